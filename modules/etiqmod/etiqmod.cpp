@@ -1,0 +1,1 @@
+// Export list and start-up block of the module.

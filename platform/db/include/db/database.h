@@ -1,0 +1,227 @@
+#pragma once
+// The database engine: one shared connection handle per host connection, the
+// Database object a library attaches to it, and Query objects with named binds.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "rtl/variant.h"
+
+#define KOVARDB_EXPORT __attribute__((visibility("default")))
+
+struct pg_conn;
+
+namespace db {
+
+// A database error; what() is the server's message text (primary message).
+class KOVARDB_EXPORT EDatabaseError : public std::runtime_error {
+ public:
+  explicit EDatabaseError(const QString& message, QString sqlState = {});
+  QString message() const { return message_; }
+  QString sqlState() const { return sqlState_; }
+
+ private:
+  QString message_;
+  QString sqlState_;
+};
+
+struct Stats {
+  std::uint64_t statements = 0;  // statements sent by Query/Handle
+  std::uint64_t roundTrips = 0;  // client/server round trips
+};
+
+// Connection parameters are keyword/value pairs for PQconnectdbParams
+// (host, port, dbname, user, password, ...). They are never concatenated into
+// a conninfo string.
+using ConnParams = std::vector<std::pair<QString, QString>>;
+
+// One PGconn, its mutex and its transaction state. Shared by the host and
+// every library attached to it. Each statement holds the mutex for itself only.
+class KOVARDB_EXPORT Handle {
+ public:
+  // Throws EDatabaseError with the server's text when the connection fails.
+  static std::unique_ptr<Handle> connect(const ConnParams& params);
+  ~Handle();
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool inTransaction() const;
+  void startTransaction();  // EDatabaseError when one is already open
+  void commit();
+  void rollback();
+  // What a block's own "commit;" does: commit everything pending; when an
+  // explicit transaction was open, a new one is opened at once so the
+  // connection stays in the mode it was in.
+  void commitPending();
+
+  // Runs a statement without binds and without a result (administrative use).
+  void execute(const QString& sql);
+
+  Stats stats() const;
+  void resetStats();
+  QString userName() const;  // the session user as the server reports it
+  QString serverHost() const;
+  QString serverPort() const;
+  QString databaseName() const;
+
+  struct Impl;
+  Impl* impl() const { return d_.get(); }
+
+ private:
+  Handle();
+  std::unique_ptr<Impl> d_;
+};
+
+class Query;
+
+// A named database object of a library ("Data_Base"), attachable to a Handle.
+class KOVARDB_EXPORT Database {
+ public:
+  explicit Database(QString name = QStringLiteral("Data_Base"));
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  QString databaseName() const { return name_; }
+  bool isNamed(const QString& name) const;  // ignoring case
+
+  void setHandle(Handle* h);  // attach (nullptr detaches); runs no connect handler
+  Handle* handle() const { return handle_; }
+  bool connected() const { return handle_ != nullptr; }
+  Handle& requireHandle() const;  // EDatabaseError "Database not connected" when detached
+
+  // Parameter lines "NAME=value"; lookups ignore case, first line wins.
+  QStringList& params() { return params_; }
+  const QStringList& params() const { return params_; }
+  void setParams(const QString& text);  // one line per line of text
+  QString paramValue(const QString& name) const;  // empty when missing
+  bool hasParam(const QString& name) const;
+
+  bool inTransaction() const;
+  void startTransaction();
+  void commit();
+  void rollback();
+  void commitPending();
+
+  void closeDataSets();  // closes every Query attached to this database
+  void close();          // closeDataSets() and detach
+
+ private:
+  friend class Query;
+  void attach(Query* q);
+  void detach(Query* q);
+  QString name_;
+  Handle* handle_ = nullptr;
+  QStringList params_;
+  std::vector<Query*> queries_;
+};
+
+class KOVARDB_EXPORT Param {
+ public:
+  explicit Param(QString name) : name_(std::move(name)) {}
+  const QString& name() const { return name_; }
+  void setAsString(const QString& s);  // empty text binds as NULL
+  void setAsInteger(std::int64_t i);
+  void setAsFloat(double d);
+  void setAsDateTime(rtl::DateTime d);
+  void setValue(const rtl::Variant& v);
+  void clear();  // NULL
+  const rtl::Variant& value() const { return value_; }
+  bool isNull() const { return value_.isEmpty(); }
+
+ private:
+  QString name_;
+  rtl::Variant value_ = rtl::Variant::null();
+};
+
+class KOVARDB_EXPORT Field {
+ public:
+  QString fieldName() const;
+  bool IsNull() const;
+  QString AsString() const;  // empty for NULL; numbers with "." as decimal point
+  std::int64_t AsInteger() const;
+  double AsFloat() const;
+  rtl::DateTime AsDateTime() const;
+  bool AsBoolean() const;
+  rtl::Variant AsVariant() const;  // typed by the column's type; Null for NULL
+
+ private:
+  friend class Query;
+  Field(const Query* q, int col) : q_(q), col_(col) {}
+  const Query* q_;
+  int col_;
+};
+
+// SQL as lines; ":name" markers (outside quotes and comments; "::" passes
+// through unchanged) become server-side parameters.
+class KOVARDB_EXPORT Query {
+ public:
+  explicit Query(Database& db);
+  explicit Query(Database* db) : Query(*db) {}
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Database& database() const { return *db_; }
+
+  // SQL text
+  QStringList& SQL() { return sql_; }
+  const QStringList& SQL() const { return sql_; }
+  void setSQL(const QString& text);  // replaces all lines
+  void add(const QString& line) { sql_.append(line); }
+  void clearSQL() { sql_.clear(); }
+  QString text() const { return sql_.join(QLatin1Char('\n')); }
+
+  // Parameters (re-derived from the SQL on first use after it changes)
+  Param& ParamByName(const QString& name);  // EDatabaseError when no such marker
+  Param* FindParam(const QString& name);
+  int paramCount();
+  Param& Params(int i);
+
+  void Open();    // runs a statement that returns rows
+  void ExecSQL(); // runs a statement; rows, if any, are discarded
+  void Close();
+  bool Active() const { return active_; }
+  std::int64_t RowsAffected() const { return rowsAffected_; }
+
+  // Cursor over the fetched rows
+  bool Eof() const;
+  bool Bof() const;
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  int RecordCount() const;
+  int RecNo() const { return row_ + 1; }  // 1-based
+  void setRecNo(int recNo);
+  bool IsEmpty() const { return RecordCount() == 0; }
+  bool Locate(const QString& fieldName, const rtl::Variant& value, bool caseInsensitive = false);
+
+  int FieldCount() const;
+  Field Fields(int i) const;
+  Field FieldByName(const QString& name) const;  // ignoring case; EDatabaseError when missing
+  bool FindField(const QString& name, Field* out = nullptr) const;
+  QString fieldName(int i) const;  // unquoted names come back upper-case
+  int fieldIndex(const QString& name) const;  // -1 when missing
+
+  struct Result;
+
+ private:
+  friend class Field;
+  friend class Database;
+  void prepareParams();
+  void run(bool wantRows);
+  Database* db_;
+  QStringList sql_;
+  QString parsedFor_;
+  std::vector<std::unique_ptr<Param>> params_;
+  std::shared_ptr<Result> result_;
+  bool active_ = false;
+  int row_ = 0;
+  std::int64_t rowsAffected_ = 0;
+};
+
+}  // namespace db

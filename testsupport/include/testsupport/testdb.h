@@ -1,0 +1,44 @@
+#pragma once
+// A fresh database of the ERP stand-in, copied from the cluster's template
+// (erp/sql applied), created for one test suite and dropped after it.
+#include <QString>
+#include <memory>
+
+#include "db/database.h"
+
+namespace testsupport {
+
+class TestDatabase {
+ public:
+  // Skips nothing: fails the test (throws) when the cluster is not running.
+  TestDatabase();
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const QString& name() const { return name_; }
+  QString host() const { return QStringLiteral("127.0.0.1"); }
+  QString port() const { return port_; }
+
+  // Parameters for the superuser, or for a login role of the stand-in.
+  db::ConnParams adminParams() const;
+  db::ConnParams params(const QString& user, const QString& password) const;
+
+  std::unique_ptr<db::Handle> connectAdmin() const;
+  std::unique_ptr<db::Handle> connect(const QString& user, const QString& password) const;
+
+  // Runs SQL (several statements allowed) as superuser on this database,
+  // through bare libpq; throws std::runtime_error with the server's text.
+  void exec(const QString& sql) const;
+
+  // Creates (or resets) a login role with an upper-case quoted name, member
+  // of KOVAR_USER, with rights on the ERP schemas. Roles are cluster-wide.
+  void createLoginRole(const QString& upperName, const QString& password) const;
+
+ private:
+  QString name_;
+  QString port_;
+  QString adminPassword_;
+};
+
+}  // namespace testsupport
