@@ -1,0 +1,115 @@
+#include "ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "rtl/exceptions.h"
+
+namespace {
+
+struct HandlerScope {
+  std::vector<std::string> seen;
+  HandlerScope() {
+    ui::Application::instance().setOnException([this](const std::exception_ptr& e) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& x) {
+        seen.emplace_back(x.what());
+      }
+    });
+  }
+  ~HandlerScope() { ui::Application::instance().setOnException(nullptr); }
+};
+
+class TestForm : public QDialog {
+ public:
+  explicit TestForm(QWidget* owner, int tag = 0) : QDialog(owner), tag(tag) {}
+  static inline TestForm* seenInCreate = nullptr;
+  static inline TestForm** pointer = nullptr;
+  void FormCreate() { seenInCreate = *pointer; }
+  int tag;
+};
+
+TestForm* F_Test = nullptr;
+
+}  // namespace
+
+TEST(Application, OneInstanceOfTheLibrary) {
+  EXPECT_EQ(&ui::Application::instance(), &ui::Application::instance());
+}
+
+TEST(Application, CreateFormSetsThePointerBeforeFormCreateAndClearsItOnDestruction) {
+  auto& app = ui::Application::instance();
+  TestForm::pointer = &F_Test;
+  TestForm* f = app.CreateForm(F_Test, 7);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(F_Test, f);
+  EXPECT_EQ(TestForm::seenInCreate, f);
+  EXPECT_EQ(f->tag, 7);
+  EXPECT_EQ(f->parentWidget(), app.handle());
+  EXPECT_FALSE(app.handle()->isVisible());
+  delete f;
+  EXPECT_EQ(F_Test, nullptr);
+}
+
+TEST(Application, HandlerGetsErrorsAbortIsIgnored) {
+  HandlerScope h;
+  auto& app = ui::Application::instance();
+  EXPECT_TRUE(app.runGuarded([] {}));
+  EXPECT_FALSE(app.runGuarded([] { throw rtl::Exception(QStringLiteral("falhou")); }));
+  EXPECT_FALSE(app.runGuarded([] { rtl::Abort(); }));
+  app.handleException(std::make_exception_ptr(rtl::EAbort()));
+  ASSERT_EQ(h.seen.size(), 1u);
+  EXPECT_EQ(h.seen[0], "falhou");
+}
+
+TEST(Application, WithoutHandlerTheErrorIsOnlyLogged) {
+  ui::Application::instance().setOnException(nullptr);
+  EXPECT_FALSE(ui::Application::instance().runGuarded([] { throw std::runtime_error("log only"); }));
+}
+
+TEST(Application, ErrorRaisedWhileTheHandlerRunsIsHandledAfterIt) {
+  auto& app = ui::Application::instance();
+  std::vector<std::string> order;
+  int depth = 0;
+  app.setOnException([&](const std::exception_ptr& e) {
+    ++depth;
+    EXPECT_EQ(depth, 1);
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      order.emplace_back(std::string("begin ") + x.what());
+    }
+    if (order.size() == 1) app.runGuarded([] { throw std::runtime_error("second"); });
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      order.emplace_back(std::string("end ") + x.what());
+    }
+    --depth;
+  });
+  app.runGuarded([] { throw std::runtime_error("first"); });
+  app.setOnException(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"begin first", "end first", "begin second", "end second"}));
+}
+
+TEST(Application, HandlerThatThrowsDoesNotEscape) {
+  auto& app = ui::Application::instance();
+  app.setOnException([](const std::exception_ptr&) { throw std::runtime_error("handler broke"); });
+  EXPECT_NO_THROW(app.handleException(std::make_exception_ptr(std::runtime_error("x"))));
+  app.setOnException(nullptr);
+}
+
+TEST(Application, ProcessMessagesRunsPendingEvents) {
+  bool ran = false;
+  QObject ctx;
+  QTimer::singleShot(0, &ctx, [&] { ran = true; });
+  ui::Application::instance().ProcessMessages();
+  EXPECT_TRUE(ran);
+  ui::Application::instance().destroyHandle();
+  EXPECT_EQ(ui::Application::instance().handle(), nullptr);
+}
