@@ -1,0 +1,35 @@
+#pragma once
+// Raw printer output: the bytes given go to the target unchanged.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "printing/stationmap.h"
+
+namespace printing {
+
+struct SendResult {
+  enum class Stage { Ok, Open, Write, Close };
+  Stage stage = Stage::Ok;
+  QString detail;  // the system's reason, for logs
+  bool ok() const { return stage == Stage::Ok; }
+  static SendResult failed(Stage s, QString why) { return {s, std::move(why)}; }
+};
+
+// One job: opens the target, writes every byte, closes. TCP connects and
+// writes with a 10 s timeout each; one connection is one job.
+SendResult sendRaw(const PortTarget& target, const QByteArray& data, const QString& title = {});
+
+// The CUPS destinations in the spooler's list order, and the default one
+// (empty when none). The server is libcups' own choice (CUPS_SERVER, ...).
+QStringList cupsPrinterNames();
+QString cupsDefaultPrinter();
+// The first destination whose upper-cased name contains the upper-cased
+// part; empty when none.
+QString cupsFirstPrinterContaining(const QString& part);
+// A raw job ("application/vnd.cups-raw") on the queue (empty: the default
+// destination). Fails at Open when there is no such queue or the spooler does
+// not take the job, at Write/Close when the document is not accepted whole.
+SendResult cupsRawJob(const QString& queue, const QString& title, const QByteArray& data);
+
+}  // namespace printing

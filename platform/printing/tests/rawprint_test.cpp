@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "printersink.h"
+#include "printing/rawprint.h"
+#include "privatecups.h"
+
+using printing::PortTarget;
+using printing::SendResult;
+using printing::sendRaw;
+
+namespace {
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+PortTarget target(const QString& text) { return PortTarget::parse(text).value(); }
+}  // namespace
+
+TEST(RawPrint, DeviceIsWrittenWhereItIsAndNeverCreated) {
+  QTemporaryDir dir;
+  const QString dev = dir.filePath("lp0");
+  {
+    QFile f(dev);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old|");
+  }
+  EXPECT_TRUE(sendRaw(target(dev), "^XA^XZ\r\n").ok());
+  EXPECT_EQ(readAll(dev), QByteArray("old|^XA^XZ\r\n"));
+
+  const QString missing = dir.filePath("lp1");
+  const SendResult r = sendRaw(target(missing), "x");
+  EXPECT_EQ(r.stage, SendResult::Stage::Open);
+  EXPECT_FALSE(QFile::exists(missing)) << "an unplugged printer must not become a plain file";
+}
+
+TEST(RawPrint, FileTargetIsCreatedAndAppended) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("labels.zpl");
+  ASSERT_TRUE(sendRaw(target("file:" + path), "one\r\n").ok());
+  ASSERT_TRUE(sendRaw(target("file:" + path), "two\r\n").ok());
+  EXPECT_EQ(readAll(path), QByteArray("one\r\ntwo\r\n"));
+  EXPECT_EQ(sendRaw(target("file:" + dir.filePath("no/such/folder/x")), "x").stage, SendResult::Stage::Open);
+}
+
+TEST(RawPrint, TcpSendsOneJobPerConnection) {
+  printersink::PrinterSink sink;
+  const QByteArray big(300000, 'Z');  // more than the socket buffers hold
+  ASSERT_TRUE(sendRaw(target(sink.url()), "^XA^FDone^FS^XZ\r\n").ok());
+  ASSERT_TRUE(sendRaw(target(sink.url()), big).ok());
+  ASSERT_TRUE(sink.waitForJobs(2));
+  const auto jobs = sink.jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], QByteArray("^XA^FDone^FS^XZ\r\n"));
+  EXPECT_EQ(jobs[1], big);
+}
+
+TEST(RawPrint, TcpWithNobodyListeningFailsAtOpen) {
+  quint16 closedPort;
+  {
+    printersink::PrinterSink sink;
+    closedPort = sink.port();
+  }
+  const SendResult r = sendRaw(target(QStringLiteral("tcp://127.0.0.1:%1").arg(closedPort)), "x");
+  EXPECT_EQ(r.stage, SendResult::Stage::Open);
+  EXPECT_FALSE(r.detail.isEmpty());
+}
+
+TEST(RawPrint, SinkProgramFolderKeepsEachJob) {
+  QTemporaryDir dir;
+  printersink::PrinterSink sink(0, dir.path());
+  ASSERT_TRUE(sendRaw(target(sink.url()), "a").ok());
+  ASSERT_TRUE(sendRaw(target(sink.url()), "b").ok());
+  ASSERT_TRUE(sink.waitForJobs(2));
+  EXPECT_EQ(readAll(dir.filePath("job-0001.prn")), QByteArray("a"));
+  EXPECT_EQ(readAll(dir.filePath("job-0002.prn")), QByteArray("b"));
+}
+
+TEST(RawPrint, CupsRawJobsReachTheQueue) {
+  printersink::PrivateCups cups;
+  if (!cups.ok()) GTEST_SKIP() << "no private CUPS spooler: " << cups.reason().toStdString();
+  printersink::PrinterSink zebra, office;
+  QString why;
+  ASSERT_TRUE(cups.addRawQueue("Office", "socket://127.0.0.1:" + QString::number(office.port()), &why))
+      << why.toStdString();
+  ASSERT_TRUE(cups.addRawQueue("Zebra_Generic_1", "socket://127.0.0.1:" + QString::number(zebra.port()), &why))
+      << why.toStdString();
+  ASSERT_TRUE(cups.setDefault("Office", &why)) << why.toStdString();
+
+  EXPECT_EQ(printing::cupsDefaultPrinter(), "Office");
+  EXPECT_EQ(printing::cupsFirstPrinterContaining("generic"), "Zebra_Generic_1");
+  EXPECT_EQ(printing::cupsFirstPrinterContaining("NOSUCH"), "");
+
+  ASSERT_TRUE(printing::cupsRawJob("Zebra_Generic_1", "t", "^XA^XZ").ok());
+  ASSERT_TRUE(zebra.waitForJobs(1, 60000));
+  EXPECT_EQ(zebra.jobs()[0], QByteArray("^XA^XZ"));
+
+  ASSERT_TRUE(sendRaw(target("cups:"), "default\r\n").ok());
+  ASSERT_TRUE(office.waitForJobs(1, 60000));
+  EXPECT_EQ(office.jobs()[0], QByteArray("default\r\n"));
+
+  EXPECT_EQ(printing::cupsRawJob("NoSuchQueue", "t", "x").stage, SendResult::Stage::Open);
+}
