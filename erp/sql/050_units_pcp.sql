@@ -1,0 +1,275 @@
+-- Stored units of production: scale items, production orders, boxes, the
+-- stock ledger and pallets.
+
+-- KOVAR_PCP.pkg_parametro_balanca_item.setar_porta_serial_balanca: stores the
+-- serial port the scale answered on. A station without a scale item (id 0)
+-- has nowhere to keep it.
+CREATE OR REPLACE PROCEDURE pkg_parametro_balanca_item.setar_porta_serial_balanca(
+  p_id_parametro_balanca_item numeric, p_porta text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF nullif(btrim(p_porta), '') IS NULL THEN
+    RAISE EXCEPTION 'Porta serial da balança não informada!';
+  END IF;
+  UPDATE kovar_pcp.parametro_balanca_item SET porta = btrim(p_porta)
+   WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
+END $$;
+
+-- KOVAR_PCP.pkg_historico_horas_tabela_pcp: the production-hours state of an
+-- order, from its latest history row.
+CREATE OR REPLACE FUNCTION pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp numeric)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT h.situacao::text FROM kovar_pcp.historico_horas_tabela_pcp h
+   WHERE h.id_tabela_pcp = p_id_tabela_pcp
+   ORDER BY h.data_inicio DESC, h.id_historico_horas_tabela_pcp DESC LIMIT 1
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN s IS NULL THEN 'Não Iniciada'
+              WHEN s = 'F' THEN 'Finalizada'
+              WHEN s = 'P' THEN 'Parada'
+              ELSE 'Iniciada' END
+    FROM (SELECT pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp) AS s) h
+$$;
+
+-- KOVAR_PCP.PKG_LINHA_PRODUCAO.visualizaOpTurno: 1 when the order may be
+-- produced now (its shift holds the current time), 0 outside the shift, null
+-- when the order has no shift (callers count null as 1).
+CREATE OR REPLACE FUNCTION pkg_linha_producao.visualizaoptturno(
+  p_id_tabela_pcp numeric, p_id_linha_producao numeric, p_tipo text)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE
+           WHEN tu.id_turno IS NULL THEN NULL
+           WHEN tu.hora_inicio <= tu.hora_fim
+             THEN CASE WHEN to_char(LOCALTIMESTAMP, 'HH24:MI') >= tu.hora_inicio
+                        AND to_char(LOCALTIMESTAMP, 'HH24:MI') < tu.hora_fim THEN 1 ELSE 0 END
+           ELSE CASE WHEN to_char(LOCALTIMESTAMP, 'HH24:MI') >= tu.hora_inicio
+                       OR to_char(LOCALTIMESTAMP, 'HH24:MI') < tu.hora_fim THEN 1 ELSE 0 END
+         END::numeric
+    FROM kovar_pcp.tabela_pcp t
+    LEFT JOIN kovar_pcp.turno tu ON tu.id_turno = t.id_turno
+   WHERE t.id_tabela_pcp = p_id_tabela_pcp
+$$;
+
+-- KOVAR_PCP.pkg_tabela_pcp.encerra_ordem_producao: closes the order ('C')
+-- when it has items and every one of them is closed.
+CREATE OR REPLACE PROCEDURE pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pcp numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE kovar_pcp.tabela_pcp t
+     SET situacao = 'C', data_encerramento = LOCALTIMESTAMP(0), usuario_encerramento = user
+   WHERE t.id_tabela_pcp = p_id_tabela_pcp
+     AND t.situacao IS DISTINCT FROM 'C'
+     AND EXISTS (SELECT 1 FROM kovar_pcp.item_tabela_pcp i WHERE i.id_tabela_pcp = t.id_tabela_pcp)
+     AND NOT EXISTS (SELECT 1 FROM kovar_pcp.item_tabela_pcp i
+                      WHERE i.id_tabela_pcp = t.id_tabela_pcp AND i.situacao IS DISTINCT FROM 'C');
+END $$;
+
+-- KOVAR_PCP.pkg_conta_corrente_lote.incluir: one movement of a box in the
+-- stock ledger.
+CREATE OR REPLACE PROCEDURE pkg_conta_corrente_lote.incluir(
+  p_id_lote_entrada numeric,
+  p_id_nota_fiscal numeric,
+  p_id_item_nota_fiscal numeric,
+  p_id_ordem_venda numeric,
+  p_id_item_pedido_lote numeric,
+  p_id_romaneio numeric,
+  p_sequencial_produto numeric,
+  p_codigo_almoxarifado numeric,
+  p_numero_caixa text,
+  p_data_producao timestamp,
+  p_peso numeric,
+  p_id_lote_entrada_origem numeric,
+  p_tipo_movimento numeric,
+  p_especie_movimento text,
+  p_observacao text,
+  p_tipo_lancamento text,
+  p_estorno numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF p_id_lote_entrada IS NULL THEN
+    RAISE EXCEPTION 'Conta corrente de lote: lote de entrada não informado!';
+  END IF;
+  IF p_tipo_lancamento IS NULL OR p_tipo_lancamento NOT IN ('E', 'S') THEN
+    RAISE EXCEPTION 'Conta corrente de lote: tipo de lançamento inválido (%)!', coalesce(p_tipo_lancamento, 'nulo');
+  END IF;
+  INSERT INTO kovar_pcp.conta_corrente_lote (
+    id_conta_corrente_lote, id_lote_entrada, id_nota_fiscal, id_item_nota_fiscal, id_ordem_venda,
+    id_item_pedido_lote, id_romaneio, sequencial_produto, codigo_almoxarifado, numero_caixa, data_producao,
+    peso, id_lote_entrada_origem, tipo_movimento, especie_movimento, observacao, tipo_lancamento, estorno,
+    data_criacao, usuario_criacao)
+  VALUES (
+    nextval('kovar_pcp.sq_conta_corrente_lote'), p_id_lote_entrada, p_id_nota_fiscal, p_id_item_nota_fiscal,
+    p_id_ordem_venda, p_id_item_pedido_lote, p_id_romaneio, p_sequencial_produto, p_codigo_almoxarifado,
+    p_numero_caixa, p_data_producao, p_peso, p_id_lote_entrada_origem, p_tipo_movimento, p_especie_movimento,
+    p_observacao, p_tipo_lancamento, coalesce(p_estorno, 0), clock_timestamp()::timestamp(0), user);
+END $$;
+
+-- KOVAR_PCP.pkg_lote_entrada. Package variables (session settings):
+--   pkg_lote_entrada.v_cancelando_impressao  1 while a failed label is taken back
+--   pkg_lote_entrada.v_motivo_nao_impressao  its reason (at most 4000 characters)
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.set_v_cancelando_impressao(p_valor numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('pkg_lote_entrada.v_cancelando_impressao', coalesce(p_valor, 0)::text, false);
+END $$;
+
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.set_v_motivo_nao_impressao(p_motivo text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF length(p_motivo) > 4000 THEN
+    RAISE EXCEPTION 'Motivo da não impressão excede 4000 caracteres!';
+  END IF;
+  PERFORM set_config('pkg_lote_entrada.v_motivo_nao_impressao', coalesce(p_motivo, ''), false);
+END $$;
+
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.v_cancelando_impressao()
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce(nullif(current_setting('pkg_lote_entrada.v_cancelando_impressao', true), ''), '0')::numeric
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.v_motivo_nao_impressao()
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT nullif(current_setting('pkg_lote_entrada.v_motivo_nao_impressao', true), '')
+$$;
+
+-- A box deleted while a failed label is taken back keeps its reason.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.registra_nao_impressao()
+RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  v_motivo text := pkg_lote_entrada.v_motivo_nao_impressao();
+BEGIN
+  IF pkg_lote_entrada.v_cancelando_impressao() = 1 THEN
+    IF length(v_motivo) > 4000 THEN
+      RAISE EXCEPTION 'Motivo da não impressão excede 4000 caracteres!';
+    END IF;
+    INSERT INTO kovar_pcp.lote_entrada_nao_impresso (
+      id_lote_entrada_nao_impresso, id_lote_entrada, numero_caixa, sequencial_produto, peso, motivo,
+      nome_terminal, data_criacao, usuario_criacao)
+    VALUES (nextval('kovar_pcp.sq_lote_entrada_nao_impresso'), OLD.id_lote_entrada, OLD.numero_caixa,
+            OLD.sequencial_produto, OLD.peso, v_motivo, OLD.nome_terminal, clock_timestamp()::timestamp(0), user);
+  END IF;
+  RETURN OLD;
+END $$;
+DROP TRIGGER IF EXISTS lote_entrada_nao_impressao ON kovar_pcp.lote_entrada;
+CREATE TRIGGER lote_entrada_nao_impressao BEFORE DELETE ON kovar_pcp.lote_entrada
+  FOR EACH ROW EXECUTE FUNCTION pkg_lote_entrada.registra_nao_impressao();
+
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.busca_lote(p_id_lote_entrada numeric)
+RETURNS kovar_pcp.lote_entrada LANGUAGE plpgsql AS $$
+DECLARE
+  l kovar_pcp.lote_entrada;
+BEGIN
+  SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Lote de entrada % não encontrado!', coalesce(p_id_lote_entrada::text, 'nulo');
+  END IF;
+  RETURN l;
+END $$;
+
+-- KOVAR_PCP.PKG_LOTE_ENTRADA.APAGAR_PROCESSOS_FABRICACAO: the box's
+-- manufacturing-process records go with its reversal; the stand-in keeps
+-- none, so it only checks the box.
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.apagar_processos_fabricacao(p_id_lote_entrada numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pkg_lote_entrada.busca_lote(p_id_lote_entrada);
+END $$;
+
+-- KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA: reverses the box's
+-- production entry, or queues the reversal for approval when the global
+-- configuration UTILIZA_WF_PRODUCAO is 1.
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id_lote_entrada numeric, p_id_motivo numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+  l kovar_pcp.lote_entrada := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
+BEGIN
+  IF coalesce(l.estorno, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já passou pelo Estorno!', l.numero_caixa;
+  END IF;
+  IF coalesce(l.expedido, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
+  END IF;
+  IF coalesce((SELECT c.utiliza_wf_producao FROM kovar.config_kovar c LIMIT 1), 0) = 1 THEN
+    IF EXISTS (SELECT 1 FROM kovar_pcp.solicitacao_estorno_producao s
+                WHERE s.id_lote_entrada = l.id_lote_entrada AND s.situacao = 'P') THEN
+      RAISE EXCEPTION 'O Estorno da Etiqueta % já aguarda aprovação!', l.numero_caixa;
+    END IF;
+    INSERT INTO kovar_pcp.solicitacao_estorno_producao (
+      id_solicitacao_estorno_producao, id_lote_entrada, id_motivo_estorno_producao, situacao,
+      data_solicitacao, usuario_solicitacao)
+    VALUES (nextval('kovar_pcp.sq_solicitacao_estorno_producao'), l.id_lote_entrada, p_id_motivo, 'P',
+            clock_timestamp()::timestamp(0), user);
+    RETURN;
+  END IF;
+  UPDATE kovar_pcp.lote_entrada
+     SET estorno = 1, id_motivo_estorno = p_id_motivo, data_estorno = LOCALTIMESTAMP(0),
+         usuario_estorno = user, id_pallet = NULL
+   WHERE id_lote_entrada = l.id_lote_entrada;
+  CALL pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, l.sequencial_produto,
+                                       l.codigo_almoxarifado, l.numero_caixa, l.data_producao, l.peso,
+                                       l.id_lote_entrada, l.tipo_movimento, l.especie_movimento,
+                                       'Estorno de produção', 'S', 1);
+END $$;
+
+-- KOVAR_PCP.PKG_PALLET.ALOCAR_PALLET: places the pallet at an address of the
+-- chamber (the address's own chamber when none is given).
+CREATE OR REPLACE PROCEDURE pkg_pallet.alocar_pallet(
+  p_id_pallet numeric, p_id_endereco_almoxarifado numeric, p_id_camara numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+  p kovar_pcp.pallet;
+  e kovar_mat.endereco_almoxarifado;
+BEGIN
+  SELECT * INTO p FROM kovar_pcp.pallet WHERE id_pallet = p_id_pallet FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Pallet % não encontrado!', coalesce(p_id_pallet::text, 'nulo');
+  END IF;
+  IF p_id_endereco_almoxarifado IS NULL THEN
+    RAISE EXCEPTION 'Endereço não informado para o Pallet %!', p.id_pallet;
+  END IF;
+  SELECT * INTO e FROM kovar_mat.endereco_almoxarifado
+   WHERE id_endereco_almoxarifado = p_id_endereco_almoxarifado FOR UPDATE;
+  IF NOT FOUND OR coalesce(e.ativo, 0) <> 1 THEN
+    RAISE EXCEPTION 'Endereço % não encontrado ou inativo!', p_id_endereco_almoxarifado;
+  END IF;
+  IF p_id_camara IS NOT NULL AND e.id_camara IS DISTINCT FROM p_id_camara THEN
+    RAISE EXCEPTION 'Endereço % não pertence à Câmara %!', e.id_endereco_almoxarifado, p_id_camara;
+  END IF;
+  IF coalesce(e.unico, 0) = 1 AND coalesce(e.alocado, 0) = 1
+     AND p.id_endereco_almoxarifado IS DISTINCT FROM e.id_endereco_almoxarifado THEN
+    RAISE EXCEPTION 'Endereço % já alocado!', e.id_endereco_almoxarifado;
+  END IF;
+  UPDATE kovar_pcp.pallet
+     SET id_endereco_almoxarifado = e.id_endereco_almoxarifado, id_camara = coalesce(p_id_camara, e.id_camara)
+   WHERE id_pallet = p.id_pallet;
+  IF coalesce(e.unico, 0) = 1 THEN
+    UPDATE kovar_mat.endereco_almoxarifado SET alocado = 1
+     WHERE id_endereco_almoxarifado = e.id_endereco_almoxarifado;
+  END IF;
+END $$;
+
+-- KOVAR_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET: puts one stock box on the pallet.
+CREATE OR REPLACE PROCEDURE pkg_pallet.adiciona_caixa_pallet(
+  p_id_pallet numeric, p_id_camara numeric, p_id_lote_entrada numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+  l kovar_pcp.lote_entrada;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM kovar_pcp.pallet WHERE id_pallet = p_id_pallet) THEN
+    RAISE EXCEPTION 'Pallet % não encontrado!', coalesce(p_id_pallet::text, 'nulo');
+  END IF;
+  l := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
+  IF coalesce(l.cancelado, 0) <> 0 OR coalesce(l.estorno, 0) <> 0 THEN
+    RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', l.numero_caixa;
+  END IF;
+  IF coalesce(l.expedido, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
+  END IF;
+  IF l.id_pallet IS NOT NULL AND l.id_pallet <> p_id_pallet THEN
+    RAISE EXCEPTION 'Etiqueta % pertence ao Pallet %!', l.numero_caixa, l.id_pallet;
+  END IF;
+  UPDATE kovar_pcp.lote_entrada SET id_pallet = p_id_pallet WHERE id_lote_entrada = l.id_lote_entrada;
+  UPDATE kovar_pcp.pallet SET id_camara = coalesce(id_camara, p_id_camara) WHERE id_pallet = p_id_pallet;
+END $$;
