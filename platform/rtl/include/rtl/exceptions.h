@@ -17,6 +17,12 @@ class Exception : public std::runtime_error {
   QString message_;
 };
 
+// A text that is not a number or date of the expected form.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // The silent abort: ends the running handler after its own message; the event
 // guard shows nothing for it.
 class EAbort : public std::exception {
