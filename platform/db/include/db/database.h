@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -29,8 +31,8 @@ class KOVARDB_EXPORT EDatabaseError : public std::runtime_error {
 };
 
 struct Stats {
-  std::uint64_t statements = 0;  // statements sent by Query/Handle
-  std::uint64_t roundTrips = 0;  // client/server round trips
+  std::uint64_t statements = 0;  // statements run by Query/Handle::execute (not BEGIN/COMMIT/savepoints)
+  std::uint64_t roundTrips = 0;  // client/server round trips, transaction control included
 };
 
 // Connection parameters are keyword/value pairs for PQconnectdbParams
@@ -49,16 +51,21 @@ class KOVARDB_EXPORT Handle {
   Handle& operator=(const Handle&) = delete;
 
   bool inTransaction() const;
-  void startTransaction();  // EDatabaseError when one is already open
-  void commit();
-  void rollback();
+  // EDatabaseError when one is already open. BEGIN travels with the first
+  // statement, so an empty transaction costs no round trip.
+  void startTransaction();
+  void commit();    // no-op outside a transaction
+  void rollback();  // no-op outside a transaction
   // What a block's own "commit;" does: commit everything pending; when an
   // explicit transaction was open, a new one is opened at once so the
   // connection stays in the mode it was in.
   void commitPending();
 
-  // Runs a statement without binds and without a result (administrative use).
+  // Runs one statement without binds and without a result (administrative use).
   void execute(const QString& sql);
+  // What a block's own "rollback;" does: undo everything pending, keeping the
+  // connection in the mode it was in.
+  void rollbackPending();
 
   Stats stats() const;
   void resetStats();
@@ -116,6 +123,7 @@ class KOVARDB_EXPORT Database {
   QString name_;
   Handle* handle_ = nullptr;
   QStringList params_;
+  std::mutex queriesMutex_;  // queries are created on the label thread too
   std::vector<Query*> queries_;
 };
 
@@ -130,7 +138,7 @@ class KOVARDB_EXPORT Param {
   void setValue(const rtl::Variant& v);
   void clear();  // NULL
   const rtl::Variant& value() const { return value_; }
-  bool isNull() const { return value_.isEmpty(); }
+  bool isNull() const { return value_.isEmpty(); }  // an empty text is not null here, but binds as NULL
 
  private:
   QString name_;
@@ -181,7 +189,10 @@ class KOVARDB_EXPORT Query {
   int paramCount();
   Param& Params(int i);
 
-  void Open();    // runs a statement that returns rows
+  // Runs the statement and keeps its rows; on an open query it runs again.
+  // COMMIT / ROLLBACK as the whole text act as Handle::commitPending() /
+  // rollbackPending(), so the handle's transaction state stays right.
+  void Open();
   void ExecSQL(); // runs a statement; rows, if any, are discarded
   void Close();
   bool Active() const { return active_; }
@@ -195,7 +206,7 @@ class KOVARDB_EXPORT Query {
   void Prior();
   void Last();
   int RecordCount() const;
-  int RecNo() const { return row_ + 1; }  // 1-based
+  int RecNo() const { return RecordCount() == 0 ? 0 : row_ + 1; }  // 1-based; 0 when empty
   void setRecNo(int recNo);
   bool IsEmpty() const { return RecordCount() == 0; }
   bool Locate(const QString& fieldName, const rtl::Variant& value, bool caseInsensitive = false);
@@ -214,12 +225,23 @@ class KOVARDB_EXPORT Query {
   friend class Database;
   void prepareParams();
   void run(bool wantRows);
+  void bindParams();
+  const char* cell(int col) const;  // nullptr for NULL or no current row
+  void requireActive() const;
   Database* db_;
   QStringList sql_;
-  QString parsedFor_;
+  QStringList parsedFor_;  // the lines the markers were last parsed from
+  bool parsed_ = false;
+  int control_ = 0;  // COMMIT / ROLLBACK statement
+  std::string sqlUtf8_;  // the text sent, markers as $n
   std::vector<std::unique_ptr<Param>> params_;
+  std::vector<std::string> bindText_;
+  std::vector<const char*> bindValues_;
+  std::vector<unsigned int> bindTypes_;
   std::shared_ptr<Result> result_;
   bool active_ = false;
+  bool bof_ = true;
+  bool eof_ = true;
   int row_ = 0;
   std::int64_t rowsAffected_ = 0;
 };

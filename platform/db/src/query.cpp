@@ -1,0 +1,443 @@
+#include <cmath>
+
+#include "handle_impl.h"
+#include "servertext.h"
+#include "sqlparse.h"
+
+namespace db {
+namespace {
+
+enum class Kind { Integer, Float, Date, Boolean, Text };
+
+Kind kindOf(Oid type) {
+  switch (type) {
+    case 20: case 21: case 23: case 26:  // int8 int2 int4 oid
+      return Kind::Integer;
+    case 700: case 701: case 1700:  // float4 float8 numeric
+      return Kind::Float;
+    case 1082: case 1114: case 1184:  // date timestamp timestamptz
+      return Kind::Date;
+    case 16:
+      return Kind::Boolean;
+    default:
+      return Kind::Text;
+  }
+}
+
+// Unquoted names come back from the server folded to lower case; on Oracle they
+// are upper case. A name holding an upper-case letter was quoted: kept as is.
+QString columnName(const char* raw) {
+  QString name = QString::fromUtf8(raw);
+  for (QChar c : name)
+    if (c.isUpper()) return name;
+  return name.toUpper();
+}
+
+constexpr Oid kUnknownOid = 0, kInt4Oid = 23, kInt8Oid = 20, kNumericOid = 1700, kTimestampOid = 1114;
+
+[[noreturn]] void conversionError(const char* text, const char* what) {
+  throw EDatabaseError(QStringLiteral("'%1' is not a valid %2").arg(QString::fromUtf8(text), QLatin1String(what)));
+}
+
+}  // namespace
+
+struct Query::Result {
+  PgResult res;
+  int rows = 0;
+  std::vector<QString> names;
+  std::vector<Kind> kinds;
+};
+
+// ---- Param -----------------------------------------------------------------
+
+void Param::setAsString(const QString& s) { value_ = rtl::Variant(s); }
+void Param::setAsInteger(std::int64_t i) { value_ = rtl::Variant(i); }
+void Param::setAsFloat(double d) { value_ = rtl::Variant(d); }
+void Param::setAsDateTime(rtl::DateTime d) { value_ = rtl::Variant(d); }
+void Param::setValue(const rtl::Variant& v) { value_ = v; }
+void Param::clear() { value_ = rtl::Variant::null(); }
+
+// ---- Query -----------------------------------------------------------------
+
+Query::Query(Database& db) : db_(&db) { db.attach(this); }
+
+Query::~Query() {
+  if (db_) db_->detach(this);
+}
+
+void Query::setSQL(const QString& text) {
+  sql_ = text.split(QLatin1Char('\n'));
+  if (sql_.size() > 1 && sql_.last().isEmpty()) sql_.removeLast();
+}
+
+void Query::prepareParams() {
+  if (parsed_ && sql_ == parsedFor_) return;
+  detail::ParsedSql parsed = detail::parseSql(text());
+  // Values already given survive an edit of the text, as long as the name does.
+  std::vector<std::unique_ptr<Param>> fresh;
+  fresh.reserve(parsed.names.size());
+  for (const QString& name : parsed.names) {
+    auto it = std::find_if(params_.begin(), params_.end(),
+                           [&](const auto& p) { return p && p->name().compare(name, Qt::CaseInsensitive) == 0; });
+    fresh.push_back(it != params_.end() ? std::move(*it) : std::make_unique<Param>(name));
+  }
+  params_ = std::move(fresh);
+  sqlUtf8_ = std::move(parsed.text);
+  control_ = static_cast<int>(parsed.control);
+  parsedFor_ = sql_;
+  parsed_ = true;
+}
+
+Param* Query::FindParam(const QString& name) {
+  prepareParams();
+  for (auto& p : params_)
+    if (p->name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
+  return nullptr;
+}
+
+Param& Query::ParamByName(const QString& name) {
+  if (Param* p = FindParam(name)) return *p;
+  throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+int Query::paramCount() {
+  prepareParams();
+  return static_cast<int>(params_.size());
+}
+
+Param& Query::Params(int i) {
+  prepareParams();
+  if (i < 0 || i >= static_cast<int>(params_.size()))
+    throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(i));
+  return *params_[static_cast<size_t>(i)];
+}
+
+void Query::bindParams() {
+  const size_t n = params_.size();
+  bindText_.resize(n);
+  bindValues_.resize(n);
+  bindTypes_.resize(n);
+  char buf[48];
+  for (size_t i = 0; i < n; ++i) {
+    const rtl::Variant& v = params_[i]->value();
+    std::string& text = bindText_[i];
+    Oid type = kUnknownOid;
+    bool null = false;
+    switch (v.type()) {
+      case rtl::Variant::Type::Unassigned:
+      case rtl::Variant::Type::Null:
+        null = true;
+        break;
+      case rtl::Variant::Type::Boolean:
+        text.assign(v.toBool() ? "1" : "0");
+        type = kInt4Oid;
+        break;
+      case rtl::Variant::Type::Integer:
+        text.assign(std::to_string(v.toInt()));
+        type = kInt8Oid;
+        break;
+      case rtl::Variant::Type::Float:
+        text.assign(buf, detail::formatDouble(v.toDouble(), buf));
+        type = kNumericOid;
+        break;
+      case rtl::Variant::Type::Date: {
+        const size_t len = detail::formatTimestamp(v.toDateTime(), buf);
+        if (len == 0) throw EDatabaseError(QStringLiteral("Invalid date value for parameter '%1'").arg(params_[i]->name()));
+        text.assign(buf, len);
+        type = kTimestampOid;
+        break;
+      }
+      case rtl::Variant::Type::Text: {
+        const QString s = v.toString();
+        if (s.isEmpty()) {
+          null = true;  // Oracle: the empty string is NULL
+        } else {
+          const QByteArray utf8 = s.toUtf8();
+          text.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+        }
+        break;  // unknown type: the server reads it as it would a literal
+      }
+    }
+    bindTypes_[i] = type;
+    bindValues_[i] = null ? nullptr : text.c_str();
+  }
+}
+
+void Query::run(bool wantRows) {
+  Close();
+  rowsAffected_ = 0;
+  if (!db_) throw EDatabaseError(QStringLiteral("Database not connected"));
+  Handle& h = db_->requireHandle();
+  prepareParams();
+  if (control_ != static_cast<int>(detail::Control::None)) {
+    ++h.impl()->statements;
+    if (control_ == static_cast<int>(detail::Control::Commit)) h.commitPending();
+    else h.rollbackPending();
+  } else {
+    bindParams();
+    PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(), bindValues_.data());
+    const char* affected = PQcmdTuples(r.get());
+    if (affected && *affected) detail::parseInt(affected, std::strlen(affected), rowsAffected_);
+    if (wantRows) {
+      auto res = std::make_shared<Result>();
+      res->rows = PQntuples(r.get());
+      const int cols = PQnfields(r.get());
+      res->names.reserve(static_cast<size_t>(cols));
+      res->kinds.reserve(static_cast<size_t>(cols));
+      for (int c = 0; c < cols; ++c) {
+        res->names.push_back(columnName(PQfname(r.get(), c)));
+        res->kinds.push_back(kindOf(PQftype(r.get(), c)));
+      }
+      res->res = std::move(r);
+      result_ = std::move(res);
+    }
+  }
+  if (wantRows) {
+    active_ = true;
+    row_ = 0;
+    bof_ = true;
+    eof_ = RecordCount() == 0;
+  }
+}
+
+void Query::Open() { run(true); }
+void Query::ExecSQL() { run(false); }
+
+void Query::Close() {
+  active_ = false;
+  result_.reset();
+  row_ = 0;
+  bof_ = eof_ = true;
+}
+
+void Query::requireActive() const {
+  if (!active_) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool Query::Eof() const { return !active_ || eof_; }
+bool Query::Bof() const { return !active_ || bof_; }
+
+int Query::RecordCount() const { return active_ && result_ ? result_->rows : 0; }
+
+void Query::First() {
+  requireActive();
+  row_ = 0;
+  bof_ = true;
+  eof_ = RecordCount() == 0;
+}
+
+void Query::Next() {
+  requireActive();
+  if (row_ + 1 < RecordCount()) {
+    ++row_;
+    bof_ = false;
+  } else {
+    eof_ = true;
+  }
+}
+
+void Query::Prior() {
+  requireActive();
+  if (row_ > 0) {
+    --row_;
+    eof_ = false;
+  } else {
+    bof_ = true;
+  }
+}
+
+void Query::Last() {
+  requireActive();
+  row_ = std::max(RecordCount() - 1, 0);
+  eof_ = true;
+  bof_ = RecordCount() == 0;
+}
+
+void Query::setRecNo(int recNo) {
+  requireActive();
+  if (RecordCount() == 0) return;
+  row_ = std::clamp(recNo, 1, RecordCount()) - 1;
+  bof_ = eof_ = false;
+}
+
+int Query::FieldCount() const { return active_ && result_ ? static_cast<int>(result_->names.size()) : 0; }
+
+Field Query::Fields(int i) const {
+  requireActive();
+  if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
+  return Field(this, i);
+}
+
+QString Query::fieldName(int i) const { return Fields(i).fieldName(); }
+
+int Query::fieldIndex(const QString& name) const {
+  const int n = FieldCount();
+  for (int i = 0; i < n; ++i)
+    if (result_->names[static_cast<size_t>(i)].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+bool Query::FindField(const QString& name, Field* out) const {
+  const int i = fieldIndex(name);
+  if (i < 0) return false;
+  if (out) *out = Field(this, i);
+  return true;
+}
+
+Field Query::FieldByName(const QString& name) const {
+  requireActive();
+  const int i = fieldIndex(name);
+  if (i < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  return Field(this, i);
+}
+
+const char* Query::cell(int col) const {
+  requireActive();
+  if (col < 0 || col >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(col));
+  if (row_ >= result_->rows || PQgetisnull(result_->res.get(), row_, col)) return nullptr;
+  return PQgetvalue(result_->res.get(), row_, col);
+}
+
+bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInsensitive) {
+  requireActive();
+  const int col = fieldIndex(name);
+  if (col < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  const int saved = row_;
+  const Field f(this, col);
+  const Kind kind = result_->kinds[static_cast<size_t>(col)];
+  for (row_ = 0; row_ < result_->rows; ++row_) {
+    bool match = false;
+    if (value.isEmpty()) {
+      match = f.IsNull();
+    } else if (f.IsNull()) {
+      match = false;
+    } else if (kind == Kind::Integer || kind == Kind::Float) {
+      match = f.AsFloat() == value.toDouble();
+    } else if (kind == Kind::Date) {
+      match = f.AsDateTime() == value.toDateTime();
+    } else if (kind == Kind::Boolean) {
+      match = f.AsBoolean() == value.toBool();
+    } else {
+      match = f.AsString().compare(value.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    }
+    if (match) {
+      bof_ = eof_ = false;
+      return true;
+    }
+  }
+  row_ = saved;
+  return false;
+}
+
+// ---- Field -----------------------------------------------------------------
+
+QString Field::fieldName() const {
+  q_->requireActive();
+  return q_->result_->names[static_cast<size_t>(col_)];
+}
+
+bool Field::IsNull() const { return q_->cell(col_) == nullptr; }
+
+QString Field::AsString() const {
+  const char* v = q_->cell(col_);
+  if (!v) return {};
+  if (q_->result_->kinds[static_cast<size_t>(col_)] == Kind::Boolean)
+    return *v == 't' ? QStringLiteral("True") : QStringLiteral("False");
+  return QString::fromUtf8(v, PQgetlength(q_->result_->res.get(), q_->row_, col_));
+}
+
+std::int64_t Field::AsInteger() const {
+  const char* v = q_->cell(col_);
+  if (!v) return 0;
+  const size_t n = std::strlen(v);
+  std::int64_t i = 0;
+  double d = 0;
+  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+    case Kind::Boolean:
+      return *v == 't' ? 1 : 0;
+    case Kind::Date:
+      return static_cast<std::int64_t>(std::trunc(AsDateTime().days));
+    case Kind::Integer:
+    case Kind::Text:
+      if (detail::parseInt(v, n, i)) return i;
+      if (q_->result_->kinds[static_cast<size_t>(col_)] == Kind::Text) conversionError(v, "integer value");
+      [[fallthrough]];
+    case Kind::Float:
+      if (!detail::parseDouble(v, n, d) || !(std::fabs(d) < 9.2e18)) conversionError(v, "integer value");
+      return static_cast<std::int64_t>(std::nearbyint(d));  // to nearest, ties to even
+  }
+  return 0;
+}
+
+double Field::AsFloat() const {
+  const char* v = q_->cell(col_);
+  if (!v) return 0.0;
+  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+    case Kind::Boolean:
+      return *v == 't' ? 1.0 : 0.0;
+    case Kind::Date:
+      return AsDateTime().days;
+    default: {
+      double d = 0;
+      if (!detail::parseDouble(v, std::strlen(v), d)) conversionError(v, "floating point value");
+      return d;
+    }
+  }
+}
+
+rtl::DateTime Field::AsDateTime() const {
+  const char* v = q_->cell(col_);
+  if (!v) return {};
+  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+    case Kind::Integer:
+    case Kind::Float:
+      return rtl::DateTime{AsFloat()};
+    case Kind::Boolean:
+      conversionError(v, "date and time");
+    default: {
+      rtl::DateTime d;
+      if (!detail::parseTimestamp(v, std::strlen(v), d)) conversionError(v, "date and time");
+      return d;
+    }
+  }
+}
+
+bool Field::AsBoolean() const {
+  const char* v = q_->cell(col_);
+  if (!v) return false;
+  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+    case Kind::Boolean:
+      return *v == 't';
+    case Kind::Integer:
+    case Kind::Float:
+      return AsFloat() != 0.0;
+    case Kind::Date:
+      conversionError(v, "boolean value");
+    case Kind::Text: {
+      const QString s = QString::fromUtf8(v).trimmed();
+      if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")) return true;
+      if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0")) return false;
+      conversionError(v, "boolean value");
+    }
+  }
+  return false;
+}
+
+rtl::Variant Field::AsVariant() const {
+  if (IsNull()) return rtl::Variant::null();
+  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+    case Kind::Integer:
+      return rtl::Variant(AsInteger());
+    case Kind::Float:
+      return rtl::Variant(AsFloat());
+    case Kind::Date:
+      return rtl::Variant(AsDateTime());
+    case Kind::Boolean:
+      return rtl::Variant(AsBoolean());
+    case Kind::Text:
+      break;
+  }
+  return rtl::Variant(AsString());
+}
+
+}  // namespace db

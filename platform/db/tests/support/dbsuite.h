@@ -1,0 +1,36 @@
+#pragma once
+// A fresh database per suite, one handle per test and a Database attached to it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "db/database.h"
+#include "testsupport/testdb.h"
+
+class DbSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { tdb = new testsupport::TestDatabase(); }
+  static void TearDownTestSuite() {
+    delete tdb;
+    tdb = nullptr;
+  }
+  void SetUp() override {
+    handle = tdb->connectAdmin();
+    database.setHandle(handle.get());
+  }
+
+  // First column of the first row, as text, read on its own connection.
+  static QString scalarElsewhere(const QString& sql) {
+    auto other = tdb->connectAdmin();
+    db::Database d;
+    d.setHandle(other.get());
+    db::Query q(d);
+    q.setSQL(sql);
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+
+  inline static testsupport::TestDatabase* tdb = nullptr;
+  std::unique_ptr<db::Handle> handle;
+  db::Database database;
+};
