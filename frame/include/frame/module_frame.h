@@ -1,0 +1,63 @@
+#pragma once
+// The frame every module carries: start-up, the hand-over of the host's
+// database connection, showing an entry screen, and the release before the
+// host unloads the library.
+#include <QString>
+#include <QWidget>
+
+#include "ui/application.h"
+
+namespace db {
+class Handle;
+}
+
+namespace frame {
+
+// Start-up of the library, run once when it is loaded. A widget needs the
+// host's QApplication: when it exists the shared objects are created here,
+// otherwise DBSync creates them. Never throws: a failure leaves nothing
+// behind and DBSync raises it to the host by trying again.
+void StartUp() noexcept;
+// Creates the six shared objects that do not exist yet, in their order.
+void CreateSharedObjects();
+bool SharedObjectsExist();
+
+// Takes over the host's handle (argument 2); arguments 1 and 3 are not used.
+// Errors are raised to the host.
+void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3);
+// Closes and destroys the entry screens still open, then the shared objects.
+void LibExit();
+
+// Shows an entry screen; a modal one is destroyed afterwards (its global
+// cleared), also when the clock check refuses it.
+void ExibeFormulario(QWidget* tela, bool modal);
+
+// What a screen export does: create the entry screen into its global, then
+// show it.
+template <class T>
+void ExibeTelaEntrada(T*& global, bool modal) {
+  if (!SharedObjectsExist()) CreateSharedObjects();
+  ui::Application::instance().CreateForm(global);
+  ExibeFormulario(global, modal);
+}
+
+// The warning shown instead of a modal screen when the clocks disagree.
+inline QString textoRelogioDiferente() {
+  return QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+}
+// server - 0.125 day <= local <= server + 0.125 day, to the millisecond.
+bool RelogioAceito(double servidor, double local);
+
+// Active language of the library's dispatcher (1 when the data module does
+// not exist).
+int IdiomaAtivo();
+// Entry screens shown and still alive.
+int TelasEntradaAbertas();
+
+// Test hook behind each module's KovarModuleInfo export: applies an optional
+// change ("decimal=<char>") to this library's own settings, then describes
+// its state as "name=value" lines (application object, handle, language,
+// separators, shared objects, entry screens, parameter lines joined by '|').
+QString ModuleInfo(const QString& change);
+
+}  // namespace frame

@@ -1,0 +1,46 @@
+#pragma once
+// Minimal stand-ins for the library's shared dialogs, so the start-up and the
+// hand-over can create them. Each class is replaced by its full form by its
+// owner (search dialogs, error dialog); keep the names and the globals.
+#include <exception>
+
+#include "ui/form.h"
+
+class TF_PesquisaGlobal : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TF_PesquisaGlobal(QWidget* owner = nullptr);
+};
+
+class TF_PesquisaGlobal2 : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
+};
+
+class TF_PesquisaGlobal5 : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
+};
+
+class TF_PesquisaGlobal5Report : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
+};
+
+class TF_Erro : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TF_Erro(QWidget* owner = nullptr);
+  // The library's exception handler: for now the raw message in the standard
+  // error box.
+  void Translate(const std::exception_ptr& e);
+};
+
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+extern TF_Erro* F_Erro;

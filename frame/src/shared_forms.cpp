@@ -1,0 +1,32 @@
+#include "frame/shared_forms.h"
+
+#include "caixa_mensagem.h"
+#include "rtl/exceptions.h"
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+TF_Erro* F_Erro = nullptr;
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner) {
+  setObjectName(QStringLiteral("F_PesquisaGlobal"));
+}
+
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : ui::Form(owner) {
+  setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+}
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : ui::Form(owner) {
+  setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+}
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : ui::Form(owner) {
+  setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
+}
+
+TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner) { setObjectName(QStringLiteral("F_Erro")); }
+
+void TF_Erro::Translate(const std::exception_ptr& e) {
+  frame::MostraMensagem(frame::TipoMensagem::Erro, rtl::exceptionMessage(e));
+}
