@@ -5,29 +5,20 @@
 #include <limits>
 
 #include "rtl/datetime.h"
+#include "rtl/format.h"
 
 namespace rtl {
 namespace {
 
-// Text as a number with "." as the decimal point, independent of any locale.
+// Text as a number with "." as the decimal point, independent of any settings.
 bool parseDouble(const QString& s, double& out) {
-  const QByteArray t = s.trimmed().toUtf8();
-  const char* b = t.constData();
-  const char* e = b + t.size();
-  if (b != e && *b == '+') ++b;
-  if (b == e) return false;
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && std::isfinite(out);
-}
-
-bool parseInt(const QString& s, std::int64_t& out) {
-  const QByteArray t = s.trimmed().toUtf8();
-  const char* b = t.constData();
-  const char* e = b + t.size();
-  if (b != e && *b == '+') ++b;
-  if (b == e) return false;
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e;
+  static const FormatSettings point = [] {
+    FormatSettings fs;
+    fs.decimalSeparator = u'.';
+    fs.thousandSeparator = u',';
+    return fs;
+  }();
+  return TryStrToFloat(s, out, point);
 }
 
 std::int64_t truncToInt(double d) {
@@ -69,7 +60,7 @@ std::int64_t Variant::toInt() const {
     case Type::Date: return truncToInt(std::get<DateTime>(value_).days);
     case Type::Text: {
       std::int64_t i = 0;
-      if (parseInt(std::get<QString>(value_), i)) return i;
+      if (TryStrToInt(std::get<QString>(value_), i)) return i;
       double d = 0;
       return parseDouble(std::get<QString>(value_), d) ? truncToInt(d) : 0;
     }
