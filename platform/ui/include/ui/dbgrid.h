@@ -1,0 +1,80 @@
+#pragma once
+// A read-only grid over a db::Query: the model copies the rows of the open
+// query (refresh after every Open); the current row follows the query's
+// cursor and moves it; a click on a title emits TitleClick.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <vector>
+
+#include "db/database.h"
+
+namespace ui {
+
+class QueryModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit QueryModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  void setQuery(db::Query* q);
+  db::Query* query() const { return query_; }
+  // Re-reads the rows of the query (none when it is closed); keeps its cursor.
+  void refresh();
+  QString fieldName(int column) const;
+  int fieldIndex(const QString& name) const;  // ignoring case; -1 when missing
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+ private:
+  db::Query* query_ = nullptr;
+  QStringList fields_;
+  std::vector<QStringList> rows_;
+  std::vector<bool> rightAligned_;
+};
+
+class DBGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit DBGrid(QWidget* parent = nullptr);
+  void setDataSource(db::Query* q);
+  db::Query* DataSource() const { return model_->query(); }
+  QueryModel* queryModel() const { return model_; }
+  // After the query opened again: re-reads the rows, hides the hidden fields
+  // and puts the current row on the query's cursor.
+  void refresh();
+  // Fields never shown (a ROWID column, say), ignoring case.
+  void hideField(const QString& name);
+
+  // The selected column, counted among the visible ones (0-based); -1 without columns.
+  int SelectedIndex() const;
+  void setSelectedIndex(int i);
+  int visibleColumnCount() const;
+  // Next visible column, the first after the last one; the focus stays.
+  void nextColumn();
+  QString fieldName(int column) const { return model_->fieldName(column); }
+
+ Q_SIGNALS:
+  void TitleClick(int column);  // model column of the clicked title
+
+ private:
+  std::vector<int> visibleColumns() const;
+  QueryModel* model_;
+  QStringList hidden_;
+  int selected_ = 0;
+};
+
+// The sort rewrite of a query's SQL: deletes the lines from the last one that
+// holds "/* Clausula ORDER BY */" to the end (without such a line appends
+// "/* Clausula WHERE */"), then appends the marker and "ORDER BY "<field>""
+// (inner double quotes doubled).
+void setOrderBy(QStringList& sql, const QString& fieldName);
+QString quotedIdentifier(const QString& name);
+
+// Sorts the grid's query by the column's field: hourglass cursor, SQL
+// rewrite, re-open, refresh. Errors of the re-open reach the caller (the
+// cursor is restored; the SQL keeps the new lines).
+void sortByColumn(DBGrid* grid, int column);
+
+}  // namespace ui

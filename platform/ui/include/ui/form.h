@@ -1,0 +1,155 @@
+#pragma once
+// The forms of the toolkit: a QDialog with the behaviours the screens rely on
+// and Qt lacks: key preview, a function-key map, Enter moving to the next
+// control, exit handlers that can keep the focus, modal results and guarded
+// show/close handlers.
+#include <QDialog>
+#include <QKeySequence>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/guard.h"
+
+class QKeyEvent;
+
+namespace ui {
+
+// Modal results (the values of the standard dialogs).
+enum ModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+};
+
+// Keys bound to actions; the first entry whose key and exact modifiers match
+// wins.
+class KeyMap {
+ public:
+  void add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> action);
+  void add(int key, std::function<void()> action) { add(key, Qt::NoModifier, std::move(action)); }
+  // Runs the matching action (guarded by the caller); false when none matches.
+  bool dispatch(int key, Qt::KeyboardModifiers modifiers) const;
+  bool matches(int key, Qt::KeyboardModifiers modifiers) const;
+  void clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void()> action;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Exit handler of a control: runs when the focus leaves it (or the form's
+// active control is cleared). Returning false, or throwing, keeps the focus in
+// the control.
+using ExitHandler = std::function<bool()>;
+void setOnExit(QWidget* control, ExitHandler handler);  // empty handler removes it
+bool hasOnExit(const QWidget* control);
+// Runs the control's exit handler now: true when the focus may leave. An
+// exception of the handler reaches the caller.
+bool runOnExit(QWidget* control);
+
+// Multi-line text controls: Enter makes a new line there.
+bool isMultiLine(const QWidget* w);
+
+class DBGrid;
+
+class Form : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Form(QWidget* owner = nullptr);
+  ~Form() override;
+
+  // Caption of the window.
+  QString Caption() const { return windowTitle(); }
+  void setCaption(const QString& c) { setWindowTitle(c); }
+
+  // The form sees every key before the focused control.
+  bool KeyPreview() const { return keyPreview_; }
+  void setKeyPreview(bool on) { keyPreview_ = on; }
+  // Shortcuts of the form (menu items, function keys): tried before the key
+  // preview handlers, whatever KeyPreview says.
+  KeyMap& keys() { return keys_; }
+
+  // Modal use: exec() with the toolkit's test seam; returns the modal result.
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  // Sets the result; a form in its modal loop ends it.
+  void setModalResult(int r);
+  bool inModalLoop() const { return inModal_; }
+  // Closes the form: a modal form ends its loop with mrCancel.
+  void Close();
+  // Deletes the form later, from the event loop (Release).
+  void Release() { deleteLater(); }
+
+  QWidget* ActiveControl() const;
+  // Clears the active control: its exit handler runs first. False when the
+  // handler kept the focus; exceptions of the handler reach the caller.
+  bool clearActiveControl();
+  // Moves the focus from the given control to the next one in tab order,
+  // wrapping to the first (SelectNext). The exit handler of the control runs
+  // first; false when it kept the focus; its exceptions reach the caller.
+  bool SelectNext(QWidget* from, bool forward = true);
+  QWidget* nextControl(QWidget* from, bool forward = true) const;
+
+  // Enter navigation for a FormKeyPress handler, Enter (13) only:
+  // a grid moves to its next column (wrapping to the first) and keeps the key;
+  // elsewhere the key is swallowed and the focus moves on (wrapping).
+  // Screen style: a multi-line text control keeps the key, the exit handler's
+  //   errors reach the caller.
+  // Dialog style: without an active control the key is passed on; a
+  //   multi-line control moves on too; errors while the focus moves are ignored.
+  enum class EnterStyle { Screen, Dialog };
+  void navigateOnEnter(QChar& key, EnterStyle style);
+
+  // What the test seam records of a shown form; message forms override it.
+  struct MessageInfo {
+    QString kind;     // class of the form
+    QString caption;  // window caption
+    QString text;     // the message
+    int fontSize = 0; // points of the message text
+    QStringList buttons;  // captions of the visible buttons
+  };
+  virtual MessageInfo messageInfo() const;
+  // Message forms are answered by the seam's plain answers.
+  virtual bool isMessageForm() const { return false; }
+
+ protected:
+  // Key preview handlers (only with KeyPreview): set key to 0 to swallow it.
+  virtual void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  // The character of a key: Enter is 13, Esc 27, Backspace 8.
+  virtual void FormKeyPress(QObject* sender, QChar& key);
+  // Show and close handlers, run guarded.
+  virtual void FormShow() {}
+  virtual void FormClose() {}
+  // Esc without a handler does nothing (the standard dialogs do not close on it).
+  bool EscCloses() const { return escCloses_; }
+  void setEscCloses(bool on) { escCloses_ = on; }
+
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void done(int r) override;
+
+ private:
+  friend class KeyFilter;
+  // True when the key was consumed.
+  bool previewKey(QObject* receiver, QKeyEvent* e);
+  bool keyPreview_ = false;
+  bool escCloses_ = false;
+  bool inModal_ = false;
+  int modalResult_ = mrNone;
+  KeyMap keys_;
+};
+
+}  // namespace ui

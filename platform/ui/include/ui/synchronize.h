@@ -1,0 +1,31 @@
+#pragma once
+// Calls from a worker thread into the GUI thread.
+//
+//   worker:  ui::synchronize([&] { F_Tela->lbl->setText(t); });  // runs on the GUI
+//            thread, the worker blocks until it is done; its exception is
+//            rethrown in the worker.
+//   GUI:     ui::waitFor([&] { return done.load(); });  // waits for the worker
+//            while serving its synchronize calls: no deadlock.
+//
+// Called on the GUI thread, synchronize runs the function at once.
+#include <functional>
+
+class QThread;
+
+namespace ui {
+
+void synchronize(const std::function<void()>& f);
+
+// Runs the synchronize calls waiting for the GUI thread (CheckSynchronize).
+// Returns true when it ran one. GUI thread only.
+bool checkSynchronize();
+
+// On the GUI thread: serves synchronize calls until finished() is true.
+// finished is tested after every call served and at least every 20 ms.
+void waitFor(const std::function<bool()>& finished);
+void waitFor(QThread* thread);
+
+// Wakes a waitFor (a worker that set its finished flag may call it).
+void wakeWaiters();
+
+}  // namespace ui

@@ -1,0 +1,412 @@
+// The toolkit's behaviours: key map and preview, Enter navigation, exit
+// handlers, the event guard, the timer, the message dialog and its seam,
+// sounds, synchronize.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <atomic>
+#include <thread>
+
+#include "rtl/exceptions.h"
+#include "ui/application.h"
+#include "ui/cursor.h"
+#include "ui/dbgrid.h"
+#include "ui/form.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/seam.h"
+#include "ui/sound.h"
+#include "ui/style.h"
+#include "ui/synchronize.h"
+#include "ui/timer.h"
+
+namespace {
+
+struct Errors {
+  QStringList seen;
+  Errors() {
+    ui::Application::instance().setOnException([this](const std::exception_ptr& e) {
+      seen << rtl::exceptionMessage(e);
+    });
+  }
+  ~Errors() { ui::Application::instance().setOnException(nullptr); }
+};
+
+class Screen : public ui::Form {
+ public:
+  explicit Screen(ui::Form::EnterStyle style = ui::Form::EnterStyle::Screen) : style_(style) {
+    setKeyPreview(true);
+    auto* l = new QVBoxLayout(this);
+    for (auto** e : {&a, &b, &c}) {
+      *e = new QLineEdit(this);
+      l->addWidget(*e);
+    }
+    a->setObjectName(QStringLiteral("a"));
+    b->setObjectName(QStringLiteral("b"));
+    c->setObjectName(QStringLiteral("c"));
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->hide();
+    l->addWidget(memo);
+  }
+  QLineEdit *a, *b, *c;
+  QPlainTextEdit* memo;
+  int keyDowns = 0;
+
+ protected:
+  void FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers) override {
+    ++keyDowns;
+    if (key == Qt::Key_F9) throw rtl::Exception(QStringLiteral("tecla F9"));
+  }
+  void FormKeyPress(QObject*, QChar& key) override { navigateOnEnter(key, style_); }
+
+ private:
+  ui::Form::EnterStyle style_;
+};
+
+void showActive(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+void pressOnFocus(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* f = QApplication::focusWidget();
+  ASSERT_NE(f, nullptr);
+  QTest::keyClick(f, Qt::Key(key), m);
+}
+
+}  // namespace
+
+TEST(EnterNavigation, MovesOnAndWrapsFromTheLastControlToTheFirst) {
+  Screen s;
+  showActive(&s);
+  s.a->setFocus();
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s.b);
+  pressOnFocus(Qt::Key_Enter);
+  EXPECT_EQ(QApplication::focusWidget(), s.c);
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s.a);
+  // Hidden and disabled controls are skipped.
+  s.b->setEnabled(false);
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s.c);
+}
+
+TEST(EnterNavigation, MultiLineKeepsEnterOnScreensButMovesOnInDialogs) {
+  for (auto style : {ui::Form::EnterStyle::Screen, ui::Form::EnterStyle::Dialog}) {
+    Screen s(style);
+    s.memo->show();
+    showActive(&s);
+    s.memo->setFocus();
+    pressOnFocus(Qt::Key_Return);
+    if (style == ui::Form::EnterStyle::Screen) {
+      EXPECT_EQ(QApplication::focusWidget(), s.memo);
+      EXPECT_EQ(s.memo->toPlainText(), QStringLiteral("\n"));
+    } else {
+      EXPECT_EQ(QApplication::focusWidget(), s.a);
+      EXPECT_TRUE(s.memo->toPlainText().isEmpty());
+    }
+  }
+}
+
+TEST(EnterNavigation, GridMovesToTheNextColumnWrapsAndKeepsTheFocus) {
+  Screen s;
+  auto* grid = new ui::DBGrid(&s);
+  s.layout()->addWidget(grid);
+  auto* model = new QStandardItemModel(2, 3, &s);
+  grid->setModel(model);
+  showActive(&s);
+  grid->setFocus();
+  grid->setCurrentIndex(model->index(1, 0));
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(grid->SelectedIndex(), 2);
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  // A hidden column is not visited.
+  grid->setColumnHidden(1, true);
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(grid->currentIndex().column(), 2);
+  grid->setModel(nullptr);
+}
+
+TEST(ExitHandler, RefusalKeepsTheFocusOnEnterTabAndClear) {
+  Errors errors;
+  Screen s;
+  showActive(&s);
+  bool allow = false;
+  int calls = 0;
+  ui::setOnExit(s.a, [&] {
+    ++calls;
+    return allow;
+  });
+  s.a->setFocus();
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s.a);
+  pressOnFocus(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s.a);
+  EXPECT_FALSE(s.clearActiveControl());
+  EXPECT_EQ(calls, 3);
+  allow = true;
+  pressOnFocus(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s.b);
+  EXPECT_EQ(calls, 4);  // once per leaving
+  EXPECT_TRUE(errors.seen.isEmpty());
+}
+
+TEST(ExitHandler, ErrorOnEnterReachesTheHandlerOnScreensAndIsIgnoredInDialogs) {
+  for (auto style : {ui::Form::EnterStyle::Screen, ui::Form::EnterStyle::Dialog}) {
+    Errors errors;
+    Screen s(style);
+    showActive(&s);
+    ui::setOnExit(s.a, []() -> bool { throw rtl::Exception(QStringLiteral("valor inválido")); });
+    s.a->setFocus();
+    pressOnFocus(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.a);
+    if (style == ui::Form::EnterStyle::Screen)
+      EXPECT_EQ(errors.seen, QStringList{QStringLiteral("valor inválido")});
+    else
+      EXPECT_TRUE(errors.seen.isEmpty());
+    EXPECT_THROW(s.clearActiveControl(), rtl::Exception);
+  }
+}
+
+TEST(KeyMap, FirstMatchWinsWithExactModifiers) {
+  ui::KeyMap map;
+  QStringList ran;
+  map.add(Qt::Key_F5, [&] { ran << "F5"; });
+  map.add(Qt::Key_F5, [&] { ran << "F5 again"; });
+  map.add(Qt::Key_F5, Qt::ShiftModifier, [&] { ran << "Shift+F5"; });
+  EXPECT_TRUE(map.dispatch(Qt::Key_F5, Qt::NoModifier));
+  EXPECT_TRUE(map.dispatch(Qt::Key_F5, Qt::ShiftModifier));
+  EXPECT_FALSE(map.dispatch(Qt::Key_F5, Qt::ControlModifier));
+  EXPECT_FALSE(map.dispatch(Qt::Key_F6, Qt::NoModifier));
+  EXPECT_TRUE(map.dispatch(Qt::Key_F5, Qt::KeypadModifier));  // keypad is not a modifier here
+  EXPECT_EQ(ran, (QStringList{"F5", "Shift+F5", "F5"}));
+}
+
+TEST(KeyPreview, FormSeesKeysFirstAndErrorsStayInsideTheGuard) {
+  Errors errors;
+  Screen s;
+  int f3 = 0;
+  s.keys().add(Qt::Key_F3, [&] { ++f3; });
+  showActive(&s);
+  s.b->setFocus();
+  QTest::keyClicks(s.b, QStringLiteral("ab"));
+  EXPECT_EQ(s.b->text(), QStringLiteral("ab"));
+  EXPECT_EQ(s.keyDowns, 2);
+  pressOnFocus(Qt::Key_F3);
+  EXPECT_EQ(f3, 1);
+  EXPECT_EQ(s.keyDowns, 2);  // a mapped key is consumed before the preview
+  pressOnFocus(Qt::Key_F9);
+  EXPECT_EQ(errors.seen, QStringList{QStringLiteral("tecla F9")});
+  // The event loop goes on after the error.
+  bool later = false;
+  QTimer::singleShot(0, &s, [&] { later = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 5000));
+  // Esc does not close a form by itself.
+  pressOnFocus(Qt::Key_Escape);
+  EXPECT_TRUE(s.isVisible());
+}
+
+TEST(Guard, SlotExceptionsReachTheHandlerAbortIsSilentLoopKeepsRunning) {
+  Errors errors;
+  QPushButton button;
+  int clicks = 0;
+  ui::on(&button, &QPushButton::clicked, &button, [&] {
+    ++clicks;
+    if (clicks == 1) throw rtl::Exception(QStringLiteral("falha no clique"));
+    if (clicks == 2) rtl::Abort();
+  });
+  button.click();
+  button.click();
+  button.click();
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(errors.seen, QStringList{QStringLiteral("falha no clique")});
+  // Queued calls and timers the same way.
+  QTimer::singleShot(0, &button, ui::guarded([] { throw std::runtime_error("no temporizador"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return errors.seen.size() == 2; }, 5000));
+  EXPECT_EQ(errors.seen.last(), QStringLiteral("no temporizador"));
+  // Handlers may take a leading part of the signal's arguments.
+  QString got;
+  QLineEdit edit;
+  ui::on(&edit, &QLineEdit::textChanged, &edit, [&](const QString& t) { got = t; });
+  edit.setText(QStringLiteral("x"));
+  EXPECT_EQ(got, QStringLiteral("x"));
+}
+
+TEST(Timer, EnablingARunningTimerDoesNotRestartIt) {
+  Errors errors;
+  QObject owner;
+  ui::Timer t(&owner, 100000);
+  int fired = 0;
+  t.setOnTimer([&] {
+    ++fired;
+    throw rtl::Exception(QStringLiteral("no timer"));
+  });
+  EXPECT_TRUE(t.isRunning());
+  QTimer* inner = t.findChild<QTimer*>();
+  ASSERT_NE(inner, nullptr);
+  const int before = inner->remainingTime();
+  QTest::qWait(30);
+  t.setEnabled(true);
+  EXPECT_LT(inner->remainingTime(), before);  // not restarted
+  t.setEnabled(false);
+  EXPECT_FALSE(t.isRunning());
+  t.setInterval(1);
+  EXPECT_FALSE(t.isRunning());
+  t.setEnabled(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 2; }, 5000));
+  t.setEnabled(false);
+  EXPECT_GE(errors.seen.size(), 2);
+}
+
+TEST(HourGlass, RestoredAlsoOnError) {
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  try {
+    ui::HourGlass wait;
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    throw std::runtime_error("x");
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Style, ColourValuesAndFonts) {
+  EXPECT_EQ(ui::colorOf(ui::clDarkRed), QColor(191, 0, 0));
+  EXPECT_EQ(ui::colorOf(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(ui::verdana(14, true).family(), QStringLiteral("Verdana"));
+  EXPECT_TRUE(ui::verdana(14, true).bold());
+  EXPECT_EQ(ui::timesNewRoman(20).pointSize(), 20);
+  ui::Panel p;
+  p.setCaption(QStringLiteral("texto"));
+  ui::setFontSize(&p, 24);
+  EXPECT_EQ(p.captionLabel()->font().pointSize(), 24);
+}
+
+TEST(MessageDialog, SeamAnswersAndRecordsEveryMessage) {
+  ui::seam::Scope scope;
+  ui::seam::answerNext(QStringLiteral("No"));
+  ui::seam::answerNext(ui::mrYes);
+  EXPECT_EQ(ui::MessageDlg(QStringLiteral("Confirma?"), ui::MsgType::Confirmation, ui::mbYesNo), ui::mrNo);
+  EXPECT_EQ(ui::MessageBox(QStringLiteral("Sem direito"), QStringLiteral("Atenção"), ui::MB_YESNO | ui::MB_ICONWARNING),
+            ui::mrYes);
+  // Unanswered: recorded and ended with Cancel so nothing hangs.
+  EXPECT_EQ(ui::MessageBox(QStringLiteral("Aviso final"), QStringLiteral("Atenção"), ui::MB_ICONWARNING), ui::mrCancel);
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("MessageDlg"));
+  EXPECT_EQ(shown[0].caption, QStringLiteral("Confirmação"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Confirma?"));
+  EXPECT_EQ(shown[0].buttons, (QStringList{"&Sim", "&Não"}));
+  EXPECT_EQ(shown[0].result, ui::mrNo);
+  EXPECT_TRUE(shown[0].answered);
+  EXPECT_EQ(shown[1].caption, QStringLiteral("Atenção"));
+  EXPECT_EQ(shown[2].buttons, QStringList{"OK"});
+  EXPECT_FALSE(shown[2].answered);
+  EXPECT_EQ(scope.pendingAnswers(), 0);
+}
+
+TEST(MessageDialog, KeysOfTheRealDialog) {
+  struct Case {
+    ui::MsgButtons buttons;
+    int key;
+    int result;
+  };
+  const Case cases[] = {
+      {ui::mbOK, Qt::Key_Return, ui::mrOk},        {ui::mbOK, Qt::Key_Escape, ui::mrOk},
+      {ui::mbYesNo, Qt::Key_Escape, ui::mrNo},     {ui::mbYesNo, Qt::Key_Return, ui::mrYes},
+      {ui::mbOKCancel, Qt::Key_Escape, ui::mrCancel},
+  };
+  for (const auto& c : cases) {
+    ui::MessageForm f(nullptr, QStringLiteral("t"), ui::MsgType::Warning, c.buttons, QString());
+    QTimer::singleShot(0, &f, [&f, key = c.key] {
+      f.activateWindow();
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+      QTest::keyClick(target, Qt::Key(key));
+    });
+    EXPECT_EQ(f.ShowModal(), c.result) << c.buttons << " " << c.key;
+  }
+}
+
+TEST(Sound, MissingFileBeepsExistingFilePlaysThroughTheSeam) {
+  ui::seam::Scope scope;
+  ui::WavePlayer missing(nullptr, QStringLiteral("/nonexistent/Erro.wav"));
+  missing.play();
+  EXPECT_FALSE(missing.Enabled());
+  QTemporaryFile wav(QDir::tempPath() + QStringLiteral("/kovar_XXXXXX.wav"));
+  ASSERT_TRUE(wav.open());
+  wav.write("RIFF");
+  wav.flush();
+  ui::WavePlayer present(nullptr, wav.fileName());
+  present.play();
+  EXPECT_TRUE(present.Enabled());
+  EXPECT_EQ(scope.sounds(), (QStringList{"beep", "wave:" + wav.fileName()}));
+}
+
+TEST(Synchronize, WorkerCallsRunOnTheGuiThreadWhileItWaits) {
+  std::atomic<bool> done{false};
+  std::vector<bool> onGui;
+  const auto gui = QThread::currentThread();
+  QString error;
+  std::thread worker([&] {
+    for (int i = 0; i < 20; ++i) ui::synchronize([&] { onGui.push_back(QThread::currentThread() == gui); });
+    try {
+      ui::synchronize([] { throw rtl::Exception(QStringLiteral("na GUI")); });
+    } catch (const rtl::Exception& e) {
+      error = e.message();
+    }
+    done = true;
+    ui::wakeWaiters();
+  });
+  ui::waitFor([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(onGui.size(), 20u);
+  EXPECT_TRUE(std::all_of(onGui.begin(), onGui.end(), [](bool b) { return b; }));
+  EXPECT_EQ(error, QStringLiteral("na GUI"));
+  // On the GUI thread it runs at once.
+  bool ran = false;
+  ui::synchronize([&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+TEST(Synchronize, ServedByTheEventLoopToo) {
+  std::atomic<bool> done{false};
+  bool ran = false;
+  std::thread worker([&] {
+    ui::synchronize([&] { ran = true; });
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+  worker.join();
+  EXPECT_TRUE(ran);
+}
+
+TEST(SortRewrite, MarkerLinesAndQuoting) {
+  QStringList sql{QStringLiteral("SELECT * FROM T")};
+  ui::setOrderBy(sql, QStringLiteral("NOME"));
+  EXPECT_EQ(sql, (QStringList{"SELECT * FROM T", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+  ui::setOrderBy(sql, QStringLiteral("A\"B"));
+  EXPECT_EQ(sql, (QStringList{"SELECT * FROM T", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"A\"\"B\""}));
+  // The last marker line counts.
+  QStringList two{"x /* Clausula ORDER BY */", "y", "/* Clausula ORDER BY */", "ORDER BY \"Z\"", "extra"};
+  ui::setOrderBy(two, QStringLiteral("K"));
+  EXPECT_EQ(two, (QStringList{"x /* Clausula ORDER BY */", "y", "/* Clausula ORDER BY */", "ORDER BY \"K\""}));
+}
