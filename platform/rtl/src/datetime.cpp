@@ -79,11 +79,12 @@ void DecodeTime(DateTime d, int& hour, int& minute, int& second, int& msec) {
 }
 
 DateTime Now() {
+  std::function<DateTime()> clock;
   {
     std::lock_guard lock(clockMutex);
-    if (testClock) return testClock();
+    clock = testClock;
   }
-  return fromQDateTime(QDateTime::currentDateTime());
+  return clock ? clock() : fromQDateTime(QDateTime::currentDateTime());
 }
 
 DateTime Date() { return fromQDate(toQDate(Now())); }
