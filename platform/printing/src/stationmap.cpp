@@ -4,16 +4,9 @@
 #include <QFile>
 #include <QUrl>
 
+#include "system/paths.h"
+
 namespace printing {
-namespace {
-
-QString stationFolderForMap() {
-  // Until the station folder routine is shared, the same fallback it uses.
-  const QString dir = qEnvironmentVariable("KOVAR_STATION_DIR");
-  return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/.kovar") : dir;
-}
-
-}  // namespace
 
 std::optional<PortTarget> PortTarget::parse(const QString& raw) {
   const QString text = raw.trimmed();
@@ -66,7 +59,7 @@ QString PortTarget::toString() const {
 QString StationMap::defaultPath() {
   const QString env = qEnvironmentVariable("KOVAR_STATION_MAP");
   if (!env.isEmpty()) return env;
-  return QDir(stationFolderForMap()).filePath(QStringLiteral("station-map.ini"));
+  return QDir(sys::stationFolder()).filePath(QStringLiteral("station-map.ini"));
 }
 
 StationMap StationMap::load() { return fromFile(defaultPath()); }

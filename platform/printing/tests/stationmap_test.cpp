@@ -83,3 +83,10 @@ TEST(StationMap, LoadsTheFileNamedByTheEnvironment) {
   EXPECT_TRUE(StationMap::load().isEmpty());
   qunsetenv("KOVAR_STATION_MAP");
 }
+
+TEST(StationMap, WithoutTheEnvironmentTheFileIsInTheStationFolder) {
+  qunsetenv("KOVAR_STATION_MAP");
+  qputenv("KOVAR_STATION_DIR", "/srv/kovar/station");
+  EXPECT_EQ(StationMap::defaultPath(), "/srv/kovar/station/station-map.ini");
+  qunsetenv("KOVAR_STATION_DIR");
+}
