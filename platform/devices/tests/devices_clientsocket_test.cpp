@@ -1,0 +1,84 @@
+#include "devices/clientsocket.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include "scalesim.h"
+
+namespace {
+
+using devices::ClientSocket;
+
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 p = s.serverPort();
+  s.close();
+  return p;
+}
+
+TEST(ClientSocket, ConnectsToTheSimulatorAndReceivesFrames) {
+  scalesim::ScaleSimulator sim;
+  sim.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{"S000500kg\r\n"}));
+  sim.setInterval(10);
+  const quint16 port = sim.startTcp();
+  ASSERT_NE(port, 0);
+  ClientSocket c;
+  c.setHost(QStringLiteral("127.0.0.1"));
+  c.setPort(port);
+  QSignalSpy read(&c, &ClientSocket::readyRead);
+  ASSERT_TRUE(c.open());
+  EXPECT_TRUE(c.waitForConnected(10000));
+  EXPECT_TRUE(c.active());
+  ASSERT_TRUE(read.wait(10000));
+  EXPECT_TRUE(c.receiveText().startsWith(QStringLiteral("S000500kg")));
+  QSignalSpy gone(&c, &ClientSocket::disconnected);
+  c.close();
+  EXPECT_FALSE(c.active());
+  EXPECT_EQ(gone.count(), 1);
+}
+
+TEST(ClientSocket, AClosedPortFailsWithinTheWait) {
+  ClientSocket c;
+  c.setHost(QStringLiteral("127.0.0.1"));
+  c.setPort(closedPort());
+  QSignalSpy err(&c, &ClientSocket::errorOccurred);
+  ASSERT_TRUE(c.open());
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(c.waitForConnected(600));
+  EXPECT_FALSE(c.active());
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_FALSE(c.errorString().isEmpty());
+}
+
+TEST(ClientSocket, UnusableAddressesAreRefusedAtOnce) {
+  for (const auto& [host, port] : {std::pair{"", 4001}, std::pair{"127.0.0.1", 0}, std::pair{"127.0.0.1", 70000},
+                                   std::pair{"127.0.0.1", -1}}) {
+    ClientSocket c;
+    c.setHost(QString::fromLatin1(host));
+    c.setPort(port);
+    EXPECT_FALSE(c.open()) << host << ":" << port;
+    EXPECT_FALSE(c.errorString().isEmpty());
+    EXPECT_FALSE(c.connecting());
+  }
+}
+
+TEST(ClientSocket, PortsAbove32767Connect) {
+  QTcpServer s;
+  quint16 p = 0;
+  for (quint16 candidate = 40000; candidate < 40100 && !p; ++candidate)
+    if (s.listen(QHostAddress::LocalHost, candidate)) p = candidate;
+  ASSERT_NE(p, 0);
+  ClientSocket c;
+  c.setHost(QStringLiteral("127.0.0.1"));
+  c.setPort(p);
+  ASSERT_TRUE(c.open());
+  EXPECT_TRUE(c.waitForConnected(10000));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "devices/serialport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "devices/datapacket.h"
+#include "scalesim.h"
+#include "support/stationmapfile.h"
+
+namespace {
+
+using devices::DataPacket;
+using devices::FlowControl;
+using devices::Parity;
+using devices::SerialPort;
+using devices::SerialSettings;
+using devices::StopBits;
+
+// The line settings as the device holds them.
+termios lineOf(const QString& path) {
+  termios t{};
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    ::tcgetattr(fd, &t);
+    ::close(fd);
+  }
+  return t;
+}
+
+std::unique_ptr<scalesim::FrameSequence> frames(QList<QByteArray> f, bool repeat = true) {
+  return std::make_unique<scalesim::FrameSequence>(std::move(f), repeat);
+}
+
+QList<QByteArray> numbered(int n, const QByteArray& start, const QByteArray& stop) {
+  QList<QByteArray> out;
+  for (int i = 1; i <= n; ++i) out.append(start + QByteArray::number(i) + stop);
+  return out;
+}
+
+struct Fixture : ::testing::Test {
+  devtest::StationMapFile map;
+  scalesim::SimulatorThread sim;
+  QString pty;
+
+  void startPty(QList<QByteArray> f, int intervalMs = 5) {
+    pty = sim.startPty([&](scalesim::ScaleSimulator& s) {
+      s.setSource(frames(f));
+      s.setInterval(intervalMs);
+    });
+    ASSERT_FALSE(pty.isEmpty());
+    map.set(QStringLiteral("COM3=%1\nCOM9=/dev/kovar-no-such-device\n").arg(pty));
+  }
+};
+
+TEST_F(Fixture, NamesOpenOnlyThroughTheStationMap) {
+  startPty({"x"});
+  SerialPort p;
+  p.setPort(QStringLiteral("com3"));
+  ASSERT_TRUE(p.open()) << p.errorString().toStdString();
+  EXPECT_TRUE(p.connected());
+  p.close();
+  EXPECT_FALSE(p.connected());
+
+  for (const char* name : {"COM4", "COM9", "", "/dev/null"}) {
+    SerialPort q;
+    q.setPort(QString::fromLatin1(name));
+    EXPECT_FALSE(q.open()) << name;
+    EXPECT_FALSE(q.errorString().isEmpty()) << name;
+    EXPECT_FALSE(SerialPort::available(QString::fromLatin1(name))) << name;
+  }
+}
+
+TEST_F(Fixture, APortHeldByThisProcessIsNotAvailable) {
+  startPty({"x"});
+  EXPECT_TRUE(SerialPort::available(QStringLiteral("COM3")));
+  SerialPort a;
+  a.setPort(QStringLiteral("COM3"));
+  ASSERT_TRUE(a.open());
+  EXPECT_FALSE(SerialPort::available(QStringLiteral("COM3")));
+  SerialPort b;
+  b.setPort(QStringLiteral("COM3"));
+  EXPECT_FALSE(b.open());
+  a.close();
+  EXPECT_TRUE(SerialPort::available(QStringLiteral("COM3")));
+  EXPECT_TRUE(b.open());
+}
+
+struct LineCase {
+  SerialSettings s;
+  speed_t speed;
+  bool twoStop;
+  bool parity, odd, mark;
+  bool rtscts, xon;
+};
+
+TEST_F(Fixture, SettingsReachTheLine) {
+  startPty({"x"});
+  const LineCase cases[] = {
+      {{QStringLiteral("COM3"), 1200, 7, StopBits::Two, Parity::Even, FlowControl::Hardware}, B1200, true,
+       true, false, false, true, false},
+      {{QStringLiteral("COM3"), 9600, 8, StopBits::One, Parity::Odd, FlowControl::Software}, B9600, false,
+       true, true, false, false, true},
+      {{QStringLiteral("COM3"), 115200, 5, StopBits::OneAndHalf, Parity::Mark, FlowControl::None}, B115200,
+       true, true, true, true, false, false},
+      {{QStringLiteral("COM3"), 4800, 6, StopBits::One, Parity::None, FlowControl::None}, B4800, false, false,
+       false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SerialPort p;
+    p.setSettings(c.s);
+    ASSERT_TRUE(p.open()) << p.errorString().toStdString();
+    const termios t = lineOf(pty);
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    // A pseudo-terminal is always 8 bits without parity enable (the kernel
+    // forces CSIZE and PARENB); the rest of the line is what the port set.
+    EXPECT_EQ(p.settings().dataBits, c.s.dataBits);
+    EXPECT_EQ(p.settings().parity, c.s.parity);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop);
+    if (c.parity) {
+      EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+    }
+    EXPECT_EQ((t.c_cflag & CMSPAR) != 0, c.mark);
+    EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.rtscts);
+    EXPECT_EQ((t.c_iflag & IXON) != 0, c.xon);
+  }
+}
+
+TEST_F(Fixture, PacketsArriveFramedWithTheirStartAndStopStrings) {
+  // Frames split across writes, noise between them.
+  startPty({"zz\x02" "00", "12", "34\x03" "junk\x02" "0099\x03"});
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  DataPacket packet;
+  packet.setPort(&p);
+  packet.setStartString(QStringLiteral("\x02"));
+  packet.setStopString(QStringLiteral("\x03"));
+  QStringList got;
+  QObject::connect(&packet, &DataPacket::packet, &packet, [&](const QString& t) { got.append(t); });
+  ASSERT_TRUE(p.open());
+  p.clearBuffers();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 4; }, 10000));
+  for (const QString& g : got) {
+    EXPECT_TRUE(g == QStringLiteral("\x02" "001234\x03") || g == QStringLiteral("\x02" "0099\x03"))
+        << g.toStdString();
+  }
+}
+
+TEST_F(Fixture, ClearingTheBuffersDropsWhatQueuedWhileClosed) {
+  startPty(numbered(100000, "<", ">"), 2);
+  ASSERT_TRUE(sim.waitForFrames(20));
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  DataPacket packet;
+  packet.setPort(&p);
+  packet.setStartString(QStringLiteral("<"));
+  packet.setStopString(QStringLiteral(">"));
+  QSignalSpy spy(&packet, &DataPacket::packet);
+  ASSERT_TRUE(p.open());
+  p.clearBuffers();
+  const int sentAtClear = sim.framesSent();
+  ASSERT_TRUE(spy.wait(10000));
+  const QString first = spy.first().first().toString();
+  EXPECT_GE(first.mid(1, first.size() - 2).toInt(), sentAtClear - 1) << first.toStdString();
+}
+
+TEST_F(Fixture, NullsAreDiscardedWhenAsked) {
+  startPty({QByteArray("\0A\0B\0\n", 6)});
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  p.setDiscardNull(true);
+  DataPacket packet;
+  packet.setPort(&p);
+  packet.setStopString(QStringLiteral("\n"));
+  QSignalSpy spy(&packet, &DataPacket::packet);
+  ASSERT_TRUE(p.open());
+  p.clearBuffers();
+  ASSERT_TRUE(spy.wait(10000));
+  EXPECT_EQ(spy.first().first().toString(), QStringLiteral("AB\n"));
+}
+
+TEST_F(Fixture, WaitAndReadTakesTheSampleBeforeThePacketReader) {
+  startPty({"S001000kg\r\n"});
+  ASSERT_TRUE(sim.waitForFrames(2));
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  DataPacket packet;
+  packet.setPort(&p);
+  packet.setStopString(QStringLiteral("\n"));
+  QSignalSpy spy(&packet, &DataPacket::packet);
+  ASSERT_TRUE(p.open());
+  const QByteArray sample = p.waitAndRead(4000, 1024);
+  EXPECT_TRUE(sample.contains("S001000kg")) << sample.toStdString();
+  EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(Fixture, WaitAndReadOfASilentLineReturnsEmptyAfterItsWait) {
+  startPty({});
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  ASSERT_TRUE(p.open());
+  EXPECT_TRUE(p.waitAndRead(4).isEmpty());
+}
+
+struct FrameCase {
+  const char* start;
+  const char* stop;
+  int size;
+  QList<QByteArray> chunks;
+  QStringList packets;
+  const char* pending;
+};
+
+TEST(DataPacket, Framing) {
+  const FrameCase cases[] = {
+      {"\x02", "\x03", 0, {"ab\x02" "12", "3\x03" "cd\x02" "4"}, {QStringLiteral("\x02" "123\x03")}, "\x02" "4"},
+      {"", "\r\n", 0, {"S012345kg\r", "\nS0", "1\r\n"}, {QStringLiteral("S012345kg\r\n"), QStringLiteral("S01\r\n")}, ""},
+      {"[", "", 0, {"[1][2", "][3"}, {QStringLiteral("[1]"), QStringLiteral("[2]")}, "[3"},
+      {"", "", 4, {"abcdef", "gh"}, {QStringLiteral("abcd"), QStringLiteral("efgh")}, ""},
+      {"", "", 0, {"abc", "de"}, {QStringLiteral("abc"), QStringLiteral("de")}, ""},
+      {"<<", ">>", 0, {"x<", "<a>", "b>>"}, {QStringLiteral("<<a>b>>")}, ""},
+      {"\x02", "\x03", 0, {"noise without start"}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    DataPacket p;
+    p.setStartString(QString::fromLatin1(c.start));
+    p.setStopString(QString::fromLatin1(c.stop));
+    p.setSize(c.size);
+    QStringList got;
+    QObject::connect(&p, &DataPacket::packet, &p, [&](const QString& t) { got.append(t); });
+    for (const auto& chunk : c.chunks) p.feed(chunk);
+    EXPECT_EQ(got, c.packets) << c.start << "|" << c.stop;
+    EXPECT_EQ(p.pending(), QByteArray(c.pending)) << c.start << "|" << c.stop;
+  }
+}
+
+TEST(DataPacket, AStreamWithoutStopIsCutAtItsLimit) {
+  DataPacket p;
+  p.setStopString(QStringLiteral("\n"));
+  p.feed(QByteArray(DataPacket::maxBuffer + 10, 'x'));
+  EXPECT_LE(p.pending().size(), DataPacket::maxBuffer);
+}
+
+TEST(SerialSettings, RoundTripKeepsEverySetting) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("PORT.INI"));
+  const SerialSettings a{QStringLiteral("COM7"), 19200, 7, StopBits::OneAndHalf, Parity::Space,
+                         FlowControl::Software, true};
+  const SerialSettings b{QStringLiteral("COM2"), 2400, 8, StopBits::Two, Parity::Odd, FlowControl::Hardware, false};
+  ASSERT_TRUE(a.save(file, QStringLiteral("ComPortBalanca")));
+  ASSERT_TRUE(b.save(file, QStringLiteral("ComPortLeitor")));
+  EXPECT_EQ(SerialSettings::load(file, QStringLiteral("ComPortBalanca")), a);
+  EXPECT_EQ(SerialSettings::load(file, QStringLiteral("ComPortLeitor")), b);
+  EXPECT_FALSE(SerialSettings::load(file, QStringLiteral("Other")).has_value());
+  EXPECT_FALSE(SerialSettings::load(dir.filePath(QStringLiteral("missing.ini")), QStringLiteral("ComPortBalanca"))
+                   .has_value());
+}
+
+TEST(SerialSettings, OlderSpellingsAreReadAndUnknownValuesKeepTheBase) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("PORT.INI"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[ComPortLeitor]\nPort=COM4\nBaudRate=br4800\nStopBits=sbTwoStopBits\nDataBits=dbSeven\n"
+          "Parity=prEven\nFlowControl=fcHardware\n"
+          "[ComPortBalanca]\nBaudRate=fast\nDataBits=9\nParity=?\n");
+  f.close();
+  const auto l = SerialSettings::load(file, QStringLiteral("ComPortLeitor"));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->port, QStringLiteral("COM4"));
+  EXPECT_EQ(l->baudRate, 4800);
+  EXPECT_EQ(l->stopBits, StopBits::Two);
+  EXPECT_EQ(l->dataBits, 7);
+  EXPECT_EQ(l->parity, Parity::Even);
+  EXPECT_EQ(l->flowControl, FlowControl::Hardware);
+  const SerialSettings base{QStringLiteral("COM1"), 1200, 6, StopBits::One, Parity::Mark, FlowControl::None, false};
+  const auto b = SerialSettings::load(file, QStringLiteral("ComPortBalanca"), base);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(*b, base);
+}
+
+}  // namespace
