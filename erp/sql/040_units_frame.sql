@@ -12,7 +12,7 @@ END $$;
 CREATE OR REPLACE PROCEDURE pkg_kovar.set_empresa(p_codigo_empresa numeric)
 LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM set_config('pkg_kovar.empresa', coalesce(p_codigo_empresa::text, ''), false);
+  PERFORM set_config('pkg_kovar.empresa', coalesce(trim_scale(p_codigo_empresa)::text, ''), false);
 END $$;
 
 CREATE OR REPLACE FUNCTION pkg_kovar.get_empresa()

@@ -1,0 +1,83 @@
+// Login roles, authentication and the rights of KOVAR_USER.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/pgsession.h"
+#include "testsupport/testdb.h"
+
+using erptest::PgSession;
+
+namespace {
+
+class Roles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = std::make_unique<testsupport::TestDatabase>();
+    db_->createLoginRole("ERPROLE1", "role-pw-1");
+  }
+  static void TearDownTestSuite() { db_.reset(); }
+  static inline std::unique_ptr<testsupport::TestDatabase> db_;
+};
+
+TEST_F(Roles, UserIsUpperCaseAndOracleFunctionsResolve) {
+  PgSession s(db_->params("ERPROLE1", "role-pw-1"));
+  EXPECT_EQ(s.scalar("SELECT user FROM dual"), "ERPROLE1");
+  auto row = s.query("SELECT nvl(NULL::int, 3), decode(1, 1, 'a', 'b'), (SELECT dummy FROM dual)").at(0);
+  EXPECT_EQ(row[0], "3");
+  EXPECT_EQ(row[1], "a");
+  EXPECT_EQ(row[2], "X");
+}
+
+TEST_F(Roles, AWrongOrMissingPasswordIsRefusedOverTcp) {
+  auto wrong = db_->params("ERPROLE1", "not-the-password");
+  const std::string msg = erptest::connectionError(wrong);
+  EXPECT_NE(msg.find("password authentication failed"), std::string::npos) << msg;
+  EXPECT_FALSE(erptest::connectionError(db_->params("ERPROLE1", "")).empty());
+  EXPECT_FALSE(erptest::connectionError(db_->params("NOSUCHROLE", "role-pw-1")).empty());
+  EXPECT_TRUE(erptest::connectionError(db_->params("ERPROLE1", "role-pw-1")).empty());
+}
+
+TEST_F(Roles, KovarUserCanUseEveryTableSequenceAndRoutineOfTheErpSchemas) {
+  PgSession root(db_->adminParams());
+  const char* erpSchemas = "(n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') AND n.nspname <> 'kovar_sessao'";
+  auto missing = root.query(std::string(
+      "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      " WHERE ") + erpSchemas + " AND c.relkind IN ('r', 'v', 'p') "
+      "   AND NOT (has_table_privilege('KOVAR_USER', c.oid, 'SELECT') AND "
+      "            has_table_privilege('KOVAR_USER', c.oid, 'INSERT') AND "
+      "            has_table_privilege('KOVAR_USER', c.oid, 'UPDATE') AND "
+      "            has_table_privilege('KOVAR_USER', c.oid, 'DELETE')) "
+      "UNION ALL "
+      "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      " WHERE " + erpSchemas +
+      "   AND CASE WHEN c.relkind = 'S' THEN NOT has_sequence_privilege('KOVAR_USER', c.oid, 'USAGE') END "
+      "UNION ALL "
+      "SELECT n.nspname || '.' || p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+      " WHERE " + erpSchemas + " AND NOT has_function_privilege('KOVAR_USER', p.oid, 'EXECUTE') "
+      "UNION ALL "
+      "SELECT n.nspname FROM pg_namespace n WHERE " + erpSchemas +
+      "   AND NOT has_schema_privilege('KOVAR_USER', n.oid, 'USAGE')");
+  std::string names;
+  for (const auto& r : missing) names += r[0].value_or("?") + " ";
+  EXPECT_TRUE(missing.empty()) << names;
+}
+
+TEST_F(Roles, ObjectsCreatedLaterByTheAdminAreUsableByLoginRoles) {
+  PgSession root(db_->adminParams());
+  root.exec("CREATE TABLE kovar_pcp.erp_roles_test_later (id numeric)");
+  root.exec("CREATE SEQUENCE kovar_ven.sq_erp_roles_test_later");
+  PgSession s(db_->params("ERPROLE1", "role-pw-1"));
+  s.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (nextval('kovar_ven.sq_erp_roles_test_later'))");
+  EXPECT_EQ(s.scalar("SELECT id FROM kovar_pcp.erp_roles_test_later"), "1");
+  s.exec("UPDATE kovar_pcp.erp_roles_test_later SET id = 2");
+  s.exec("DELETE FROM kovar_pcp.erp_roles_test_later");
+}
+
+TEST_F(Roles, KovarUserCannotChangeTheOracleCompatibilityObjects) {
+  PgSession s(db_->params("ERPROLE1", "role-pw-1"));
+  EXPECT_THROW(s.exec("DELETE FROM dual"), std::runtime_error);
+}
+
+}  // namespace

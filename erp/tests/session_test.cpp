@@ -1,0 +1,140 @@
+// Session-private scratch tables: each session sees and deletes only its own
+// rows, also when a later session reuses a dead session's backend pid.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/pgsession.h"
+#include "testsupport/testdb.h"
+
+using erptest::PgSession;
+
+namespace {
+
+class SessionTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = std::make_unique<testsupport::TestDatabase>();
+    db_->createLoginRole("ERPSESS1", "sess-pw-1");
+  }
+  static void TearDownTestSuite() { db_.reset(); }
+
+  static std::unique_ptr<PgSession> user() { return std::make_unique<PgSession>(db_->params("ERPSESS1", "sess-pw-1")); }
+  static std::unique_ptr<PgSession> admin() { return std::make_unique<PgSession>(db_->adminParams()); }
+
+  static inline std::unique_ptr<testsupport::TestDatabase> db_;
+};
+
+struct ScratchTable {
+  const char* view;
+  const char* base;
+  const char* insert;  // one row; $1 tells the sessions' rows apart
+  const char* keyColumn;
+};
+
+const ScratchTable kTables[] = {
+    {"kovar.clausula_in", "kovar_sessao.clausula_in", "INSERT INTO kovar.clausula_in (chave, numero) VALUES (7, $1)",
+     "numero"},
+    {"kovar.kovar_session", "kovar_sessao.kovar_session",
+     "INSERT INTO kovar.kovar_session (name, n_value, c_value) VALUES ('*BDE*SERVER NAME', $1, 'srv')", "n_value"},
+    {"kovar_fis.inconsistencia_contabilizacao", "kovar_sessao.inconsistencia_contabilizacao",
+     "INSERT INTO kovar_fis.inconsistencia_contabilizacao (codigo_empresa, chave, descricao_erro) VALUES ($1, 'k', 'e')",
+     "codigo_empresa"},
+};
+
+TEST_F(SessionTables, TwoSessionsSeeAndDeleteOnlyTheirOwnRows) {
+  for (const auto& t : kTables) {
+    SCOPED_TRACE(t.view);
+    auto a = user();
+    auto b = user();
+    a->exec(t.insert, {"1"});
+    a->exec(t.insert, {"1"});
+    b->exec(t.insert, {"2"});
+    const std::string values = std::string("SELECT string_agg(") + t.keyColumn + "::text, ',') FROM " + t.view;
+    EXPECT_EQ(a->scalar(values), "1,1");
+    EXPECT_EQ(b->scalar(values), "2");
+
+    // A delete of everything the view shows touches only the session's rows.
+    a->exec(std::string("DELETE FROM ") + t.view);
+    EXPECT_EQ(a->scalar(std::string("SELECT count(*) FROM ") + t.view), "0");
+    EXPECT_EQ(b->scalar(values), "2");
+    b->exec(std::string("DELETE FROM ") + t.view);
+  }
+}
+
+TEST_F(SessionTables, RowsOutliveTheTransactionButNotTheSession) {
+  auto a = user();
+  a->exec("BEGIN");
+  a->exec("INSERT INTO kovar.clausula_in (chave, caracter) VALUES (0, 'D')");
+  a->exec("COMMIT");
+  EXPECT_EQ(a->scalar("SELECT caracter FROM kovar.clausula_in WHERE chave = 0"), "D");
+  a->exec("BEGIN");
+  a->exec("INSERT INTO kovar.clausula_in (chave, caracter) VALUES (0, 'M')");
+  a->exec("ROLLBACK");
+  EXPECT_EQ(a->scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 0"), "1");
+  a.reset();
+  auto b = user();
+  EXPECT_EQ(b->scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 0"), "0");
+}
+
+TEST_F(SessionTables, ARowOfADeadSessionWithTheSamePidIsNeverSeenAndIsCleanedUp) {
+  auto a = user();
+  const std::string pid = std::to_string(a->backendPid());
+  // What a dead session on this pid would have left: same pid, older start.
+  auto root = admin();
+  root->exec("SET session_replication_role = replica");  // no clean-up on this insert
+  root->exec("INSERT INTO kovar_sessao.clausula_in (sessao, chave, numero) VALUES ($1 || '.1', 5, 42)", {pid});
+  EXPECT_EQ(a->scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 5"), "0");
+  a->exec("DELETE FROM kovar.clausula_in WHERE chave = 5");
+  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}), "1");
+
+  // The session's first insert removes the rows of sessions that are gone.
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (5, 1)");
+  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}), "0");
+  EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 5"), "1");
+}
+
+TEST_F(SessionTables, TheSessionKeyCannotBeBorrowedFromAnotherPid) {
+  auto a = user();
+  auto b = user();
+  b->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (3, 9)");
+  const auto keyOfB = b->scalar("SELECT kovar.session_key()");
+  ASSERT_TRUE(keyOfB);
+  a->exec("SELECT set_config('kovar.session_key', $1, false)", {keyOfB});
+  EXPECT_EQ(a->scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 3"), "0");
+  EXPECT_NE(a->scalar("SELECT kovar.session_key()"), keyOfB);
+}
+
+TEST_F(SessionTables, UsersReachOnlyTheViewsNotTheBaseTables) {
+  auto a = user();
+  for (const auto& t : kTables) {
+    SCOPED_TRACE(t.base);
+    EXPECT_THROW(a->query(std::string("SELECT count(*) FROM ") + t.base), std::runtime_error);
+  }
+  // Still usable after the data module's SET ROLE.
+  a->exec("SET ROLE \"KOVAR_USER\"");
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (1, 11)");
+  EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 1"), "11");
+  a->exec("DELETE FROM kovar.clausula_in WHERE chave = 1");
+}
+
+TEST_F(SessionTables, InsertedTextsConvertToTheColumnTypes) {
+  auto a = user();
+  a->exec("INSERT INTO kovar.clausula_in (chave, data) VALUES ($1, $2)", {"4", "16/12/2026"});
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES ($1, $2)", {"4", "123"});
+  EXPECT_EQ(a->scalar("SELECT to_char(data, 'YYYY-MM-DD') FROM kovar.clausula_in WHERE chave = 4 AND data IS NOT NULL"),
+            "2026-12-16");
+  EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 4 AND numero IS NOT NULL"), "123");
+}
+
+TEST_F(SessionTables, TheKeyFilterUsesTheIndex) {
+  auto a = user();
+  a->exec("SET enable_seqscan = off");
+  auto plan = a->query("EXPLAIN SELECT numero FROM kovar.clausula_in WHERE chave = 99");
+  std::string text;
+  for (const auto& r : plan) text += r[0].value_or("") + "\n";
+  EXPECT_NE(text.find("clausula_in_sessao_ix"), std::string::npos) << text;
+}
+
+}  // namespace
