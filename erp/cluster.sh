@@ -9,6 +9,8 @@
 set -euo pipefail
 cmd=${1:?usage: cluster.sh start|stop|env DIR}
 dir=${2:?usage: cluster.sh start|stop|env DIR}
+# The server runs in its data folder: the socket folder must be absolute.
+case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 pgbin=${KOVAR_PGBIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)}
 [ -x "$pgbin/pg_ctl" ] || { echo "cluster.sh: PostgreSQL server binaries not found" >&2; exit 1; }
