@@ -1,3 +1,49 @@
-// The host application: connects to the ERP database, loads a module and
-// opens its screens.
-int main() { return 0; }
+// The host stand-in: connects to the ERP database, loads a module, hands it
+// the connection, opens its screens and unloads it.
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+
+#include "host/host.h"
+#include "host/mainwindow.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const host::Options o = host::parseOptions(app.arguments().mid(1));
+  if (!o.error.isEmpty()) {
+    std::fprintf(stderr, "kovar_host: %s\n%s", qUtf8Printable(o.error), qUtf8Printable(host::usage()));
+    return 2;
+  }
+  try {
+    host::Session session(o.settings);
+    auto module = host::Module::load(host::modulePath(o.module, o.moduleDir));
+    session.writeSessionRows();
+    module->DBSync(session.handle());
+    if (o.smoke) {
+      module->LibExit();
+      return 0;
+    }
+    if (!o.open.isEmpty()) {
+      module->open(o.open, o.modal);
+      // A modeless screen lives until it is closed.
+      if (!o.modal && !QApplication::topLevelWidgets().isEmpty()) {
+        bool visible = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) visible = visible || w->isVisible();
+        if (visible) app.exec();
+      }
+      module->LibExit();
+      return 0;
+    }
+    int rc = 0;
+    {
+      host::HostWindow window(*module);
+      window.show();
+      rc = app.exec();
+    }
+    module->LibExit();
+    return rc;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kovar_host: %s\n", e.what());
+    return 1;
+  }
+}

@@ -75,9 +75,10 @@ rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QStri
   q->add(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") + chave +
          QStringLiteral(" = :1"));
   if (!condicao.isEmpty()) q->add(QStringLiteral("AND (") + condicao + QStringLiteral(")"));
-  // The value keeps its own type: a screen's decimal separator or date
-  // format must not change what the server compares.
-  q->ParamByName(QStringLiteral("1")).setValue(valor);
+  // The value's text form, written independently of the screens' separators
+  // ("." decimal point, ISO dates) and left untyped, so the server reads it
+  // as the key column's type, as it would read a literal.
+  q->ParamByName(QStringLiteral("1")).setAsString(valor.toString());
   q->Open();
   if (q->Eof()) return rtl::Variant::null();
   return q->Fields(0).AsVariant();

@@ -1,0 +1,53 @@
+#pragma once
+// A fresh ERP database per suite, an operator's connection, and this
+// library's shared objects attached to it as after the hand-over.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "db/database.h"
+#include "frame/datamodule_library.h"
+#include "frame/module_frame.h"
+#include "testsupport/testdb.h"
+
+class FrameDbSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tdb_ = new testsupport::TestDatabase;
+    tdb_->createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    handle_ = tdb_->connect(QStringLiteral("OPER1"), QStringLiteral("senha1")).release();
+  }
+  static void TearDownTestSuite() {
+    if (DataModule_Library) DataModule_Library->Database1.close();
+    delete handle_;
+    handle_ = nullptr;
+    delete tdb_;
+    tdb_ = nullptr;
+  }
+  void SetUp() override {
+    frame::CreateSharedObjects();
+    DataModule_Library->Database1.setHandle(handle_);
+  }
+  void TearDown() override {
+    if (DataModule_Library) DataModule_Library->Database1.closeDataSets();
+  }
+
+  static testsupport::TestDatabase& tdb() { return *tdb_; }
+  static db::Handle* handle() { return handle_; }
+  static db::Database& banco() { return DataModule_Library->Database1; }
+  // One value of a statement run on the operator's connection, as text.
+  static QString valor(const QString& sql) {
+    db::Query q(banco());
+    q.setSQL(sql);
+    q.Open();
+    return q.Eof() ? QStringLiteral("<none>") : q.Fields(0).AsString();
+  }
+  static void exec(const QString& sql) {
+    db::Query q(banco());
+    q.setSQL(sql);
+    q.ExecSQL();
+  }
+
+  static inline testsupport::TestDatabase* tdb_ = nullptr;
+  static inline db::Handle* handle_ = nullptr;
+};
