@@ -43,6 +43,16 @@ void awaitSync(PGconn* conn) {
   }
 }
 
+// Back to ordinary mode, whatever is still queued (a half-sent pipeline, a lost
+// connection): the next statement must not find the connection in pipeline mode.
+void leavePipeline(PGconn* conn) {
+  for (int guard = 0; guard < 64 && PQpipelineStatus(conn) != PQ_PIPELINE_OFF; ++guard) {
+    if (PQexitPipelineMode(conn) == 1) return;
+    if (PGresult* r = PQgetResult(conn)) PQclear(r);
+    else if (PQstatus(conn) == CONNECTION_BAD) return;
+  }
+}
+
 }  // namespace
 
 EDatabaseError::EDatabaseError(const QString& message, QString sqlState)
@@ -86,7 +96,7 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
   ++roundTrips;
   if (!sent) {
     const QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    PQexitPipelineMode(conn);
+    leavePipeline(conn);
     throw EDatabaseError(msg);
   }
   PgResult begin = sendBegin ? takeQueryResult(conn) : nullptr;
@@ -94,7 +104,7 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
   PgResult stmt = takeQueryResult(conn);
   PgResult release = takeQueryResult(conn);
   awaitSync(conn);
-  PQexitPipelineMode(conn);
+  leavePipeline(conn);
   if (sendBegin && isOk(begin.get())) beginSent = true;
   if (isOk(savepoint.get()) && isOk(stmt.get()) && isOk(release.get())) return stmt;
 

@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "handle_impl.h"
 #include "servertext.h"
@@ -129,11 +131,11 @@ void Query::bindParams() {
         null = true;
         break;
       case rtl::Variant::Type::Boolean:
-        text.assign(v.toBool() ? "1" : "0");
+        text.assign(1, v.toBool() ? '1' : '0');
         type = kInt4Oid;
         break;
       case rtl::Variant::Type::Integer:
-        text.assign(std::to_string(v.toInt()));
+        text.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v.toInt()).ptr - buf));
         type = kInt8Oid;
         break;
       case rtl::Variant::Type::Float:
@@ -268,7 +270,11 @@ Field Query::Fields(int i) const {
   return Field(this, i);
 }
 
-QString Query::fieldName(int i) const { return Fields(i).fieldName(); }
+QString Query::fieldName(int i) const {
+  requireActive();
+  if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
+  return result_->names[static_cast<size_t>(i)];
+}
 
 int Query::fieldIndex(const QString& name) const {
   const int n = FieldCount();
@@ -331,10 +337,7 @@ bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInse
 
 // ---- Field -----------------------------------------------------------------
 
-QString Field::fieldName() const {
-  q_->requireActive();
-  return q_->result_->names[static_cast<size_t>(col_)];
-}
+QString Field::fieldName() const { return q_->fieldName(col_); }
 
 bool Field::IsNull() const { return q_->cell(col_) == nullptr; }
 

@@ -237,3 +237,35 @@ TEST_F(TransactionTest, TwoThreadsShareOneHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+class LostConnectionTest : public TransactionTest {};
+
+TEST_F(LostConnectionTest, AKilledSessionFailsWithAMessageNotAHang) {
+  for (bool inTx : {false, true}) {
+    SCOPED_TRACE(inTx ? "in a transaction" : "autocommit");
+    auto h = tdb->connectAdmin();
+    db::Database d;
+    d.setHandle(h.get());
+    Query pid(d);
+    pid.setSQL("SELECT pg_backend_pid()");
+    pid.Open();
+    const QString backend = pid.Fields(0).AsString();
+    if (inTx) d.startTransaction();
+    tdb->exec("SELECT pg_terminate_backend(" + backend + ")");
+    Query q(d);
+    q.setSQL("SELECT 1");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        q.Open();
+        FAIL() << "a dead connection answered";
+      } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+      }
+    }
+    d.rollback();
+  }
+}
+
+}  // namespace
