@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <functional>
-#include <optional>
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
@@ -296,16 +295,9 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta, bool /*un
     return;
   }
   const QByteArray bytes = texto.toUtf8() + "\r\n";
-  std::optional<printing::PortTarget> destino;
-  if (porta == QLatin1String("TSPRN")) {
-    destino = printing::PortTarget{printing::PortTarget::Kind::Cups, {}, {}, 0, {}};
-  } else {
-    // Only a name the station map knows reaches a device; a typed name is
-    // never a path.
-    destino = printing::StationMap::load().target(porta);
-    if (!destino && porta.trimmed().toUpper() == QLatin1String("PRN"))
-      destino = printing::PortTarget{printing::PortTarget::Kind::Cups, {}, {}, 0, {}};
-  }
+  // Only a name the station map knows reaches a device; a typed name is
+  // never a path.
+  const auto destino = printing::resolvePrinterPort(porta, printing::StationMap::load());
   if (!destino || !printing::sendRaw(*destino, bytes, kDocumentoSpooler).ok()) falhaPorta(porta);
 }
 

@@ -118,6 +118,15 @@ QString cupsLastError() { return QString::fromUtf8(cupsLastErrorString()); }
 
 }  // namespace
 
+std::optional<PortTarget> resolvePrinterPort(const QString& port, const StationMap& map) {
+  PortTarget defaultPrinter;
+  defaultPrinter.kind = PortTarget::Kind::Cups;
+  if (port == QLatin1String("TSPRN")) return defaultPrinter;
+  if (auto mapped = map.target(port)) return mapped;
+  if (port.trimmed().toUpper() == QLatin1String("PRN")) return defaultPrinter;
+  return std::nullopt;
+}
+
 SendResult sendRaw(const PortTarget& target, const QByteArray& data, const QString& title) {
   switch (target.kind) {
     case PortTarget::Kind::Device: return sendToFile(target.path, false, data);

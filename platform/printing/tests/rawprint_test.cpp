@@ -103,3 +103,39 @@ TEST(RawPrint, CupsRawJobsReachTheQueue) {
 
   EXPECT_EQ(printing::cupsRawJob("NoSuchQueue", "t", "x").stage, SendResult::Stage::Open);
 }
+
+TEST(RawPrint, PrinterPortNamesResolveOnlyThroughTheMap) {
+  const auto map = printing::StationMap::fromText("LPT1=/dev/usb/lp0\nZEBRA1=tcp://127.0.0.1:9100\nPRN=/dev/usb/lp1\n");
+  const auto empty = printing::StationMap::fromText("");
+  struct Case {
+    const char* port;
+    const printing::StationMap* map;
+    bool routed;
+    PortTarget::Kind kind;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"TSPRN", &empty, true, PortTarget::Kind::Cups, ""},
+      {"tsprn", &empty, false, {}, ""},  // only the exact name is the printer
+      {"PRN", &empty, true, PortTarget::Kind::Cups, ""},
+      {"prn", &empty, true, PortTarget::Kind::Cups, ""},
+      {"PRN", &map, true, PortTarget::Kind::Device, "/dev/usb/lp1"},
+      {"lpt1", &map, true, PortTarget::Kind::Device, "/dev/usb/lp0"},
+      {"ZEBRA1", &map, true, PortTarget::Kind::Tcp, ""},
+      {"LPT1", &empty, false, {}, ""},
+      {"/dev/usb/lp0", &map, false, {}, ""},
+      {"C:\\etiqueta.txt", &map, false, {}, ""},
+      {"", &map, false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    const auto t = printing::resolvePrinterPort(QString::fromUtf8(c.port), *c.map);
+    ASSERT_EQ(t.has_value(), c.routed);
+    if (!c.routed) continue;
+    EXPECT_EQ(t->kind, c.kind);
+    EXPECT_EQ(t->path, QString::fromUtf8(c.where));
+    if (c.kind == PortTarget::Kind::Cups) {
+      EXPECT_TRUE(t->queue.isEmpty());
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "printing/stationmap.h"
 
@@ -15,6 +16,13 @@ struct SendResult {
   bool ok() const { return stage == Stage::Ok; }
   static SendResult failed(Stage s, QString why) { return {s, std::move(why)}; }
 };
+
+// Where a printer port name of the screens leads: "TSPRN" (exact) is the
+// default CUPS destination; any other name only where the station map sends
+// it, except that an unmapped "PRN" (any case) is the default destination as
+// well. Nothing for any other name: a typed name never becomes a path.
+// ("GENERIC" is the caller's: a spooler job on the printer named so.)
+std::optional<PortTarget> resolvePrinterPort(const QString& port, const StationMap& map);
 
 // One job: opens the target, writes every byte, closes. TCP connects and
 // writes with a 10 s timeout each; one connection is one job.
