@@ -19,8 +19,9 @@ CREATE TABLE IF NOT EXISTS kovar.config_kovar (
   utiliza_wf_producao numeric(1)
 );
 
+CREATE SEQUENCE IF NOT EXISTS kovar_rh.sq_funcionario;
 CREATE TABLE IF NOT EXISTS kovar_rh.funcionario (
-  id_funcionario numeric(10) PRIMARY KEY,
+  id_funcionario numeric(10) PRIMARY KEY DEFAULT nextval('kovar_rh.sq_funcionario'),
   nome varchar(200),
   username varchar(128) UNIQUE,
   codigo_empresa numeric(6),
@@ -34,7 +35,6 @@ CREATE TABLE IF NOT EXISTS kovar_rh.funcionario (
   utiliza_peso_padrao numeric(1),
   solicita_senha_altera_lote numeric(1)
 );
-CREATE SEQUENCE IF NOT EXISTS kovar_rh.sq_funcionario;
 
 -- The companies a database user may use (KOVAR.PERMISSAO_EMPRESA).
 CREATE TABLE IF NOT EXISTS kovar.usuario_empresa (
