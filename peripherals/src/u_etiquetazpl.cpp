@@ -276,9 +276,10 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
   QStringList colunas;
   for (int i = 0; i < dados.FieldCount(); ++i) colunas << dados.fieldName(i);
   bool unicode = false;
+  // Values as the library writes them (decimal comma, dd/mm/yyyy dates).
   for (; !dados.Eof(); dados.Next()) {
     QStringList valores;
-    for (int i = 0; i < colunas.size(); ++i) valores << dados.Fields(i).AsString();
+    for (int i = 0; i < colunas.size(); ++i) valores << rtl::VarToStr(dados.Fields(i).AsVariant());
     const QString texto = PreencherLayoutEtiqueta(modelo, colunas, valores, unicode);
     EnviarTextoImpressora(texto, porta, unicode);
     MarcaUsoLayoutExp(kBanco, idLayout);

@@ -169,6 +169,16 @@ TEST_F(EtiquetaZPL, UnknownParameterIsRefusedBeforeAnyRow) {
   EXPECT_EQ(bench->usesOf(5), 0);
 }
 
+TEST_F(EtiquetaZPL, ColumnValuesAreWrittenAsTheLibraryWritesThem) {
+  layout(17, "SELECT 12.5::numeric P, 7 Q, DATE '2026-12-16' D, TIMESTAMP '2026-12-16 08:05:09' DH, NULL::text N, "
+             "'a<<b' T FROM dual",
+         "<<P>>|<<Q>>|<<D>>|<<DH>>|<<N>>|<<T>>");
+  TParametrosEtiquetaList vazia;
+  EXPECT_TRUE(ImprimirEtiquetaZPL(vazia, "ZEBRA1", {}, "1", 17));
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs()[0], QByteArray("12,5|7|16/12/2026|16/12/2026 08:05:09||a<<b\r\n"));
+}
+
 TEST_F(EtiquetaZPL, RefusalsOfTheLayoutInOrder) {
   layout(6, "", "^XA^XZ");                                        // no query
   layout(7, "SELECT 1 A FROM dual", "", "^XA300^XZ", "^XA600^XZ");  // no 203 dpi template
@@ -286,7 +296,7 @@ TEST_F(EtiquetaZPL, StandardParametersFollowTheRequest) {
   layout(16, sql, "<<N>>|<<P>>|<<PB>>|<<Q>>|<<B>>|<<E>>|<<M>>|<<IP>>");
   EXPECT_TRUE(ImprimirEtiquetaZPL(lista, "ZEBRA1", {}, "1", 16));
   ASSERT_TRUE(sink->waitForJobs(1));
-  EXPECT_EQ(sink->jobs()[0], QByteArray("000123|12.5|13.25|4|2|3|77|\r\n"));
+  EXPECT_EQ(sink->jobs()[0], QByteArray("000123|12,5|13,25|4|2|3|77|\r\n"));
 }
 
 TEST_F(EtiquetaZPL, InternalLabelVariantCarriesItsOwnParameters) {
