@@ -180,7 +180,8 @@ TEST(TBalanca, DecimaisExtremosNaoQuebram) {
   EXPECT_EQ(b.FPeso, 12500.0);
 }
 
-// A sequence of frames on one parser: expected weight and stability after each.
+// A sequence of frames on one parser: weight, stability and repetition
+// counter after each.
 struct Passo {
   const char* frame;
   double peso;
@@ -188,35 +189,100 @@ struct Passo {
   int repeticoes;
 };
 
-void executa(TBalanca& b, const std::vector<Passo>& passos) {
+struct SequenciaCase {
+  const char* nome;
+  Layout layout;
+  std::vector<Passo> passos;
+};
+
+void PrintTo(const SequenciaCase& c, std::ostream* os) { *os << c.nome; }
+
+Layout modoRepeticao(int verificacoes, bool prt1 = false, int modo = 0) {
+  Layout l;
+  l.modo = modo;
+  l.verificacoes = verificacoes;
+  l.prt1 = prt1;
+  return l;
+}
+
+class Sequencia : public ::testing::TestWithParam<SequenciaCase> {};
+
+TEST_P(Sequencia, PesoEstabilidadeRepeticoes) {
+  const SequenciaCase& c = GetParam();
+  TBalanca b;
+  configura(b, c.layout);
   int i = 0;
-  for (const Passo& p : passos) {
+  for (const Passo& p : c.passos) {
     SCOPED_TRACE(testing::Message() << "frame " << i++ << " \"" << p.frame << "\"");
     b.processarString(QString::fromLatin1(p.frame));
     EXPECT_EQ(b.FPeso, p.peso);
     EXPECT_EQ(b.FPesoEstavel, p.estavel);
     EXPECT_EQ(b.QuantidadeVezesPesoVerificado, p.repeticoes);
+    EXPECT_EQ(b.FPesoAnterior, p.peso);
   }
 }
 
-Layout modoRepeticao(int verificacoes) {
-  Layout l;
-  l.modo = 0;
-  l.verificacoes = verificacoes;
-  return l;
-}
-
-TEST(TBalancaSequencia, Modo0EstavelNaQuartaLeituraIgual) {
-  TBalanca b;
-  configura(b, modoRepeticao(3));
-  executa(b, {{"M012345kg", 12.345, false, 0},
-              {"M012345kg", 12.345, false, 1},
-              {"M012345kg", 12.345, false, 2},
-              {"M012345kg", 12.345, true, 3},
-              {"M012345kg", 12.345, true, 4},
-              {"M012346kg", 12.346, false, 0},
-              {"M012345kg", 12.345, false, 0}});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Sequencia,
+    ::testing::Values(
+        SequenciaCase{"Modo0EstavelNaQuartaLeituraIgual",
+                      modoRepeticao(3),
+                      {{"M012345kg", 12.345, false, 0},
+                       {"M012345kg", 12.345, false, 1},
+                       {"M012345kg", 12.345, false, 2},
+                       {"M012345kg", 12.345, true, 3},
+                       {"M012345kg", 12.345, true, 4},
+                       {"M012346kg", 12.346, false, 0},
+                       {"M012345kg", 12.345, false, 0}}},
+        SequenciaCase{"PrimeiroZeroContaComoRepeticao", modoRepeticao(1), {{"M000000kg", 0.0, true, 1}}},
+        SequenciaCase{"Modo1SemCaracterEstabNuncaEstavel",
+                      Layout{},
+                      {{"M012345kg", 12.345, false, 0},
+                       {"M012345kg", 12.345, false, 1},
+                       {"M012345kg", 12.345, false, 2},
+                       {"S012345kg", 12.345, true, 3},
+                       {"s012345kg", 12.345, false, 4}}},
+        SequenciaCase{"ModoDesconhecidoNaoEstavel",
+                      modoRepeticao(1, false, 2),
+                      {{"S012345kg", 12.345, false, 0}, {"S012345kg", 12.345, false, 1}}},
+        SequenciaCase{"Protocolo1SempreEstavelQuandoLido",
+                      modoRepeticao(0, true),
+                      {{"M012345kg", 12.345, true, 0},
+                       {"M012346kg", 12.346, true, 0},
+                       {"M-12346kg", 12.346, false, 0},
+                       {"M012346kg", 12.346, true, 1}}},
+        // Frames whose weight cannot be read keep the last weight on display
+        // but are never a stable reading, in any mode: a stream of them must
+        // neither turn the last weight stable nor keep it stable.
+        SequenciaCase{"InvalidoModo0NaoContaComoRepeticao",
+                      modoRepeticao(3),
+                      {{"M012345kg", 12.345, false, 0},
+                       {"M-12345kg", 12.345, false, 0},
+                       {"M OL   kg", 12.345, false, 0},
+                       {"M-12345kg", 12.345, false, 0},
+                       {"M-12345kg", 12.345, false, 0},
+                       {"M-12345kg", 12.345, false, 0},
+                       {"M012345kg", 12.345, false, 1},
+                       {"M012345kg", 12.345, false, 2},
+                       {"M012345kg", 12.345, true, 3},
+                       {"MXXXXXXkg", 12.345, false, 0},
+                       {"M012345kg", 12.345, false, 1}}},
+        SequenciaCase{"InvalidoModo1IgnoraCaracterEstab",
+                      Layout{},
+                      {{"S012345kg", 12.345, true, 0},
+                       {"S-00001kg", 12.345, false, 0},
+                       {"S OL   kg", 12.345, false, 0},
+                       {"S012345kg", 12.345, true, 1}}},
+        // A frame cut short is rejected: previous weight and stability, which
+        // after an unreadable frame is "not stable".
+        SequenciaCase{"CurtoMantemEstabilidadeAnterior",
+                      comBuffer(9),
+                      {{"S012345kg", 12.345, true, 0},
+                       {"S0123", 12.345, true, 0},
+                       {"S-12345kg", 12.345, false, 0},
+                       {"S0123", 12.345, false, 0},
+                       {"S012000kg", 12.0, true, 0}}}),
+    [](const ::testing::TestParamInfo<SequenciaCase>& i) { return std::string(i.param.nome); });
 
 TEST(TBalancaSequencia, Modo0SemVerificacoesNuncaEstavel) {
   for (const int verificacoes : {0, -1}) {
@@ -230,22 +296,6 @@ TEST(TBalancaSequencia, Modo0SemVerificacoesNuncaEstavel) {
     }
     EXPECT_EQ(b.QuantidadeVezesPesoVerificado, 9);
   }
-}
-
-TEST(TBalancaSequencia, PrimeiroZeroContaComoRepeticao) {
-  TBalanca b;
-  configura(b, modoRepeticao(1));
-  executa(b, {{"M000000kg", 0.0, true, 1}});
-}
-
-TEST(TBalancaSequencia, Modo1SemCaracterEstabNuncaEstavel) {
-  TBalanca b;
-  configura(b, Layout{});
-  executa(b, {{"M012345kg", 12.345, false, 0},
-              {"M012345kg", 12.345, false, 1},
-              {"M012345kg", 12.345, false, 2},
-              {"S012345kg", 12.345, true, 3},
-              {"s012345kg", 12.345, false, 4}});
 }
 
 TEST(TBalancaSequencia, Modo1CaracterEstabVazioOuLongoNuncaEstavel) {
@@ -267,75 +317,23 @@ TEST(TBalancaSequencia, Modo1PosicaoEstabForaDoFrame) {
     l.posEstab = pos;
     configura(b, l);
     b.processarString(QStringLiteral("S012345kS"));
-    EXPECT_EQ(b.FPesoEstavel, false) << pos;
+    EXPECT_FALSE(b.FPesoEstavel) << pos;
     EXPECT_TRUE(b.FStringProcessada);
   }
 }
 
-TEST(TBalancaSequencia, ModoDesconhecidoNaoEstavel) {
+TEST(TBalancaSequencia, FrameCurtoNaoEProcessado) {
   TBalanca b;
-  Layout l = modoRepeticao(1);
-  l.modo = 2;
-  configura(b, l);
-  executa(b, {{"S012345kg", 12.345, false, 0}, {"S012345kg", 12.345, false, 1}});
-}
-
-TEST(TBalancaSequencia, Protocolo1SempreEstavelQuandoLido) {
-  TBalanca b;
-  Layout l = modoRepeticao(0);
-  l.prt1 = true;
-  configura(b, l);
-  executa(b, {{"M012345kg", 12.345, true, 0},
-              {"M012346kg", 12.346, true, 0},
-              {"M-12346kg", 12.346, false, 0},
-              {"M012346kg", 12.346, true, 1}});
-}
-
-// Frames whose weight cannot be read keep the last weight on display but are
-// never a stable reading, in any mode: a stream of them must not turn the last
-// weight stable, nor keep it stable.
-TEST(TBalancaLeituraInvalida, Modo0NaoContaComoRepeticao) {
-  TBalanca b;
-  configura(b, modoRepeticao(3));
-  executa(b, {{"M012345kg", 12.345, false, 0},
-              {"M-12345kg", 12.345, false, 0},
-              {"M OL   kg", 12.345, false, 0},
-              {"M-12345kg", 12.345, false, 0},
-              {"M-12345kg", 12.345, false, 0},
-              {"M-12345kg", 12.345, false, 0},
-              {"M012345kg", 12.345, false, 1},
-              {"M012345kg", 12.345, false, 2},
-              {"M012345kg", 12.345, true, 3},
-              {"MXXXXXXkg", 12.345, false, 0},
-              {"M012345kg", 12.345, false, 1}});
-  EXPECT_TRUE(b.FStringProcessada);
-}
-
-TEST(TBalancaLeituraInvalida, Modo1IgnoraCaracterEstab) {
-  TBalanca b;
-  configura(b, Layout{});
-  executa(b, {{"S012345kg", 12.345, true, 0},
-              {"S-00001kg", 12.345, false, 0},
-              {"S OL   kg", 12.345, false, 0},
-              {"S012345kg", 12.345, true, 1}});
-}
-
-TEST(TBalancaLeituraInvalida, RejeicaoPorTamanhoMantemEstabilidadeAnterior) {
-  TBalanca b;
-  Layout l;
-  l.tamanhoBuffer = 9;
-  configura(b, l);
-  executa(b, {{"S012345kg", 12.345, true, 0},
-              {"S0123", 12.345, true, 0},  // short: previous weight and stability
-              {"S-12345kg", 12.345, false, 0},
-              {"S0123", 12.345, false, 0},  // short after an unreadable one: still not stable
-              {"S012000kg", 12.0, true, 0}});
+  configura(b, comBuffer(9));
+  b.processarString(QStringLiteral("S012000kg"));
   b.processarString(QStringLiteral("S01"));
   EXPECT_FALSE(b.FStringProcessada);
+  EXPECT_EQ(b.FPeso, 12.0);
   EXPECT_EQ(b.FPesoAnterior, 12.0);
+  EXPECT_TRUE(b.FPesoEstavel);
 }
 
-TEST(TBalancaLeituraInvalida, ContadorSatura) {
+TEST(TBalancaSequencia, ContadorSatura) {
   TBalanca b;
   configura(b, modoRepeticao(3));
   b.processarString(QStringLiteral("M012345kg"));
