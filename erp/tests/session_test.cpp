@@ -95,6 +95,19 @@ TEST_F(SessionTables, ARowOfADeadSessionWithTheSamePidIsNeverSeenAndIsCleanedUp)
   EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 5"), "1");
 }
 
+TEST_F(SessionTables, ACleanUpInAnOpenTransactionNeverBlocksAnotherStation) {
+  auto a = user();
+  auto b = user();
+  // A blocked insert would fail here instead of hanging the test.
+  b->exec("SET statement_timeout = '60s'");
+  a->exec("BEGIN");
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (8, 1)");  // cleans up, keeps its lock
+  EXPECT_NO_THROW(b->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (8, 2)"));
+  EXPECT_NO_THROW(b->exec("DELETE FROM kovar.clausula_in WHERE chave = 8"));
+  a->exec("COMMIT");
+  EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 8"), "1");
+}
+
 TEST_F(SessionTables, TheSessionKeyCannotBeBorrowedFromAnotherPid) {
   auto a = user();
   auto b = user();
