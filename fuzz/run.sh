@@ -9,10 +9,11 @@ secs=${1:-${FUZZ_SECONDS:-60}}
 build=$root/build/fuzz
 targets=(balanca)
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKOVAR_FUZZ=ON -DKOVAR_SANITIZE=ON >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log" >&2; exit 1; }
+  -DKOVAR_FUZZ=ON -DKOVAR_SANITIZE=ON >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
 ninja -C "$build" -j "${FUZZ_JOBS:-3}" "${targets[@]/%/_fuzz}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
