@@ -152,6 +152,10 @@ QString quotedIdentifier(const QString& name) {
   return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+QString serverColumnName(const QString& fieldName) {
+  return fieldName == fieldName.toUpper() ? fieldName.toLower() : fieldName;
+}
+
 void setOrderBy(QStringList& sql, const QString& fieldName) {
   static const QString marker = QStringLiteral("/* Clausula ORDER BY */");
   int last = -1;
@@ -169,7 +173,7 @@ void sortByColumn(DBGrid* grid, int column) {
   HourGlass wait;
   db::Query* q = grid ? grid->DataSource() : nullptr;
   if (!q) return;
-  const QString field = grid->fieldName(column);
+  const QString field = serverColumnName(grid->fieldName(column));
   q->Close();
   setOrderBy(q->SQL(), field);
   try {

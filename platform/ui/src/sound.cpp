@@ -7,6 +7,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "system/paths.h"
 #include "ui/seam.h"
 #include "ui/guard.h"
 
@@ -14,7 +15,8 @@ namespace ui {
 
 namespace {
 
-QString mapped(const QString& fileName) { return fileName; }
+// The system's paths ("C:\Work\Erro.wav") live in the station folder.
+QString mapped(const QString& fileName) { return sys::localPath(fileName); }
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QStandardItemModel>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QThread>
 #include <QLabel>
 #include <QTest>
@@ -347,18 +348,26 @@ TEST(MessageDialog, KeysOfTheRealDialog) {
 }
 
 TEST(Sound, MissingFileBeepsExistingFilePlaysThroughTheSeam) {
+  QTemporaryDir station;
+  ASSERT_TRUE(station.isValid());
+  qputenv("KOVAR_STATION_DIR", station.path().toUtf8());
   ui::seam::Scope scope;
-  ui::WavePlayer missing(nullptr, QStringLiteral("/nonexistent/Erro.wav"));
+  ui::WavePlayer missing(nullptr, QStringLiteral("C:\\Work\\Erro.wav"));
   missing.play();
   EXPECT_FALSE(missing.Enabled());
-  QTemporaryFile wav(QDir::tempPath() + QStringLiteral("/kovar_XXXXXX.wav"));
-  ASSERT_TRUE(wav.open());
+  ASSERT_TRUE(QDir(station.path()).mkpath(QStringLiteral("C/Work")));
+  QFile wav(station.path() + QStringLiteral("/C/Work/Erro.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
   wav.write("RIFF");
-  wav.flush();
-  ui::WavePlayer present(nullptr, wav.fileName());
-  present.play();
-  EXPECT_TRUE(present.Enabled());
-  EXPECT_EQ(scope.sounds(), (QStringList{"beep", "wave:" + wav.fileName()}));
+  wav.close();
+  // The spellings of the system reach the same file.
+  for (const auto* name : {"C:\\Work\\Erro.wav", "c:\\work\\Erro.wav"}) {
+    ui::WavePlayer present(nullptr, QString::fromLatin1(name));
+    present.play();
+    EXPECT_TRUE(present.Enabled()) << name;
+  }
+  EXPECT_EQ(scope.sounds(), (QStringList{"beep", "wave:" + wav.fileName(), "wave:" + wav.fileName()}));
+  qunsetenv("KOVAR_STATION_DIR");
 }
 
 TEST(Synchronize, WorkerCallsRunOnTheGuiThreadWhileItWaits) {

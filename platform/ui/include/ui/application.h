@@ -62,4 +62,14 @@ class Application : public QObject {
   std::deque<std::exception_ptr> pending_;
 };
 
+// Creates a form for a caller that keeps it itself (new + its creation
+// handler, guarded as CreateForm does): FormCreate is virtual in the base
+// forms, so it can only run once the whole object exists.
+template <class T, class... Args>
+T* create(Args&&... args) {
+  T* form = new T(std::forward<Args>(args)...);
+  if constexpr (requires { form->FormCreate(); }) Application::instance().runGuarded([form] { form->FormCreate(); });
+  return form;
+}
+
 }  // namespace ui

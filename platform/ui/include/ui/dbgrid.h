@@ -71,6 +71,10 @@ class DBGrid : public QTableView {
 // (inner double quotes doubled).
 void setOrderBy(QStringList& sql, const QString& fieldName);
 QString quotedIdentifier(const QString& name);
+// A field name as the server spells it: the engine shows unquoted server
+// names upper-cased (as Oracle does), so an all-upper-case name is written
+// back in lower case; any other name is the server's own.
+QString serverColumnName(const QString& fieldName);
 
 // Sorts the grid's query by the column's field: hourglass cursor, SQL
 // rewrite, re-open, refresh. Errors of the re-open reach the caller (the
