@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <thread>
 
 #include "peripherals/u_etiqueta.h"
 #include "peripherals/u_etiquetazpl.h"
@@ -179,6 +180,35 @@ TEST_F(EtiquetaZPL, ColumnValuesAreWrittenAsTheLibraryWritesThem) {
   EXPECT_EQ(sink->jobs()[0], QByteArray("12,5|7|16/12/2026|16/12/2026 08:05:09||a<<b\r\n"));
 }
 
+TEST_F(EtiquetaZPL, PortFailureStopsThePrintBeforeTheUseMark) {
+  layout(18, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE sequencial_produto = :SEQUENCIAL_PRODUTO",
+         "^FD<<CAIXA>>^FS");
+  TEtiqueta e = caixa(0);
+  e.sequencialProduto = 10;
+  EXPECT_EQ(mensagemDe([&] { imprimir(e, 18, "LPT9"); }),
+            "Problemas ao abrir conexão com a porta LPT9 da impressora !");
+  EXPECT_EQ(bench->usesOf(18), 0);
+}
+
+// The label thread prints from a thread of its own on the shared connection.
+TEST_F(EtiquetaZPL, PrintsFromAWorkerThread) {
+  layout(19, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA",
+         "^FD<<CAIXA>>^FS");
+  QString erro;
+  std::thread worker([&] {
+    try {
+      imprimir(caixa(502), 19);
+    } catch (const std::exception& ex) {
+      erro = QString::fromUtf8(ex.what());
+    }
+  });
+  worker.join();
+  EXPECT_EQ(erro, "");
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs()[0], QByteArray("^FDCX502^FS\r\n"));
+  EXPECT_EQ(bench->usesOf(19), 1);
+}
+
 TEST_F(EtiquetaZPL, RefusalsOfTheLayoutInOrder) {
   layout(6, "", "^XA^XZ");                                        // no query
   layout(7, "SELECT 1 A FROM dual", "", "^XA300^XZ", "^XA600^XZ");  // no 203 dpi template
@@ -336,8 +366,14 @@ TEST_F(EtiquetaZPL, PortRouting) {
     QFile f(device);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   }
+  quint16 desligada;
+  {
+    printersink::PrinterSink s;
+    desligada = s.port();
+  }
   bench->setStationMap("LPT1=" + device + "\nARQUIVO=file:" + arquivo + "\nZEBRA1=" + sink->url() +
-                       "\nSUMIU=" + bench->folder() + "/lp9\n");
+                       "\nSUMIU=" + bench->folder() + "/lp9\nZEBRA2=tcp://127.0.0.1:" + QString::number(desligada) +
+                       "\nCHEIA=/dev/full\n");
   EnviarTextoImpressora("^XA1^XZ", "LPT1", false);
   EnviarTextoImpressora("^XA2^XZ", "lpt1", false);
   EnviarTextoImpressora("^XA3^XZ", "ARQUIVO", false);
@@ -348,7 +384,8 @@ TEST_F(EtiquetaZPL, PortRouting) {
   ASSERT_TRUE(sink->waitForJobs(1));
   EXPECT_EQ(sink->jobs()[0], QByteArray("^XA4^XZ\r\n"));
 
-  const char* recusadas[] = {"COM7", "tsprn", "/etc/passwd", "../../etc/passwd", "\\\\server\\zebra", "SUMIU"};
+  const char* recusadas[] = {"COM7",  "tsprn",  "/etc/passwd", "../../etc/passwd", "\\\\server\\zebra",
+                             "SUMIU", "ZEBRA2", "CHEIA"};
   for (const char* porta : recusadas) {
     SCOPED_TRACE(porta);
     EXPECT_EQ(mensagemDe([&] { EnviarTextoImpressora("^XA^XZ", porta, false); }),

@@ -36,6 +36,13 @@ TEST(RawPrint, DeviceIsWrittenWhereItIsAndNeverCreated) {
   EXPECT_FALSE(QFile::exists(missing)) << "an unplugged printer must not become a plain file";
 }
 
+TEST(RawPrint, DeviceThatRefusesTheBytesFailsAtWrite) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  const SendResult r = sendRaw(target("/dev/full"), "^XA^XZ\r\n");
+  EXPECT_EQ(r.stage, SendResult::Stage::Write);
+  EXPECT_FALSE(r.detail.isEmpty());
+}
+
 TEST(RawPrint, FileTargetIsCreatedAndAppended) {
   QTemporaryDir dir;
   const QString path = dir.filePath("labels.zpl");
