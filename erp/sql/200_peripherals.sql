@@ -1,0 +1,144 @@
+-- Station peripheral parameters: one row per company and station, the
+-- station's scales (items; their values take precedence over the station's)
+-- and the scale models. Other files may create or extend the same tables:
+-- every column is added only when missing.
+
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_balanca (
+  id_parametro_balanca numeric(10) PRIMARY KEY
+);
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_parametro_balanca;
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS estacao varchar(100);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS nome_alias varchar(100);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS balanca varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS utiliza_estabilizacao_balancao numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta_leitor varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS tipo_leitor varchar(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_inicio_leitor varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_fim_leitor varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_segundos_leitor numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_dados_leitor numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_parada_leitor numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS paridade_leitor varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS controle_fluxo_leitor varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS enviar_feedback_leitor_serial numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS ativa_leitor_2 numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta_leitor_2 varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS tipo_leitor_2 varchar(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_inicio_leitor_2 varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_fim_leitor_2 varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_segundos_leitor_2 numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_dados_leitor_2 numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_parada_leitor_2 numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS paridade_leitor_2 varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS controle_fluxo_leitor_2 varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS env_feedback_leitor_serial_2 numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta_leitor_ph varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS tipo_leitor_ph varchar(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_segundos_leitor_ph numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_dados_leitor_ph numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_parada_leitor_ph numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS paridade_leitor_ph varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS controle_fluxo_leitor_ph varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS utiliza_leitor_ph numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_inicio_leitor_ph varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS string_fim_leitor_ph varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS tamanho_medicao_ph numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS posicao_inicio_medicao_ph numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS numero_decimais_medicao_ph numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS usa_spool_impressao_etiqueta numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS terminal_sem_porta_serial numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS utiliza_rfid numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_confirmacao_auto numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_carc_ini_str varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_carc_fim_str varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_porta varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_bits_segundos numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_bits_dados numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_bits_parada numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_paridade varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_controle_fluxo varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_inicio_toucinho numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_tamanho_toucinho numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_inicio_lombo numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_tamanho_lombo numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_inicio_pcm numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS equip_clas_tamanho_pcm numeric(4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS trocar_prod_balanca_zerada numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta_impressora_1 varchar(100);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta_impressora_2 varchar(100);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS terminal_dif numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS resolucao_impressora_zebra varchar(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS armazena_buffer numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS porta varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS sleep numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS caracter_estab varchar(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS caracter_zerada varchar(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS mascara_string_peso varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS utiliza_estabilizacao_balanca numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS tamanho_string numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS numero_decimais numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS inicio_string numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS fim_string numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS posicoes_peso numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS posicoes_estab numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS quantidade_verificacao_peso numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS variacao_verificacao_peso numeric(15,4);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_segundos numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_dados numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS bits_parada numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS paridade varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS controle_fluxo varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca ADD COLUMN IF NOT EXISTS intervalo_peso numeric(10);
+CREATE INDEX IF NOT EXISTS parametro_balanca_estacao_ix ON kovar_pcp.parametro_balanca (estacao, codigo_empresa);
+
+CREATE TABLE IF NOT EXISTS kovar_pcp.balanca (
+  id_balanca numeric(10) PRIMARY KEY
+);
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_balanca;
+ALTER TABLE kovar_pcp.balanca ADD COLUMN IF NOT EXISTS nome_modelo_balanca varchar(60);
+ALTER TABLE kovar_pcp.balanca ADD COLUMN IF NOT EXISTS rotina varchar(1);
+ALTER TABLE kovar_pcp.balanca ADD COLUMN IF NOT EXISTS forma_envio_peso numeric(2);
+ALTER TABLE kovar_pcp.balanca ADD COLUMN IF NOT EXISTS posicao_inicio_seq_pesagem numeric(5);
+ALTER TABLE kovar_pcp.balanca ADD COLUMN IF NOT EXISTS tamanho_seq_pesagem numeric(5);
+
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_balanca_item (
+  id_parametro_balanca_item numeric(10) PRIMARY KEY
+);
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_parametro_balanca_item;
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS id_parametro_balanca numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS id_balanca numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS padrao numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS descricao_balanca varchar(200);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS comunicacao varchar(1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS ip varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS ip_porta numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS detectar_porta_serial numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS tamanho_buffer numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS comando_leitura_balanca numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS protocolo_captura_peso numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS armazena_buffer numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS porta varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS sleep numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS caracter_estab varchar(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS caracter_zerada varchar(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS mascara_string_peso varchar(60);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS utiliza_estabilizacao_balanca numeric(1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS tamanho_string numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS numero_decimais numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS inicio_string numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS fim_string numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS posicoes_peso numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS posicoes_estab numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS quantidade_verificacao_peso numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS variacao_verificacao_peso numeric(15,4);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS bits_segundos numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS bits_dados numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS bits_parada numeric(3,1);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS paridade varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS controle_fluxo varchar(20);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS intervalo_peso numeric(10);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS forma_envio_peso numeric(2);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS posicao_inicio_seq_pesagem numeric(5);
+ALTER TABLE kovar_pcp.parametro_balanca_item ADD COLUMN IF NOT EXISTS tamanho_seq_pesagem numeric(5);
+CREATE INDEX IF NOT EXISTS parametro_balanca_item_param_ix ON kovar_pcp.parametro_balanca_item (id_parametro_balanca);
