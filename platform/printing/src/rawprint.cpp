@@ -1,12 +1,10 @@
 #include "printing/rawprint.h"
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,8 +44,9 @@ bool writeAll(int fd, const QByteArray& data, bool socket, QString* why) {
 SendResult sendToFile(const QString& path, bool create, const QByteArray& data) {
   const QByteArray p = path.toLocal8Bit();
   // A device is written where it is; a missing device is never created as a
-  // plain file in its place.
-  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+  // plain file in its place. Non-blocking, so a serial line without carrier
+  // or a printer out of paper fails after the timeout instead of hanging.
+  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : O_NONBLOCK);
   int fd;
   do fd = ::open(p.constData(), flags, 0644);
   while (fd < 0 && errno == EINTR);

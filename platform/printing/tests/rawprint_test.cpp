@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +43,15 @@ TEST(RawPrint, DeviceThatRefusesTheBytesFailsAtWrite) {
   const SendResult r = sendRaw(target("/dev/full"), "^XA^XZ\r\n");
   EXPECT_EQ(r.stage, SendResult::Stage::Write);
   EXPECT_FALSE(r.detail.isEmpty());
+}
+
+// A line with nobody at the other end (here a pipe without a reader) fails
+// at once instead of holding the label thread forever.
+TEST(RawPrint, DeviceWithNobodyBehindItFailsInsteadOfHanging) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("ttyS9");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  EXPECT_EQ(sendRaw(target(fifo), "x").stage, SendResult::Stage::Open);
 }
 
 TEST(RawPrint, FileTargetIsCreatedAndAppended) {
