@@ -1,5 +1,7 @@
 #include "frame/module_frame.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -183,6 +185,20 @@ void LibExit() {
   destroiCompartilhados();
   app.setOnException({});
   app.destroyHandle();
+}
+
+void ReleaseLibraryObjects() {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&ReleaseLibraryObjects), &self)) return;
+  const auto filhos = app->children();
+  for (QObject* o : filhos) {
+    // The object's class lives where its virtual table does.
+    Dl_info dono{};
+    const void* vptr = *reinterpret_cast<void* const*>(o);
+    if (dladdr(vptr, &dono) && dono.dli_fbase == self.dli_fbase) delete o;
+  }
 }
 
 int IdiomaAtivo() {

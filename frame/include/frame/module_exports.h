@@ -20,7 +20,10 @@ KOVAR_EXPORT void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3) {
   frame::DBSync(notUsed1, handle, notUsed3);
 }
 
-KOVAR_EXPORT void LibExit() { frame::LibExit(); }
+KOVAR_EXPORT void LibExit() {
+  frame::LibExit();
+  frame::ReleaseLibraryObjects();  // the host unloads the library next
+}
 
 KOVAR_EXPORT const char* KovarModuleInfo(const char* change) {
   static std::string text;

@@ -28,6 +28,12 @@ void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3);
 // Closes and destroys the entry screens still open, then the shared objects.
 void LibExit();
 
+// For a module about to be unloaded, after LibExit: destroys the objects of
+// this library's classes that the toolkit left with the host's QApplication
+// (event filters, focus watchers, sound players), whose code goes away with
+// the library.
+void ReleaseLibraryObjects();
+
 // Shows an entry screen; a modal one is destroyed afterwards (its global
 // cleared), also when the clock check refuses it.
 void ExibeFormulario(QWidget* tela, bool modal);
