@@ -7,9 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "db/database.h"
 #include "testsupport/testdb.h"
@@ -31,21 +29,7 @@ testsupport::TestDatabase& testDb() {
 
 struct PgConn {
   PGconn* c = nullptr;
-  PgConn() {
-    std::vector<std::string> store;
-    for (const auto& [k, v] : testDb().adminParams()) {
-      store.push_back(k.toStdString());
-      store.push_back(v.toStdString());
-    }
-    std::vector<const char*> keys, values;
-    for (size_t i = 0; i < store.size(); i += 2) {
-      keys.push_back(store[i].c_str());
-      values.push_back(store[i + 1].c_str());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    c = PQconnectdbParams(keys.data(), values.data(), 0);
-  }
+  PgConn() : c(db::connectLibpq(testDb().adminParams())) {}
   ~PgConn() { PQfinish(c); }
   void exec(const char* sql) { PQclear(PQexec(c, sql)); }
 };

@@ -156,7 +156,7 @@ Handle::~Handle() {
   if (d_->conn) PQfinish(d_->conn);
 }
 
-std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
+PGconn* connectLibpq(const ConnParams& params) {
   std::vector<QByteArray> store;
   store.reserve(params.size() * 2 + 2);
   for (const auto& [k, v] : params) {
@@ -175,13 +175,18 @@ std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
   values.push_back(nullptr);
   // expand_dbname 0: a dbname is a name, never a connection string.
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (conn) PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
+std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
+  PGconn* conn = connectLibpq(params);
   if (!conn) throw EDatabaseError(QStringLiteral("Out of memory connecting to the database"));
   if (PQstatus(conn) != CONNECTION_OK) {
     const QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     PQfinish(conn);
     throw EDatabaseError(msg);
   }
-  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   std::unique_ptr<Handle> h(new Handle());
   h->d_->conn = conn;
   return h;

@@ -101,6 +101,22 @@ TEST_F(QueryTest, TextIsCoercedLikeALiteral) {
   EXPECT_EQ(q.FieldByName("DATA").AsDateTime(), at(2024, 1, 2, 3, 4, 5));
 }
 
+TEST_F(QueryTest, ACastOnTheFirstUseTypesANullMarker) {
+  Query q(database);
+  q.setSQL(
+      "SELECT count(*) FROM generate_series(1, 3) n "
+      "WHERE (:d::timestamp IS NULL OR timestamp '2024-01-01' + n * interval '1 day' >= :d)");
+  q.ParamByName("d").clear();
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+  q.ParamByName("d").setAsDateTime(at(2024, 1, 3));
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+  q.ParamByName("d").setAsString("");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+}
+
 struct MarkerCase {
   const char* sql;
   int params;

@@ -40,6 +40,12 @@ struct Stats {
 // a conninfo string.
 using ConnParams = std::vector<std::pair<QString, QString>>;
 
+// A bare libpq connection from such parameters, opened as every Handle's is
+// (PQconnectdbParams, expand_dbname 0, client_encoding UTF8, notices
+// silenced). For tests, tools and benchmarks that need libpq itself: the
+// caller checks PQstatus and calls PQfinish. Null only when out of memory.
+KOVARDB_EXPORT pg_conn* connectLibpq(const ConnParams& params);
+
 // One PGconn, its mutex and its transaction state. Shared by the host and
 // every library attached to it. Each statement holds the mutex for itself only.
 class KOVARDB_EXPORT Handle {
@@ -164,7 +170,12 @@ class KOVARDB_EXPORT Field {
 };
 
 // SQL as lines; ":name" markers (outside quotes and comments; "::" passes
-// through unchanged) become server-side parameters.
+// through unchanged) become server-side parameters. Bind types: integer as
+// bigint, float as numeric, date as timestamp, boolean as integer 0/1, text
+// untyped (the server reads it as it would a literal), empty text and Clear as
+// NULL. An untyped or NULL marker whose first use gives the server no type
+// (":d IS NULL") needs a cast there (":d::timestamp IS NULL"). A Field reads the current row of its
+// Query: it stays usable while the cursor moves.
 class KOVARDB_EXPORT Query {
  public:
   explicit Query(Database& db);
@@ -184,6 +195,7 @@ class KOVARDB_EXPORT Query {
   QString text() const { return sql_.join(QLatin1Char('\n')); }
 
   // Parameters (re-derived from the SQL on first use after it changes)
+  // Values survive an edit of the text for the names that stay.
   Param& ParamByName(const QString& name);  // EDatabaseError when no such marker
   Param* FindParam(const QString& name);
   int paramCount();
