@@ -5,19 +5,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
 #include <cmath>
 #include <vector>
 
 #include "db/database.h"
 #include "frame/datamodule_library.h"
-#include "caixa_mensagem.h"
 #include "frame/shared_forms.h"
 #include "frame/u_kovar.h"
 #include "rtl/datetime.h"
 #include "rtl/format.h"
 #include "ui/form.h"
+#include "ui/messages.h"
 
 namespace frame {
 namespace {
@@ -160,7 +159,7 @@ void ExibeFormulario(QWidget* tela, bool modal) {
     else if (auto* dialogo = qobject_cast<QDialog*>(tela))
       dialogo->exec();
   } else {
-    MostraMensagem(TipoMensagem::Aviso, textoRelogioDiferente());
+    ui::MessageDlg(textoRelogioDiferente(), ui::MsgType::Warning, ui::mbOK);
   }
   // The global instance is cleared with the screen.
   delete guarda.data();

@@ -1,7 +1,7 @@
 #include "frame/shared_forms.h"
 
-#include "caixa_mensagem.h"
 #include "rtl/exceptions.h"
+#include "ui/messages.h"
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
@@ -28,5 +28,5 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : ui::Form(ow
 TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner) { setObjectName(QStringLiteral("F_Erro")); }
 
 void TF_Erro::Translate(const std::exception_ptr& e) {
-  frame::MostraMensagem(frame::TipoMensagem::Erro, rtl::exceptionMessage(e));
+  ui::MessageDlg(rtl::exceptionMessage(e), ui::MsgType::Error, ui::mbOK);
 }

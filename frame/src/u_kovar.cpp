@@ -14,7 +14,8 @@
 
 #include "db/database.h"
 #include "frame/datamodule_library.h"
-#include "station.h"
+#include "controles.h"
+#include "system/environment.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -143,7 +144,7 @@ QString EscolheNomeTerminal(const QString& clientName, const QString& computerNa
 }
 
 QString NomeTerminal() {
-  return EscolheNomeTerminal(qEnvironmentVariable("ClientName"), frame::computerNameOfStation());
+  return EscolheNomeTerminal(sys::environmentVariable(QStringLiteral("ClientName")), sys::computerName());
 }
 
 namespace {

@@ -1,12 +1,9 @@
-#include "station.h"
+#include "controles.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QSysInfo>
 
 namespace frame {
-
-QString computerNameOfStation() { return QSysInfo::machineHostName(); }
 
 bool isRadioGroup(const QWidget* w) {
   if (!qobject_cast<const QGroupBox*>(w)) return false;
