@@ -80,7 +80,7 @@ TEST(HexParaTexto, DecodesUtf16LittleEndian) {
       {"410", QString()},  // one byte makes no character
       {"4100E700", QStringLiteral("Aç")},
       {"4100e700", QStringLiteral("Aç")},
-      {"41004200430", QStringLiteral("ABC").left(2) + QString()},  // odd digit dropped, odd byte dropped
+      {"41004200430", QStringLiteral("AB")},  // odd digit and odd byte dropped
       {"4100420043", QStringLiteral("AB")},
       {"4100ZZ004300", QString(QStringLiteral("A")) + QChar(0) + QChar(0)},  // after a non-digit: zeros
       {"41004X004300", QString(QStringLiteral("A")) + QChar(0) + QChar(0)},
