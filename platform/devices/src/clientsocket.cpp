@@ -50,34 +50,35 @@ bool ClientSocket::connecting() const {
   return s == QAbstractSocket::HostLookupState || s == QAbstractSocket::ConnectingState;
 }
 
-bool ClientSocket::waitForConnected(int ms) {
-  if (active()) return true;
-  if (!connecting()) return false;
+namespace {
+
+// A local event loop until done() holds after a state change or an error, or
+// ms elapsed.
+template <class Done>
+void runUntil(QTcpSocket* socket, int ms, Done done) {
+  if (done()) return;
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
-  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-  connect(socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-  connect(socket_, &QTcpSocket::stateChanged, &loop, [&loop](QAbstractSocket::SocketState s) {
-    if (s == QAbstractSocket::UnconnectedState) loop.quit();
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(socket, &QTcpSocket::stateChanged, &loop, [&] {
+    if (done()) loop.quit();
   });
+  QObject::connect(socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
   timer.start(ms);
   loop.exec();
+}
+
+}  // namespace
+
+bool ClientSocket::waitForConnected(int ms) {
+  if (!active() && !connecting()) return false;
+  runUntil(socket_, ms, [this] { return !connecting(); });
   return active();
 }
 
 bool ClientSocket::waitForClosed(int ms) {
-  if (socket_->state() == QAbstractSocket::UnconnectedState) return true;
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(socket_, &QTcpSocket::stateChanged, &loop, [&loop](QAbstractSocket::SocketState s) {
-    if (s == QAbstractSocket::UnconnectedState) loop.quit();
-  });
-  timer.start(ms);
-  loop.exec();
+  runUntil(socket_, ms, [this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
   return socket_->state() == QAbstractSocket::UnconnectedState;
 }
 
