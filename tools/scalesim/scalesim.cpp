@@ -32,6 +32,15 @@ std::optional<QByteArray> FrameSequence::next() {
   return frames_[pos_++];
 }
 
+std::optional<QByteArray> ReadingSequence::next() {
+  if (readings_.isEmpty()) return std::nullopt;
+  if (pos_ >= readings_.size()) {
+    if (!repeat_) return std::nullopt;
+    pos_ = 0;
+  }
+  return formatter_->format(readings_[pos_++]);
+}
+
 SettlingWeight::SettlingWeight(std::unique_ptr<FrameFormatter> f, double target, int unstableFrames)
     : formatter_(std::move(f)), target_(target), unstableFrames_(unstableFrames < 0 ? 0 : unstableFrames) {}
 
@@ -263,6 +272,11 @@ quint16 SimulatorThread::startTcp(const Configure& configure, quint16 port) {
     p = sim_->startTcp(port);
   });
   return p;
+}
+
+void SimulatorThread::configure(const Configure& f) {
+  if (!sim_ || !f) return;
+  run([&] { f(*sim_); });
 }
 
 void SimulatorThread::stop() {

@@ -84,6 +84,21 @@ class FrameSequence : public FrameSource {
   qsizetype pos_ = 0;
 };
 
+// Readings in order through a formatter, again from the first when repeat is
+// set: the frames of any indicator model for a given weighing story.
+class ReadingSequence : public FrameSource {
+ public:
+  ReadingSequence(std::unique_ptr<FrameFormatter> f, QList<Reading> readings, bool repeat = true)
+      : formatter_(std::move(f)), readings_(std::move(readings)), repeat_(repeat) {}
+  std::optional<QByteArray> next() override;
+
+ private:
+  std::unique_ptr<FrameFormatter> formatter_;
+  QList<Reading> readings_;
+  bool repeat_;
+  qsizetype pos_ = 0;
+};
+
 // A load put on the scale: unstableFrames readings that climb towards the
 // target (unstable), then the target, stable, for ever. 0 frames: stable
 // from the first frame.
@@ -169,6 +184,8 @@ class SimulatorThread {
   QString startPty(const Configure& configure);
   quint16 startTcp(const Configure& configure, quint16 port = 0);
   void stop();
+  // Runs f with the simulator on its thread (a new source, another interval ...).
+  void configure(const Configure& f);
   ScaleSimulator* simulator() const { return sim_; }  // lives on the thread
   int framesSent() const { return sim_ ? sim_->framesSent() : 0; }
   // Waits (this thread blocked) until at least n frames went out.

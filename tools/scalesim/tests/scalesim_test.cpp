@@ -76,6 +76,13 @@ TEST(ScaleSim, SequencesRepeatOrRunOut) {
   EXPECT_FALSE(scalesim::FrameSequence({}).next());
 }
 
+TEST(ScaleSim, ReadingsThroughAFormatter) {
+  scalesim::ReadingSequence r(std::make_unique<GenericFormatter>(), {{1, false}, {2, true}}, false);
+  EXPECT_EQ(*r.next(), QByteArray("U001000kg\r\n"));
+  EXPECT_EQ(*r.next(), QByteArray("S002000kg\r\n"));
+  EXPECT_FALSE(r.next());
+}
+
 TEST(ScaleSim, Escapes) {
   EXPECT_EQ(scalesim::unescape(QStringLiteral("S\\x02a\\r\\n\\\\\\t")), QByteArray("S\x02" "a\r\n\\\t"));
   EXPECT_EQ(scalesim::unescape(QStringLiteral("\\xZZ\\q")), QByteArray("\\xZZ\\q"));
@@ -91,6 +98,11 @@ TEST(ScaleSim, PtyFramesReachTheSlave) {
   const int fd = ::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(readUntil(fd, "S000100kg\r\nS000100kg\r\n").contains("S000100kg\r\nS000100kg\r\n"));
+  // A new weighing story while it runs.
+  sim.configure([](scalesim::ScaleSimulator& s) {
+    s.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{"S000900kg\r\n"}));
+  });
+  EXPECT_TRUE(readUntil(fd, "S000900kg\r\n").contains("S000900kg\r\n"));
   ::close(fd);
 }
 
