@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QStringList>
 
@@ -166,6 +167,20 @@ TEST_F(ModuleFrame, DBSyncCreatesTheSharedObjectsWhenStartUpCouldNot) {
   frame::DBSync(nullptr, handle(), nullptr);
   EXPECT_TRUE(frame::SharedObjectsExist());
   EXPECT_EQ(banco().handle(), handle());
+}
+
+TEST_F(ModuleFrame, AStartUpFailureIsRaisedByDBSync) {
+  frame::LibExit();
+  // A grid-text file that exists but cannot be read.
+  const QString path = TDataModule_Library::localizerFilePath();
+  ASSERT_TRUE(QDir().mkpath(path));
+  frame::StartUp();
+  EXPECT_FALSE(frame::SharedObjectsExist());
+  EXPECT_EQ(F_PesquisaGlobal, nullptr);  // nothing left behind
+  EXPECT_THROW(frame::DBSync(nullptr, handle(), nullptr), rtl::Exception);
+  QDir().rmdir(path);
+  frame::DBSync(nullptr, handle(), nullptr);
+  EXPECT_TRUE(frame::SharedObjectsExist());
 }
 
 TEST_F(ModuleFrame, InstalledHandlerShowsTheErrorThroughF_Erro) {

@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "db/database.h"
 #include "host/host.h"
+#include "host/mainwindow.h"
 #include "testsupport/testdb.h"
 
 namespace {
@@ -166,6 +168,40 @@ TEST_F(HandOver, BothModulesInOneHostKeepTheirOwnStateAndShareTheHandle) {
   etiqmod->LibExit();
   etiqmod.reset();
   EXPECT_EQ(topLevel(QStringLiteral("F_ImpressaoEtiquetasLogin")), nullptr);
+}
+
+TEST_F(HandOver, MainWindowOffersTheModuleExports) {
+  host::Session session(settings());
+  auto module = host::Module::load(QStringLiteral(KOVAR_PESAMOD_PATH));
+  session.writeSessionRows();
+  module->DBSync(session.handle());
+  {
+    host::HostWindow window(*module);
+    window.show();
+    auto* quarteio = window.findChild<QPushButton*>(QStringLiteral("Ex_F_Quarteio"));
+    ASSERT_NE(quarteio, nullptr);
+    EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("Ex_F_PesagemGancheira")), nullptr);
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")), nullptr);
+    EXPECT_FALSE(window.modalBox()->isChecked());
+    quarteio->click();
+    QWidget* tela = topLevel(QStringLiteral("F_Quarteio"));
+    ASSERT_NE(tela, nullptr);
+    EXPECT_TRUE(tela->isVisible());
+    // Modal: the export returns once the screen is closed.
+    window.modalBox()->setChecked(true);
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    closer.start();
+    window.findChild<QPushButton*>(QStringLiteral("Ex_F_PesagemGancheira"))->click();
+    closer.stop();
+    EXPECT_EQ(topLevel(QStringLiteral("F_PesagemGancheira")), nullptr);
+    EXPECT_EQ(parse(module->info())["entryscreens"], QStringLiteral("1"));  // the modeless one
+  }
+  module->LibExit();
+  EXPECT_EQ(topLevel(QStringLiteral("F_Quarteio")), nullptr);
 }
 
 TEST_F(HandOver, DBSyncErrorsReachTheHost) {
