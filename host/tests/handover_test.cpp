@@ -247,6 +247,22 @@ TEST(HostOptions, ParsesTheCommandLineAndRefusesAPasswordOnIt) {
   qunsetenv("KOVAR_PGUSER");
 }
 
+TEST_F(HandOver, AModuleLoadedBeforeTheQApplicationCreatesItsObjectsAtDBSync) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KOVAR_PGHOST"), tdb_->host());
+  env.insert(QStringLiteral("KOVAR_PGPORT"), tdb_->port());
+  env.insert(QStringLiteral("KOVAR_PGDATABASE"), tdb_->name());
+  env.insert(QStringLiteral("KOVAR_PGUSER"), QStringLiteral("OPER1"));
+  env.insert(QStringLiteral("KOVAR_PGPASSWORD"), QStringLiteral("senha1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(KOVAR_EARLY_LOAD_PATH), {QStringLiteral(KOVAR_PESAMOD_PATH)});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
 TEST_F(HandOver, TheHostProgramSmokeRun) {
   for (const char* module : {"pesamod", "etiqmod"}) {
     QProcess p;
