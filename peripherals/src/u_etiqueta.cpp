@@ -50,6 +50,8 @@ std::vector<TTrabalhoEtiqueta> TrabalhosDaEtiqueta(const TEtiqueta& etq, int ite
 TCopiaJobEtiqueta CopiarEtiquetaParaJob(const TEtiqueta& etq, bool etqInterna) {
   TCopiaJobEtiqueta copia{etq, 0, {}};
   TEtiqueta& e = copia.etiqueta;
+  if (e.Q_EtiquetaInternaTela && !e.Q_EtiquetaInterna.ativo)
+    e.Q_EtiquetaInterna = TLinhasConsulta::copiar(e.Q_EtiquetaInternaTela);
   if (etqInterna) {
     e.etiquetaInterna = true;
     copia.quantidadeEtiquetasInternas = e.qtdEtiquetas;

@@ -134,7 +134,13 @@ TEST(Etiqueta, InternalLabelRowsAreCopiedNotReferenced) {
   EXPECT_TRUE(linhas.valor(5, "ID").isUnassigned());
   EXPECT_TRUE(linhas.valor(0, "NADA").isUnassigned());
 
+  // Handed over as the screen's query, the rows are taken when the job is made.
+  TEtiqueta pedido;
+  pedido.Q_EtiquetaInternaTela = &tela;
+  const TCopiaJobEtiqueta outro = CopiarEtiquetaParaJob(pedido, false);
   tela.Close();
+  ASSERT_EQ(outro.etiqueta.Q_EtiquetaInterna.RecordCount(), 1);
+  EXPECT_EQ(outro.etiqueta.Q_EtiquetaInterna.valor(0, "ID").toInt(), 99);
   EXPECT_FALSE(TLinhasConsulta::copiar(&tela).ativo);
   EXPECT_FALSE(TLinhasConsulta::copiar(nullptr).ativo);
 }

@@ -160,9 +160,10 @@ struct TEtiqueta {
   double pesoRetornoMateriaPrima = 0;      // 113
   double qtdeEtiquetaRetorno = 0;          // 114
 
-  // Not one of the request's fields: the caller's internal-label query, to
-  // be closed and re-opened on the caller's thread once the job has linked
-  // the copied rows. Never read by the job's own thread.
+  // Not one of the request's fields: the caller's internal-label query. The
+  // job copies its rows into Q_EtiquetaInterna when it is created (on the
+  // caller's thread) and has it closed and re-opened on the caller's thread
+  // once it has linked them. Never read by the job's own thread.
   db::Query* Q_EtiquetaInternaTela = nullptr;
 };
 
@@ -193,7 +194,9 @@ int QuantidadeEtiquetasDoJob(const TEtiqueta& etq);
 // with the internal-label switches applied (etqInterna: the internal-label
 // variant, one label, the requested count kept apart; otherwise the extra
 // parameters, the counter update and the variant flag are cleared), and the
-// database name of the job's queries (blank: "data_base").
+// database name of the job's queries (blank: "data_base"). The rows of
+// Q_EtiquetaInternaTela are copied here unless the caller copied them already,
+// so this runs on the caller's thread.
 struct TCopiaJobEtiqueta {
   TEtiqueta etiqueta;
   int quantidadeEtiquetasInternas = 0;
