@@ -6,6 +6,10 @@
 namespace db {
 namespace {
 
+// Prepared once per connection (in the first pipeline that needs them): the
+// server then skips parsing them for every statement.
+constexpr const char* kSavepointName = "kovardb_sp";
+constexpr const char* kReleaseName = "kovardb_rel";
 constexpr const char* kSavepoint = "SAVEPOINT kovardb_stmt";
 constexpr const char* kRelease = "RELEASE SAVEPOINT kovardb_stmt";
 constexpr const char* kUndoStatement = "ROLLBACK TO SAVEPOINT kovardb_stmt; RELEASE SAVEPOINT kovardb_stmt";
@@ -87,11 +91,14 @@ PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, cons
 // statement alone and leave the transaction usable, as Oracle does.
 PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values) {
   if (PQenterPipelineMode(conn) != 1) throwConnError(conn);
+  const bool prepare = !savepointsPrepared;
   const bool sendBegin = !beginSent;
-  bool sent = !sendBegin || PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-  sent = sent && PQsendQueryParams(conn, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  bool sent = !prepare || (PQsendPrepare(conn, kSavepointName, kSavepoint, 0, nullptr) == 1 &&
+                           PQsendPrepare(conn, kReleaseName, kRelease, 0, nullptr) == 1);
+  sent = sent && (!sendBegin || PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1);
+  sent = sent && PQsendQueryPrepared(conn, kSavepointName, 0, nullptr, nullptr, nullptr, 0) == 1;
   sent = sent && PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) == 1;
-  sent = sent && PQsendQueryParams(conn, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  sent = sent && PQsendQueryPrepared(conn, kReleaseName, 0, nullptr, nullptr, nullptr, 0) == 1;
   sent = sent && PQpipelineSync(conn) == 1;
   ++roundTrips;
   if (!sent) {
@@ -99,18 +106,24 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
     leavePipeline(conn);
     throw EDatabaseError(msg);
   }
+  PgResult prepared = prepare ? takeQueryResult(conn) : nullptr;
+  if (prepare) {
+    PgResult second = takeQueryResult(conn);
+    if (isOk(prepared.get()) && !isOk(second.get())) prepared = std::move(second);
+  }
   PgResult begin = sendBegin ? takeQueryResult(conn) : nullptr;
   PgResult savepoint = takeQueryResult(conn);
   PgResult stmt = takeQueryResult(conn);
   PgResult release = takeQueryResult(conn);
   awaitSync(conn);
   leavePipeline(conn);
+  if (prepare && isOk(prepared.get())) savepointsPrepared = true;
   if (sendBegin && isOk(begin.get())) beginSent = true;
   if (isOk(savepoint.get()) && isOk(stmt.get()) && isOk(release.get())) return stmt;
 
   // The first real failure is the one to report (later ones are only "aborted").
   const PGresult* failed = nullptr;
-  for (const PGresult* r : {begin.get(), savepoint.get(), stmt.get(), release.get()})
+  for (const PGresult* r : {prepared.get(), begin.get(), savepoint.get(), stmt.get(), release.get()})
     if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
       failed = r;
       break;
