@@ -297,11 +297,21 @@ Field Query::FieldByName(const QString& name) const {
   return Field(this, i);
 }
 
-const char* Query::cell(int col) const {
+const char* Query::cell(int col, int row, int* length) const {
   requireActive();
   if (col < 0 || col >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(col));
-  if (row_ >= result_->rows || PQgetisnull(result_->res.get(), row_, col)) return nullptr;
-  return PQgetvalue(result_->res.get(), row_, col);
+  if (row < 0 || row >= result_->rows || PQgetisnull(result_->res.get(), row, col)) return nullptr;
+  if (length) *length = PQgetlength(result_->res.get(), row, col);
+  return PQgetvalue(result_->res.get(), row, col);
+}
+
+Field Query::FieldAt(int recNo, int i) const {
+  requireActive();
+  if (recNo < 1 || recNo > RecordCount())
+    throw EDatabaseError(QStringLiteral("Record number out of range (%1)").arg(recNo));
+  Field f = Fields(i);
+  f.row_ = recNo - 1;
+  return f;
 }
 
 bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInsensitive) {
@@ -339,23 +349,28 @@ bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInse
 
 QString Field::fieldName() const { return q_->fieldName(col_); }
 
-bool Field::IsNull() const { return q_->cell(col_) == nullptr; }
+const char* Field::raw(int* length) const { return q_->cell(col_, row_ < 0 ? q_->row_ : row_, length); }
+
+// Valid once raw() has found a value.
+int Field::kind() const { return static_cast<int>(q_->result_->kinds[static_cast<size_t>(col_)]); }
+
+bool Field::IsNull() const { return raw() == nullptr; }
 
 QString Field::AsString() const {
-  const char* v = q_->cell(col_);
+  int length = 0;
+  const char* v = raw(&length);
   if (!v) return {};
-  if (q_->result_->kinds[static_cast<size_t>(col_)] == Kind::Boolean)
-    return *v == 't' ? QStringLiteral("True") : QStringLiteral("False");
-  return QString::fromUtf8(v, PQgetlength(q_->result_->res.get(), q_->row_, col_));
+  if (Kind(kind()) == Kind::Boolean) return *v == 't' ? QStringLiteral("True") : QStringLiteral("False");
+  return QString::fromUtf8(v, length);
 }
 
 std::int64_t Field::AsInteger() const {
-  const char* v = q_->cell(col_);
+  const char* v = raw();
   if (!v) return 0;
   const size_t n = std::strlen(v);
   std::int64_t i = 0;
   double d = 0;
-  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+  switch (Kind(kind())) {
     case Kind::Boolean:
       return *v == 't' ? 1 : 0;
     case Kind::Date:
@@ -363,7 +378,7 @@ std::int64_t Field::AsInteger() const {
     case Kind::Integer:
     case Kind::Text:
       if (detail::parseInt(v, n, i)) return i;
-      if (q_->result_->kinds[static_cast<size_t>(col_)] == Kind::Text) conversionError(v, "integer value");
+      if (Kind(kind()) == Kind::Text) conversionError(v, "integer value");
       [[fallthrough]];
     case Kind::Float:
       if (!detail::parseDouble(v, n, d) || !(std::fabs(d) < 9.2e18)) conversionError(v, "integer value");
@@ -373,9 +388,9 @@ std::int64_t Field::AsInteger() const {
 }
 
 double Field::AsFloat() const {
-  const char* v = q_->cell(col_);
+  const char* v = raw();
   if (!v) return 0.0;
-  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+  switch (Kind(kind())) {
     case Kind::Boolean:
       return *v == 't' ? 1.0 : 0.0;
     case Kind::Date:
@@ -389,9 +404,9 @@ double Field::AsFloat() const {
 }
 
 rtl::DateTime Field::AsDateTime() const {
-  const char* v = q_->cell(col_);
+  const char* v = raw();
   if (!v) return {};
-  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+  switch (Kind(kind())) {
     case Kind::Integer:
     case Kind::Float:
       return rtl::DateTime{AsFloat()};
@@ -406,9 +421,9 @@ rtl::DateTime Field::AsDateTime() const {
 }
 
 bool Field::AsBoolean() const {
-  const char* v = q_->cell(col_);
+  const char* v = raw();
   if (!v) return false;
-  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+  switch (Kind(kind())) {
     case Kind::Boolean:
       return *v == 't';
     case Kind::Integer:
@@ -428,7 +443,7 @@ bool Field::AsBoolean() const {
 
 rtl::Variant Field::AsVariant() const {
   if (IsNull()) return rtl::Variant::null();
-  switch (q_->result_->kinds[static_cast<size_t>(col_)]) {
+  switch (Kind(kind())) {
     case Kind::Integer:
       return rtl::Variant(AsInteger());
     case Kind::Float:

@@ -382,6 +382,18 @@ TEST_F(QueryTest, CursorMovesLikeTheOldDatasets) {
   EXPECT_EQ(q.RecNo(), 2);
   EXPECT_THROW(q.Locate("nope", Variant(1)), EDatabaseError);
 
+  // Reading another record leaves the cursor alone, end-of-data included.
+  q.Last();
+  q.Next();
+  ASSERT_TRUE(q.Eof());
+  EXPECT_EQ(q.FieldAt(1, 1).AsString(), "A");
+  EXPECT_EQ(q.FieldAt(2, 0).AsInteger(), 2);
+  EXPECT_EQ(q.FieldAt(3, 0).fieldName(), "ID");
+  EXPECT_THROW(q.FieldAt(4, 0), EDatabaseError);
+  EXPECT_THROW(q.FieldAt(1, 2), EDatabaseError);
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RecNo(), 3);
+
   // Open again runs again with the current parameters.
   q.setSQL("SELECT n FROM generate_series(1, :n) n");
   q.ParamByName("n").setAsInteger(0);

@@ -164,9 +164,12 @@ class KOVARDB_EXPORT Field {
 
  private:
   friend class Query;
-  Field(const Query* q, int col) : q_(q), col_(col) {}
+  Field(const Query* q, int col, int row = -1) : q_(q), col_(col), row_(row) {}
+  const char* raw(int* length = nullptr) const;  // nullptr for NULL or no row
+  int kind() const;
   const Query* q_;
   int col_;
+  int row_;  // -1: the query's current row
 };
 
 // SQL as lines; ":name" markers (outside quotes and comments; "::" passes
@@ -225,6 +228,9 @@ class KOVARDB_EXPORT Query {
 
   int FieldCount() const;
   Field Fields(int i) const;
+  // Column i of record recNo (1-based) without moving the cursor, for views
+  // that copy or paint every row.
+  Field FieldAt(int recNo, int i) const;
   Field FieldByName(const QString& name) const;  // ignoring case; EDatabaseError when missing
   bool FindField(const QString& name, Field* out = nullptr) const;
   QString fieldName(int i) const;  // unquoted names come back upper-case
@@ -238,7 +244,7 @@ class KOVARDB_EXPORT Query {
   void prepareParams();
   void run(bool wantRows);
   void bindParams();
-  const char* cell(int col) const;  // nullptr for NULL or no current row
+  const char* cell(int col, int row, int* length) const;  // nullptr for NULL or no such row
   void requireActive() const;
   Database* db_;
   QStringList sql_;
