@@ -172,6 +172,27 @@ void ScaleSimulator::stop() {
   tcpPort_ = 0;
 }
 
+std::optional<LineSettings> ScaleSimulator::line() const {
+  termios t{};
+  if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return std::nullopt;
+  static const std::pair<speed_t, int> rates[] = {
+      {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},         {B150, 150},
+      {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},       {B1800, 1800},
+      {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},     {B38400, 38400},
+      {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},   {B500000, 500000},
+      {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000}};
+  LineSettings l;
+  const speed_t speed = cfgetospeed(&t);
+  for (const auto& [code, rate] : rates)
+    if (code == speed) l.baudRate = rate;
+  l.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+  l.parityOdd = (t.c_cflag & PARODD) != 0;
+  l.markSpace = (t.c_cflag & CMSPAR) != 0;
+  l.hardwareFlow = (t.c_cflag & CRTSCTS) != 0;
+  l.softwareFlow = (t.c_iflag & (IXON | IXOFF)) != 0;
+  return l;
+}
+
 int ScaleSimulator::clientCount() const { return static_cast<int>(clients_.size()); }
 
 QByteArray ScaleSimulator::received() const {

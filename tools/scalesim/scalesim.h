@@ -115,6 +115,17 @@ class SettlingWeight : public FrameSource {
   int index_ = 0;
 };
 
+// The line as the port at the other end set it (pseudo-terminals keep
+// every setting but the data bits and the parity enable, always 8 and off).
+struct LineSettings {
+  int baudRate = 0;  // 0: a rate without a number here
+  bool twoStopBits = false;
+  bool parityOdd = false;
+  bool markSpace = false;  // CMSPAR: mark (odd) or space (even) parity
+  bool hardwareFlow = false;
+  bool softwareFlow = false;
+};
+
 // Escapes of the command line and of test tables: \r \n \t \\ \xHH.
 QByteArray unescape(const QString& text);
 
@@ -139,6 +150,9 @@ class ScaleSimulator : public QObject {
   void stop();
 
   QString slavePath() const { return slavePath_; }
+  // Read through the simulator's own side of the pseudo-terminal, so it works
+  // also while the port holds the device exclusively. Nothing without a pty.
+  std::optional<LineSettings> line() const;
   quint16 tcpPort() const { return tcpPort_; }
   int clientCount() const;
   // Frames handed to the transport (written to the pty or to >= 1 client).
@@ -188,6 +202,7 @@ class SimulatorThread {
   void configure(const Configure& f);
   ScaleSimulator* simulator() const { return sim_; }  // lives on the thread
   int framesSent() const { return sim_ ? sim_->framesSent() : 0; }
+  std::optional<LineSettings> line() const { return sim_ ? sim_->line() : std::nullopt; }
   // Waits (this thread blocked) until at least n frames went out.
   bool waitForFrames(int n, int timeoutMs = 10000) const;
 

@@ -6,9 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "devices/datapacket.h"
 #include "scalesim.h"
@@ -22,17 +19,6 @@ using devices::Parity;
 using devices::SerialPort;
 using devices::SerialSettings;
 using devices::StopBits;
-
-// The line settings as the device holds them.
-termios lineOf(const QString& path) {
-  termios t{};
-  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd >= 0) {
-    ::tcgetattr(fd, &t);
-    ::close(fd);
-  }
-  return t;
-}
 
 std::unique_ptr<scalesim::FrameSequence> frames(QList<QByteArray> f, bool repeat = true) {
   return std::make_unique<scalesim::FrameSequence>(std::move(f), repeat);
@@ -94,7 +80,7 @@ TEST_F(Fixture, APortHeldByThisProcessIsNotAvailable) {
 
 struct LineCase {
   SerialSettings s;
-  speed_t speed;
+  int speed;
   bool twoStop;
   bool parity, odd, mark;
   bool rtscts, xon;
@@ -103,32 +89,34 @@ struct LineCase {
 TEST_F(Fixture, SettingsReachTheLine) {
   startPty({"x"});
   const LineCase cases[] = {
-      {{QStringLiteral("COM3"), 1200, 7, StopBits::Two, Parity::Even, FlowControl::Hardware}, B1200, true,
+      {{QStringLiteral("COM3"), 1200, 7, StopBits::Two, Parity::Even, FlowControl::Hardware}, 1200, true,
        true, false, false, true, false},
-      {{QStringLiteral("COM3"), 9600, 8, StopBits::One, Parity::Odd, FlowControl::Software}, B9600, false,
+      {{QStringLiteral("COM3"), 9600, 8, StopBits::One, Parity::Odd, FlowControl::Software}, 9600, false,
        true, true, false, false, true},
-      {{QStringLiteral("COM3"), 115200, 5, StopBits::OneAndHalf, Parity::Mark, FlowControl::None}, B115200,
+      {{QStringLiteral("COM3"), 115200, 5, StopBits::OneAndHalf, Parity::Mark, FlowControl::None}, 115200,
        true, true, true, true, false, false},
-      {{QStringLiteral("COM3"), 4800, 6, StopBits::One, Parity::None, FlowControl::None}, B4800, false, false,
+      {{QStringLiteral("COM3"), 4800, 6, StopBits::One, Parity::None, FlowControl::None}, 4800, false, false,
        false, false, false, false},
   };
   for (const auto& c : cases) {
     SerialPort p;
     p.setSettings(c.s);
     ASSERT_TRUE(p.open()) << p.errorString().toStdString();
-    const termios t = lineOf(pty);
-    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    // Seen from the simulator's side: the port holds the device exclusively.
+    const auto line = sim.line();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->baudRate, c.speed);
     // A pseudo-terminal is always 8 bits without parity enable (the kernel
-    // forces CSIZE and PARENB); the rest of the line is what the port set.
+    // forces them); the rest of the line is what the port set.
     EXPECT_EQ(p.settings().dataBits, c.s.dataBits);
     EXPECT_EQ(p.settings().parity, c.s.parity);
-    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop);
+    EXPECT_EQ(line->twoStopBits, c.twoStop);
     if (c.parity) {
-      EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+      EXPECT_EQ(line->parityOdd, c.odd);
     }
-    EXPECT_EQ((t.c_cflag & CMSPAR) != 0, c.mark);
-    EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.rtscts);
-    EXPECT_EQ((t.c_iflag & IXON) != 0, c.xon);
+    EXPECT_EQ(line->markSpace, c.mark);
+    EXPECT_EQ(line->hardwareFlow, c.rtscts);
+    EXPECT_EQ(line->softwareFlow, c.xon);
   }
 }
 
