@@ -2,7 +2,10 @@
 //
 //   bash erp/cluster.sh start /tmp/kb && KOVAR_TEST_CLUSTER=/tmp/kb build/h-db/bench/db_bench
 //
-// (any build folder; stop the cluster with `bash erp/cluster.sh stop /tmp/kb`).
+// Any build folder works; figures mean something in a Release build without
+// sanitizers. Stop the cluster with `bash erp/cluster.sh stop /tmp/kb`. The
+// machine's load moves these figures: compare medians of interleaved runs
+// (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true).
 // Each benchmark reports round trips per statement as the counter "trips".
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -14,17 +17,19 @@
 
 namespace {
 
+// Created on first use, dropped at exit.
 testsupport::TestDatabase& testDb() {
-  static testsupport::TestDatabase* db = [] {
-    auto* d = new testsupport::TestDatabase();
-    d->exec(
+  static testsupport::TestDatabase db;
+  static const bool filled = [] {
+    db.exec(
         "CREATE TABLE bench_item (id bigint PRIMARY KEY, nome varchar(40), valor numeric(12,3));"
         "INSERT INTO bench_item SELECT n, 'item ' || n, n * 1.5 FROM generate_series(1, 1000) n;"
         "CREATE TABLE bench_log (id bigint, nome varchar(40), valor numeric(12,3));"
         "ANALYZE bench_item;");
-    return d;
+    return true;
   }();
-  return *db;
+  (void)filled;
+  return db;
 }
 
 struct PgConn {
