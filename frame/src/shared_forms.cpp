@@ -17,10 +17,6 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_PesquisaGlobal2"));
 }
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : ui::Form(owner) {
-  setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-}
-
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
 }

@@ -4,6 +4,7 @@
 // owner (search dialogs, error dialog); keep the names and the globals.
 #include <exception>
 
+#include "frame/c_pesquisaglobal5.h"  // TF_PesquisaGlobal5
 #include "ui/form.h"
 
 class TF_PesquisaGlobal : public ui::Form {
@@ -16,12 +17,6 @@ class TF_PesquisaGlobal2 : public ui::Form {
   Q_OBJECT
  public:
   explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
-};
-
-class TF_PesquisaGlobal5 : public ui::Form {
-  Q_OBJECT
- public:
-  explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
 };
 
 class TF_PesquisaGlobal5Report : public ui::Form {

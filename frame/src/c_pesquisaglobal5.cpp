@@ -1,0 +1,324 @@
+#include "frame/c_pesquisaglobal5.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <array>
+
+#include "db/database.h"
+#include "frame/datamodule_library.h"
+#include "rtl/exceptions.h"
+#include "ui/cursor.h"
+#include "ui/guard.h"
+
+namespace {
+
+const QString marcaWhere = QStringLiteral("/* Clausula WHERE */");
+const QString marcaOrder = QStringLiteral("/* Clausula ORDER BY */");
+
+struct Comparacao {
+  const char* nome;
+  const char* antes;   // wildcard before the word
+  const char* depois;  // wildcard after it
+  bool padrao;         // a LIKE pattern
+};
+
+// The order of ComboBox2; DefaultOperator counts in it.
+constexpr std::array<Comparacao, 9> comparacoes{{
+    {"Iniciado", "", "%", true},
+    {"Finalizado", "%", "", true},
+    {"Contendo", "%", "%", true},
+    {"=", "", "", false},
+    {"<", "", "", false},
+    {"<=", "", "", false},
+    {">", "", "", false},
+    {">=", "", "", false},
+    {"<>", "", "", false},
+}};
+
+const Comparacao& comparacaoDe(const QString& operador) {
+  for (const auto& c : comparacoes)
+    if (operador == QLatin1String(c.nome)) return c;
+  throw rtl::Exception(QStringLiteral("Comparação desconhecida: ") + operador);
+}
+
+int ultimaLinhaCom(const QStringList& sql, const QString& marca) {
+  for (int i = int(sql.size()) - 1; i >= 0; --i)
+    if (sql.at(i).contains(marca)) return i;
+  return -1;
+}
+
+bool ehRowId(const QString& campo) { return campo.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+// ---- comparisons -------------------------------------------------------------
+
+const QStringList& TF_PesquisaGlobal5::Comparacoes() {
+  static const QStringList lista = [] {
+    QStringList l;
+    for (const auto& c : comparacoes) l << QString::fromLatin1(c.nome);
+    return l;
+  }();
+  return lista;
+}
+
+// The server's LIKE takes the backslash as its escape character by default;
+// ESCAPE '' switches it off, so the word is matched as the ERP's server does.
+QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor) {
+  const Comparacao& c = comparacaoDe(operador);
+  if (c.padrao) return QStringLiteral("LIKE ") + valor + QStringLiteral(" ESCAPE ''");
+  return operador + QLatin1Char(' ') + valor;
+}
+
+QString TF_PesquisaGlobal5::ValorPredicado(const QString& operador, const QString& palavra) {
+  const Comparacao& c = comparacaoDe(operador);
+  return QLatin1String(c.antes) + palavra.trimmed() + QLatin1String(c.depois);
+}
+
+// ---- form --------------------------------------------------------------------
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
+    : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
+  setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+  setWindowTitle(QStringLiteral("Pesquisa "));
+  setSizeGripEnabled(true);
+  resize(640, 420);
+  Panel_ToolBar = barra_.Panel_ToolBar;
+  ToolBar1 = barra_.ToolBar1;
+  B_OK = barra_.botao(QStringLiteral("B_OK"), QStringLiteral("&OK"));
+  B_Cancela = barra_.botao(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+  B_Localiza = barra_.botao(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                            QStringLiteral("Localiza um registro"));
+  B_Localiza->setEnabled(false);
+
+  auto* corpo = new QVBoxLayout(barra_.clientArea);
+  corpo->setContentsMargins(4, 4, 4, 4);
+  Panel1 = new QFrame(barra_.clientArea);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* painel = new QGridLayout(Panel1);
+  painel->setContentsMargins(0, 0, 0, 0);
+  Word_Search = new QLineEdit(Panel1);
+  Word_Search->setObjectName(QStringLiteral("Word_Search"));
+  ComboBox1 = new QComboBox(Panel1);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(false);
+  ComboBox2 = new QComboBox(Panel1);
+  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  ComboBox2->setEditable(false);
+  ComboBox2->addItems(Comparacoes());
+  RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+  RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+  RadioMaiuscula->setChecked(true);
+  RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+  RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+  RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+  RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+  painel->addWidget(Word_Search, 0, 0, 1, 3);
+  painel->addWidget(ComboBox1, 1, 0);
+  painel->addWidget(ComboBox2, 1, 1);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(RadioMaiuscula);
+  radios->addWidget(RadioMinuscula);
+  radios->addWidget(RadioIdentico);
+  painel->addLayout(radios, 1, 2);
+  corpo->addWidget(Panel1);
+  DBGrid1 = new ui::DBGrid(barra_.clientArea);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->hideField(QStringLiteral("ROWID"));
+  corpo->addWidget(DBGrid1, 1);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+  Localizar1->setObjectName(QStringLiteral("Localizar1"));
+  Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
+  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+  OK1->setObjectName(QStringLiteral("OK1"));
+  OK1->setShortcut(QKeySequence(Qt::Key_Return));
+  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+  Cancela1->setObjectName(QStringLiteral("Cancela1"));
+  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+  // The form's key map runs the shortcuts, so they never fire outside it.
+  for (QAction* a : {Localizar1, OK1, Cancela1}) a->setShortcutContext(Qt::WidgetShortcut);
+
+  ui::on(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
+  ui::on(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
+  ui::on(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
+  ui::on(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(Localizar1); });
+  ui::on(OK1, &QAction::triggered, this, [this] { B_OKClick(OK1); });
+  ui::on(Cancela1, &QAction::triggered, this, [this] { B_CancelaClick(Cancela1); });
+  ui::on(Word_Search, &QLineEdit::textChanged, this,
+         [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
+  ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });
+  ui::on(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
+
+  keys().add(Qt::Key_F3, [this] {
+    if (Localizar1->isEnabled()) Localizar1->trigger();
+  });
+  keys().add(Qt::Key_Return, [this] { teclaEnter(); });
+  keys().add(Qt::Key_Enter, [this] { teclaEnter(); });
+  keys().add(Qt::Key_Escape, [this] { Cancela1->trigger(); });
+}
+
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() { DBGrid1->setDataSource(nullptr); }
+
+db::Query& TF_PesquisaGlobal5::query() {
+  if (!DataModule_Library) throw rtl::Exception(QStringLiteral("Database not connected"));
+  if (!query_ || dados_ != DataModule_Library) {
+    // The data module was made again: the query follows its Database1.
+    DBGrid1->setDataSource(nullptr);
+    query_ = std::make_unique<db::Query>(DataModule_Library->Database1);
+    dados_ = DataModule_Library;
+    DBGrid1->setDataSource(query_.get());
+  }
+  return *query_;
+}
+
+rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
+                                      int DefaultOperator, pgStyle Style, const QString& OrderField) {
+  db::Query& q = query();
+  q.Close();
+  // The server wants a name for the caller's statement as a subquery.
+  QStringList sql{QStringLiteral("SELECT * FROM (")};
+  QStringList linhas = SQL.split(QLatin1Char('\n'));
+  while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
+  sql << linhas << QStringLiteral(") PESQUISA") << marcaWhere << marcaOrder;
+  if (!OrderField.trimmed().isEmpty())
+    sql << QStringLiteral("ORDER BY ") + ui::quotedIdentifier(ui::serverColumnName(OrderField.trimmed()));
+  q.SQL() = sql;
+
+  // Closed on every way out, so the grid never keeps rows of a past search.
+  struct Fecha {
+    db::Query& q;
+    ui::DBGrid* grade;
+    ~Fecha() {
+      q.Close();
+      grade->refresh();
+    }
+  } fecha{q, DBGrid1};
+  q.Open();
+  DBGrid1->refresh();
+
+  const bool palavra = Style == pgWordSearch;
+  barra_.mostra(B_Localiza, palavra);
+  Panel1->setVisible(palavra);
+  Localizar1->setEnabled(palavra);
+  if (palavra) {
+    ComboBox1->clear();
+    for (int i = 0; i < q.FieldCount(); ++i) ComboBox1->addItem(q.fieldName(i));
+    ComboBox1->setCurrentIndex(DefaultField >= 1 && DefaultField <= ComboBox1->count() ? DefaultField - 1
+                                                                                       : 0);
+    for (int i = ComboBox1->count() - 1; i >= 0; --i)
+      if (ehRowId(ComboBox1->itemText(i))) ComboBox1->removeItem(i);
+    ComboBox2->setCurrentIndex(
+        DefaultOperator >= 1 && DefaultOperator <= ComboBox2->count() ? DefaultOperator - 1 : 0);
+  }
+  B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+
+  if (ShowModal() != ui::mrOk || !q.Active() || q.IsEmpty()) return rtl::Variant::null();
+  if (ResultField < 1 || ResultField > q.FieldCount())
+    throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(ResultField - 1));
+  return q.Fields(ResultField - 1).AsVariant();
+}
+
+void TF_PesquisaGlobal5::FormShow() {
+  if (Panel1->isVisibleTo(this)) {
+    Word_Search->setFocus();
+    Word_Search->selectAll();
+  } else {
+    DBGrid1->setFocus();
+  }
+}
+
+void TF_PesquisaGlobal5::B_OKClick(QObject*) { setModalResult(ui::mrOk); }
+
+void TF_PesquisaGlobal5::B_CancelaClick(QObject*) { setModalResult(ui::mrCancel); }
+
+void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
+  if (!query_ || ComboBox1->currentIndex() < 0 || ComboBox2->currentIndex() < 0) return;
+  ui::HourGlass espera;
+  db::Query& q = *query_;
+  const QString nome = nomeParametro();
+  const QString comparacao = ComboBox2->currentText();
+  const bool padrao = comparacaoDe(comparacao).padrao;
+
+  // The column and the value as the case mode wants them; the server's
+  // UPPER/LOWER fold both sides alike, and a non-text column is compared as
+  // its text where a text function or a pattern needs it.
+  const QString coluna = ui::quotedIdentifier(ui::serverColumnName(ComboBox1->currentText()));
+  const QString marcador = QLatin1Char(':') + nome;
+  QString expressao;
+  QString valor;
+  if (RadioMaiuscula->isChecked() || RadioMinuscula->isChecked()) {
+    const QString funcao = RadioMaiuscula->isChecked() ? QStringLiteral("UPPER") : QStringLiteral("LOWER");
+    expressao = funcao + QStringLiteral("(CAST(") + coluna + QStringLiteral(" AS text))");
+    valor = funcao + QLatin1Char('(') + marcador + QLatin1Char(')');
+  } else {
+    expressao = padrao ? QStringLiteral("CAST(") + coluna + QStringLiteral(" AS text)") : coluna;
+    valor = marcador;
+  }
+
+  QStringList sql = q.SQL();
+  int ordem = ultimaLinhaCom(sql, marcaOrder);
+  if (ordem < 0) ordem = int(sql.size());
+  int onde = ultimaLinhaCom(sql, marcaWhere);
+  if (onde < 0) onde = ordem;
+  const int de = std::min(onde, ordem);
+  for (int i = std::max(onde, ordem) - 1; i >= de; --i) sql.removeAt(i);
+  sql.insert(de, marcaWhere);
+  sql.insert(de + 1, QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + Predicado(comparacao, valor));
+
+  // What the grid showed, for a search the server refuses.
+  const QStringList sqlAntes = q.SQL();
+  const bool ativaAntes = q.Active();
+  const int linhaAntes = q.RecNo();
+  const db::Param* p = q.FindParam(nome);
+  const rtl::Variant valorAntes = p ? p->value() : rtl::Variant::null();
+
+  q.Close();
+  q.SQL() = sql;
+  q.ParamByName(nome).setAsString(ValorPredicado(comparacao, Word_Search->text()));
+  try {
+    q.Open();
+  } catch (...) {
+    q.Close();
+    q.SQL() = sqlAntes;
+    if (db::Param* antes = q.FindParam(nome)) antes->setValue(valorAntes);
+    if (ativaAntes) {
+      try {
+        q.Open();
+        if (linhaAntes > 0) q.setRecNo(linhaAntes);
+      } catch (...) {
+        // The search's own error is the one the operator reads.
+      }
+    }
+    DBGrid1->refresh();
+    throw;
+  }
+  const int achados = q.RecordCount();
+  if (achados > 1) q.First();
+  DBGrid1->refresh();
+  if (achados == 1) setModalResult(ui::mrOk);
+}
+
+void TF_PesquisaGlobal5::DBGrid1TitleClick(int Column) { ui::sortByColumn(DBGrid1, Column); }
+
+void TF_PesquisaGlobal5::DBGrid1DblClick(QObject*) { B_OKClick(DBGrid1); }
+
+// Enter in the word box searches and goes on to the grid; elsewhere it confirms.
+void TF_PesquisaGlobal5::teclaEnter() {
+  if (QApplication::focusWidget() == Word_Search && Panel1->isVisibleTo(this)) {
+    B_LocalizaClick(Word_Search);
+    DBGrid1->setFocus();
+    return;
+  }
+  OK1->trigger();
+}
+
+void TF_PesquisaGlobal5::contextMenuEvent(QContextMenuEvent* e) { PopupMenu1->popup(e->globalPos()); }
