@@ -9,9 +9,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <termios.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "devices/clientsocket.h"
 #include "devices/datapacket.h"
@@ -32,15 +29,6 @@ const QString kAviso = QStringLiteral(".:: Advertência ::.");
 QString inexistente(const QString& porta) {
   return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
          QStringLiteral("\" não existe ou está indisponível.");
-}
-
-speed_t velocidadeDaLinha(const QString& path) {
-  termios t{};
-  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return 0;
-  ::tcgetattr(fd, &t);
-  ::close(fd);
-  return cfgetospeed(&t);
 }
 
 quint16 portaFechada() {
@@ -123,7 +111,9 @@ TEST_F(Rotinas, TheScalePortOpensWithTheRecordsSettingsAndPacketsArriveFramed) {
   p.ControleFluxo = cfHardware;
   ASSERT_TRUE(AbrirPortaBalanca(&porta, p));
   EXPECT_TRUE(porta.connected());
-  EXPECT_EQ(velocidadeDaLinha(pty), B1200);
+  ASSERT_TRUE(sim.line());
+  EXPECT_EQ(sim.line()->baudRate, 1200);
+  EXPECT_TRUE(sim.line()->hardwareFlow);
   EXPECT_EQ(porta.settings().dataBits, 7);
   EXPECT_EQ(porta.settings().parity, devices::Parity::Even);
   EXPECT_EQ(porta.settings().flowControl, devices::FlowControl::Hardware);
