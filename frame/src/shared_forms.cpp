@@ -7,7 +7,6 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
-TF_Erro* F_Erro = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_PesquisaGlobal"));
@@ -19,10 +18,4 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : ui::Form(owner) {
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-}
-
-TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner) { setObjectName(QStringLiteral("F_Erro")); }
-
-void TF_Erro::Translate(const std::exception_ptr& e) {
-  ui::MessageDlg(rtl::exceptionMessage(e), ui::MsgType::Error, ui::mbOK);
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "frame/c_pesquisaglobal5.h"  // TF_PesquisaGlobal5
+#include "frame/u_erro.h"  // TF_Erro, F_Erro
 #include "ui/form.h"
 
 class TF_PesquisaGlobal : public ui::Form {
@@ -25,17 +26,7 @@ class TF_PesquisaGlobal5Report : public ui::Form {
   explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
 };
 
-class TF_Erro : public ui::Form {
-  Q_OBJECT
- public:
-  explicit TF_Erro(QWidget* owner = nullptr);
-  // The library's exception handler: for now the raw message in the standard
-  // error box.
-  void Translate(const std::exception_ptr& e);
-};
-
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
-extern TF_Erro* F_Erro;
