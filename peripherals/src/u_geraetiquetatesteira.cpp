@@ -1,0 +1,361 @@
+#include "peripherals/u_geraetiquetatesteira.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "frame/u_mensagem_padrao.h"
+#include "peripherals/u_validacaoetiqueta.h"
+#include "ui/synchronize.h"
+
+// ---- the library's label lock ----
+
+TFixCriticalSection& TFixCriticalSection::Instancia() {
+  // Made when the library loads and never freed: a job may still end while
+  // the library's statics go.
+  static TFixCriticalSection* const instancia = new TFixCriticalSection;
+  return *instancia;
+}
+
+TFixCriticalSection::Ticket TFixCriticalSection::TirarSenha() {
+  std::lock_guard l(mutex_);
+  return proxima_++;
+}
+
+void TFixCriticalSection::Aguardar(Ticket senha) {
+  std::unique_lock l(mutex_);
+  vez_.wait(l, [&] { return atendendo_ == senha; });
+}
+
+void TFixCriticalSection::Liberar(Ticket senha) {
+  {
+    std::lock_guard l(mutex_);
+    if (senha != atendendo_) {
+      desistentes_.insert(senha);
+      return;
+    }
+    ++atendendo_;
+    // Turns given up while waiting are skipped.
+    while (!desistentes_.empty() && *desistentes_.begin() == atendendo_) {
+      desistentes_.erase(desistentes_.begin());
+      ++atendendo_;
+    }
+  }
+  vez_.notify_all();
+}
+
+bool TFixCriticalSection::Livre() const {
+  std::lock_guard l(mutex_);
+  return atendendo_ == proxima_;
+}
+
+// ---- the job ----
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna) {
+  TCopiaJobEtiqueta copia = CopiarEtiquetaParaJob(etq, etqInterna);
+  etiqueta = std::move(copia.etiqueta);
+  quantidadeEtiquetasInternas = copia.quantidadeEtiquetasInternas;
+  dataBaseNameThread = copia.dataBaseNameThread;
+  usaLock_ = !etiqueta.usaSpoolImpressora;
+  // The turn is the order of the requests, not of the threads' start.
+  if (usaLock_) {
+    senha_ = TFixCriticalSection::Instancia().TirarSenha();
+    senhaAtiva_ = true;
+  }
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
+  // A job built but never started still gives its turn up.
+  if (senhaAtiva_) TFixCriticalSection::Instancia().Liberar(senha_);
+}
+
+PGeraEtiquetaTesteira TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna) {
+  PGeraEtiquetaTesteira job(new TGeraEtiquetaTesteira(etq, etqInterna));
+  Iniciar(job);
+  return job;
+}
+
+void TGeraEtiquetaTesteira::Iniciar(const std::shared_ptr<TGeraEtiquetaTesteira>& job) {
+  // The thread holds the job until it ends; the requester's handle may go
+  // at any time.
+  std::thread(&TGeraEtiquetaTesteira::Rodar, job).detach();
+}
+
+void TGeraEtiquetaTesteira::Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self) {
+  try {
+    self->Execute();
+  } catch (...) {
+    // The job ends; its messages were shown by the step that failed.
+  }
+  self.reset();  // the last holder frees the job here
+}
+
+void TGeraEtiquetaTesteira::Terminate() {
+  terminado_ = true;
+  fim_.notify_all();  // cuts the confirmation pause short
+}
+
+void TGeraEtiquetaTesteira::WaitFor() {
+  auto* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    ui::waitFor([this] { return processoTerminado(); });
+    return;
+  }
+  std::unique_lock l(fimMutex_);
+  fim_.wait(l, [this] { return processoTerminado(); });
+}
+
+void TGeraEtiquetaTesteira::Encerrar() {
+  if (senhaAtiva_) {
+    senhaAtiva_ = false;
+    TFixCriticalSection::Instancia().Liberar(senha_);
+  }
+  {
+    std::lock_guard l(fimMutex_);
+    FprocessoTerminado = true;
+  }
+  fim_.notify_all();
+  ui::wakeWaiters();
+}
+
+void TGeraEtiquetaTesteira::Execute() {
+  struct Fecho {
+    TGeraEtiquetaTesteira* job;
+    ~Fecho() { job->Encerrar(); }
+  } fecho{this};
+  if (usaLock_) TFixCriticalSection::Instancia().Aguardar(senha_);
+  PrepararExecucao();
+  for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
+    if (Terminated()) break;
+    ProcessarEtiqueta();
+    // A refused raw-material return label ends the job.
+    if (etiqueta.validaTesteira && etiqueta.etiquetaRetornoMateriaPrima && !validouEtq) break;
+  }
+}
+
+void TGeraEtiquetaTesteira::PrepararExecucao() {
+  etiqueta.iteracaoEtiquetas = 0;
+  NaTela(&TGeraEtiquetaTesteira::MostrarInicioEtiquetas);
+  etiqueta.qtdEtiquetas = QuantidadeEtiquetasDoJob(etiqueta);
+  NaTela(&TGeraEtiquetaTesteira::IniciarBarraProgresso);
+}
+
+void TGeraEtiquetaTesteira::ProcessarEtiqueta() {
+  TEtiqueta& e = etiqueta;
+  ++e.iteracaoEtiquetas;
+  // A number handed in by the screen serves label 1 only.
+  if (NumeraCaixa(e, e.iteracaoEtiquetas)) e.numeroCaixa = GerarNumeroCaixa();
+  validouEtq = true;
+  e.retornoValidacaoTesteira = true;
+  if (e.validaTesteira) {
+    ValidarEtiqueta();
+    if (e.etiquetaRetornoMateriaPrima) {
+      e.pesoRetornoMateriaPrima -= e.pesoLiquido;
+      e.qtdeEtiquetaRetorno -= 1;
+      if (!validouEtq) return;
+    }
+  }
+  if (validouEtq && e.geraLoteEntrada) {
+    e.producao = 1;
+    GerarLoteEntrada();
+  }
+  if (e.atualizaLoteAbate == 1) AtualizarLoteAbate();
+  if (validouEtq && e.atualizaPrateleira && !AtualizarPrateleira()) validouEtq = false;
+  if (validouEtq && e.imprimeTesteira) {
+    if (e.seta2ViaImpressa) MarcarSegundaVia();
+    bool impressa = ImprimirLayoutEtiqueta(false);
+    if (impressa) impressa = ImprimirLayoutEtiqueta(true);
+    if (!impressa && e.seta2ViaImpressa) DesmarcarSegundaVia();
+  }
+  e.retornoValidacaoTesteira = validouEtq;
+  NaTela(&TGeraEtiquetaTesteira::AvancarBarraProgresso);
+  NaTela(&TGeraEtiquetaTesteira::MostrarEtiquetasImpressas);
+  NaTela(&TGeraEtiquetaTesteira::AtualizarRastreabilidade);
+  NaTela(&TGeraEtiquetaTesteira::AtualizarResumo);
+  NaTela(&TGeraEtiquetaTesteira::AtualizarBuscaPallet);
+  NaTela(&TGeraEtiquetaTesteira::AtualizarSaldoProducao);
+  if (validouEtq && (etiquetaImpressa || !e.imprimeTesteira)) {
+    // Without a panel there is nothing to show and nothing to wait for.
+    painelMostrado_ = false;
+    NaTela(&TGeraEtiquetaTesteira::MostrarConfirmacaoPesagem);
+    if (painelMostrado_) {
+      {
+        std::unique_lock l(fimMutex_);
+        fim_.wait_for(l, std::chrono::milliseconds(kTempoConfirmacaoPesagemMs),
+                      [this] { return Terminated(); });
+      }
+      NaTela(&TGeraEtiquetaTesteira::OcultarConfirmacaoPesagem);
+    }
+  } else {
+    e.retornoValidacaoTesteira = etiquetaImpressa;
+  }
+}
+
+// ---- the label steps ----
+
+QString TGeraEtiquetaTesteira::GerarNumeroCaixa() { return ::GerarNumeroCaixa(*this); }
+void TGeraEtiquetaTesteira::ValidarEtiqueta() { ::ValidarEtiqueta(*this); }
+void TGeraEtiquetaTesteira::GerarLoteEntrada() { ::GerarLoteEntrada(*this); }
+void TGeraEtiquetaTesteira::AtualizarLoteAbate() { ::AtualizarLoteAbate(*this); }
+bool TGeraEtiquetaTesteira::AtualizarPrateleira() { return ::AtualizarPrateleira(*this); }
+void TGeraEtiquetaTesteira::MarcarRegistroAbateImpresso() {
+  ::MarcarRegistroAbateImpresso(etiqueta, dataBaseNameThread);
+}
+void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) { ::DesfazerEtiqueta(*this, motivo); }
+
+namespace {
+
+db::Database& bancoDoJob(const QString& nome) {
+  db::Database* banco = FindDatabase(nome);
+  if (!banco) throw db::EDatabaseError(QStringLiteral("Database ") + nome + QStringLiteral(" not found"));
+  return *banco;
+}
+
+void marcaSegundaViaCaixa(const QString& banco, const QString& numeroCaixa, int valor) {
+  db::Query q(bancoDoJob(banco));
+  q.add(QStringLiteral("UPDATE KOVAR_PCP.LOTE_ENTRADA SET segunda_via = :segunda_via"));
+  q.add(QStringLiteral(" WHERE numero_caixa = :numero_caixa"));
+  q.ParamByName(QStringLiteral("segunda_via")).setAsInteger(valor);
+  q.ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
+  q.ExecSQL();
+}
+
+void numeroOuNulo(db::Param& p, const rtl::Variant& v) {
+  if (v.isEmpty())
+    p.clear();
+  else
+    p.setAsFloat(v.toDouble());
+}
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::MarcarSegundaVia() {
+  marcaSegundaViaCaixa(dataBaseNameThread, etiqueta.numeroCaixa, 1);
+  db::Query q(bancoDoJob(dataBaseNameThread));
+  q.add(
+      QStringLiteral("INSERT INTO KOVAR_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO)"));
+  q.add(QStringLiteral(" VALUES (:id_lote_entrada, :id_motivo_segunda_via, :estacao)"));
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), etiqueta.idLoteEntrada);
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_motivo_segunda_via")), etiqueta.idMotivoSegundaVia);
+  q.ParamByName(QStringLiteral("estacao")).setAsString(etiqueta.nomeTerminal);
+  q.ExecSQL();
+}
+
+void TGeraEtiquetaTesteira::DesmarcarSegundaVia() {
+  marcaSegundaViaCaixa(dataBaseNameThread, etiqueta.numeroCaixa, 0);
+}
+
+// ---- messages ----
+
+void TGeraEtiquetaTesteira::MostrarMensagemSincronizada() {
+  const QString texto = mensagemSincronizada;
+  const int fonte = tamanhoFonteMsg;
+  const bool som = disparaSomErro;
+  ui::synchronize([&] { MostrarMensagemPadrao(texto, fonte, som); });
+}
+
+void TGeraEtiquetaTesteira::Mensagem(const QString& texto, int tamanhoFonte) {
+  mensagemSincronizada = texto;
+  tamanhoFonteMsg = tamanhoFonte;
+  disparaSomErro = true;
+  MostrarMensagemSincronizada();
+}
+
+// ---- steps on the GUI thread ----
+
+void TGeraEtiquetaTesteira::NaTela(void (TGeraEtiquetaTesteira::*passo)()) {
+  ui::synchronize([this, passo] { (this->*passo)(); });
+}
+
+void TGeraEtiquetaTesteira::MostrarInicioEtiquetas() {
+  QStatusBar* barra = etiqueta.BarraStatus.data();
+  if (!barra) return;
+  barra->clearMessage();
+  barra->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas));
+}
+
+void TGeraEtiquetaTesteira::IniciarBarraProgresso() {
+  QProgressBar* barra = etiqueta.BarraProgressao.data();
+  if (!barra) return;
+  barra->setMinimum(0);
+  barra->setMaximum(etiqueta.qtdEtiquetas);
+  barra->setValue(0);
+}
+
+void TGeraEtiquetaTesteira::AvancarBarraProgresso() {
+  QProgressBar* barra = etiqueta.BarraProgressao.data();
+  if (!barra) return;
+  barra->setValue(barra->value() + 1);
+}
+
+void TGeraEtiquetaTesteira::MostrarEtiquetasImpressas() {
+  QStatusBar* barra = etiqueta.BarraStatus.data();
+  if (!barra) return;
+  barra->showMessage(QStringLiteral("Etiquetas Impressas: ") + QString::number(etiqueta.iteracaoEtiquetas) +
+                     QStringLiteral(" de ") + QString::number(etiqueta.qtdEtiquetas));
+}
+
+namespace {
+
+void reabrir(db::Query* q) {
+  if (!q) return;
+  try {
+    q->Close();
+    q->Open();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::AtualizarRastreabilidade() { reabrir(etiqueta.Q_Rastreabilidade); }
+
+void TGeraEtiquetaTesteira::AtualizarResumo() { reabrir(etiqueta.Q_Resumo); }
+
+void TGeraEtiquetaTesteira::AtualizarBuscaPallet() {
+  db::Query* q = etiqueta.Q_BuscaPallet;
+  if (!q) return;
+  try {
+    q->Close();
+  } catch (...) {
+    return;
+  }
+  try {
+    q->Open();
+  } catch (...) {
+    MostrarMensagemPadrao(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);
+  }
+}
+
+void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
+  db::Query* q = etiqueta.Q_SaldoProducao;
+  if (!q) return;
+  try {
+    rtl::Variant produto;
+    if (q->Active() && !q->IsEmpty()) produto = q->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsVariant();
+    q->Close();
+    q->Open();
+    if (!produto.isEmpty()) q->Locate(QStringLiteral("CODIGO_PRODUTO"), produto);
+    if (q->IsEmpty()) q->Close();
+  } catch (...) {
+  }
+}
+
+void TGeraEtiquetaTesteira::MostrarConfirmacaoPesagem() {
+  QWidget* painel = etiqueta.pnlConfirmaPesagem.data();
+  if (!painel) return;
+  painel->setVisible(true);
+  painel->repaint();
+  painelMostrado_ = true;
+}
+
+void TGeraEtiquetaTesteira::OcultarConfirmacaoPesagem() {
+  QWidget* painel = etiqueta.pnlConfirmaPesagem.data();
+  if (painel) painel->hide();
+}

@@ -1,0 +1,665 @@
+#include "peripherals/u_layoutetiqueta.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDateTime>
+#include <QStringList>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "peripherals/u_etiquetazpl.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "printing/rawprint.h"
+#include "printing/stationmap.h"
+#include "rtl/exceptions.h"
+#include "rtl/format.h"
+#include "system/paths.h"
+
+namespace {
+
+const QString kDocumentoSpooler = QStringLiteral("Spooler Document Name");
+constexpr int kMaxNomesComHorario = 11;
+constexpr int kMaxTamanhoCampo = 32767;
+
+// ---- literals of the generated statement ----
+
+// A text as a string literal. Empty is NULL, as the ERP's database reads ''.
+QString literal(const QString& texto) {
+  if (texto.isEmpty()) return QStringLiteral("NULL");
+  if (texto.contains(QChar(0))) throw rtl::Exception(QStringLiteral("Texto inválido no Layout de Etiqueta"));
+  QString t = texto;
+  t.replace(QLatin1Char('\''), QStringLiteral("''"));
+  if (!t.contains(QLatin1Char('\\'))) return QLatin1Char('\'') + t + QLatin1Char('\'');
+  // E'' reads backslashes the same way whatever the server's settings.
+  t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  return QStringLiteral("E'") + t + QLatin1Char('\'');
+}
+
+QString identificador(const QString& nome) {
+  QString t = nome;
+  t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// An integer of the layout; nothing when the value is empty.
+std::optional<std::int64_t> inteiro(const rtl::Variant& v, const QString& oque) {
+  if (v.isEmpty()) return std::nullopt;
+  std::int64_t n = 0;
+  bool ok = false;
+  if (v.isNumeric()) {
+    const double d = v.toDouble();
+    ok = std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 1e9;
+    n = static_cast<std::int64_t>(d);
+  } else if (v.type() == rtl::Variant::Type::Text) {
+    ok = rtl::TryStrToInt(v.toString(), n);
+  }
+  if (!ok)
+    throw rtl::Exception(oque + QStringLiteral(" inválido no Layout de Etiqueta: ") + rtl::VarToStr(v));
+  return n;
+}
+
+bool igualUm(const rtl::Variant& v) {
+  if (v.isNumeric()) return v.toDouble() == 1;
+  return rtl::VarToStr(v).trimmed() == QLatin1String("1");
+}
+
+// Decimal comma and point as group separator (the masks' D and G), whatever
+// the server's locale: D and G become "." and ",", and the result swaps them.
+QString numeroComMascara(const QString& coluna, const QString& formato) {
+  bool nls = false;
+  QString mascara;
+  bool aspas = false;
+  for (QChar c : formato) {
+    if (c == QLatin1Char('"')) aspas = !aspas;
+    if (!aspas && (c == QLatin1Char('D') || c == QLatin1Char('d'))) {
+      mascara += QLatin1Char('.');
+      nls = true;
+    } else if (!aspas && (c == QLatin1Char('G') || c == QLatin1Char('g'))) {
+      mascara += QLatin1Char(',');
+      nls = true;
+    } else {
+      mascara += c;
+    }
+  }
+  const QString toChar =
+      QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literal(mascara) + QLatin1Char(')');
+  if (!nls) return toChar;
+  return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.,', ',.')");
+}
+
+// ---- print files ----
+
+QString somenteSeguros(const QString& texto) {
+  QString r;
+  for (QChar c : texto) {
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_')
+      r += c;
+  }
+  return r;
+}
+
+struct ArquivoAberto {
+  QString caminho;
+  int fd = -1;
+};
+
+ArquivoAberto criarExclusivo(const QString& numeroCaixa) {
+  const QString base = PastaArquivosImpressao() + QStringLiteral("etiqueta_") + somenteSeguros(numeroCaixa);
+  auto tentar = [](const QString& caminho) {
+    return ::open(caminho.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+  };
+  int fd = tentar(base);
+  if (fd >= 0) return {base, fd};
+  if (errno != EEXIST && errno != ELOOP)
+    throw rtl::Exception(QStringLiteral("Problemas ao criar o arquivo de impressão \"") + base +
+                         QStringLiteral("\"!"));
+  // A leftover file keeps its name: this label gets one with the time.
+  const QString horario = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_HH_mm_ss"));
+  for (int i = 0; i < kMaxNomesComHorario; ++i) {
+    const QString caminho = base + horario + (i == 0 ? QString() : QStringLiteral("_") + QString::number(i));
+    fd = tentar(caminho);
+    if (fd >= 0) return {caminho, fd};
+    if (errno != EEXIST && errno != ELOOP) break;
+  }
+  throw rtl::Exception(QStringLiteral("Problemas ao criar o arquivo de impressão \"") + base +
+                       QStringLiteral("\"!"));
+}
+
+bool escreverTudo(int fd, const QByteArray& dados) {
+  qsizetype feito = 0;
+  while (feito < dados.size()) {
+    const ssize_t n = ::write(fd, dados.constData() + feito, size_t(dados.size() - feito));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    feito += n;
+  }
+  return true;
+}
+
+enum class Leitura { Ok, SemArquivo, Abrir, Ler };
+
+Leitura lerArquivo(const QString& arquivo, QByteArray& dados) {
+  const int fd = ::open(arquivo.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Leitura::SemArquivo : Leitura::Abrir;
+  char buf[8192];
+  Leitura r = Leitura::Ok;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r = Leitura::Ler;
+      break;
+    }
+    if (n == 0) break;
+    dados.append(buf, qsizetype(n));
+  }
+  ::close(fd);
+  return r;
+}
+
+void apagarArquivo(const QString& arquivo) {
+  if (!arquivo.isEmpty()) ::unlink(arquivo.toLocal8Bit().constData());
+}
+
+// ---- the data query's parameters ----
+
+bool naoVinculado(const QString& nome) {
+  static const QStringList fora = {QStringLiteral("DATA"), QStringLiteral("RASTREABILIDADE"),
+                                   QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_ITEM_TABELA_PCP")};
+  return fora.contains(nome.toUpper());
+}
+
+void vincular(db::Param& p, const TParametrosEtiqueta& item) {
+  const rtl::Variant& v = item.valor;
+  if (v.isEmpty()) {
+    p.clear();
+    return;
+  }
+  const bool texto = v.type() == rtl::Variant::Type::Text;
+  switch (item.tipoDados) {
+    case ftFloat:
+      p.setAsFloat(texto ? rtl::StrToFloat(v.toString()) : v.toDouble());
+      return;
+    case ftInteger:
+      p.setAsInteger(texto ? rtl::StrToInt(v.toString()) : v.toInt());
+      return;
+    case ftDateTime:
+      p.setAsDateTime(texto ? rtl::StrToDateTime(v.toString()) : v.toDateTime());
+      return;
+    default:
+      p.setAsString(rtl::VarToStr(v));
+  }
+}
+
+// The kind of each column: the type of its first value that is not NULL.
+TColunasLayout colunasDaConsulta(db::Query& dados, QStringList& nomes) {
+  TColunasLayout colunas;
+  const int n = dados.FieldCount();
+  std::vector<TTipoColunaLayout> tipos(size_t(n), TTipoColunaLayout::SemValor);
+  for (dados.First(); !dados.Eof(); dados.Next()) {
+    for (int i = 0; i < n; ++i) {
+      if (tipos[size_t(i)] != TTipoColunaLayout::SemValor) continue;
+      const rtl::Variant v = dados.Fields(i).AsVariant();
+      using T = rtl::Variant::Type;
+      switch (v.type()) {
+        case T::Integer:
+        case T::Float:
+          tipos[size_t(i)] = TTipoColunaLayout::Numero;
+          break;
+        case T::Date:
+          tipos[size_t(i)] = TTipoColunaLayout::Data;
+          break;
+        case T::Text:
+          tipos[size_t(i)] = TTipoColunaLayout::Texto;
+          break;
+        case T::Boolean:
+          tipos[size_t(i)] = TTipoColunaLayout::Outro;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const QString nome = dados.fieldName(i);
+    nomes << nome;
+    if (!colunas.contains(nome.toUpper()))
+      colunas.insert(nome.toUpper(), TColunaLayout{nome, tipos[size_t(i)]});
+  }
+  return colunas;
+}
+
+QString grupoDaColuna(const QString& nome) { return nome.section(QLatin1Char('_'), 0, 0); }
+
+}  // namespace
+
+// ---- field expressions ----
+
+QString MontarExpressaoCampoLayout(const TCampoLayout& campo, const TColunasLayout& colunas,
+                                   bool& impressaoDll) {
+  const bool fixo = igualUm(campo.fixo);
+  const bool elimina = igualUm(campo.eliminaEspacoVazio);
+  const std::optional<std::int64_t> ordem = inteiro(campo.ordemRegistro, QStringLiteral("Registro"));
+  if (ordem && *ordem < 0) throw rtl::Exception(QStringLiteral("Registro inválido no Layout de Etiqueta"));
+  const std::optional<std::int64_t> tamanho = inteiro(campo.tamanho, QStringLiteral("Tamanho"));
+  if (tamanho && (*tamanho < 0 || *tamanho > kMaxTamanhoCampo))
+    throw rtl::Exception(QStringLiteral("Tamanho inválido no Layout de Etiqueta: ") +
+                         QString::number(*tamanho));
+  const QString T = tamanho ? QString::number(*tamanho) : QStringLiteral("NULL");
+  const QString O = ordem ? QString::number(*ordem) : QString();
+  const QString tipo = campo.tipo.trimmed();
+  const bool coluna = tipo == QLatin1String("V") || tipo == QLatin1String("U");
+
+  // RPAD(x, T) / TRIM(x) / x: constants and text columns.
+  auto formas = [&](const QString& x) {
+    if (fixo && !elimina) return QStringLiteral("RPAD(") + x + QStringLiteral(", ") + T + QLatin1Char(')');
+    if (elimina) return QStringLiteral("TRIM(") + x + QLatin1Char(')');
+    return x;
+  };
+
+  if (!coluna) {
+    const QString c = literal(campo.conteudo);
+    return formas(c) + QStringLiteral(" AS X") + O;
+  }
+  const QString S = tipo == QLatin1String("U") ? QStringLiteral("UNICODE") : QString();
+  if (!S.isEmpty()) impressaoDll = true;
+  const auto achada = colunas.constFind(campo.conteudo.trimmed().toUpper());
+  if (achada == colunas.constEnd())
+    throw rtl::Exception(QStringLiteral("Coluna (") + campo.conteudo +
+                         QStringLiteral(") do Layout de Etiqueta não existe no Comando SQL"));
+  const QString c = identificador(achada->nome);
+  const QString alias = QStringLiteral(" AS X") + O + S;
+  switch (achada->tipo) {
+    case TTipoColunaLayout::Numero: {
+      const QString n = numeroComMascara(c, campo.formato);
+      // Fixed and not trimmed: the value is trimmed before padding;
+      // not fixed and trimmed: "TRIM( " as the table has it.
+      if (fixo && !elimina)
+        return QStringLiteral("RPAD(TRIM(") + n + QStringLiteral("), ") + T + QLatin1Char(')') + alias;
+      if (elimina)
+        return (fixo ? QStringLiteral("TRIM(") : QStringLiteral("TRIM( ")) + n + QLatin1Char(')') + alias;
+      return n + alias;
+    }
+    case TTipoColunaLayout::Data: {
+      const QString d =
+          QStringLiteral("TO_CHAR(") + c + QStringLiteral(" , ") + literal(campo.formato) + QLatin1Char(')');
+      if (fixo && !elimina)
+        return QStringLiteral("RPAD(") + d + QStringLiteral(", ") + T + QLatin1Char(')') + alias;
+      if (elimina)
+        return (fixo ? QStringLiteral("TRIM(") : QStringLiteral("TRIM( ")) + d + QLatin1Char(')') + alias;
+      return d + alias;
+    }
+    case TTipoColunaLayout::Texto:
+      return formas(c) + alias;
+    case TTipoColunaLayout::SemValor:
+      // NULL in every row: every form of the table gives NULL.
+      return QStringLiteral("NULL") + alias;
+    case TTipoColunaLayout::Outro:
+      break;
+  }
+  return QString();
+}
+
+// ---- print files ----
+
+QString PastaArquivosImpressao() {
+  const QString temp = sys::temporaryFolder();
+  if (temp.isEmpty()) throw rtl::Exception(QStringLiteral("Pasta temporária não localizada!"));
+  const QString pasta = temp + QStringLiteral("KOVAR");
+  const QByteArray local = pasta.toLocal8Bit();
+  if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST)
+    throw rtl::Exception(QStringLiteral("Problemas ao criar a pasta \"") + pasta + QStringLiteral("\"!"));
+  struct stat st {};
+  if (::lstat(local.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    throw rtl::Exception(QStringLiteral("A pasta \"") + pasta +
+                         QStringLiteral("\" não é uma pasta do usuário!"));
+  return pasta + QLatin1Char('/');
+}
+
+QString CriarArquivoImpressao(const QString& numeroCaixa) {
+  const ArquivoAberto a = criarExclusivo(numeroCaixa);
+  ::close(a.fd);
+  return a.caminho;
+}
+
+// ---- senders ----
+
+bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
+                        const TMostrarMensagemEtiqueta& mostrar) {
+  bool falhou = false;
+  QByteArray dados;
+  const QString entreAspas = QLatin1Char('"') + arquivo + QStringLiteral("\"!");
+  switch (lerArquivo(arquivo, dados)) {
+    case Leitura::SemArquivo:
+      return true;
+    case Leitura::Abrir:
+      mostrar(QStringLiteral("Problemas ao acessar o arquivo de impressão ") + entreAspas, 20);
+      falhou = true;
+      break;
+    case Leitura::Ler:
+      mostrar(QStringLiteral("Problemas ao ler o arquivo de impressão ") + entreAspas, 20);
+      falhou = true;
+      break;
+    case Leitura::Ok:
+      break;
+  }
+  QString texto = QString::fromUtf8(dados);
+  texto.remove(QLatin1Char('\r'));
+  texto.remove(QLatin1Char('\n'));
+  if (texto.isEmpty()) return falhou;
+
+  const QString abrir =
+      QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+  if (porta.toUpper() == QLatin1String("GENERIC")) {
+    if (!ImprimirSpoolerRAW(porta, texto)) {
+      mostrar(abrir, 20);
+      return true;
+    }
+    return falhou;
+  }
+  std::optional<printing::PortTarget> destino;
+  if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN")) {
+    // The station's default printer.
+    destino = printing::PortTarget{printing::PortTarget::Kind::Cups, {}, {}, 0, {}};
+  } else {
+    destino = printing::resolvePrinterPort(porta, printing::StationMap::load());
+  }
+  if (!destino) {
+    mostrar(abrir, 20);
+    return true;
+  }
+  const printing::SendResult r = printing::sendRaw(*destino, texto.toUtf8() + "\r\n", kDocumentoSpooler);
+  switch (r.stage) {
+    case printing::SendResult::Stage::Ok:
+      return falhou;
+    case printing::SendResult::Stage::Open:
+      mostrar(abrir, 20);
+      break;
+    case printing::SendResult::Stage::Write:
+      mostrar(QStringLiteral("Problemas ao enviar dados para a impressora !"), 20);
+      break;
+    case printing::SendResult::Stage::Close:
+      mostrar(QStringLiteral("Problemas ao fechar a conexão com a impressora !"), 20);
+      break;
+  }
+  return true;
+}
+
+int EnviarArquivoSpooler(const QString& arquivo, const QString& impressora,
+                         const TMostrarMensagemEtiqueta& mostrar) {
+  const QString fila = impressora.isEmpty() ? printing::cupsDefaultPrinter() : impressora;
+  if (fila.isEmpty() || !printing::cupsPrinterNames().contains(fila)) {
+    mostrar(QStringLiteral(
+                "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
+                "impressão diretamente para porta da Impressora selecionando por exemplo a porta "
+                "\"LPT1\"!"),
+            9);
+    return ENODEV;
+  }
+  const QString codigo = QStringLiteral("\r\rCódigo Técnico do Erro => ");
+  QByteArray dados;
+  if (lerArquivo(arquivo, dados) != Leitura::Ok) {
+    mostrar(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + codigo +
+                QString::number(EIO),
+            9);
+    return EIO;
+  }
+  const printing::SendResult r = printing::cupsRawJob(fila, kDocumentoSpooler, dados);
+  switch (r.stage) {
+    case printing::SendResult::Stage::Ok:
+      return 0;
+    case printing::SendResult::Stage::Open:
+      mostrar(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") + codigo +
+                  QString::number(EIO),
+              9);
+      break;
+    case printing::SendResult::Stage::Write:
+      mostrar(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + codigo +
+                  QString::number(EIO),
+              9);
+      break;
+    case printing::SendResult::Stage::Close:
+      mostrar(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") + codigo +
+                  QString::number(EIO),
+              9);
+      break;
+  }
+  return EIO;
+}
+
+// ---- one label with one layout ----
+
+bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
+  const TEtiqueta& e = etiqueta;
+  double idLayout = e.idLayoutImpressao;
+  if (secundario) {
+    if (std::trunc(e.idLayoutImpressaoSecundaria) <= 0) return true;
+    idLayout = e.idLayoutImpressaoSecundaria;
+  }
+  const QString id = rtl::FloatToStr(idLayout);
+  db::Database* banco = FindDatabase(dataBaseNameThread);
+  if (!banco)
+    throw db::EDatabaseError(QStringLiteral("Database ") + dataBaseNameThread + QStringLiteral(" not found"));
+
+  auto layout = std::make_unique<db::Query>(*banco);
+  layout->add(QStringLiteral(
+      "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, L.SQL,"));
+  layout->add(QStringLiteral("       L.ATIVO, NVL(L.NOVO_LAYOUT, 0) NOVO_LAYOUT"));
+  layout->add(QStringLiteral("  FROM KOVAR_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :id_layout_exp"));
+  layout->ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
+  layout->Open();
+  if (layout->Eof()) {
+    // The label fails like any other print failure: the box goes back and
+    // the job carries on, instead of ending with the box recorded unprinted.
+    const QString texto =
+        QStringLiteral("Verifique a existência do Layout Informado(") + id + QStringLiteral(")!");
+    Mensagem(texto, 20);
+    DesfazerEtiqueta(QStringLiteral("03-") + texto);
+    etiquetaImpressa = false;
+    return false;
+  }
+  const QString sqlLayout = layout->FieldByName(QStringLiteral("SQL")).AsString();
+
+  if (layout->FieldByName(QStringLiteral("NOVO_LAYOUT")).AsInteger() == 1) {
+    layout.reset();
+    bool impressa = false;
+    try {
+      TParametrosEtiquetaList lista;
+      MontarParametrosEtiqueta(lista, e, sqlLayout, quantidadeEtiquetasInternas);
+      impressa = ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), idLayout);
+    } catch (...) {
+      Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
+      impressa = false;
+    }
+    etiquetaImpressa = impressa;
+    return impressa;
+  }
+
+  // ---- fixed format ----
+  bool impressa = false;
+  bool desfeita = false;
+  QString arquivo;
+  Impressaodll = false;
+  std::unique_ptr<db::Query> dados;
+  std::unique_ptr<db::Query> campos;
+  std::unique_ptr<db::Query> impressao;
+  try {
+    ArquivoAberto aberto = criarExclusivo(e.numeroCaixa);
+    arquivo = aberto.caminho;
+    struct Fd {
+      int fd;
+      ~Fd() {
+        if (fd >= 0) ::close(fd);
+      }
+    } fd{aberto.fd};
+
+    if (!layout->FieldByName(QStringLiteral("ATIVO")).IsNull() &&
+        layout->FieldByName(QStringLiteral("ATIVO")).AsInteger() == 0) {
+      const QString texto = QStringLiteral("O Layout Informado(") + id +
+                            QStringLiteral(") encontra-se inativo! Por favor, verifique!");
+      Mensagem(texto, 20);
+      throw rtl::Exception(texto);
+    }
+
+    const QString sqlDados =
+        e.sqlFixaImpressao.trimmed().isEmpty() ? sqlLayout : e.sqlFixaImpressao.trimmed();
+    dados = std::make_unique<db::Query>(*banco);
+    dados->setSQL(sqlDados);
+    TParametrosEtiquetaList lista;
+    MontarParametrosEtiqueta(lista, e, sqlDados, quantidadeEtiquetasInternas);
+    for (int i = 0; i < dados->paramCount(); ++i) {
+      db::Param& p = dados->Params(i);
+      if (naoVinculado(p.name())) continue;
+      TParametrosEtiqueta* item = lista.GetParam(p.name());
+      if (!item) continue;
+      TParametrosEtiqueta valor = *item;
+      const QString nome = valor.nome.toUpper();
+      if ((nome == QLatin1String("CODIGO_EMPRESA") || nome == QLatin1String("EMPRESA")) &&
+          valor.valor.isEmpty())
+        valor.valor = e.codigoEmpresa;
+      vincular(p, valor);
+    }
+    dados->Open();
+    QStringList nomes;
+    const TColunasLayout colunas = colunasDaConsulta(*dados, nomes);
+
+    campos = std::make_unique<db::Query>(*banco);
+    campos->add(QStringLiteral(
+        "SELECT r.ordem ordem_registro, l.ID_LAYOUT_EXP_CAMPO, l.ID_LAYOUT_EXP_REGISTRO, l.ORDEM,"));
+    campos->add(QStringLiteral(
+        "       l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, l.NOME, l.ELIMINA_ESPACO_VAZIO, r.FIXO"));
+    campos->add(QStringLiteral("  FROM KOVAR_VEN.LAYOUT_EXP_CAMPO l"));
+    campos->add(QStringLiteral(
+        "  JOIN KOVAR_VEN.layout_exp_registro r ON r.id_layout_exp_registro = l.id_layout_exp_registro"));
+    campos->add(QStringLiteral(" WHERE r.id_layout_exp = :id_layout_exp"));
+    campos->add(QStringLiteral(" ORDER BY r.ordem, l.ordem"));
+    campos->ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
+    campos->Open();
+    QString lista_select;
+    for (; !campos->Eof(); campos->Next()) {
+      TCampoLayout campo;
+      campo.ordemRegistro = campos->FieldByName(QStringLiteral("ORDEM_REGISTRO")).AsVariant();
+      campo.tipo = campos->FieldByName(QStringLiteral("TIPO")).AsString();
+      campo.formato = campos->FieldByName(QStringLiteral("FORMATO")).AsString();
+      campo.tamanho = campos->FieldByName(QStringLiteral("TAMANHO")).AsVariant();
+      campo.conteudo = campos->FieldByName(QStringLiteral("CONTEUDO")).AsString();
+      campo.eliminaEspacoVazio = campos->FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO")).AsVariant();
+      campo.fixo = campos->FieldByName(QStringLiteral("FIXO")).AsVariant();
+      const QString expressao = MontarExpressaoCampoLayout(campo, colunas, Impressaodll);
+      if (expressao.trimmed().isEmpty()) continue;
+      lista_select += lista_select.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \n");
+      lista_select += expressao;
+    }
+
+    // The data query's columns keep the names the fields use.
+    QStringList apelidos;
+    for (const QString& n : nomes) apelidos << identificador(n);
+    const QString origem = QStringLiteral("(") + sqlDados + QStringLiteral("\n) D(") +
+                           apelidos.join(QStringLiteral(", ")) + QLatin1Char(')');
+    impressao = std::make_unique<db::Query>(*banco);
+    impressao->setSQL(lista_select.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM ") + origem
+                                             : lista_select + QStringLiteral("   FROM ") + origem);
+    for (int i = 0; i < impressao->paramCount(); ++i) {
+      db::Param& p = impressao->Params(i);
+      if (db::Param* original = dados->FindParam(p.name())) p.setValue(original->value());
+    }
+    impressao->Open();
+
+    if (impressao->Eof()) {
+      QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + id +
+                      QStringLiteral(") ! Parametros: ");
+      const int n = dados->paramCount();
+      for (int i = 0; i < n; ++i)
+        texto += dados->Params(i).name() + QStringLiteral(" = ") + rtl::VarToStr(dados->Params(i).value()) +
+                 QLatin1Char('\r');
+      texto += QStringLiteral("Total parametros: ") + QString::number(n);
+      desfeita = true;
+      DesfazerEtiqueta(QStringLiteral("02-") + texto);
+      Mensagem(texto, 20);
+      impressa = false;
+    } else if (Impressaodll) {
+      QString texto;
+      for (; !impressao->Eof(); impressao->Next())
+        for (int c = 0; c < impressao->FieldCount(); ++c) {
+          const QString valor = impressao->Fields(c).AsString();
+          texto += impressao->fieldName(c).contains(QLatin1String("UNICODE"), Qt::CaseInsensitive)
+                       ? HexParaTexto(valor.toLatin1())
+                       : valor;
+        }
+      impressa = true;
+      try {
+        EnviarTextoImpressora(texto, e.portaImpressora, true);
+      } catch (...) {
+        // Not sent: the box goes back like a print file that was not sent.
+        Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
+        desfeita = true;
+        DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
+        impressa = false;
+      }
+    } else {
+      QByteArray saida;
+      for (; !impressao->Eof(); impressao->Next()) {
+        QString linha;
+        QString grupo = grupoDaColuna(impressao->fieldName(0));
+        for (int c = 0; c < impressao->FieldCount(); ++c) {
+          const QString g = grupoDaColuna(impressao->fieldName(c));
+          if (g != grupo) {
+            saida += linha.trimmed().toUtf8() + "\r\n";
+            linha.clear();
+            grupo = g;
+          }
+          linha += impressao->Fields(c).AsString();
+        }
+        saida += linha.trimmed().toUtf8() + "\r\n";
+      }
+      if (!escreverTudo(fd.fd, saida) || ::close(fd.fd) != 0) {
+        fd.fd = -1;
+        throw rtl::Exception(QStringLiteral("Problemas ao gravar o arquivo de impressão \"") + arquivo +
+                             QStringLiteral("\"!"));
+      }
+      fd.fd = -1;
+      impressa = true;
+    }
+  } catch (...) {
+    const QString erro = rtl::exceptionMessage(std::current_exception());
+    const QString texto =
+        QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
+        layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsString() + QStringLiteral(" - ") +
+        layout->FieldByName(QStringLiteral("DESCRICAO")).AsString() + QStringLiteral("!\r\r") + erro;
+    Mensagem(texto, 9);
+    if (!desfeita) {
+      desfeita = true;
+      DesfazerEtiqueta(QStringLiteral("03-") + texto);
+    }
+    impressa = false;
+  }
+
+  impressao.reset();
+  campos.reset();
+  dados.reset();
+  layout.reset();
+  struct Apagar {
+    QString arquivo;
+    ~Apagar() { apagarArquivo(arquivo); }
+  } apagar{arquivo};
+  if (idLayout != 0) MarcaUsoLayoutExp(dataBaseNameThread, idLayout);
+  if (!Impressaodll && !desfeita) {
+    auto mostrar = [this](const QString& texto, int fonte) { Mensagem(texto, fonte); };
+    impressa = e.usaSpoolImpressora ? EnviarArquivoSpooler(arquivo, QString(), mostrar) == 0
+                                    : !EnviarArquivoPorta(arquivo, e.portaImpressora, mostrar);
+    if (!impressa) DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
+  }
+  // The carcass counts as printed only once its label went out.
+  if (impressa && e.setaImpressaoClassificacaoFinalRastreabilidade && !e.cracha.trimmed().isEmpty())
+    MarcarRegistroAbateImpresso();
+  Impressaodll = false;
+  etiquetaImpressa = impressa;
+  return impressa;
+}

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QWidget>
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "printersink.h"
+#include "support/labeldb.h"
+#include "ui/seam.h"
+#include "ui/synchronize.h"
+
+namespace {
+
+// What a test job does in the steps that belong to the validation and
+// recording routines, and what it saw.
+struct Roteiro {
+  QString prefixo = QStringLiteral("N");  // numbers drawn: prefixo + 1, 2, ...
+  std::set<int> recusar;                  // labels refused by the validation
+  int lancarNaEtiqueta = 0;               // GerarLoteEntrada throws on this label
+  std::set<int> falharImpressao;          // labels numbered "FALHA" (no row to print)
+  std::mutex m;
+  QStringList passos;
+  int sorteados = 0;
+  std::atomic<bool>* destruido = nullptr;
+
+  void anotar(const QString& s) {
+    std::lock_guard l(m);
+    passos << s;
+  }
+};
+
+class JobTeste : public TGeraEtiquetaTesteira {
+ public:
+  JobTeste(const TEtiqueta& etq, bool interna, Roteiro* r) : TGeraEtiquetaTesteira(etq, interna), r_(r) {}
+  ~JobTeste() override {
+    if (r_->destruido) *r_->destruido = true;
+  }
+
+ protected:
+  QString GerarNumeroCaixa() override {
+    const int n = ++r_->sorteados;
+    r_->anotar(QStringLiteral("numerar %1").arg(etiqueta.iteracaoEtiquetas));
+    if (r_->falharImpressao.count(etiqueta.iteracaoEtiquetas)) return QStringLiteral("FALHA");
+    return r_->prefixo + QString::number(n);
+  }
+  void ValidarEtiqueta() override {
+    r_->anotar(QStringLiteral("validar %1").arg(etiqueta.iteracaoEtiquetas));
+    if (r_->recusar.count(etiqueta.iteracaoEtiquetas)) {
+      validouEtq = false;
+      Mensagem(QStringLiteral("Etiqueta recusada %1").arg(etiqueta.iteracaoEtiquetas), 12);
+    }
+  }
+  void GerarLoteEntrada() override {
+    r_->anotar(QStringLiteral("gravar %1").arg(etiqueta.iteracaoEtiquetas));
+    if (etiqueta.iteracaoEtiquetas == r_->lancarNaEtiqueta)
+      throw db::EDatabaseError(QStringLiteral("falha na gravação"));
+  }
+
+ private:
+  Roteiro* r_;
+};
+
+// Records the panel's show and hide among the gauge's steps.
+class Registro : public QObject {
+ public:
+  QStringList eventos;
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() == QEvent::Show) eventos << QStringLiteral("mostrar");
+    if (ev->type() == QEvent::Hide) eventos << QStringLiteral("ocultar");
+    return QObject::eventFilter(o, ev);
+  }
+};
+
+class GeraEtiquetaTesteira : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bench = new labeltest::LabelBench;
+    // One label: the box number between ^FD and ^FS; no row for "FALHA".
+    bench->exec(
+        QStringLiteral("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+                       "layout_etiqueta) VALUES "
+                       "(70, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual "
+                       "WHERE CAST(:NUMERO_CAIXA AS varchar) <> ''FALHA''', '^XA^FD<<CAIXA>>^FS^XZ');"
+                       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, segunda_via) "
+                       "VALUES (900, 'SV1', 0);"));
+  }
+  static void TearDownTestSuite() {
+    delete bench;
+    bench = nullptr;
+  }
+  void SetUp() override {
+    sink = std::make_unique<printersink::PrinterSink>();
+    bench->setStationMap("ZEBRA1=" + sink->url() + "\n");
+  }
+  void TearDown() override { EXPECT_TRUE(TFixCriticalSection::Instancia().Livre()); }
+
+  static TEtiqueta pedido(int qtd, const QString& numero = QStringLiteral("ISENTO")) {
+    TEtiqueta e;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = qtd;
+    e.numeroCaixa = numero;
+    e.portaImpressora = QStringLiteral("ZEBRA1");
+    e.idLayoutImpressao = 70;
+    return e;
+  }
+  static QByteArray zpl(const QString& caixa) { return ("^XA^FD" + caixa + "^FS^XZ\r\n").toUtf8(); }
+  std::vector<QByteArray> esperados(const QStringList& caixas) {
+    std::vector<QByteArray> r;
+    for (const QString& c : caixas) r.push_back(zpl(c));
+    return r;
+  }
+
+  static labeltest::LabelBench* bench;
+  std::unique_ptr<printersink::PrinterSink> sink;
+};
+labeltest::LabelBench* GeraEtiquetaTesteira::bench = nullptr;
+
+TEST_F(GeraEtiquetaTesteira, DoisPedidosSeguidosSaemInteirosNaOrdemDoPedido) {
+  ui::seam::Scope scope;
+  Roteiro ra, rb;
+  ra.prefixo = "A";
+  rb.prefixo = "B";
+  auto a = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(3, ""), false, &ra);
+  auto b = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(3, ""), false, &rb);
+  EXPECT_FALSE(b->processoTerminado());
+  b->WaitFor();
+  a->WaitFor();
+  EXPECT_TRUE(a->processoTerminado());
+  ASSERT_TRUE(sink->waitForJobs(6));
+  EXPECT_EQ(sink->jobs(), esperados({"A1", "A2", "A3", "B1", "B2", "B3"}));
+  EXPECT_TRUE(scope.shown().empty());
+}
+
+TEST_F(GeraEtiquetaTesteira, ExcecaoNoJobLiberaOLockEOProximoRoda) {
+  ui::seam::Scope scope;
+  Roteiro ra, rb;
+  ra.lancarNaEtiqueta = 1;
+  TEtiqueta e = pedido(2, "X1");
+  e.geraLoteEntrada = true;
+  auto a = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &ra);
+  auto b = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(1, "Y1"), false, &rb);
+  b->WaitFor();
+  EXPECT_TRUE(a->processoTerminado());
+  EXPECT_EQ(ra.passos, QStringList({"gravar 1"}));  // the rest of the job is dropped
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs(), esperados({"Y1"}));
+}
+
+TEST_F(GeraEtiquetaTesteira, NumeroDaTelaServeSoAPrimeiraEtiqueta) {
+  ui::seam::Scope scope;
+  Roteiro r;
+  auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(3, "777"), false, &r);
+  job->WaitFor();
+  ASSERT_TRUE(sink->waitForJobs(3));
+  EXPECT_EQ(sink->jobs(), esperados({"777", "N1", "N2"}));
+  EXPECT_EQ(r.passos, QStringList({"numerar 2", "numerar 3"}));
+}
+
+TEST_F(GeraEtiquetaTesteira, NumeracaoDaCaixaIsentaEVazia) {
+  ui::seam::Scope scope;
+  Roteiro isenta, vazia;
+  auto a = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(2, "isento"), false, &isenta);
+  auto b = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(0, ""), false, &vazia);
+  b->WaitFor();
+  EXPECT_TRUE(isenta.passos.isEmpty());
+  EXPECT_EQ(vazia.passos, QStringList({"numerar 1"}));  // 0 labels count as 1
+  ASSERT_TRUE(sink->waitForJobs(3));
+  EXPECT_EQ(sink->jobs(), esperados({"isento", "isento", "N1"}));
+}
+
+TEST_F(GeraEtiquetaTesteira, CancelarDuranteAQuartaDeDez) {
+  ui::seam::Scope scope;
+  QProgressBar barra;
+  QStatusBar status;
+  Roteiro r;
+  TEtiqueta e = pedido(10, "");
+  e.BarraProgressao = &barra;
+  e.BarraStatus = &status;
+  std::shared_ptr<TGeraEtiquetaTesteira> job;
+  QStringList mensagens;
+  QObject::connect(&status, &QStatusBar::messageChanged, &status, [&](const QString& m) { mensagens << m; });
+  QObject::connect(&barra, &QProgressBar::valueChanged, &barra, [&](int v) {
+    if (v == 4 && job) job->Terminate();
+  });
+  job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+  job->WaitFor();
+  EXPECT_TRUE(job->Terminated());
+  ASSERT_TRUE(sink->waitForJobs(4));
+  EXPECT_EQ(sink->jobCount(), 4);
+  EXPECT_EQ(status.currentMessage(), QStringLiteral("Etiquetas Impressas: 4 de 10"));
+  EXPECT_EQ(barra.maximum(), 10);
+  EXPECT_EQ(barra.value(), 4);
+  ASSERT_FALSE(mensagens.isEmpty());
+  EXPECT_EQ(mensagens.first(), QStringLiteral("Etiquetas : 1 de 10"));
+}
+
+TEST_F(GeraEtiquetaTesteira, RecusaNaSegundaDeTresSegueParaATerceira) {
+  ui::seam::Scope scope;
+  QProgressBar barra;
+  Roteiro r;
+  r.recusar = {2};
+  TEtiqueta e = pedido(3, "");
+  e.validaTesteira = true;
+  e.BarraProgressao = &barra;
+  auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+  // The refusal's message box is served while the GUI thread waits here.
+  job->WaitFor();
+  EXPECT_EQ(barra.value(), 3);
+  ASSERT_TRUE(sink->waitForJobs(2));
+  EXPECT_EQ(sink->jobs(), esperados({"N1", "N3"}));
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("TF_MensagemPadrao"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Etiqueta recusada 2"));
+  EXPECT_EQ(shown[0].fontSize, 12);
+}
+
+TEST_F(GeraEtiquetaTesteira, RecusaNumRetornoDeMateriaPrimaEncerraOJob) {
+  ui::seam::Scope scope;
+  Roteiro r;
+  r.recusar = {2};
+  TEtiqueta e = pedido(4, "");
+  e.validaTesteira = true;
+  e.etiquetaRetornoMateriaPrima = true;
+  auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+  job->WaitFor();
+  EXPECT_EQ(r.passos, QStringList({"numerar 1", "validar 1", "numerar 2", "validar 2"}));
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs(), esperados({"N1"}));
+}
+
+TEST_F(GeraEtiquetaTesteira, PainelSoAposImpressaoBemSucedidaOuSemImpressao) {
+  ui::seam::Scope scope;
+  struct Caso {
+    const char* nome;
+    int qtd;
+    bool imprime;
+    std::set<int> recusar, falhar;
+    QStringList eventos;
+  };
+  const std::vector<Caso> casos = {
+      {"imprime", 1, true, {}, {}, {"progresso 1", "mostrar", "ocultar"}},
+      {"falha na segunda", 2, true, {}, {2}, {"progresso 1", "mostrar", "ocultar", "progresso 2"}},
+      {"sem impressao", 1, false, {}, {}, {"progresso 1", "mostrar", "ocultar"}},
+      {"recusada", 2, false, {1}, {}, {"progresso 1", "progresso 2", "mostrar", "ocultar"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QWidget painel;
+    QProgressBar barra;
+    Registro reg;
+    painel.installEventFilter(&reg);
+    QObject::connect(&barra, &QProgressBar::valueChanged, &barra, [&](int v) {
+      if (v > 0) reg.eventos << QStringLiteral("progresso %1").arg(v);
+    });
+    Roteiro r;
+    r.recusar = c.recusar;
+    r.falharImpressao = c.falhar;
+    TEtiqueta e = pedido(c.qtd, "");
+    e.imprimeTesteira = c.imprime;
+    e.validaTesteira = !c.recusar.empty();
+    e.pnlConfirmaPesagem = &painel;
+    e.BarraProgressao = &barra;
+    auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+    job->WaitFor();
+    EXPECT_EQ(reg.eventos, c.eventos);
+    EXPECT_FALSE(painel.isVisible());
+    painel.removeEventFilter(&reg);
+  }
+}
+
+TEST_F(GeraEtiquetaTesteira, SegundaViaMarcadaEDesmarcadaQuandoAImpressaoFalha) {
+  ui::seam::Scope scope;
+  auto segundaVia = [] {
+    db::Query q(BancoDaBiblioteca());
+    q.setSQL(
+        "SELECT segunda_via S, (SELECT count(*) FROM kovar_pcp.segunda_via WHERE id_lote_entrada = 900) N "
+        "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900");
+    q.Open();
+    return QString("%1/%2").arg(q.FieldByName("S").AsInteger()).arg(q.FieldByName("N").AsInteger());
+  };
+  TEtiqueta e = pedido(1, "SV1");
+  e.seta2ViaImpressa = true;
+  e.idLoteEntrada = rtl::Variant(900.0);
+  e.idMotivoSegundaVia = rtl::Variant(3);
+  e.nomeTerminal = "EST1";
+  TGeraEtiquetaTesteira::CriarEtq(e, false)->WaitFor();
+  EXPECT_EQ(segundaVia(), "1/1");
+  ASSERT_TRUE(sink->waitForJobs(1));
+
+  e.portaImpressora = "NAOMAPEADA";  // the print fails: the mark goes back
+  TGeraEtiquetaTesteira::CriarEtq(e, false)->WaitFor();
+  EXPECT_EQ(segundaVia(), "0/2");
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, "Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !");
+}
+
+TEST_F(GeraEtiquetaTesteira, OJobSeLiberaSozinhoEOHandleGuardadoContinuaValido) {
+  ui::seam::Scope scope;
+  std::atomic<bool> solto{false}, guardadoSolto{false};
+  Roteiro r1, r2;
+  r1.destruido = &solto;
+  r2.destruido = &guardadoSolto;
+  std::weak_ptr<TGeraEtiquetaTesteira> fraco;
+  {
+    auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(1), false, &r1);
+    fraco = job;
+  }  // the requester lets go at once
+  auto guardado = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(1), false, &r2);
+  guardado->WaitFor();
+  ui::waitFor([&] { return solto.load() && guardado.use_count() == 1; });
+  EXPECT_TRUE(fraco.expired());
+  EXPECT_TRUE(guardado->processoTerminado());
+  guardado->Terminate();  // harmless after the end
+  EXPECT_FALSE(guardadoSolto.load());
+  guardado.reset();
+  EXPECT_TRUE(guardadoSolto.load());
+}
+
+TEST_F(GeraEtiquetaTesteira, MuitasEtiquetasEmQuatroPedidosComATelaConsultando) {
+  ui::seam::Scope scope;
+  constexpr int kPedidos = 4, kPorPedido = 50;
+  db::Query resumo(BancoDaBiblioteca());
+  resumo.setSQL("SELECT count(*) N FROM kovar_ven.layout_exp");
+  std::vector<std::unique_ptr<Roteiro>> roteiros;
+  std::vector<PGeraEtiquetaTesteira> jobs;
+  QStringList esperadas;
+  for (int p = 0; p < kPedidos; ++p) {
+    roteiros.push_back(std::make_unique<Roteiro>());
+    roteiros.back()->prefixo = QStringLiteral("P%1-").arg(p);
+    TEtiqueta e = pedido(kPorPedido, "");
+    e.Q_Resumo = &resumo;
+    jobs.push_back(TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, roteiros.back().get()));
+    for (int i = 1; i <= kPorPedido; ++i) esperadas << QStringLiteral("P%1-%2").arg(p).arg(i);
+  }
+  int consultas = 0, falhas = 0;
+  ui::waitFor([&] {
+    try {
+      db::Query q(BancoDaBiblioteca());
+      q.setSQL("SELECT count(*) N FROM kovar_pcp.lote_entrada WHERE numero_caixa <> :c");
+      q.ParamByName("c").setAsString("x");
+      q.Open();
+      ++consultas;
+    } catch (...) {
+      ++falhas;
+    }
+    for (auto& j : jobs)
+      if (!j->processoTerminado()) return false;
+    return true;
+  });
+  EXPECT_EQ(falhas, 0);
+  EXPECT_GT(consultas, 0);
+  EXPECT_TRUE(scope.shown().empty());
+  ASSERT_TRUE(sink->waitForJobs(kPedidos * kPorPedido));
+  EXPECT_EQ(sink->jobs(), esperados(esperadas));
+}
+
+}  // namespace

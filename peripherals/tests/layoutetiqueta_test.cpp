@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "peripherals/u_layoutetiqueta.h"
+#include "printersink.h"
+#include "rtl/exceptions.h"
+#include "support/labeldb.h"
+#include "ui/seam.h"
+
+namespace {
+
+// ---- field expressions ----
+
+struct CasoExpressao {
+  const char* nome;
+  QString tipo;
+  QString conteudo;
+  QString formato;
+  rtl::Variant tamanho;
+  int fixo, elimina;
+  QString esperado;
+};
+
+TEST(MontarExpressaoCampoLayout, FormasDaTabela) {
+  TColunasLayout colunas;
+  colunas.insert("PESO", {"PESO", TTipoColunaLayout::Numero});
+  colunas.insert("DATA_P", {"DATA_P", TTipoColunaLayout::Data});
+  colunas.insert("CAIXA", {"CAIXA", TTipoColunaLayout::Texto});
+  colunas.insert("FLAG", {"FLAG", TTipoColunaLayout::Outro});
+  colunas.insert("VAZIA", {"VAZIA", TTipoColunaLayout::SemValor});
+  const rtl::Variant t(8);
+  const std::vector<CasoExpressao> casos = {
+      {"constante fixa", "C", "CX", "", t, 1, 0, "RPAD('CX', 8) AS X3"},
+      {"constante fixa aparada", "C", "CX", "", t, 1, 1, "TRIM('CX') AS X3"},
+      {"constante livre", "C", "CX", "", t, 0, 0, "'CX' AS X3"},
+      {"constante livre aparada", "C", "CX", "", t, 0, 1, "TRIM('CX') AS X3"},
+      {"constante vazia", "C", "", "", t, 0, 0, "NULL AS X3"},
+      {"numero fixo", "V", "peso", "FM990D00", t, 1, 0,
+       "RPAD(TRIM(TRANSLATE(TO_CHAR(\"PESO\", 'FM990.00'), '.,', ',.')), 8) AS X3"},
+      {"numero fixo aparado", "V", "PESO", "0000", t, 1, 1, "TRIM(TO_CHAR(\"PESO\", '0000')) AS X3"},
+      {"numero livre", "V", "PESO", "9G990", t, 0, 0,
+       "TRANSLATE(TO_CHAR(\"PESO\", '9,990'), '.,', ',.') AS X3"},
+      {"numero livre aparado", "V", "PESO", "0000", t, 0, 1, "TRIM( TO_CHAR(\"PESO\", '0000')) AS X3"},
+      {"data fixa", "V", "DATA_P", "DD/MM/YYYY", t, 1, 0,
+       "RPAD(TO_CHAR(\"DATA_P\" , 'DD/MM/YYYY'), 8) AS X3"},
+      {"data fixa aparada", "V", "DATA_P", "DD/MM/YYYY", t, 1, 1,
+       "TRIM(TO_CHAR(\"DATA_P\" , 'DD/MM/YYYY')) AS X3"},
+      {"data livre", "V", "DATA_P", "DD/MM", t, 0, 0, "TO_CHAR(\"DATA_P\" , 'DD/MM') AS X3"},
+      {"data livre aparada", "V", "DATA_P", "DD/MM", t, 0, 1, "TRIM( TO_CHAR(\"DATA_P\" , 'DD/MM')) AS X3"},
+      {"texto fixo", "V", "CAIXA", "", t, 1, 0, "RPAD(\"CAIXA\", 8) AS X3"},
+      {"texto fixo aparado", "V", "CAIXA", "", t, 1, 1, "TRIM(\"CAIXA\") AS X3"},
+      {"texto livre", "V", "CAIXA", "", t, 0, 0, "\"CAIXA\" AS X3"},
+      {"texto livre aparado", "V", "CAIXA", "", t, 0, 1, "TRIM(\"CAIXA\") AS X3"},
+      {"unicode", "U", "CAIXA", "", t, 0, 0, "\"CAIXA\" AS X3UNICODE"},
+      {"outro tipo", "V", "FLAG", "", t, 1, 0, ""},
+      {"sem valor", "V", "VAZIA", "", t, 1, 0, "NULL AS X3"},
+      {"tamanho nulo", "C", "CX", "", rtl::Variant::null(), 1, 0, "RPAD('CX', NULL) AS X3"},
+      // Texts of the layout stay literals, whatever they hold.
+      {"aspas na constante", "C", "a'); DELETE FROM x; --", "", t, 0, 0, "'a''); DELETE FROM x; --' AS X3"},
+      {"barra na constante", "C", "a\\'b", "", t, 0, 0, "E'a\\\\''b' AS X3"},
+      {"aspas no formato", "V", "DATA_P", "DD') || version() || ('", t, 0, 0,
+       "TO_CHAR(\"DATA_P\" , 'DD'') || version() || (''') AS X3"},
+      {"tamanho em texto", "C", "CX", "", rtl::Variant("12"), 1, 0, "RPAD('CX', 12) AS X3"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TCampoLayout campo{rtl::Variant(3),     c.tipo, c.formato, c.tamanho, c.conteudo, rtl::Variant(c.elimina),
+                       rtl::Variant(c.fixo)};
+    bool dll = false;
+    EXPECT_EQ(MontarExpressaoCampoLayout(campo, colunas, dll), c.esperado);
+    EXPECT_EQ(dll, c.tipo == "U");
+  }
+}
+
+TEST(MontarExpressaoCampoLayout, RecusaTamanhoRegistroEColunaInvalidos) {
+  TColunasLayout colunas;
+  colunas.insert("CAIXA", {"CAIXA", TTipoColunaLayout::Texto});
+  struct Caso {
+    const char* nome;
+    rtl::Variant ordem, tamanho;
+    QString tipo, conteudo;
+  };
+  const std::vector<Caso> casos = {
+      {"tamanho com sql", rtl::Variant(1), rtl::Variant("5) || version() || (1"), "C", "x"},
+      {"tamanho fracionado", rtl::Variant(1), rtl::Variant(2.5), "C", "x"},
+      {"tamanho negativo", rtl::Variant(1), rtl::Variant(-1), "C", "x"},
+      {"registro em texto", rtl::Variant("1 AS Y, version() "), rtl::Variant(3), "C", "x"},
+      {"coluna que nao existe", rtl::Variant(1), rtl::Variant(3), "V", "CAIXA\" || version() || \""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TCampoLayout campo{c.ordem, c.tipo, {}, c.tamanho, c.conteudo, rtl::Variant(0), rtl::Variant(1)};
+    bool dll = false;
+    EXPECT_THROW(MontarExpressaoCampoLayout(campo, colunas, dll), rtl::Exception);
+  }
+}
+
+// ---- one label with a fixed layout ----
+
+class JobLayout : public TGeraEtiquetaTesteira {
+ public:
+  JobLayout(const TEtiqueta& etq, bool interna) : TGeraEtiquetaTesteira(etq, interna) {}
+  void DesfazerEtiqueta(const QString& motivo) override { desfeitas << motivo; }
+  QStringList desfeitas;
+  int marcacoes = 0;
+
+ protected:
+  void MarcarRegistroAbateImpresso() override { ++marcacoes; }
+};
+
+struct Campo {
+  QString tipo, conteudo, formato;
+  int tamanho, elimina;
+};
+struct Registro {
+  int fixo;
+  std::vector<Campo> campos;
+};
+
+class LayoutEtiqueta : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bench = new labeltest::LabelBench;
+    bench->exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, data_producao) VALUES "
+        "(501, 'A1', 12.5, '2026-03-01'), (502, 'A2', 7.25, '2026-03-02');");
+  }
+  static void TearDownTestSuite() {
+    delete bench;
+    bench = nullptr;
+  }
+  void SetUp() override {
+    sink = std::make_unique<printersink::PrinterSink>();
+    bench->setStationMap("ZEBRA1=" + sink->url() + "\n");
+    tmp = bench->folder() + "/tmp";
+    QDir().mkpath(tmp);
+    QDir(tmp + "/KOVAR").removeRecursively();
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    bench->resetUses();
+    bench->exec(
+        "DELETE FROM kovar_ven.layout_exp_campo; DELETE FROM kovar_ven.layout_exp_registro; "
+        "DELETE FROM kovar_ven.layout_exp;");
+  }
+  void TearDown() override { qunsetenv("TMPDIR"); }
+
+  static QString lit(const QString& s) {
+    QString t = s;
+    t.replace("'", "''");
+    return "'" + t + "'";
+  }
+  static void layoutFixo(int id, const QString& sql, const std::vector<Registro>& registros, int ativo = 1) {
+    bench->exec(
+        QString("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql) "
+                "VALUES (%1, 'fixo %1', %2, 0, %3)")
+            .arg(id)
+            .arg(ativo)
+            .arg(lit(sql)));
+    int ordem = 0;
+    for (const Registro& r : registros) {
+      ++ordem;
+      const int idr = id * 100 + ordem;
+      bench->exec(QString("INSERT INTO kovar_ven.layout_exp_registro VALUES (%1, %2, %3, %4, NULL)")
+                      .arg(idr)
+                      .arg(id)
+                      .arg(ordem)
+                      .arg(r.fixo));
+      int oc = 0;
+      for (const Campo& c : r.campos) {
+        ++oc;
+        bench->exec(
+            QString("INSERT INTO kovar_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, "
+                    "ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) "
+                    "VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                .arg(idr * 100 + oc)
+                .arg(idr)
+                .arg(oc)
+                .arg(lit(c.tipo), c.formato.isEmpty() ? "NULL" : lit(c.formato))
+                .arg(c.tamanho)
+                .arg(lit(c.conteudo))
+                .arg(c.elimina));
+      }
+    }
+  }
+  static TEtiqueta pedido(double layout, double idLote = 501, const QString& caixa = "A1") {
+    TEtiqueta e;
+    e.usaSpoolImpressora = true;  // no turn of the lock for a job that is never started
+    e.imprimeTesteira = true;
+    e.idLayoutImpressao = layout;
+    e.idLoteEntrada = rtl::Variant(idLote);
+    e.numeroCaixa = caixa;
+    e.portaImpressora = "ZEBRA1";
+    return e;
+  }
+  static std::unique_ptr<JobLayout> job(const TEtiqueta& e) {
+    auto j = std::make_unique<JobLayout>(e, false);
+    j->etiqueta.usaSpoolImpressora = false;  // print files go to the port
+    return j;
+  }
+  QStringList arquivosKovar() const { return QDir(tmp + "/KOVAR").entryList(QDir::Files | QDir::System); }
+  QByteArray unicoJob() {
+    EXPECT_TRUE(sink->waitForJobs(1));
+    const auto jobs = sink->jobs();
+    return jobs.empty() ? QByteArray() : jobs.front();
+  }
+
+  static labeltest::LabelBench* bench;
+  std::unique_ptr<printersink::PrinterSink> sink;
+  QString tmp;
+};
+labeltest::LabelBench* LayoutEtiqueta::bench = nullptr;
+
+const QString kSqlDuasLinhas =
+    "SELECT numero_caixa CAIXA, peso PESO, data_producao DATA_P FROM kovar_pcp.lote_entrada "
+    "WHERE id_lote_entrada IN (:ID_LOTE_ENTRADA, :ID_LOTE_ENTRADA + 1) ORDER BY id_lote_entrada";
+
+const std::vector<Registro> kDoisRegistros = {
+    {1, {{"C", "CX", "", 3, 0}, {"V", "CAIXA", "", 6, 0}}},
+    {0, {{"V", "PESO", "FM990D00", 0, 0}, {"C", "kg ", "", 0, 1}, {"V", "DATA_P", "DD/MM", 0, 0}}},
+};
+
+TEST_F(LayoutEtiqueta, DuasLinhasDeDadosSaemUmaApos_aOutra) {
+  ui::seam::Scope scope;
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  auto j = job(pedido(80));
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_TRUE(j->etiquetaImpressa);
+  EXPECT_EQ(unicoJob(), QByteArray("CX A112,50kg01/03CX A27,25kg02/03\r\n"));
+  EXPECT_TRUE(j->desfeitas.isEmpty());
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_TRUE(arquivosKovar().isEmpty());  // the print file is gone
+  EXPECT_EQ(bench->usesOf(80), 1);
+}
+
+TEST_F(LayoutEtiqueta, SecundarioComParteInteiraZeroNaoImprime) {
+  ui::seam::Scope scope;
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  TEtiqueta e = pedido(80);
+  e.idLayoutImpressaoSecundaria = 0.9;
+  auto j = job(e);
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(true));
+  EXPECT_FALSE(sink->waitForJobs(1, 300));
+  EXPECT_EQ(bench->usesOf(80), 0);
+}
+
+TEST_F(LayoutEtiqueta, CampoUnicodeVaiInteiroPeloEnviadorDeTexto) {
+  ui::seam::Scope scope;
+  // "Ação" as hexadecimal UTF-16LE, in two rows.
+  layoutFixo(81,
+             "SELECT '4100E700E3006F00' NOME FROM dual WHERE :ID_LOTE_ENTRADA > 0 "
+             "UNION ALL SELECT '4100E700E3006F00' FROM dual",
+             {{0, {{"U", "NOME", "", 0, 0}, {"C", "|", "", 0, 0}}}});
+  auto j = job(pedido(81));
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(unicoJob(), QString("Ação|Ação|\r\n").toUtf8());
+  EXPECT_FALSE(j->Impressaodll);
+  EXPECT_TRUE(arquivosKovar().isEmpty());
+}
+
+TEST_F(LayoutEtiqueta, ArquivoQueSobrouGanhaNomeComHorarioEFicaIntacto) {
+  ui::seam::Scope scope;
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  QDir().mkpath(tmp + "/KOVAR");
+  QFile velho(tmp + "/KOVAR/etiqueta_A1");
+  ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+  velho.write("velho");
+  velho.close();
+  auto j = job(pedido(80));
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(unicoJob(), QByteArray("CX A112,50kg01/03CX A27,25kg02/03\r\n"));
+  EXPECT_EQ(arquivosKovar(), QStringList({"etiqueta_A1"}));
+  ASSERT_TRUE(velho.open(QIODevice::ReadOnly));
+  EXPECT_EQ(velho.readAll(), QByteArray("velho"));
+}
+
+TEST_F(LayoutEtiqueta, NomeDoArquivoSoComCaracteresSegurosENuncaPorUmLink) {
+  const QString pasta = PastaArquivosImpressao();
+  EXPECT_EQ(pasta, tmp + "/KOVAR/");
+  EXPECT_EQ(QFileInfo(pasta).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+  const QString a = CriarArquivoImpressao("../../x;rm -rf ~/1");
+  EXPECT_EQ(a, pasta + "etiqueta_xrm-rf1");
+  // A link planted under the name is never followed.
+  const QString alvo = tmp + "/alvo";
+  ASSERT_EQ(::symlink(alvo.toLocal8Bit().constData(), (pasta + "etiqueta_L1").toLocal8Bit().constData()), 0);
+  const QString b = CriarArquivoImpressao("L1");
+  EXPECT_NE(b, pasta + "etiqueta_L1");
+  EXPECT_TRUE(b.startsWith(pasta + "etiqueta_L1"));
+  EXPECT_FALSE(QFileInfo::exists(alvo));
+  // A folder that is a link is refused.
+  QDir(pasta).removeRecursively();
+  ASSERT_EQ(::symlink(tmp.toLocal8Bit().constData(), (tmp + "/KOVAR").toLocal8Bit().constData()), 0);
+  EXPECT_THROW(PastaArquivosImpressao(), rtl::Exception);
+  ::unlink((tmp + "/KOVAR").toLocal8Bit().constData());
+}
+
+TEST_F(LayoutEtiqueta, SemLinhaDesfazCom02EAMensagemExata) {
+  ui::seam::Scope scope;
+  layoutFixo(82,
+             "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA",
+             {{0, {{"V", "CAIXA", "", 0, 0}}}});
+  auto j = job(pedido(82, 999));
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  const QString texto =
+      "Etiqueta não impressa, faça a pesagem novamente.Layout (82) ! Parametros: ID_LOTE_ENTRADA = 999\r"
+      "Total parametros: 1";
+  EXPECT_EQ(j->desfeitas, QStringList({"02-" + texto}));
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, texto);
+  EXPECT_EQ(shown[0].fontSize, 20);
+  EXPECT_FALSE(sink->waitForJobs(1, 300));
+  EXPECT_TRUE(arquivosKovar().isEmpty());
+}
+
+TEST_F(LayoutEtiqueta, LayoutInativoFalhaCom03) {
+  ui::seam::Scope scope;
+  layoutFixo(83, kSqlDuasLinhas, kDoisRegistros, 0);
+  auto j = job(pedido(83));
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  const QString inativo = "O Layout Informado(83) encontra-se inativo! Por favor, verifique!";
+  const QString erro =
+      "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r83 - fixo 83!\r\r" + inativo;
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, inativo);
+  EXPECT_EQ(shown[0].fontSize, 20);
+  EXPECT_EQ(shown[1].text, erro);
+  EXPECT_EQ(shown[1].fontSize, 9);
+  EXPECT_EQ(j->desfeitas, QStringList({"03-" + erro}));
+  EXPECT_FALSE(sink->waitForJobs(1, 300));
+  EXPECT_TRUE(arquivosKovar().isEmpty());
+}
+
+TEST_F(LayoutEtiqueta, FalhaNoEnvioDesfazCom04EMarcaOAbateSoQuandoSaiu) {
+  ui::seam::Scope scope;
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  TEtiqueta e = pedido(80);
+  e.setaImpressaoClassificacaoFinalRastreabilidade = true;
+  e.cracha = "1234A";
+  e.portaImpressora = "LPT9";  // not in the station map
+  auto j = job(e);
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(j->desfeitas, QStringList({"04-Falha na impressão"}));
+  EXPECT_EQ(j->marcacoes, 0);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, "Problemas ao abrir a porta LPT9 da impressora !");
+  EXPECT_TRUE(arquivosKovar().isEmpty());
+
+  j->etiqueta.portaImpressora = "ZEBRA1";
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(j->marcacoes, 1);
+}
+
+TEST_F(LayoutEtiqueta, LayoutInexistenteFalhaAEtiquetaSemEncerrarOJob) {
+  ui::seam::Scope scope;
+  auto j = job(pedido(99));
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  const QString texto = "Verifique a existência do Layout Informado(99)!";
+  EXPECT_EQ(j->desfeitas, QStringList({"03-" + texto}));
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, texto);
+  EXPECT_EQ(scope.shown()[0].fontSize, 20);
+}
+
+TEST_F(LayoutEtiqueta, AspasNosCamposNaoMudamOComando) {
+  ui::seam::Scope scope;
+  layoutFixo(84, kSqlDuasLinhas,
+             {{0, {{"C", "a'); DELETE FROM kovar_pcp.lote_entrada; --", "", 0, 0}}},
+              {0, {{"V", "DATA_P", "DD\"'\"MM", 0, 0}}}});
+  auto j = job(pedido(84));
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(unicoJob(), QByteArray("a'); DELETE FROM kovar_pcp.lote_entrada; --01'03"
+                                   "a'); DELETE FROM kovar_pcp.lote_entrada; --02'03\r\n"));
+  db::Query q(BancoDaBiblioteca());
+  q.setSQL("SELECT count(*) N FROM kovar_pcp.lote_entrada");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 2);
+}
+
+TEST_F(LayoutEtiqueta, FormatoNovoComFalhaSoMostraAMensagem) {
+  ui::seam::Scope scope;
+  bench->exec(
+      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
+      "VALUES (85, 'novo', 1, 1, 'SELECT 1 A FROM dual WHERE :ID_LOTE_ENTRADA > 0', '^XA<<A>>^XZ')");
+  TEtiqueta e = pedido(85);
+  e.portaImpressora = "LPT9";
+  auto j = job(e);
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_TRUE(j->desfeitas.isEmpty());
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, "Problemas ao abrir conexão com a porta LPT9 da impressora !");
+
+  j->etiqueta.portaImpressora = "ZEBRA1";
+  EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(unicoJob(), QByteArray("^XA1^XZ\r\n"));
+}
+
+}  // namespace
