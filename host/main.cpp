@@ -8,12 +8,16 @@
 #include "host/mainwindow.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  const host::Options o = host::parseOptions(app.arguments().mid(1));
+  // Arguments first: a wrong command line gets its message without a display.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const host::Options o = host::parseOptions(args);
   if (!o.error.isEmpty()) {
     std::fprintf(stderr, "kovar_host: %s\n%s", qUtf8Printable(o.error), qUtf8Printable(host::usage()));
     return 2;
   }
+  // The QApplication exists before any module is loaded.
+  QApplication app(argc, argv);
   try {
     host::Session session(o.settings);
     auto module = host::Module::load(host::modulePath(o.module, o.moduleDir));

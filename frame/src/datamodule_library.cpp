@@ -15,7 +15,8 @@ TDataModule_Library* DataModule_Library = nullptr;
 // ---- TsiLangDispatcher
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
-    : QObject(parent), names_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")} {
+    : QObject(parent),
+      names_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")} {
   setObjectName(QStringLiteral("siLangDispatcher_Main"));
 }
 

@@ -219,16 +219,17 @@ QString ModuleInfo(const QString& change) {
   const rtl::FormatSettings fs = rtl::formatSettings();
   auto ptr = [](const void* p) { return QString::number(reinterpret_cast<quintptr>(p), 16); };
   int compartilhados = 0;
-  for (const QObject* o : {static_cast<const QObject*>(F_PesquisaGlobal), static_cast<const QObject*>(F_PesquisaGlobal2),
-                           static_cast<const QObject*>(F_PesquisaGlobal5),
-                           static_cast<const QObject*>(F_PesquisaGlobal5Report), static_cast<const QObject*>(F_Erro),
-                           static_cast<const QObject*>(DataModule_Library)})
+  for (const QObject* o :
+       {static_cast<const QObject*>(F_PesquisaGlobal), static_cast<const QObject*>(F_PesquisaGlobal2),
+        static_cast<const QObject*>(F_PesquisaGlobal5), static_cast<const QObject*>(F_PesquisaGlobal5Report),
+        static_cast<const QObject*>(F_Erro), static_cast<const QObject*>(DataModule_Library)})
     if (o) ++compartilhados;
   QStringList linhas;
   linhas << QStringLiteral("application=") + ptr(&ui::Application::instance());
   linhas << QStringLiteral("erro=") + ptr(F_Erro);
   linhas << QStringLiteral("shared=") + QString::number(compartilhados);
-  linhas << QStringLiteral("handle=") + ptr(DataModule_Library ? DataModule_Library->Database1.handle() : nullptr);
+  linhas << QStringLiteral("handle=") +
+                ptr(DataModule_Library ? DataModule_Library->Database1.handle() : nullptr);
   linhas << QStringLiteral("language=") + QString::number(IdiomaAtivo());
   linhas << QStringLiteral("decimal=") + fs.decimalSeparator;
   linhas << QStringLiteral("shortdate=") + fs.shortDateFormat;

@@ -12,11 +12,11 @@
 #include <QWidget>
 #include <memory>
 
+#include "controles.h"
 #include "db/database.h"
 #include "frame/datamodule_library.h"
-#include "controles.h"
-#include "system/environment.h"
 #include "rtl/exceptions.h"
+#include "system/environment.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ db::Database& BancoDaBiblioteca() {
 }
 
 db::Database* FindDatabase(const QString& name) {
-  if (DataModule_Library && DataModule_Library->Database1.isNamed(name)) return &DataModule_Library->Database1;
+  if (DataModule_Library && DataModule_Library->Database1.isNamed(name))
+    return &DataModule_Library->Database1;
   return nullptr;
 }
 
@@ -70,11 +71,11 @@ rtl::DateTime DataHoraServidor() {
   return q->FieldByName(QStringLiteral("Data")).AsDateTime();
 }
 
-rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave, const QString& condicao,
-                        const rtl::Variant& valor) {
+rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                        const QString& condicao, const rtl::Variant& valor) {
   auto q = novaQuery();
-  q->add(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") + chave +
-         QStringLiteral(" = :1"));
+  q->add(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
+         chave + QStringLiteral(" = :1"));
   if (!condicao.isEmpty()) q->add(QStringLiteral("AND (") + condicao + QStringLiteral(")"));
   // The value's text form, written independently of the screens' separators
   // ("." decimal point, ISO dates) and left untyped, so the server reads it
@@ -119,10 +120,17 @@ void InsereClausulaIn(int chave, const rtl::Variant& valor) {
   QString coluna;
   switch (valor.type()) {
     case rtl::Variant::Type::Integer:
-    case rtl::Variant::Type::Float: coluna = QStringLiteral("NUMERO ) "); break;
-    case rtl::Variant::Type::Date: coluna = QStringLiteral("DATA )"); break;
-    case rtl::Variant::Type::Text: coluna = QStringLiteral("CARACTER ) "); break;
-    default: throw rtl::Exception(QStringLiteral("Tipo de dado inválido!"));
+    case rtl::Variant::Type::Float:
+      coluna = QStringLiteral("NUMERO ) ");
+      break;
+    case rtl::Variant::Type::Date:
+      coluna = QStringLiteral("DATA )");
+      break;
+    case rtl::Variant::Type::Text:
+      coluna = QStringLiteral("CARACTER ) ");
+      break;
+    default:
+      throw rtl::Exception(QStringLiteral("Tipo de dado inválido!"));
   }
   auto q = novaQuery();
   q->add(QStringLiteral("INSERT INTO KOVAR.CLAUSULA_IN ( CHAVE , "));
@@ -153,9 +161,10 @@ namespace {
 // read-only instead). They are leaves here: their inner widgets (a spin box's
 // line edit, a grid's viewport) are the control's own business.
 bool segueHabilita(QWidget* w) {
-  return qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-         qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || frame::isRadioGroup(w) ||
-         qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
+  return qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPushButton*>(w) ||
+         qobject_cast<QToolButton*>(w) || frame::isRadioGroup(w) || qobject_cast<QCheckBox*>(w) ||
+         qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
 }
 
 }  // namespace

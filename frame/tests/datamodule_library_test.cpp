@@ -32,15 +32,18 @@ TEST(DataModuleLibrary, WithoutTheTextFileTheBuiltInTextsStay) {
 }
 
 TEST(DataModuleLibrary, TheSecondLanguageOfTheFileIsSelected) {
-  LocalizerFile file("[English]\nsdxGridNoDataInfo=<No data>\n[Portugues (Brasil)]\nsdxGridNoDataInfo=<Sem dados>\n"
-                     "[Espanol]\nsdxGridNoDataInfo=<Sin datos>\n");
+  LocalizerFile file(
+      "[English]\nsdxGridNoDataInfo=<No data>\n[Portugues (Brasil)]\nsdxGridNoDataInfo=<Sem dados>\n"
+      "[Espanol]\nsdxGridNoDataInfo=<Sin datos>\n");
   TDataModule_Library dm;
   dm.DataModuleCreate();
   EXPECT_TRUE(dm.cxLocalizer.Active());
   EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 1);
   EXPECT_EQ(dm.cxLocalizer.Languages(), (QStringList{"English", "Portugues (Brasil)", "Espanol"}));
-  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("sdxGridNoDataInfo"), QStringLiteral("x")), QStringLiteral("<Sem dados>"));
-  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("naoTem"), QStringLiteral("builtin")), QStringLiteral("builtin"));
+  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("sdxGridNoDataInfo"), QStringLiteral("x")),
+            QStringLiteral("<Sem dados>"));
+  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("naoTem"), QStringLiteral("builtin")),
+            QStringLiteral("builtin"));
 }
 
 TEST(DataModuleLibrary, ASingleLanguageIsClampedTo) {
@@ -49,7 +52,8 @@ TEST(DataModuleLibrary, ASingleLanguageIsClampedTo) {
   dm.DataModuleCreate();
   EXPECT_TRUE(dm.cxLocalizer.Active());
   EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 0);
-  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("sdxGridNoDataInfo"), QStringLiteral("x")), QStringLiteral("<Sem dados>"));
+  EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("sdxGridNoDataInfo"), QStringLiteral("x")),
+            QStringLiteral("<Sem dados>"));
 }
 
 TEST(DataModuleLibrary, AnUnreadableTextFileIsAnError) {
@@ -93,8 +97,9 @@ TEST_F(DataModuleDb, OwnConnectionSetsRoleNlsAndCompany) {
     dm.ConnectDatabase1(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1")));
     ASSERT_TRUE(dm.Database1.connected());
     db::Query q(dm.Database1);
-    q.setSQL(QStringLiteral("SELECT pkg_kovar.get_empresa() E, current_user R, session_user U, "
-                            "current_setting('DateStyle') D FROM DUAL"));
+    q.setSQL(
+        QStringLiteral("SELECT pkg_kovar.get_empresa() E, current_user R, session_user U, "
+                       "current_setting('DateStyle') D FROM DUAL"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("E")).AsInteger(), c.empresa);
     EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(), QStringLiteral("KOVAR_USER"));

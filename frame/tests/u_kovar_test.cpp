@@ -52,7 +52,9 @@ TEST(NomeTerminal, ChoosesTheClientNameOrTheComputerName) {
       {"pesagem-01", "estacao01", "PESAGEM-01"},
       {" pc07 ", "estacao01", " PC07 "},  // the result is not trimmed
       {"pc?07", "estacao01", "ESTACAO01"},
-      {"pc\xc3\xbf" "07", "estacao01", "ESTACAO01"},  // ÿ
+      {"pc\xc3\xbf"
+       "07",
+       "estacao01", "ESTACAO01"},                           // ÿ
       {"", "computador-de-nome-longo", "COMPUTADOR-DE-N"},  // 15 characters
   };
   for (const auto& c : cases)
@@ -142,7 +144,8 @@ TEST(AlternaBlocosSql, ActivatesAndRemovesBlocksAsARoundTrip) {
   EXPECT_EQ(AlternaBlocosTexto(xAtivo, {QStringLiteral("X")}, true), xAtivo);
   // Several names, several blocks of one name.
   const QString dois = QStringLiteral("/*X(R) :a X(R)*/ mid /*X(R) :b X(R)*/");
-  EXPECT_EQ(AlternaBlocosTexto(dois, {QStringLiteral("X")}, true), QStringLiteral("/*X(I)*/ :a /*X(F)*/ mid /*X(I)*/ :b /*X(F)*/"));
+  EXPECT_EQ(AlternaBlocosTexto(dois, {QStringLiteral("X")}, true),
+            QStringLiteral("/*X(I)*/ :a /*X(F)*/ mid /*X(I)*/ :b /*X(F)*/"));
   const QString ambos = AlternaBlocosTexto(removido, {QStringLiteral("X"), QStringLiteral("Y")}, true);
   EXPECT_TRUE(ambos.contains(QStringLiteral("/*Y(I)*/ AND B = :B /*Y(F)*/")));
   EXPECT_EQ(AlternaBlocosTexto(ambos, {QStringLiteral("Y"), QStringLiteral("X")}, false), removido);
@@ -222,8 +225,9 @@ TEST_F(UKovarDb, SessionUserCompanyAndServerClock) {
 }
 
 TEST_F(UKovarDb, NomeEmpresa) {
-  tdb().exec(QStringLiteral("INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES "
-                            "(1, 'Frigorífico São João Ltda') ON CONFLICT DO NOTHING"));
+  tdb().exec(
+      QStringLiteral("INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES "
+                     "(1, 'Frigorífico São João Ltda') ON CONFLICT DO NOTHING"));
   handle()->resetStats();
   EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
   EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
@@ -237,9 +241,12 @@ TEST_F(UKovarDb, BuscaCampo) {
       "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES "
       "(21, 'Empresa A', '100'), (22, 'Empresa B', NULL), (23, 'Empresa C', '100') ON CONFLICT DO NOTHING"));
   const QString t = QStringLiteral("KOVAR_FIS.EMPRESA");
-  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(21)).toString(), QStringLiteral("Empresa A"));
-  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(21.0)).toString(), QStringLiteral("Empresa A"));
-  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant("22")).toString(), QStringLiteral("Empresa B"));
+  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(21)).toString(),
+            QStringLiteral("Empresa A"));
+  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(21.0)).toString(),
+            QStringLiteral("Empresa A"));
+  EXPECT_EQ(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant("22")).toString(),
+            QStringLiteral("Empresa B"));
   EXPECT_TRUE(BuscaCampo(t, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(99)).isNull());
   EXPECT_TRUE(BuscaCampo(t, "SIF", "CODIGO_EMPRESA", "", Variant(22)).isNull());  // null column
   // A text key column compared with a number, and the condition line.
@@ -262,18 +269,21 @@ TEST_F(UKovarDb, BuscaCampo) {
 TEST_F(UKovarDb, LeConfiguracao) {
   tdb().exec(QStringLiteral("DELETE FROM kovar.config_kovar"));
   EXPECT_TRUE(LeConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).isNull());
-  tdb().exec(QStringLiteral("INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2)"));
+  tdb().exec(QStringLiteral(
+      "INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2)"));
   EXPECT_EQ(LeConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt(), 2);
   EXPECT_TRUE(LeConfiguracao(QStringLiteral("ARQUIVO_BALANCA")).isNull());
 }
 
 TEST_F(UKovarDb, ProximoSequencial) {
-  tdb().exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_teste_frame; "
-                            "GRANT USAGE, SELECT ON SEQUENCE kovar_pcp.sq_teste_frame TO \"KOVAR_USER\""));
+  tdb().exec(
+      QStringLiteral("CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_teste_frame; "
+                     "GRANT USAGE, SELECT ON SEQUENCE kovar_pcp.sq_teste_frame TO \"KOVAR_USER\""));
   const double a = ProximoSequencial(QStringLiteral(" KOVAR_PCP.SQ_TESTE_FRAME "));
   const double b = ProximoSequencial(QStringLiteral("kovar_pcp.sq_teste_frame"));
   EXPECT_EQ(b, a + 1);
-  EXPECT_EQ(messageOf([] { ProximoSequencial(QStringLiteral(" NOPE ")); }), QStringLiteral("Sequence NOPE não existe!"));
+  EXPECT_EQ(messageOf([] { ProximoSequencial(QStringLiteral(" NOPE ")); }),
+            QStringLiteral("Sequence NOPE não existe!"));
   EXPECT_EQ(messageOf([] { ProximoSequencial(QStringLiteral("x'); drop table t; --")); }),
             QStringLiteral("Sequence x'); drop table t; -- não existe!"));
   // Inside a transaction the failure undoes only itself.
@@ -290,17 +300,19 @@ TEST_F(UKovarDb, ClausulaIn) {
   const rtl::DateTime d{rtl::EncodeDate(2025, 12, 31).days + rtl::EncodeTime(23, 59, 58, 0).days};
   InsereClausulaIn(99, Variant(d));
   InsereClausulaIn(99, Variant("ABC"));
-  EXPECT_EQ(valor("SELECT string_agg(coalesce(numero::text,'-') || '|' || coalesce(to_char(data, "
-                  "'YYYY-MM-DD HH24:MI:SS'),'-') || '|' || coalesce(caracter,'-'), ';' ORDER BY numero, data, "
-                  "caracter) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 99"),
-            QStringLiteral("3.25|-|-;12|-|-;-|2025-12-31 23:59:58|-;-|-|ABC"));
+  EXPECT_EQ(
+      valor("SELECT string_agg(coalesce(numero::text,'-') || '|' || coalesce(to_char(data, "
+            "'YYYY-MM-DD HH24:MI:SS'),'-') || '|' || coalesce(caracter,'-'), ';' ORDER BY numero, data, "
+            "caracter) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 99"),
+      QStringLiteral("3.25|-|-;12|-|-;-|2025-12-31 23:59:58|-;-|-|ABC"));
   // The screen's separators do not change the number stored.
   rtl::setSeparators(u'.', u',');
   InsereClausulaIn(98, Variant(1.5));
   rtl::setSeparators(u',', u'.');
   InsereClausulaIn(98, Variant(2.5));
-  EXPECT_EQ(valor("SELECT string_agg(numero::text, ';' ORDER BY numero) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 98"),
-            QStringLiteral("1.5;2.5"));
+  EXPECT_EQ(
+      valor("SELECT string_agg(numero::text, ';' ORDER BY numero) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 98"),
+      QStringLiteral("1.5;2.5"));
   // Refused types write nothing.
   for (const Variant& v : {Variant(true), Variant(), Variant::null()}) {
     EXPECT_EQ(messageOf([&] { InsereClausulaIn(97, v); }), QStringLiteral("Tipo de dado inválido!"));
@@ -313,16 +325,19 @@ TEST_F(UKovarDb, ClausulaIn) {
 }
 
 TEST_F(UKovarDb, LayoutExpAtivoAndMarcaUso) {
-  tdb().exec(QStringLiteral("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES "
-                            "(501, 'Caixa', 1), (502, 'Antigo', 0) ON CONFLICT DO NOTHING"));
+  tdb().exec(
+      QStringLiteral("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES "
+                     "(501, 'Caixa', 1), (502, 'Antigo', 0) ON CONFLICT DO NOTHING"));
   EXPECT_EQ(LayoutExpAtivo(501), 1.0);
   EXPECT_EQ(LayoutExpAtivo(502), 0.0);
   EXPECT_EQ(LayoutExpAtivo(999), 0.0);
   MarcaUsoLayoutExp(QStringLiteral("data_base"), 501);
-  EXPECT_EQ(valor("SELECT (data_utilizacao IS NOT NULL)::int FROM kovar_ven.layout_exp WHERE id_layout_exp = 501"),
-            QStringLiteral("1"));
-  EXPECT_EQ(valor("SELECT (data_utilizacao IS NULL)::int FROM kovar_ven.layout_exp WHERE id_layout_exp = 502"),
-            QStringLiteral("1"));
+  EXPECT_EQ(
+      valor("SELECT (data_utilizacao IS NOT NULL)::int FROM kovar_ven.layout_exp WHERE id_layout_exp = 501"),
+      QStringLiteral("1"));
+  EXPECT_EQ(
+      valor("SELECT (data_utilizacao IS NULL)::int FROM kovar_ven.layout_exp WHERE id_layout_exp = 502"),
+      QStringLiteral("1"));
   EXPECT_THROW(MarcaUsoLayoutExp(QStringLiteral("Outra_Base"), 501), rtl::Exception);
   EXPECT_EQ(FindDatabase(QStringLiteral("DATA_BASE")), &banco());
   EXPECT_EQ(FindDatabase(QStringLiteral("Outra")), nullptr);
@@ -355,17 +370,19 @@ TEST_F(UKovarDb, SubstituiNoSqlAndAlternaBlocosOnAQuery) {
 TEST_F(UKovarDb, LeParametrosSessaoReadsInOrderAndDeletesOnlyThisSession) {
   exec(QStringLiteral("DELETE FROM KOVAR.KOVAR_SESSION"));
   EXPECT_EQ(LeParametrosSessao(), QString());
-  exec(QStringLiteral("INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES "
-                      "('*BDE*LANGUAGE', 3, '3'), ('*BDE*SERVER NAME', 1, 'srv'), "
-                      "('*BDE*DEFAULT COMPANY', 2, NULL), ('*BDE*LANGUAGE', 4, '2'), ('OUTRA', 0, 'x'), "
-                      "('X*BDE*Y', 5, 'z')"));
+  exec(
+      QStringLiteral("INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES "
+                     "('*BDE*LANGUAGE', 3, '3'), ('*BDE*SERVER NAME', 1, 'srv'), "
+                     "('*BDE*DEFAULT COMPANY', 2, NULL), ('*BDE*LANGUAGE', 4, '2'), ('OUTRA', 0, 'x'), "
+                     "('X*BDE*Y', 5, 'z')"));
   // Another session's rows are not this library's.
   auto outra = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
   db::Database outraBase(QStringLiteral("Outra"));
   outraBase.setHandle(outra.get());
   {
     db::Query q(outraBase);
-    q.setSQL(QStringLiteral("INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES ('*BDE*LANGUAGE', 1, '9')"));
+    q.setSQL(QStringLiteral(
+        "INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES ('*BDE*LANGUAGE', 1, '9')"));
     q.ExecSQL();
   }
   EXPECT_EQ(LeParametrosSessao(),
@@ -382,8 +399,9 @@ TEST_F(UKovarDb, LeParametrosSessaoReadsInOrderAndDeletesOnlyThisSession) {
 }
 
 TEST_F(UKovarDb, RoutinesRunFromAnotherThread) {
-  tdb().exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_teste_thread; "
-                            "GRANT USAGE, SELECT ON SEQUENCE kovar_pcp.sq_teste_thread TO \"KOVAR_USER\""));
+  tdb().exec(
+      QStringLiteral("CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_teste_thread; "
+                     "GRANT USAGE, SELECT ON SEQUENCE kovar_pcp.sq_teste_thread TO \"KOVAR_USER\""));
   std::atomic<int> falhas{0};
   std::vector<double> numeros;
   std::mutex m;

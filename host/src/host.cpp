@@ -10,9 +10,12 @@
 namespace host {
 
 db::ConnParams Settings::connParams() const {
-  return {{QStringLiteral("host"), host},         {QStringLiteral("port"), port},
-          {QStringLiteral("dbname"), dbname},     {QStringLiteral("user"), user},
-          {QStringLiteral("password"), password}, {QStringLiteral("application_name"), QStringLiteral("kovar-host")},
+  return {{QStringLiteral("host"), host},
+          {QStringLiteral("port"), port},
+          {QStringLiteral("dbname"), dbname},
+          {QStringLiteral("user"), user},
+          {QStringLiteral("password"), password},
+          {QStringLiteral("application_name"), QStringLiteral("kovar-host")},
           {QStringLiteral("client_encoding"), QStringLiteral("UTF8")}};
 }
 
@@ -51,17 +54,28 @@ Options parseOptions(const QStringList& args) {
       }
       into = args[++i];
     };
-    if (a == QLatin1String("--host")) value(s.host);
-    else if (a == QLatin1String("--port")) value(s.port);
-    else if (a == QLatin1String("--dbname")) value(s.dbname);
-    else if (a == QLatin1String("--user")) value(s.user);
-    else if (a == QLatin1String("--language")) value(s.language);
-    else if (a == QLatin1String("--company")) value(s.defaultCompany);
-    else if (a == QLatin1String("--module")) value(o.module);
-    else if (a == QLatin1String("--module-dir")) value(o.moduleDir);
-    else if (a == QLatin1String("--open")) value(o.open);
-    else if (a == QLatin1String("--modal")) o.modal = true;
-    else if (a == QLatin1String("--smoke")) o.smoke = true;
+    if (a == QLatin1String("--host"))
+      value(s.host);
+    else if (a == QLatin1String("--port"))
+      value(s.port);
+    else if (a == QLatin1String("--dbname"))
+      value(s.dbname);
+    else if (a == QLatin1String("--user"))
+      value(s.user);
+    else if (a == QLatin1String("--language"))
+      value(s.language);
+    else if (a == QLatin1String("--company"))
+      value(s.defaultCompany);
+    else if (a == QLatin1String("--module"))
+      value(o.module);
+    else if (a == QLatin1String("--module-dir"))
+      value(o.moduleDir);
+    else if (a == QLatin1String("--open"))
+      value(o.open);
+    else if (a == QLatin1String("--modal"))
+      o.modal = true;
+    else if (a == QLatin1String("--smoke"))
+      o.smoke = true;
     else if (a == QLatin1String("--password-file")) {
       QString file;
       value(file);
@@ -97,7 +111,8 @@ std::unique_ptr<Module> Module::load(const QString& path) {
   void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     const char* e = dlerror();
-    throw std::runtime_error(std::string("cannot load ") + path.toStdString() + ": " + (e ? e : "unknown error"));
+    throw std::runtime_error(std::string("cannot load ") + path.toStdString() + ": " +
+                             (e ? e : "unknown error"));
   }
   std::unique_ptr<Module> m(new Module);
   m->lib_ = lib;
@@ -152,8 +167,8 @@ QString modulePath(const QString& name, const QString& dir) {
   const QString file = QStringLiteral("lib") + name + QStringLiteral(".so");
   if (!dir.isEmpty()) return dir + u'/' + file;
   const QString exeDir = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {exeDir + QStringLiteral("/../modules/") + name + u'/' + file,
-                                   exeDir + u'/' + file})
+  for (const QString& candidate :
+       {exeDir + QStringLiteral("/../modules/") + name + u'/' + file, exeDir + u'/' + file})
     if (QFileInfo::exists(candidate)) return QFileInfo(candidate).canonicalFilePath();
   return exeDir + u'/' + file;
 }
@@ -182,7 +197,8 @@ Session::~Session() {
 
 void Session::writeRow(const QString& name, double order, const QString& value) {
   db::Query q(*database_);
-  q.add(QStringLiteral("INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES (:name, :ordem, :valor)"));
+  q.add(QStringLiteral(
+      "INSERT INTO KOVAR.KOVAR_SESSION (name, n_value, c_value) VALUES (:name, :ordem, :valor)"));
   q.ParamByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + name);
   q.ParamByName(QStringLiteral("ordem")).setAsFloat(order);
   q.ParamByName(QStringLiteral("valor")).setAsString(value);

@@ -9,7 +9,9 @@
 #include "host/host.h"
 
 namespace {
-bool has(const QString& info, const char* line) { return info.split(u'\n').contains(QString::fromUtf8(line)); }
+bool has(const QString& info, const char* line) {
+  return info.split(u'\n').contains(QString::fromUtf8(line));
+}
 }  // namespace
 
 int main(int argc, char** argv) {

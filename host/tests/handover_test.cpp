@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -85,9 +86,10 @@ TEST_F(HandOver, LoadSyncOpenReleaseUnload) {
   EXPECT_EQ(synced["language"], QStringLiteral("3"));
   EXPECT_EQ(synced["handler"], QStringLiteral("1"));
   EXPECT_EQ(synced["handle"], QString::number(reinterpret_cast<quintptr>(session.handle()), 16));
-  EXPECT_EQ(synced["params"], QStringLiteral("SERVER NAME=%1|PORT=%2|DATABASE NAME=%3|USER NAME=OPER1|LANGUAGE=3|"
-                                             "DEFAULT COMPANY=1")
-                                  .arg(tdb_->host(), tdb_->port(), tdb_->name()));
+  EXPECT_EQ(synced["params"],
+            QStringLiteral("SERVER NAME=%1|PORT=%2|DATABASE NAME=%3|USER NAME=OPER1|LANGUAGE=3|"
+                           "DEFAULT COMPANY=1")
+                .arg(tdb_->host(), tdb_->port(), tdb_->name()));
   EXPECT_FALSE(synced["params"].contains(QStringLiteral("senha1")));
   EXPECT_EQ(sessionRows(session), 0);
 
@@ -213,8 +215,9 @@ TEST_F(HandOver, DBSyncErrorsReachTheHost) {
 
 TEST(HostOptions, ParsesTheCommandLineAndRefusesAPasswordOnIt) {
   qunsetenv("KOVAR_PGPASSWORD");
-  auto o = host::parseOptions({"--module", "pesamod", "--user", "OPER1", "--open", "Ex_F_Quarteio", "--modal",
-                               "--host", "127.0.0.1", "--port", "5433", "--dbname", "kovar", "--language", "3"});
+  auto o =
+      host::parseOptions({"--module", "pesamod", "--user", "OPER1", "--open", "Ex_F_Quarteio", "--modal",
+                          "--host", "127.0.0.1", "--port", "5433", "--dbname", "kovar", "--language", "3"});
   EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
   EXPECT_EQ(o.module, QStringLiteral("pesamod"));
   EXPECT_EQ(o.open, QStringLiteral("Ex_F_Quarteio"));
@@ -234,7 +237,8 @@ TEST(HostOptions, ParsesTheCommandLineAndRefusesAPasswordOnIt) {
       {{"--module"}},
       {{"--module", "pesamod", "--user", "U", "--password-file", "/nonexistent/pw"}},
   };
-  for (const auto& b : bad) EXPECT_FALSE(host::parseOptions(b.args).error.isEmpty()) << b.args.join(' ').toStdString();
+  for (const auto& b : bad)
+    EXPECT_FALSE(host::parseOptions(b.args).error.isEmpty()) << b.args.join(' ').toStdString();
 
   qputenv("KOVAR_PGPASSWORD", "segredo");
   qputenv("KOVAR_PGUSER", "OPER2");
@@ -264,15 +268,26 @@ TEST_F(HandOver, AModuleLoadedBeforeTheQApplicationCreatesItsObjectsAtDBSync) {
 }
 
 TEST_F(HandOver, TheHostProgramSmokeRun) {
+  QTemporaryFile pwFile;
+  ASSERT_TRUE(pwFile.open());
+  pwFile.write("senha1\n");
+  pwFile.flush();
   for (const char* module : {"pesamod", "etiqmod"}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KOVAR_PGPASSWORD"), QStringLiteral("senha1"));
+    env.remove(QStringLiteral("KOVAR_PGPASSWORD"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KOVAR_HOST_PATH),
-            {"--module", module, "--smoke", "--host", tdb_->host(), "--port", tdb_->port(), "--dbname", tdb_->name(),
-             "--user", "OPER1"});
+    QStringList args{"--module",   module,     "--smoke",    "--host", tdb_->host(), "--port",
+                     tdb_->port(), "--dbname", tdb_->name(), "--user", "OPER1"};
+    // One with the password in the environment, one with a password file.
+    if (QLatin1String(module) == QLatin1String("pesamod")) {
+      env.insert(QStringLiteral("KOVAR_PGPASSWORD"), QStringLiteral("senha1"));
+      p.setProcessEnvironment(env);
+    } else {
+      args << "--password-file" << pwFile.fileName();
+    }
+    p.start(QStringLiteral(KOVAR_HOST_PATH), args);
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -282,8 +297,9 @@ TEST_F(HandOver, TheHostProgramSmokeRun) {
   env.insert(QStringLiteral("KOVAR_PGPASSWORD"), QStringLiteral("errada"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   wrong.setProcessEnvironment(env);
-  wrong.start(QStringLiteral(KOVAR_HOST_PATH), {"--module", "pesamod", "--smoke", "--host", tdb_->host(), "--port",
-                                                tdb_->port(), "--dbname", tdb_->name(), "--user", "OPER1"});
+  wrong.start(QStringLiteral(KOVAR_HOST_PATH),
+              {"--module", "pesamod", "--smoke", "--host", tdb_->host(), "--port", tdb_->port(), "--dbname",
+               tdb_->name(), "--user", "OPER1"});
   ASSERT_TRUE(wrong.waitForFinished(120000));
   EXPECT_EQ(wrong.exitCode(), 1);
   EXPECT_FALSE(wrong.readAllStandardError().contains("errada"));

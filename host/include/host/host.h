@@ -25,9 +25,9 @@ struct Settings {
 
 struct Options {
   Settings settings;
-  QString module;      // "pesamod" or "etiqmod"
-  QString moduleDir;   // where lib<module>.so lives; empty: next to the build's host
-  QString open;        // a screen export to call at once
+  QString module;     // "pesamod" or "etiqmod"
+  QString moduleDir;  // where lib<module>.so lives; empty: next to the build's host
+  QString open;       // a screen export to call at once
   bool modal = false;
   bool smoke = false;  // load, sync, open nothing, release, exit 0
   QString error;       // set when the arguments are wrong
@@ -83,7 +83,8 @@ class Session {
   // SERVER NAME, PORT, DATABASE NAME, USER NAME, LANGUAGE, DEFAULT COMPANY
   // (never the password), in that n_value order.
   void writeSessionRows();
-  void writeRow(const QString& name, double order, const QString& value);  // name without the prefix; empty value = null
+  void writeRow(const QString& name, double order,
+                const QString& value);  // name without the prefix; empty value = null
 
  private:
   Settings settings_;
