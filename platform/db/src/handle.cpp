@@ -12,6 +12,7 @@ constexpr const char* kSavepointName = "kovardb_sp";
 constexpr const char* kReleaseName = "kovardb_rel";
 constexpr const char* kSavepoint = "SAVEPOINT kovardb_stmt";
 constexpr const char* kRelease = "RELEASE SAVEPOINT kovardb_stmt";
+const QString kLostText = QStringLiteral("The transaction was lost after an error and rolled back");
 constexpr const char* kUndoStatement = "ROLLBACK TO SAVEPOINT kovardb_stmt; RELEASE SAVEPOINT kovardb_stmt";
 
 bool isOk(const PGresult* r) {
@@ -90,6 +91,7 @@ PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, cons
 // together behind one sync. Only a failure costs a second trip, to undo the
 // statement alone and leave the transaction usable, as Oracle does.
 PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values) {
+  if (txLost) throw EDatabaseError(kLostText);  // until the caller ends it
   if (PQenterPipelineMode(conn) != 1) throwConnError(conn);
   const bool prepare = !savepointsPrepared;
   const bool sendBegin = !beginSent;
@@ -134,9 +136,10 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
       PgResult undo = simple(kUndoStatement);
       undone = isOk(undo.get());
     }
-    if (!undone) {  // the transaction cannot be saved: end it, the mode stays
+    if (!undone) {  // the transaction cannot be saved: end it and say so at its commit
       simple("ROLLBACK");
       beginSent = false;
+      txLost = true;
     }
   }
   throwResultError(conn, failed ? failed : stmt.get());
@@ -144,7 +147,10 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
 
 void Handle::Impl::finishTransaction(const char* sql) {
   const bool wasBegun = beginSent;
+  const bool lost = txLost;
   beginSent = false;
+  txLost = false;
+  if (lost && std::strcmp(sql, "COMMIT") == 0) throw EDatabaseError(kLostText);
   if (!wasBegun) return;
   PgResult r = simple(sql);
   if (!isOk(r.get())) throwResultError(conn, r.get());
@@ -211,6 +217,7 @@ void Handle::startTransaction() {
   std::lock_guard lock(d_->mutex);
   if (d_->inTx) throw EDatabaseError(QStringLiteral("A user transaction is already in progress"));
   d_->beginSent = false;
+  d_->txLost = false;
   d_->inTx = true;
 }
 

@@ -20,6 +20,7 @@ struct Handle::Impl {
   std::mutex mutex;  // held for one statement (or one transaction step) only
   std::atomic<bool> inTx{false};
   bool beginSent = false;  // under mutex: BEGIN of the open transaction went out
+  bool txLost = false;  // under mutex: the open transaction could not be kept after a failure
   bool savepointsPrepared = false;  // under mutex: the connection holds kovardb_sp / kovardb_rel
   std::atomic<std::uint64_t> statements{0};
   std::atomic<std::uint64_t> roundTrips{0};

@@ -242,6 +242,26 @@ namespace {
 
 class LostConnectionTest : public TransactionTest {};
 
+TEST_F(LostConnectionTest, ALostTransactionIsNeverReportedCommitted) {
+  auto h = tdb->connectAdmin();
+  db::Database d;
+  d.setHandle(h.get());
+  Query pid(d);
+  pid.setSQL("SELECT pg_backend_pid()");
+  pid.Open();
+  const QString backend = pid.Fields(0).AsString();
+  d.startTransaction();
+  Query ins(d);
+  ins.setSQL("INSERT INTO tx_item (id) VALUES (1)");
+  ins.ExecSQL();
+  tdb->exec("SELECT pg_terminate_backend(" + backend + ")");
+  EXPECT_THROW(ins.ExecSQL(), EDatabaseError);
+  EXPECT_THROW(ins.ExecSQL(), EDatabaseError);
+  EXPECT_THROW(d.commit(), EDatabaseError);
+  EXPECT_FALSE(d.inTransaction());
+  EXPECT_EQ(seenElsewhere(), "");
+}
+
 TEST_F(LostConnectionTest, AKilledSessionFailsWithAMessageNotAHang) {
   for (bool inTx : {false, true}) {
     SCOPED_TRACE(inTx ? "in a transaction" : "autocommit");
