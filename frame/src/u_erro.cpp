@@ -23,16 +23,6 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-bool ehAbort(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const rtl::EAbort&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 void executa(const QString& sql) {
   db::Query q(BancoDaBiblioteca());
   q.add(sql);
@@ -104,7 +94,7 @@ ui::Form::MessageInfo TF_Erro::messageInfo() const {
 }
 
 void TF_Erro::Translate(QObject*, const std::exception_ptr& E) noexcept {
-  if (!E || ehAbort(E)) return;
+  if (!E) return;
   try {
     pendentes_.push_back({E, false});
     if (tratando_) return;  // shown once the one that is up has closed
@@ -125,6 +115,12 @@ void TF_Erro::Translate(QObject*, const std::exception_ptr& E) noexcept {
 }
 
 void TF_Erro::trata(const Pendente& p) {
+  try {
+    std::rethrow_exception(p.erro);
+  } catch (const rtl::EAbort&) {
+    return;  // the silent abort shows nothing
+  } catch (...) {
+  }
   const QString mensagem = rtl::exceptionMessage(p.erro);
   if (p.soMensagem || !mensagem.contains(QLatin1String("CTB_ONLINE"))) {
     mostraMensagem(mensagem);

@@ -93,6 +93,12 @@ TEST_F(Erro, ShowsTheFriendlyTextAndKeepsTheRawMessage) {
   EXPECT_TRUE(F_Erro->Memo1->isReadOnly());
 }
 
+TEST_F(Erro, SilentAbortShowsNothing) {
+  ui::seam::Scope scope;
+  F_Erro->Translate(std::make_exception_ptr(rtl::EAbort()));
+  EXPECT_TRUE(scope.shown().empty());
+}
+
 TEST_F(Erro, CopyPutsBothHeadingsOnTheClipboard) {
   struct Caso {
     const char* rotulo;
