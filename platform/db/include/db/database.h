@@ -60,6 +60,9 @@ class KOVARDB_EXPORT Handle {
   // EDatabaseError when one is already open. BEGIN travels with the first
   // statement, so an empty transaction costs no round trip.
   void startTransaction();
+  // Inside a transaction each statement has its own savepoint, so a failed
+  // statement undoes only itself. Should the transaction itself be lost (the
+  // connection dropped), later statements fail and commit raises.
   void commit();    // no-op outside a transaction
   void rollback();  // no-op outside a transaction
   // What a block's own "commit;" does: commit everything pending; when an
