@@ -193,6 +193,20 @@ std::optional<LineSettings> ScaleSimulator::line() const {
   return l;
 }
 
+void ScaleSimulator::hangUp() {
+  timer_.stop();
+  for (QTcpSocket* c : std::as_const(clients_)) {
+    c->disconnect(this);
+    c->abort();
+    c->deleteLater();
+  }
+  clients_.clear();
+  delete notifier_;
+  notifier_ = nullptr;
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 int ScaleSimulator::clientCount() const { return static_cast<int>(clients_.size()); }
 
 QByteArray ScaleSimulator::received() const {

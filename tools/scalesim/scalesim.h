@@ -148,6 +148,9 @@ class ScaleSimulator : public QObject {
   // 0 on failure.
   quint16 startTcp(quint16 port = 0);
   void stop();
+  // The cable pulled: TCP clients are dropped (the port keeps listening); the
+  // pseudo-terminal's master closes, so the port at the other end fails.
+  void hangUp();
 
   QString slavePath() const { return slavePath_; }
   // Read through the simulator's own side of the pseudo-terminal, so it works

@@ -83,6 +83,11 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), serial_(new QSerialPo
   connect(serial_, &QSerialPort::readyRead, this, [this] {
     if (!holdSignals_) Q_EMIT readyRead();
   });
+  connect(serial_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    if (e == QSerialPort::NoError || !serial_->isOpen()) return;
+    error_ = serial_->errorString();
+    Q_EMIT errorOccurred(error_);
+  });
 }
 
 SerialPort::~SerialPort() { close(); }

@@ -42,6 +42,22 @@ TEST(ClientSocket, ConnectsToTheSimulatorAndReceivesFrames) {
   EXPECT_EQ(gone.count(), 1);
 }
 
+TEST(ClientSocket, AScaleThatHangsUpIsSeen) {
+  scalesim::ScaleSimulator sim;
+  sim.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{"S000500kg\r\n"}));
+  const quint16 port = sim.startTcp();
+  ClientSocket c;
+  c.setHost(QStringLiteral("127.0.0.1"));
+  c.setPort(port);
+  ASSERT_TRUE(c.open());
+  ASSERT_TRUE(c.waitForConnected(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim.clientCount() == 1; }, 10000));
+  QSignalSpy gone(&c, &ClientSocket::disconnected);
+  sim.hangUp();
+  ASSERT_TRUE(gone.wait(10000));
+  EXPECT_FALSE(c.active());
+}
+
 TEST(ClientSocket, AClosedPortFailsWithinTheWait) {
   ClientSocket c;
   c.setHost(QStringLiteral("127.0.0.1"));

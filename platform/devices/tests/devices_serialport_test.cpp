@@ -196,6 +196,19 @@ TEST_F(Fixture, WaitAndReadOfASilentLineReturnsEmptyAfterItsWait) {
   EXPECT_TRUE(p.waitAndRead(4).isEmpty());
 }
 
+TEST_F(Fixture, AHungUpLineIsReported) {
+  startPty({"S000100kg\r\n"});
+  SerialPort p;
+  p.setPort(QStringLiteral("COM3"));
+  QSignalSpy failed(&p, &SerialPort::errorOccurred);
+  ASSERT_TRUE(p.open());
+  sim.configure([](scalesim::ScaleSimulator& s) { s.hangUp(); });
+  ASSERT_TRUE(failed.wait(10000));
+  EXPECT_FALSE(p.errorString().isEmpty());
+  p.close();
+  EXPECT_FALSE(p.connected());
+}
+
 struct FrameCase {
   const char* start;
   const char* stop;

@@ -97,6 +97,9 @@ class SerialPort : public QObject {
  Q_SIGNALS:
   void readyRead();
   void buffersCleared();
+  // The device failed while open (unplugged, line hung up); the port stays
+  // "connected" until closed, as the screens close it themselves.
+  void errorOccurred(const QString& message);
 
  private:
   void applySettings();
