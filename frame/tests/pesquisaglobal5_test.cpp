@@ -17,6 +17,7 @@
 #include "rtl/exceptions.h"
 #include "support/frame_db_suite.h"
 #include "ui/application.h"
+#include "ui/seam.h"
 
 namespace {
 
@@ -447,4 +448,52 @@ TEST_F(PesquisaGlobal5, ACallersFaultySqlReachesTheCallerWithoutShowingTheDialog
   Abertura b;
   b.resultField = 2;
   EXPECT_EQ(abre(b, [](TF_PesquisaGlobal5* d) { d->B_OK->click(); }), rtl::Variant(QStringLiteral("ABC")));
+}
+
+TEST_F(PesquisaGlobal5, TheSeamAnswersTheDialogAsAScreensTestWould) {
+  ui::seam::Scope scope;
+  ui::seam::answerForm(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("B_OK"));
+  ui::seam::answerForm(QStringLiteral("TF_PesquisaGlobal5"), QStringLiteral("B_Cancela"));
+  EXPECT_EQ(F_PesquisaGlobal5->Open(kNomes, 2, 2, 3, pgWordSearch, QString()),
+            rtl::Variant(QStringLiteral("ABC")));
+  EXPECT_TRUE(F_PesquisaGlobal5->Open(kNomes, 1, 2, 3, pgWordSearch, QString()).isNull());
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].caption, QStringLiteral("Pesquisa "));
+  EXPECT_EQ(shown[0].result, ui::mrOk);
+  EXPECT_EQ(shown[1].result, ui::mrCancel);
+}
+
+TEST_F(PesquisaGlobal5, TheQueryFollowsADataModuleMadeAgain) {
+  delete DataModule_Library;
+  ASSERT_EQ(DataModule_Library, nullptr);
+  frame::CreateSharedObjects();  // only the data module was missing
+  ASSERT_NE(DataModule_Library, nullptr);
+  banco().setHandle(handle());
+  Abertura a;
+  a.resultField = 2;
+  EXPECT_EQ(abre(a,
+                 [](TF_PesquisaGlobal5* d) {
+                   EXPECT_EQ(&d->Query()->database(), &DataModule_Library->Database1);
+                   d->B_OK->click();
+                 }),
+            rtl::Variant(QStringLiteral("ABC")));
+}
+
+TEST_F(PesquisaGlobal5, AColumnNameWithADoubleQuoteIsQuotedWithTheQuoteDoubled) {
+  Errors errors;
+  Abertura a;
+  a.sql =
+      QStringLiteral("SELECT cod AS \"Có\"\"d\", nome FROM (VALUES (3, 'abd'), (1, 'ABC')) AS t(cod, nome)");
+  a.defaultField = 1;
+  const rtl::Variant v = abre(a, [&](TF_PesquisaGlobal5* d) {
+    EXPECT_EQ(d->ComboBox1->currentText(), QStringLiteral("Có\"d"));
+    Q_EMIT d->DBGrid1->TitleClick(0);
+    EXPECT_EQ(d->Query()->SQL().last(), QStringLiteral("ORDER BY \"Có\"\"d\""));
+    EXPECT_EQ(coluna(d, 0), (QStringList{"1", "3"}));
+    pesquisa(d, QStringLiteral("Có\"d"), QStringLiteral("="), 'I', QStringLiteral("3"));
+    EXPECT_EQ(d->Query()->SQL().at(4), QStringLiteral("WHERE \"Có\"\"d\" = :PALAVRA_PESQUISA"));
+  });
+  EXPECT_TRUE(errors.seen.isEmpty()) << errors.seen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(v, rtl::Variant(3));
 }
