@@ -193,15 +193,16 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
     sql << QStringLiteral("ORDER BY ") + ui::quotedIdentifier(ui::serverColumnName(OrderField.trimmed()));
   q.SQL() = sql;
 
-  // Closed on every way out, so the grid never keeps rows of a past search.
+  // Closed on every way out, so the grid never keeps rows of a past search;
+  // nothing is touched when the dialog was destroyed while it was up.
   struct Fecha {
-    db::Query& q;
-    ui::DBGrid* grade;
+    QPointer<TF_PesquisaGlobal5> dialogo;
     ~Fecha() {
-      q.Close();
-      grade->refresh();
+      if (!dialogo) return;
+      dialogo->query_->Close();
+      dialogo->DBGrid1->refresh();
     }
-  } fecha{q, DBGrid1};
+  } fecha{this};
   q.Open();
   DBGrid1->refresh();
 
@@ -221,7 +222,8 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
   }
   B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 
-  if (ShowModal() != ui::mrOk || !q.Active() || q.IsEmpty()) return rtl::Variant::null();
+  const int resultado = ShowModal();
+  if (!fecha.dialogo || resultado != ui::mrOk || !q.Active() || q.IsEmpty()) return rtl::Variant::null();
   if (ResultField < 1 || ResultField > q.FieldCount())
     throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(ResultField - 1));
   return q.Fields(ResultField - 1).AsVariant();

@@ -497,3 +497,10 @@ TEST_F(PesquisaGlobal5, AColumnNameWithADoubleQuoteIsQuotedWithTheQuoteDoubled) 
   EXPECT_TRUE(errors.seen.isEmpty()) << errors.seen.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(v, rtl::Variant(3));
 }
+
+TEST_F(PesquisaGlobal5, ADialogDestroyedWhileUpReturnsNull) {
+  QPointer<TF_PesquisaGlobal5> d = new TF_PesquisaGlobal5;
+  QTimer::singleShot(0, d, [d] { d->deleteLater(); });
+  EXPECT_TRUE(d->Open(kNomes, 1, 2, 3, pgWordSearch, QString()).isNull());
+  EXPECT_TRUE(d.isNull());
+}
