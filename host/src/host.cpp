@@ -134,6 +134,7 @@ QStringList Module::screenExports() const {
 }
 
 void Module::DBSync(db::Handle* handle) {
+  if (released_) throw std::runtime_error("the module was released: load it again");
   using Fn = void (*)(void*, db::Handle*, void*);
   auto f = reinterpret_cast<Fn>(symbol("DBSync"));
   if (!f) throw std::runtime_error("the module has no DBSync");
@@ -141,6 +142,7 @@ void Module::DBSync(db::Handle* handle) {
 }
 
 void Module::open(const QString& screenExport, bool modal) {
+  if (released_) throw std::runtime_error("the module was released: load it again");
   using Fn = void (*)(void*, bool);
   auto f = reinterpret_cast<Fn>(symbol(screenExport.toLatin1().constData()));
   if (!f) throw std::runtime_error("the module has no export " + screenExport.toStdString());

@@ -1,6 +1,7 @@
 // The hand-over end to end in one process, as the host ERP does it: connect,
 // write the session rows, dlopen a module, DBSync, a screen export, LibExit,
 // dlclose. Both modules can be loaded at once.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -106,7 +107,11 @@ TEST_F(HandOver, LoadSyncOpenReleaseUnload) {
   EXPECT_EQ(released["entryscreens"], QStringLiteral("0"));
   EXPECT_EQ(released["handler"], QStringLiteral("0"));
   EXPECT_EQ(topLevel(QStringLiteral("F_Quarteio")), nullptr);
+  EXPECT_THROW(module->open(QStringLiteral("Ex_F_Quarteio"), false), std::runtime_error);
+  EXPECT_THROW(module->DBSync(session.handle()), std::runtime_error);
   module.reset();  // dlclose
+  // Really unloaded: nothing kept it mapped.
+  EXPECT_EQ(dlopen(KOVAR_PESAMOD_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(topLevel(QStringLiteral("F_Erro")), nullptr);
 }

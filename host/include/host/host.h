@@ -54,6 +54,7 @@ class Module {
 
   QString path() const { return path_; }
   QStringList screenExports() const;  // those of knownScreenExports() it has
+  // After LibExit the library must be loaded again: both refuse.
   void DBSync(db::Handle* handle);
   void open(const QString& screenExport, bool modal);  // std::runtime_error when missing
   void LibExit();
