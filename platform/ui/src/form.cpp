@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -225,22 +227,44 @@ Form::Form(QWidget* owner) : QDialog(owner) {
   FocusWatch::get();
 }
 
-Form::~Form() = default;
+Form::~Form() {
+  if (loop_) loop_->exit();  // deleted while modal: the caller's loop ends
+}
 
 int Form::ShowModal() {
+  // Our own modal loop (not QDialog::exec): a result set while the form is
+  // still being shown (a timer run by a show handler's ProcessMessages) ends
+  // it at once instead of leaving a loop nobody exits.
+  QPointer<Form> self = this;
   modalResult_ = mrNone;
   inModal_ = true;
+  const bool wasModal = testAttribute(Qt::WA_ShowModal);
+  setAttribute(Qt::WA_ShowModal, true);
   seam::beforeModal(this);
-  int r = exec();
+  show();
+  if (self && modalResult_ == mrNone && isVisible()) {
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self) loop_ = nullptr;
+  }
+  if (!self) return mrCancel;  // deleted while up
   inModal_ = false;
-  if (modalResult_ == mrNone) modalResult_ = r == QDialog::Accepted ? mrOk : r == QDialog::Rejected ? mrCancel : r;
+  if (isVisible()) hide();
+  setAttribute(Qt::WA_ShowModal, wasModal);
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
   seam::afterModal(this, modalResult_);
   return modalResult_;
 }
 
+void Form::endModal() {
+  if (loop_) loop_->exit();
+  if (isVisible()) hide();
+}
+
 void Form::setModalResult(int r) {
   modalResult_ = r;
-  if (r != mrNone && inModal_) QDialog::done(r);
+  if (r != mrNone && inModal_) endModal();
 }
 
 void Form::done(int r) {
@@ -248,7 +272,16 @@ void Form::done(int r) {
   if (r == QDialog::Accepted && modalResult_ == mrNone) r = mrOk;
   if (r == QDialog::Rejected) r = mrCancel;
   modalResult_ = r;
+  if (inModal_) {
+    endModal();
+    return;
+  }
   QDialog::done(r);
+}
+
+void Form::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (loop_ && !e->spontaneous()) loop_->exit();
 }
 
 void Form::Close() {

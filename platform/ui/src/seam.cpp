@@ -162,7 +162,9 @@ void afterShow(Form* f) {
   auto& s = state();
   std::unique_lock l(s.m);
   Up* u = upOf(f);
-  if (!u || u->fired || (!u->answer && !u->unanswered)) return;
+  if (!u) return;
+  fill(s.shown[u->record], f);  // as the show handlers left it
+  if (u->fired || (!u->answer && !u->unanswered)) return;
   u->fired = true;
   l.unlock();
   // Answered from the modal loop itself, after the show handlers ran.

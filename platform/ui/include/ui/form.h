@@ -14,6 +14,7 @@
 #include "ui/guard.h"
 
 class QKeyEvent;
+class QEventLoop;
 
 namespace ui {
 
@@ -140,11 +141,14 @@ class Form : public QDialog {
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void done(int r) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   friend class KeyFilter;
   // True when the key was consumed.
   bool previewKey(QObject* receiver, QKeyEvent* e);
+  void endModal();
+  QEventLoop* loop_ = nullptr;
   bool keyPreview_ = false;
   bool escCloses_ = false;
   bool inModal_ = false;

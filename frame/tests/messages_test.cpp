@@ -1,0 +1,278 @@
+// The shop-floor message forms: texts, font sizes, keys and results, sounds,
+// the worker-thread road of MostrarMensagemPadrao and the per-owner instance
+// of TF_ImpressaoEtiquetasMensagem.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "frame/u_impressao_etiquetas_mensagem.h"
+#include "frame/u_mensagem.h"
+#include "frame/u_mensagem_padrao.h"
+#include "ui/application.h"
+#include "ui/seam.h"
+#include "ui/synchronize.h"
+
+namespace {
+
+// A station folder with or without the error sound.
+class Estacao {
+ public:
+  explicit Estacao(bool comSom) {
+    qputenv("KOVAR_STATION_DIR", dir_.path().toUtf8());
+    if (comSom) {
+      QDir(dir_.path()).mkpath(QStringLiteral("C/Work"));
+      QFile f(som());
+      if (f.open(QIODevice::WriteOnly)) f.write("RIFF");
+    }
+  }
+  ~Estacao() { qunsetenv("KOVAR_STATION_DIR"); }
+  QString som() const { return dir_.path() + QStringLiteral("/C/Work/Erro.wav"); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Runs acao on the next modal form once it is up (polled, never blocking:
+// the form may still be inside its show handler).
+void quandoAbrir(QObject* ctx, std::function<void(ui::Form*)> acao, int tentativas = 1000) {
+  QTimer::singleShot(10, ctx, [ctx, acao, tentativas] {
+    auto* f = qobject_cast<ui::Form*>(QApplication::activeModalWidget());
+    if (!f || !f->inModalLoop()) {
+      if (f) f->activateWindow();
+      if (tentativas > 0)
+        quandoAbrir(ctx, acao, tentativas - 1);
+      else
+        ADD_FAILURE() << "no modal form " << (f ? f->metaObject()->className() : "none") << " " << (f && f->inModalLoop()) << " " << (f && f->isActiveWindow()) << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
+      return;
+    }
+    acao(f);
+  });
+}
+
+void tecla(ui::Form* f, int key) {
+  QWidget* foco = QApplication::focusWidget();
+  QWidget* alvo = foco && f->isAncestorOf(foco) ? foco : f;
+  QTest::keyClick(alvo, Qt::Key(key));
+}
+
+}  // namespace
+
+TEST(MensagemPadrao, TrimmedTextFontSizeEnterClosesWithOkNoSound) {
+  Estacao estacao(true);
+  ui::seam::Scope scope(false);
+  QObject ctx;
+  quandoAbrir(&ctx, [](ui::Form* f) { tecla(f, Qt::Key_Return); });
+  MostrarMensagemPadrao(QStringLiteral("   Peso instável  \n"), 20, false);
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("TF_MensagemPadrao"));
+  EXPECT_EQ(shown[0].caption, QStringLiteral("Mensagem"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Peso instável"));
+  EXPECT_EQ(shown[0].fontSize, 20);
+  EXPECT_EQ(shown[0].buttons, QStringList{QStringLiteral("Ok")});
+  EXPECT_EQ(shown[0].result, ui::mrOk);
+  EXPECT_TRUE(scope.sounds().isEmpty());
+}
+
+TEST(MensagemPadrao, SoundWhenAskedBeepWithoutTheFile) {
+  for (bool comArquivo : {false, true}) {
+    Estacao estacao(comArquivo);
+    ui::seam::Scope scope;
+    ui::seam::answerNext(QStringLiteral("btnOk"));
+    MostrarMensagemPadrao(QStringLiteral("Erro"), 14, true);
+    const auto shown = scope.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].result, ui::mrOk);
+    EXPECT_EQ(shown[0].sounds, QStringList{comArquivo ? QStringLiteral("wave:") + estacao.som() : QStringLiteral("beep")});
+  }
+}
+
+TEST(MensagemPadrao, FromAWorkerThreadThroughSynchronize) {
+  Estacao estacao(false);
+  ui::seam::Scope scope;
+  ui::seam::answerNext(QStringLiteral("btnOk"));
+  ui::seam::answerNext(QStringLiteral("btnOk"));
+  std::atomic<int> feitas{0};
+  std::thread etiqueta([&] {
+    MostrarMensagemPadrao(QStringLiteral("Impressora sem papel"), 18, true);
+    ++feitas;
+    MostrarMensagemPadrao(QStringLiteral("Segunda"), 18, false);
+    ++feitas;
+    ui::wakeWaiters();
+  });
+  ui::waitFor([&] { return feitas.load() == 2; });
+  etiqueta.join();
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, QStringLiteral("Impressora sem papel"));
+  EXPECT_EQ(shown[0].sounds, QStringList{QStringLiteral("beep")});
+  EXPECT_EQ(shown[1].text, QStringLiteral("Segunda"));
+}
+
+TEST(Mensagem, CallerContractKeysAndResults) {
+  struct Caso {
+    const char* nome;
+    int tecla;          // 0: click the button
+    const char* botao;  // shown (besides SpeedButton1)
+    int resultado;
+  };
+  const Caso casos[] = {
+      {"F5", Qt::Key_F5, nullptr, ui::mrOk},
+      {"Ok", 0, "SpeedButton1", ui::mrOk},
+      {"Sim", 0, "SpeedButton2", ui::mrOk},
+      {"Nao", 0, "SpeedButton3", ui::mrCancel},
+  };
+  Estacao estacao(false);
+  for (const auto& c : casos) {
+    ui::seam::Scope scope(false);
+    QWidget tela;
+    F_Mensagem = new TF_Mensagem(&tela);
+    ui::setFontSize(F_Mensagem->Panel1, 24);
+    F_Mensagem->Panel1->setCaption(QStringLiteral("Produto sem cadastro"));
+    F_Mensagem->SpeedButton1->setVisible(true);
+    const bool pergunta = c.botao && QString::fromLatin1(c.botao) != QLatin1String("SpeedButton1");
+    F_Mensagem->SpeedButton2->setVisible(pergunta);
+    F_Mensagem->SpeedButton3->setVisible(pergunta);
+    QObject ctx;
+    quandoAbrir(&ctx, [&c](ui::Form* f) {
+      tecla(f, Qt::Key_Escape);  // ignored
+      EXPECT_TRUE(f->isVisible());
+      if (c.tecla)
+        tecla(f, c.tecla);
+      else
+        f->findChild<QAbstractButton*>(QString::fromLatin1(c.botao))->click();
+    });
+    EXPECT_EQ(F_Mensagem->ShowModal(), c.resultado) << c.nome;
+    EXPECT_FALSE(F_Mensagem->pnlMsgLinhas->isVisibleTo(F_Mensagem)) << c.nome;
+    const auto shown = scope.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Produto sem cadastro"));
+    EXPECT_EQ(shown[0].fontSize, 24);
+    EXPECT_EQ(shown[0].sounds, QStringList{QStringLiteral("beep")});  // always
+    delete F_Mensagem;
+    F_Mensagem = nullptr;
+  }
+}
+
+TEST(Mensagem, BlankCaptionShowsTheMultiLinePanelAndMostrarMensagem) {
+  Estacao estacao(false);
+  {
+    ui::seam::Scope scope;
+    QWidget tela;
+    std::unique_ptr<TF_Mensagem> m(new TF_Mensagem(&tela));
+    m->Panel1->setCaption(QStringLiteral("   "));
+    m->lblPnlMsg->setText(QStringLiteral("Uma mensagem longa"));
+    ui::seam::answerNext(QStringLiteral("btnOkMsg"));
+    EXPECT_EQ(m->ShowModal(), ui::mrOk);
+    EXPECT_TRUE(m->pnlMsgLinhas->isVisibleTo(m.get()));
+    EXPECT_EQ(scope.shown().at(0).text, QStringLiteral("Uma mensagem longa"));
+  }
+  ui::seam::Scope scope(false);
+  QObject ctx;
+  TF_Mensagem* durante = nullptr;
+  quandoAbrir(&ctx, [&](ui::Form* f) {
+    durante = F_Mensagem;
+    EXPECT_EQ(durante, f);
+    tecla(f, Qt::Key_F5);
+  });
+  MostrarMensagem(QStringLiteral("Balança desconectada.\nVerifique o cabo."), 16);
+  EXPECT_NE(durante, nullptr);
+  EXPECT_EQ(F_Mensagem, nullptr);  // released
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("TF_Mensagem"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Balança desconectada.\nVerifique o cabo."));
+  EXPECT_EQ(shown[0].fontSize, 16);
+  EXPECT_EQ(shown[0].result, ui::mrOk);
+}
+
+TEST(ImpressaoEtiquetasMensagem, ButtonsEscAndResultado) {
+  struct Caso {
+    const char* nome;
+    int tecla;
+    const char* botao;
+    int modal;
+    int resultado;
+  };
+  const Caso casos[] = {
+      {"Sim", 0, "SpeedButton2", ui::mrOk, 6},
+      {"Nao", 0, "SpeedButton3", ui::mrCancel, 7},
+      {"Esc", Qt::Key_Escape, nullptr, ui::mrCancel, 7},
+      {"OK", 0, "SpeedButton1", ui::mrOk, 1},
+  };
+  Estacao estacao(true);
+  QWidget tela;
+  TF_ImpressaoEtiquetasMensagem* msg = TF_ImpressaoEtiquetasMensagem::Cria(&tela);
+  for (const auto& c : casos) {
+    ui::seam::Scope scope(false);
+    msg->montagem_pallet = false;
+    msg->Panel1->setCaption(QStringLiteral("Confirma a impressão?"));
+    ui::setFontSize(msg->Panel1, 15);
+    msg->Label1->setText(QString());
+    msg->SpeedButton1->setVisible(c.resultado == 1);
+    msg->SpeedButton2->setVisible(c.resultado != 1);
+    msg->SpeedButton3->setVisible(c.resultado != 1);
+    QObject ctx;
+    quandoAbrir(&ctx, [&c](ui::Form* f) {
+      if (c.tecla)
+        tecla(f, c.tecla);
+      else
+        f->findChild<QAbstractButton*>(QString::fromLatin1(c.botao))->click();
+    });
+    EXPECT_EQ(msg->ShowModal(), c.modal) << c.nome;
+    EXPECT_EQ(msg->resultado, c.resultado) << c.nome;
+    const auto shown = scope.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Confirma a impressão?"));
+    EXPECT_EQ(shown[0].fontSize, 15);
+    EXPECT_EQ(shown[0].sounds, QStringList{QStringLiteral("wave:") + estacao.som()});
+  }
+  // The pallet flag changes nothing and raises nothing.
+  ui::seam::Scope scope;
+  msg->montagem_pallet = true;
+  msg->SpeedButton1->hide();
+  msg->SpeedButton2->show();
+  msg->SpeedButton3->show();
+  ui::seam::answerNext(QStringLiteral("SpeedButton2"));
+  EXPECT_EQ(msg->ShowModal(), ui::mrOk);
+  EXPECT_EQ(msg->resultado, 6);
+}
+
+TEST(ImpressaoEtiquetasMensagem, ClosedFromTheCallersTimer) {
+  ui::seam::Scope scope(false);
+  QWidget tela;
+  auto* msg = TF_ImpressaoEtiquetasMensagem::Cria(&tela);
+  msg->Label1->setText(QStringLiteral("Etiqueta impressa"));
+  QTimer::singleShot(0, msg, [msg] { msg->setModalResult(ui::mrOk); });
+  EXPECT_EQ(msg->ShowModal(), ui::mrOk);
+  EXPECT_EQ(scope.shown().at(0).text, QStringLiteral("Etiqueta impressa"));
+  EXPECT_EQ(scope.shown().at(0).fontSize, 18);
+}
+
+TEST(ImpressaoEtiquetasMensagem, EachOwnerKeepsItsOwnInstance) {
+  auto tela = std::make_unique<QWidget>();
+  TF_ImpressaoEtiquetasMensagem* daTela = TF_ImpressaoEtiquetasMensagem::Cria(tela.get());
+  EXPECT_EQ(F_ImpressaoEtiquetasMensagem, daTela);
+  {
+    // A dialog of the screen makes its own and is freed.
+    auto dialogo = std::make_unique<QWidget>();
+    TF_ImpressaoEtiquetasMensagem* doDialogo = TF_ImpressaoEtiquetasMensagem::Cria(dialogo.get());
+    EXPECT_EQ(F_ImpressaoEtiquetasMensagem, doDialogo);
+    EXPECT_EQ(TF_ImpressaoEtiquetasMensagem::De(dialogo.get()), doDialogo);
+    EXPECT_EQ(TF_ImpressaoEtiquetasMensagem::De(tela.get()), daTela);
+  }
+  // The screen never reaches the freed instance.
+  EXPECT_EQ(F_ImpressaoEtiquetasMensagem, daTela);
+  EXPECT_EQ(TF_ImpressaoEtiquetasMensagem::De(tela.get()), daTela);
+  tela.reset();
+  EXPECT_EQ(F_ImpressaoEtiquetasMensagem, nullptr);
+}
