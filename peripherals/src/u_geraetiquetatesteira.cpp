@@ -97,7 +97,10 @@ void TGeraEtiquetaTesteira::Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self) {
 }
 
 void TGeraEtiquetaTesteira::Terminate() {
-  terminado_ = true;
+  {
+    std::lock_guard l(fimMutex_);
+    terminado_ = true;
+  }
   fim_.notify_all();  // cuts the confirmation pause short
 }
 

@@ -38,9 +38,12 @@ struct Roteiro {
 
 class JobTeste : public TGeraEtiquetaTesteira {
  public:
-  JobTeste(const TEtiqueta& etq, bool interna, Roteiro* r) : TGeraEtiquetaTesteira(etq, interna), r_(r) {}
+  JobTeste(const TEtiqueta& etq, bool interna, Roteiro* r)
+      : TGeraEtiquetaTesteira(etq, interna), r_(r), destruido_(r->destruido) {}
+  // The thread may free the job after the test has dropped its Roteiro: the
+  // destructor touches only the flag the test keeps for it.
   ~JobTeste() override {
-    if (r_->destruido) *r_->destruido = true;
+    if (destruido_) *destruido_ = true;
   }
 
  protected:
@@ -65,6 +68,7 @@ class JobTeste : public TGeraEtiquetaTesteira {
 
  private:
   Roteiro* r_;
+  std::atomic<bool>* destruido_;
 };
 
 // Records the panel's show and hide among the gauge's steps.
@@ -300,6 +304,62 @@ TEST_F(GeraEtiquetaTesteira, SegundaViaMarcadaEDesmarcadaQuandoAImpressaoFalha) 
   EXPECT_EQ(segundaVia(), "0/2");
   ASSERT_EQ(scope.shown().size(), 1u);
   EXPECT_EQ(scope.shown()[0].text, "Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !");
+}
+
+TEST_F(GeraEtiquetaTesteira, OsComandosDoJobEntramNaTransacaoAbertaDaTela) {
+  ui::seam::Scope scope;
+  auto linhas = [] {
+    db::Query q(BancoDaBiblioteca());
+    q.setSQL("SELECT count(*) N FROM kovar_pcp.segunda_via WHERE estacao = 'TRANS'");
+    q.Open();
+    return q.FieldByName("N").AsInteger();
+  };
+  TEtiqueta e = pedido(1, "SV1");
+  e.seta2ViaImpressa = true;
+  e.idLoteEntrada = rtl::Variant(900.0);
+  e.nomeTerminal = "TRANS";
+  db::Database& banco = BancoDaBiblioteca();
+  banco.startTransaction();
+  TGeraEtiquetaTesteira::CriarEtq(e, false)->WaitFor();
+  EXPECT_TRUE(banco.inTransaction());
+  EXPECT_EQ(linhas(), 1);
+  banco.rollback();  // the screen gives its transaction up: the job's marks go with it
+  EXPECT_EQ(linhas(), 0);
+  ASSERT_TRUE(sink->waitForJobs(1));
+}
+
+TEST_F(GeraEtiquetaTesteira, ConsultasDaTelaReabertasNaTela) {
+  ui::seam::Scope scope;
+  bench->exec(
+      "CREATE TABLE IF NOT EXISTS public.saldo_teste (codigo_produto varchar(10), saldo numeric);"
+      "DELETE FROM public.saldo_teste;"
+      "INSERT INTO public.saldo_teste VALUES ('P1', 1), ('P2', 2), ('P3', 3);");
+  db::Query resumo(BancoDaBiblioteca()), saldo(BancoDaBiblioteca()), pallet(BancoDaBiblioteca());
+  resumo.setSQL("SELECT count(*) N FROM public.saldo_teste");
+  saldo.setSQL("SELECT codigo_produto, saldo FROM public.saldo_teste ORDER BY codigo_produto");
+  pallet.setSQL("SELECT 1/(SELECT count(*) - 4 FROM public.saldo_teste) X");  // fails with 4 rows
+  resumo.Open();
+  saldo.Open();
+  saldo.Locate("CODIGO_PRODUTO", rtl::Variant("P2"));
+  pallet.Open();
+  bench->exec("INSERT INTO public.saldo_teste VALUES ('P0', 0);");
+  TEtiqueta e = pedido(1);
+  e.Q_Resumo = &resumo;
+  e.Q_SaldoProducao = &saldo;
+  e.Q_BuscaPallet = &pallet;
+  TGeraEtiquetaTesteira::CriarEtq(e, false)->WaitFor();
+  EXPECT_EQ(resumo.FieldByName("N").AsInteger(), 4);
+  ASSERT_TRUE(saldo.Active());
+  EXPECT_EQ(saldo.RecordCount(), 4);
+  EXPECT_EQ(saldo.FieldByName("CODIGO_PRODUTO").AsString(), "P2");  // still on the product it showed
+  bench->exec("DELETE FROM public.saldo_teste WHERE codigo_produto <> 'P0';");
+  TGeraEtiquetaTesteira::CriarEtq(e, false)->WaitFor();
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 1u);  // the first job could not reopen the pallet query
+  EXPECT_EQ(shown[0].text, "Problemas com a impressão da Etiqueta Pallet!");
+  EXPECT_EQ(shown[0].fontSize, 20);
+  EXPECT_EQ(saldo.RecordCount(), 1);
+  ASSERT_TRUE(sink->waitForJobs(2));
 }
 
 TEST_F(GeraEtiquetaTesteira, OJobSeLiberaSozinhoEOHandleGuardadoContinuaValido) {
