@@ -21,17 +21,7 @@ bool isAbort(const std::exception_ptr& e) {
   }
 }
 
-QString describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const rtl::Exception& x) {
-    return x.message();
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("Unknown exception");
-  }
-}
+QString describe(const std::exception_ptr& e) { return rtl::exceptionMessage(e); }
 
 bool onGuiThread() {
   auto* app = QCoreApplication::instance();
