@@ -57,6 +57,8 @@ bool ehRowId(const QString& campo) { return campo.compare(QLatin1String("ROWID")
 
 }  // namespace
 
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
 // ---- comparisons -------------------------------------------------------------
 
 const QStringList& TF_PesquisaGlobal5::Comparacoes() {

@@ -88,3 +88,6 @@ class TF_PesquisaGlobal5 : public ui::Form {
   std::unique_ptr<db::Query> query_;
   QPointer<TDataModule_Library> dados_;
 };
+
+// The library's one instance, made at load (CreateSharedObjects).
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

@@ -28,5 +28,4 @@ class TF_PesquisaGlobal5Report : public ui::Form {
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
-extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
