@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
@@ -360,6 +361,41 @@ TEST_F(GeraEtiquetaTesteira, ConsultasDaTelaReabertasNaTela) {
   EXPECT_EQ(shown[0].fontSize, 20);
   EXPECT_EQ(saldo.RecordCount(), 1);
   ASSERT_TRUE(sink->waitForJobs(2));
+}
+
+TEST(TFixCriticalSection, PorOrdemDeSenhaEDesistenciaNaoTrava) {
+  TFixCriticalSection secao;
+  const auto a = secao.TirarSenha(), b = secao.TirarSenha(), c = secao.TirarSenha();
+  std::atomic<int> ordem{0}, vezDeC{-1};
+  std::thread tc([&] {
+    secao.Aguardar(c);
+    vezDeC = ordem++;
+    secao.Liberar(c);
+  });
+  secao.Aguardar(a);
+  secao.Liberar(b);              // b gives its turn up before it came
+  EXPECT_EQ(vezDeC.load(), -1);  // c still waits for a
+  ordem++;
+  secao.Liberar(a);
+  tc.join();
+  EXPECT_EQ(vezDeC.load(), 1);
+  EXPECT_TRUE(secao.Livre());
+}
+
+TEST_F(GeraEtiquetaTesteira, EsperaOLockSalvoComUsaSpoolImpressora) {
+  ui::seam::Scope scope;
+  TFixCriticalSection& secao = TFixCriticalSection::Instancia();
+  const auto senha = secao.TirarSenha();  // someone else's job holds the lock
+  TEtiqueta e = pedido(1);
+  e.imprimeTesteira = false;
+  auto comLock = TGeraEtiquetaTesteira::CriarEtq(e, false);
+  e.usaSpoolImpressora = true;
+  auto isento = TGeraEtiquetaTesteira::CriarEtq(e, false);
+  isento->WaitFor();
+  EXPECT_FALSE(comLock->processoTerminado());
+  secao.Liberar(senha);
+  comLock->WaitFor();
+  EXPECT_TRUE(comLock->processoTerminado());
 }
 
 TEST_F(GeraEtiquetaTesteira, OJobSeLiberaSozinhoEOHandleGuardadoContinuaValido) {
