@@ -305,8 +305,11 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
     DBGrid1->refresh();
     throw;
   }
-  const int achados = q.RecordCount();
-  if (achados > 1) q.First();
+  PesquisaConcluida(q.RecordCount());
+}
+
+void TF_PesquisaGlobal5::PesquisaConcluida(int achados) {
+  if (achados > 1) query_->First();
   DBGrid1->refresh();
   if (achados == 1) setModalResult(ui::mrOk);
 }

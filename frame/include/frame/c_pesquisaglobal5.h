@@ -78,6 +78,9 @@ class TF_PesquisaGlobal5 : public ui::Form {
   virtual void DBGrid1DblClick(QObject* Sender);
 
  protected:
+  // After a search found achados rows: one row confirms at once, more go back
+  // to the first. The dialogs built on this one change it here.
+  virtual void PesquisaConcluida(int achados);
   void FormShow() override;
   void contextMenuEvent(QContextMenuEvent* e) override;
 
