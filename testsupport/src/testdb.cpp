@@ -6,7 +6,6 @@
 #include <QFile>
 #include <atomic>
 #include <stdexcept>
-#include <vector>
 
 namespace testsupport {
 namespace {
@@ -25,19 +24,7 @@ QString clusterDir() {
 }
 
 void run(const db::ConnParams& params, const QString& sql) {
-  std::vector<QByteArray> store;
-  std::vector<const char*> keys, values;
-  for (const auto& [k, v] : params) {
-    store.push_back(k.toUtf8());
-    store.push_back(v.toUtf8());
-  }
-  for (size_t i = 0; i < store.size(); i += 2) {
-    keys.push_back(store[i].constData());
-    values.push_back(store[i + 1].constData());
-  }
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+  PGconn* c = db::connectLibpq(params);
   if (PQstatus(c) != CONNECTION_OK) {
     std::string msg = PQerrorMessage(c);
     PQfinish(c);

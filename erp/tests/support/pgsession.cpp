@@ -6,28 +6,8 @@
 #include <stdexcept>
 
 namespace erptest {
-namespace {
 
-PGconn* open(const db::ConnParams& params) {
-  std::vector<std::string> store;
-  store.reserve(params.size() * 2);
-  for (const auto& [k, v] : params) {
-    store.push_back(k.toStdString());
-    store.push_back(v.toStdString());
-  }
-  std::vector<const char*> keys, values;
-  for (size_t i = 0; i < store.size(); i += 2) {
-    keys.push_back(store[i].c_str());
-    values.push_back(store[i + 1].c_str());
-  }
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-  return PQconnectdbParams(keys.data(), values.data(), 0);
-}
-
-}  // namespace
-
-PgSession::PgSession(const db::ConnParams& params) : conn_(open(params)) {
+PgSession::PgSession(const db::ConnParams& params) : conn_(db::connectLibpq(params)) {
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string msg = PQerrorMessage(conn_);
     PQfinish(conn_);
@@ -72,7 +52,7 @@ Value PgSession::scalar(const std::string& sql, const std::vector<Value>& params
 int PgSession::backendPid() { return PQbackendPID(conn_); }
 
 std::string connectionError(const db::ConnParams& params) {
-  PGconn* c = open(params);
+  PGconn* c = db::connectLibpq(params);
   std::string msg = PQstatus(c) == CONNECTION_OK ? std::string() : std::string(PQerrorMessage(c));
   PQfinish(c);
   return msg;
