@@ -1,11 +1,20 @@
 // The host stand-in: connects to the ERP database, loads a module, hands it
 // the connection, opens its screens and unloads it.
 #include <QApplication>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "host/host.h"
 #include "host/mainwindow.h"
+
+namespace {
+bool anyVisibleWindow() {
+  const auto windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); });
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   // Arguments first: a wrong command line gets its message without a display.
@@ -29,11 +38,15 @@ int main(int argc, char** argv) {
     }
     if (!o.open.isEmpty()) {
       module->open(o.open, o.modal);
-      // A modeless screen lives until it is closed.
-      if (!o.modal && !QApplication::topLevelWidgets().isEmpty()) {
-        bool visible = false;
-        for (QWidget* w : QApplication::topLevelWidgets()) visible = visible || w->isVisible();
-        if (visible) app.exec();
+      // A modeless screen lives until it is closed: the host runs until no
+      // window of it is visible any more.
+      if (!o.modal && anyVisibleWindow()) {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &app, [] {
+          if (!anyVisibleWindow()) QCoreApplication::quit();
+        });
+        watch.start(200);
+        app.exec();
       }
       module->LibExit();
       return 0;
