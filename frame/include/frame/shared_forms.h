@@ -4,28 +4,10 @@
 // owner (search dialogs, error dialog); keep the names and the globals.
 #include <exception>
 
+#include "frame/c_pesquisaglobal.h"  // TF_PesquisaGlobal, F_PesquisaGlobal
+#include "frame/c_pesquisaglobal2.h"  // TF_PesquisaGlobal2, F_PesquisaGlobal2
 #include "frame/c_pesquisaglobal5.h"  // TF_PesquisaGlobal5
+#include "frame/c_pesquisaglobal5report.h"  // TF_PesquisaGlobal5Report, F_PesquisaGlobal5Report
 #include "frame/u_erro.h"  // TF_Erro, F_Erro
 #include "ui/form.h"
 
-class TF_PesquisaGlobal : public ui::Form {
-  Q_OBJECT
- public:
-  explicit TF_PesquisaGlobal(QWidget* owner = nullptr);
-};
-
-class TF_PesquisaGlobal2 : public ui::Form {
-  Q_OBJECT
- public:
-  explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
-};
-
-class TF_PesquisaGlobal5Report : public ui::Form {
-  Q_OBJECT
- public:
-  explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
-};
-
-extern TF_PesquisaGlobal* F_PesquisaGlobal;
-extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
-extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
