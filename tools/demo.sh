@@ -42,13 +42,14 @@ echo "scale simulator on $scale_tty (COM1); printer sink on 127.0.0.1:$sink_port
 
 export KOVAR_STATION_DIR=$state/station
 export KOVAR_PGPASSWORD=$KOVAR_DEMO_PASSWORD
-conn=(--host 127.0.0.1 --port "$(cat "$state/pg/port")" --dbname kovar_demo --user OPER1 --company 1
-      --module-dir "$bin/modules")
+conn=(--host 127.0.0.1 --port "$(cat "$state/pg/port")" --dbname kovar_demo --user OPER1 --company 1)
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$bin/host/kovar_host" "${conn[@]}" --module "$module"
 else
   echo "no display: headless run of both modules"
   for m in pesamod etiqmod; do
-    QT_QPA_PLATFORM=offscreen "$bin/host/kovar_host" "${conn[@]}" --module "$m" --smoke
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$state} \
+      "$bin/host/kovar_host" "${conn[@]}" --module "$m" --smoke
+    echo "$m: loaded, given the connection as OPER1, released and unloaded"
   done
 fi
