@@ -11,7 +11,7 @@ state=$root/.kovar
 module=${1:-etiqmod}
 case $module in pesamod|etiqmod) ;; *) echo "usage: ./run demo [pesamod|etiqmod]" >&2; exit 2 ;; esac
 
-mkdir -p "$state/station" "$state/labels"
+mkdir -p "$state/station" "$state/labels" "$state/run"; chmod 700 "$state/run"
 bash "$root/erp/cluster.sh" start "$state/pg"
 bash "$root/erp/demo/load.sh" "$state/pg" kovar_demo
 # shellcheck source=../erp/demo/demo.env
@@ -48,7 +48,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 else
   echo "no display: headless run of both modules"
   for m in pesamod etiqmod; do
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$state} \
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$state/run} \
       "$bin/host/kovar_host" "${conn[@]}" --module "$m" --smoke
     echo "$m: loaded, given the connection as OPER1, released and unloaded"
   done
