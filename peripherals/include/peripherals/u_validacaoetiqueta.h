@@ -5,11 +5,6 @@
 // (TGeraEtiquetaTesteira's virtual steps forward here); each runs on the
 // database named by job.dataBaseNameThread and reports through
 // job.Mensagem(texto, fonte).
-//
-// PLACEHOLDERS: every routine below does nothing and returns success. Their
-// owner (validation, numbering, recording and undo) replaces these inline
-// bodies with declarations and the real routines in
-// peripherals/src/u_validacaoetiqueta.cpp, keeping the signatures:
 //   GerarNumeroCaixa        the next box number, "" on any failure; sets job.etiqueta.codigoFabricaCodBar
 //   ValidarEtiqueta         a refusal sets job.validouEtq = false after its message
 //   GerarLoteEntrada        inserts the box (job.etiqueta.idLoteEntradaGerado); on failure: message,
@@ -18,16 +13,39 @@
 //   AtualizarPrateleira     false after a "01-" undo
 //   MarcarRegistroAbateImpresso  marks KOVAR_PEC.REGISTRO_ABATE (called only after the label was sent)
 //   DesfazerEtiqueta        takes back what the job wrote for the label; commits when it ran anything
+//
+// A label whose box number could not be drawn is refused (ValidarEtiqueta,
+// or GerarLoteEntrada when the request does not validate) and nothing is
+// recorded for it. An order item that a box completes is closed once that
+// box is recorded, never by a label refused afterwards.
 #include <QString>
 
 #include "peripherals/u_etiqueta.h"
 
 class TGeraEtiquetaTesteira;
+namespace db {
+class Database;
+}
 
-inline QString GerarNumeroCaixa(TGeraEtiquetaTesteira& /*job*/) { return QString(); }
-inline void ValidarEtiqueta(TGeraEtiquetaTesteira& /*job*/) {}
-inline void GerarLoteEntrada(TGeraEtiquetaTesteira& /*job*/) {}
-inline void AtualizarLoteAbate(TGeraEtiquetaTesteira& /*job*/) {}
-inline bool AtualizarPrateleira(TGeraEtiquetaTesteira& /*job*/) { return true; }
-inline void MarcarRegistroAbateImpresso(const TEtiqueta& /*etq*/, const QString& /*dataBaseName*/) {}
-inline void DesfazerEtiqueta(TGeraEtiquetaTesteira& /*job*/, const QString& /*motivo*/) {}
+QString GerarNumeroCaixa(TGeraEtiquetaTesteira& job);
+void ValidarEtiqueta(TGeraEtiquetaTesteira& job);
+void GerarLoteEntrada(TGeraEtiquetaTesteira& job);
+void AtualizarLoteAbate(TGeraEtiquetaTesteira& job);
+bool AtualizarPrateleira(TGeraEtiquetaTesteira& job);
+void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseName);
+void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo);
+
+// The remaining pieces of an order item for its product (the piece balance
+// of the traceability check). Raises the database's error.
+double QuantidadePecasRestantes(db::Database& banco, const QString& codigoProduto,
+                                const rtl::Variant& idItemTabelaPcp);
+
+// Puts a recorded box in a free slot of the shelves of its type ("P" the
+// product's, "A" any product's; other types place nothing) and commits. The
+// slot is taken in one statement under its row lock and only while free, so
+// two stations never take the same one. True when a slot was taken.
+bool ColocarCaixaNaPrateleira(db::Database& banco, const QString& tipoPrateleira, double sequencialProduto,
+                              const QString& numeroCaixa, const rtl::Variant& idLoteEntrada);
+
+// The longest reason the box's undo keeps (the package variable's limit).
+inline constexpr int kTamanhoMaximoMotivo = 4000;

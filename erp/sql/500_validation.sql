@@ -1,0 +1,239 @@
+-- Label validation, numbering and recording of boxes: production lines and
+-- their numbering parameters, lots, the product data the checks read, the
+-- box's child rows (slaughter lots, shelf slot, internal labels, automatic
+-- production), the yield and return tables, and the units the recording and
+-- the undo of a label call.
+
+-- Production lines: factory code of the box number, company, process type
+-- ('D' boning, 'M' slaughter/carcass, ...).
+CREATE TABLE IF NOT EXISTS kovar_pcp.linha_producao (
+  id_linha_producao numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS descricao varchar(200);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS codigo_fabrica varchar(10);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS tipo_processo varchar(1);
+
+-- Box numbering per company.
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_numero_etiqueta (
+  codigo_empresa numeric(6) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.parametro_numero_etiqueta ADD COLUMN IF NOT EXISTS formato_numero_caixa varchar(30);
+ALTER TABLE kovar_pcp.parametro_numero_etiqueta ADD COLUMN IF NOT EXISTS imprime_empresa numeric(1) DEFAULT 0;
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_numero_caixa;
+
+-- Lots.
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_lote (
+  id_parametro_lote numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.parametro_lote ADD COLUMN IF NOT EXISTS numero_lote numeric(10);
+ALTER TABLE kovar_pcp.parametro_lote ADD COLUMN IF NOT EXISTS descricao varchar(200);
+
+-- Products: unit, group, raw material and piece type.
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS id_grupo numeric(10);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS codigo_material numeric(10);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS tipo_peca varchar(10);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS codigo_almoxarifado numeric(10);
+
+-- Product descriptions per language.
+CREATE TABLE IF NOT EXISTS kovar_ven.produto_pcp (
+  sequencial_produto numeric(10) NOT NULL,
+  id_idioma numeric(10) NOT NULL,
+  PRIMARY KEY (sequencial_produto, id_idioma)
+);
+ALTER TABLE kovar_ven.produto_pcp ADD COLUMN IF NOT EXISTS descricao varchar(200);
+
+-- Materials parameters per company: how many days ahead stock may be dated.
+CREATE TABLE IF NOT EXISTS kovar_mat.parametro_materiais (
+  codigo_empresa numeric(6) PRIMARY KEY
+);
+ALTER TABLE kovar_mat.parametro_materiais ADD COLUMN IF NOT EXISTS dias_futuros_estoque numeric(5);
+ALTER TABLE kovar_mat.almoxarifado ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
+
+CREATE TABLE IF NOT EXISTS kovar_mat.material (
+  codigo_material numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_mat.material ADD COLUMN IF NOT EXISTS descricao varchar(200);
+ALTER TABLE kovar_mat.material ADD COLUMN IF NOT EXISTS codigo_almoxarifado numeric(10);
+
+-- Order items: quantity produced by hand and the boning traceability factor.
+ALTER TABLE kovar_pcp.item_tabela_pcp ADD COLUMN IF NOT EXISTS quantidade_produzida numeric(15,3) DEFAULT 0;
+ALTER TABLE kovar_pcp.item_tabela_pcp ADD COLUMN IF NOT EXISTS fator_rastreabilidade_desossa numeric(15,4);
+ALTER TABLE kovar_pcp.item_tabela_pcp ADD COLUMN IF NOT EXISTS id_ordem_venda numeric(10);
+ALTER TABLE kovar_pcp.tabela_pcp ADD COLUMN IF NOT EXISTS data_programacao timestamp(0);
+
+-- Groups, families and their raw materials (yield), compositions.
+CREATE TABLE IF NOT EXISTS kovar_pcp.familia (
+  id_familia numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.familia ADD COLUMN IF NOT EXISTS descricao varchar(200);
+CREATE TABLE IF NOT EXISTS kovar_pcp.grupo (
+  id_grupo numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.grupo ADD COLUMN IF NOT EXISTS descricao varchar(200);
+ALTER TABLE kovar_pcp.grupo ADD COLUMN IF NOT EXISTS id_familia numeric(10);
+CREATE TABLE IF NOT EXISTS kovar_pcp.familia_materia_prima (
+  id_familia numeric(10) NOT NULL,
+  codigo_material numeric(10) NOT NULL,
+  PRIMARY KEY (id_familia, codigo_material)
+);
+CREATE TABLE IF NOT EXISTS kovar_pcp.grupo_materia_prima (
+  id_grupo numeric(10) NOT NULL,
+  sequencial_produto numeric(10) NOT NULL,
+  PRIMARY KEY (id_grupo, sequencial_produto)
+);
+-- The groups a product is made of.
+CREATE TABLE IF NOT EXISTS kovar_pcp.familia_composicao_produto (
+  sequencial_produto numeric(10) NOT NULL,
+  id_grupo numeric(10) NOT NULL,
+  PRIMARY KEY (sequencial_produto, id_grupo)
+);
+
+-- Production orders of a plan and the boning weighings.
+CREATE TABLE IF NOT EXISTS kovar_pcp.ordem_producao (
+  id_ordem_producao numeric(12) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.ordem_producao ADD COLUMN IF NOT EXISTS id_tabela_pcp numeric(10);
+ALTER TABLE kovar_pcp.ordem_producao ADD COLUMN IF NOT EXISTS id_linha_producao numeric(10);
+CREATE INDEX IF NOT EXISTS ordem_producao_tabela_ix ON kovar_pcp.ordem_producao (id_tabela_pcp);
+CREATE TABLE IF NOT EXISTS kovar_pec.pesagem_desossa (
+  id_pesagem_desossa numeric(12) PRIMARY KEY
+);
+ALTER TABLE kovar_pec.pesagem_desossa ADD COLUMN IF NOT EXISTS id_ordem_producao numeric(12);
+ALTER TABLE kovar_pec.pesagem_desossa ADD COLUMN IF NOT EXISTS sequencial_produto numeric(10);
+ALTER TABLE kovar_pec.pesagem_desossa ADD COLUMN IF NOT EXISTS peso numeric(15,3);
+CREATE INDEX IF NOT EXISTS pesagem_desossa_ordem_ix ON kovar_pec.pesagem_desossa (id_ordem_producao);
+
+-- Raw-material return: the company's parameters, the piece types a product
+-- returns, and the return weights entered per production order.
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametros (
+  id_parametros numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.parametros ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
+CREATE TABLE IF NOT EXISTS kovar_pcp.parametros_produto_retorno (
+  id_parametros_produto_retorno numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.parametros_produto_retorno ADD COLUMN IF NOT EXISTS id_parametros numeric(10);
+ALTER TABLE kovar_pcp.parametros_produto_retorno ADD COLUMN IF NOT EXISTS sequencial_produto numeric(10);
+ALTER TABLE kovar_pcp.parametros_produto_retorno ADD COLUMN IF NOT EXISTS tipo_peca_retorno varchar(10);
+CREATE TABLE IF NOT EXISTS kovar_pec.entrada_desossa_retorno (
+  id_entrada_desossa_retorno numeric(12) PRIMARY KEY
+);
+ALTER TABLE kovar_pec.entrada_desossa_retorno ADD COLUMN IF NOT EXISTS id_ordem_producao numeric(12);
+ALTER TABLE kovar_pec.entrada_desossa_retorno ADD COLUMN IF NOT EXISTS peso_retorno numeric(15,3);
+
+-- The box's child rows. A box taken back takes its slaughter-lot counts and
+-- its automatic-production row with it and frees its shelf slot and its
+-- internal labels.
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_lote_entrada_lote_abate;
+CREATE TABLE IF NOT EXISTS kovar_pcp.lote_entrada_lote_abate (
+  id_lote_entrada_lote_abate numeric(12) PRIMARY KEY,
+  id_lote_entrada numeric(12) NOT NULL REFERENCES kovar_pcp.lote_entrada (id_lote_entrada) ON DELETE CASCADE,
+  id_lote_abate numeric(12) NOT NULL,
+  quantidade_peca numeric(10) DEFAULT 0
+);
+CREATE UNIQUE INDEX IF NOT EXISTS lote_entrada_lote_abate_uk
+  ON kovar_pcp.lote_entrada_lote_abate (id_lote_entrada, id_lote_abate);
+
+-- Shelves (sequencial_produto null: shelves of any product) and their slots.
+CREATE TABLE IF NOT EXISTS kovar_pcp.prateleira (
+  id_prateleira numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.prateleira ADD COLUMN IF NOT EXISTS sequencial_produto numeric(10);
+ALTER TABLE kovar_pcp.prateleira ADD COLUMN IF NOT EXISTS corredor numeric(5);
+ALTER TABLE kovar_pcp.prateleira ADD COLUMN IF NOT EXISTS numero_prateleira numeric(5);
+CREATE TABLE IF NOT EXISTS kovar_pcp.item_prateleira (
+  id_item_prateleira numeric(12) PRIMARY KEY,
+  id_prateleira numeric(10) NOT NULL REFERENCES kovar_pcp.prateleira (id_prateleira),
+  ordem numeric(5) NOT NULL,
+  id_lote_entrada numeric(12) REFERENCES kovar_pcp.lote_entrada (id_lote_entrada) ON DELETE SET NULL
+);
+CREATE INDEX IF NOT EXISTS item_prateleira_prateleira_ix ON kovar_pcp.item_prateleira (id_prateleira);
+-- A box sits in one slot at most.
+CREATE UNIQUE INDEX IF NOT EXISTS item_prateleira_lote_uk ON kovar_pcp.item_prateleira (id_lote_entrada);
+
+CREATE TABLE IF NOT EXISTS kovar_pcp.etiqueta_interna (
+  id_etiqueta_interna numeric(12) PRIMARY KEY,
+  id_lote_entrada numeric(12) REFERENCES kovar_pcp.lote_entrada (id_lote_entrada) ON DELETE SET NULL
+);
+
+CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_producao_automatica;
+CREATE TABLE IF NOT EXISTS kovar_pcp.producao_automatica (
+  id_producao_automatica numeric(12) PRIMARY KEY,
+  id_linha_producao numeric(10),
+  id_pre_etiqueta numeric(12),
+  id_lote_entrada numeric(12) REFERENCES kovar_pcp.lote_entrada (id_lote_entrada) ON DELETE CASCADE,
+  data_producao timestamp(0),
+  data_criacao timestamp(0),
+  usuario_criacao varchar(128),
+  string_plc varchar(200),
+  mensagem_erro varchar(4000),
+  id_tabela_pcp numeric(10),
+  origem_automatica numeric(1) DEFAULT 0
+);
+
+-- Boxes of an order and product (balances and quotas).
+CREATE INDEX IF NOT EXISTS lote_entrada_tabela_produto_ix ON kovar_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
+
+-- Reprocessing: cancels the earlier box and writes its exit to the stock
+-- ledger; returns the ledger row written (null when the box does not exist),
+-- so the undo of this label removes that row and no other.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.cancela_lote_reprocessado(p_id_lote_anterior numeric)
+RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+BEGIN
+  SELECT l.id_lote_entrada, l.sequencial_produto,
+         nvl(l.codigo_almoxarifado, m.codigo_almoxarifado) codigo_almoxarifado,
+         l.numero_caixa, l.data_producao, l.peso, l.tipo_movimento, l.especie_movimento
+    INTO r
+    FROM kovar_pcp.lote_entrada l
+    LEFT JOIN kovar_ven.produto p ON p.sequencial_produto = l.sequencial_produto
+    LEFT JOIN kovar_mat.material m ON m.codigo_material = p.codigo_material
+   WHERE l.id_lote_entrada = p_id_lote_anterior
+   FOR UPDATE OF l;
+  IF NOT FOUND THEN
+    RETURN NULL;
+  END IF;
+  UPDATE kovar_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = r.id_lote_entrada;
+  CALL pkg_conta_corrente_lote.incluir(r.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, r.sequencial_produto,
+                                       r.codigo_almoxarifado, r.numero_caixa, r.data_producao, r.peso,
+                                       r.id_lote_entrada, r.tipo_movimento, r.especie_movimento, NULL, 'S', 0);
+  RETURN currval('kovar_pcp.sq_conta_corrente_lote');
+END $$;
+
+-- Takes back a failed label in one statement, so all of it applies or none:
+-- frees the box's shelf slot, deletes the box with the reason of the failure
+-- (the package variables tell the box's delete trigger), and restores the
+-- box a reprocessing had cancelled, removing the ledger row it wrote.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
+  p_libera_prateleira numeric,
+  p_apaga_lote numeric,
+  p_id_lote_entrada numeric,
+  p_motivo text,
+  p_id_lote_anterior numeric,
+  p_id_conta_corrente_lote numeric)
+RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+  IF p_libera_prateleira = 1 THEN
+    UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = p_id_lote_entrada;
+  END IF;
+  IF p_apaga_lote = 1 THEN
+    BEGIN
+      CALL pkg_lote_entrada.set_v_cancelando_impressao(1);
+      CALL pkg_lote_entrada.set_v_motivo_nao_impressao(p_motivo);
+      DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada;
+      CALL pkg_lote_entrada.set_v_cancelando_impressao(0);
+    EXCEPTION WHEN OTHERS THEN
+      CALL pkg_lote_entrada.set_v_cancelando_impressao(0);
+      RAISE;
+    END;
+  END IF;
+  IF p_id_lote_anterior IS NOT NULL THEN
+    UPDATE kovar_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = p_id_lote_anterior;
+    DELETE FROM kovar_pcp.conta_corrente_lote
+     WHERE id_conta_corrente_lote = p_id_conta_corrente_lote AND id_lote_entrada = p_id_lote_anterior;
+  END IF;
+  RETURN 1;
+END $$;

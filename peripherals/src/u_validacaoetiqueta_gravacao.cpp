@@ -1,0 +1,382 @@
+// Recording of a box: the box row, its slaughter lots, its shelf slot, the
+// carcass record's printed mark, and the undo of a failed label.
+#include <QMutex>
+#include <QMutexLocker>
+#include <map>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "peripherals/u_validacaoetiqueta.h"
+#include "rtl/exceptions.h"
+#include "rtl/format.h"
+#include "u_validacaoetiqueta_comum.h"
+#include "ui/synchronize.h"
+
+using namespace validacaoetiqueta;
+
+namespace {
+
+// What a job's reprocessing cancelled for the box it recorded last: the
+// earlier box and the ledger row written for it. The undo of that box (and
+// only of it) restores them.
+struct Reprocesso {
+  double idLoteEntrada = 0;
+  double idLoteAnterior = 0;
+  double idContaCorrenteLote = 0;
+};
+
+QMutex reprocessosMutex;
+std::map<const TGeraEtiquetaTesteira*, Reprocesso>& reprocessos() {
+  static auto* const mapa = new std::map<const TGeraEtiquetaTesteira*, Reprocesso>;
+  return *mapa;
+}
+
+void guardaReprocesso(const TGeraEtiquetaTesteira* job, const Reprocesso* r) {
+  QMutexLocker l(&reprocessosMutex);
+  if (r)
+    reprocessos()[job] = *r;
+  else
+    reprocessos().erase(job);
+}
+
+bool tomaReprocesso(const TGeraEtiquetaTesteira* job, double idLoteEntrada, Reprocesso& out) {
+  QMutexLocker l(&reprocessosMutex);
+  auto it = reprocessos().find(job);
+  if (it == reprocessos().end() || it->second.idLoteEntrada != idLoteEntrada) return false;
+  out = it->second;
+  reprocessos().erase(it);
+  return true;
+}
+
+[[noreturn]] void encerraJob() { throw rtl::EAbort(); }
+
+const QString kProblemas = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r");
+
+void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
+  db::Query q(b);
+  q.add(kTag + QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA (id_lote_entrada, numero_caixa, data_producao,"));
+  q.add(QStringLiteral(" sequencial_produto, peso, tipo_movimento, especie_movimento, id_parametro_lote, data_validade,"));
+  q.add(QStringLiteral(" quantidade, tipo_embalagem, tara_total, reimpressao, producao, reprocessamento, tara_embalagem,"));
+  q.add(QStringLiteral(" tara_caixa, id_tabela_pcp, id_idioma, id_item_tabela_pcp, data_impressa, data_abate,"));
+  q.add(QStringLiteral(" id_lote_anterior, data_congelamento, sexo, codigo_sif, id_local_producao, id_linha_producao,"));
+  q.add(QStringLiteral(" id_ordem_venda, id_pallet, nome_terminal, peso_padrao_real, ID_PROCESSO, AGRUPARPROCESSO,"));
+  q.add(QStringLiteral(" UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, ID_RECIPIENTE_INDUSTRIAL, TARA_TOTAL_VARA, PESO_RECIPIENTE,"));
+  q.add(QStringLiteral(" ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM)"));
+  q.add(QStringLiteral(" VALUES (nextval('kovar_pcp.sq_lote_entrada'), :numero_caixa,"));
+  q.add(QStringLiteral(" date_trunc('day', CAST(:data_producao AS timestamp)), :sequencial_produto, :peso, :tipo_movimento,"));
+  q.add(QStringLiteral(" :especie_movimento, :id_parametro_lote, date_trunc('day', CAST(:data_validade AS timestamp)),"));
+  q.add(QStringLiteral(" :quantidade, :tipo_embalagem, :tara_total, :reimpressao, :producao, :reprocessamento,"));
+  q.add(QStringLiteral(" :tara_embalagem, :tara_caixa, :id_tabela_pcp, :id_idioma, :id_item_tabela_pcp,"));
+  q.add(QStringLiteral(" date_trunc('day', CAST(:data_impressa AS timestamp)), date_trunc('day', CAST(:data_abate AS timestamp)),"));
+  q.add(QStringLiteral(" :id_lote_anterior, date_trunc('day', CAST(:data_congelamento AS timestamp)), :sexo, :codigo_sif,"));
+  q.add(QStringLiteral(" :id_local_producao, :id_linha_producao, :id_ordem_venda, :id_pallet, :nome_terminal,"));
+  q.add(QStringLiteral(" :peso_padrao_real, :id_processo, :agruparprocesso, :utiliza_processo_producao, :qtde_vara,"));
+  q.add(QStringLiteral(" :id_recipiente_industrial, :tara_total_vara, :peso_recipiente, :id_recepcao_origem,"));
+  q.add(QStringLiteral(" :id_rastreio_origem) RETURNING id_lote_entrada"));
+  auto p = [&](const char* nome) -> db::Param& { return q.ParamByName(QLatin1String(nome)); };
+  p("numero_caixa").setAsString(e.numeroCaixa);
+  p("data_producao").setAsDateTime(e.dataProducao);
+  p("sequencial_produto").setAsFloat(e.sequencialProduto);
+  p("peso").setAsFloat(e.pesoLiquido);
+  p("tipo_movimento").setAsFloat(e.tipoMovimento);
+  p("especie_movimento").setAsString(e.especieMovimento);
+  p("id_parametro_lote").setAsFloat(e.idParametroLote);
+  p("data_validade").setAsDateTime(e.dataValidade);
+  p("quantidade").setAsInteger(e.qtdPC);
+  numeroOuNulo(p("tipo_embalagem"), e.tipoEmbalagem);
+  p("tara_total").setAsFloat(e.tara);
+  p("reimpressao").setAsInteger(e.reimpressao);
+  p("producao").setAsInteger(e.producao);
+  p("reprocessamento").setAsInteger(e.reprocessamento);
+  p("tara_embalagem").setAsFloat(e.taraEmbalagem);
+  p("tara_caixa").setAsFloat(e.taraCaixa);
+  numeroOuNulo(p("id_tabela_pcp"), e.idTabelaPcp);
+  numeroOuNulo(p("id_idioma"), e.idIdioma);
+  numeroOuNulo(p("id_item_tabela_pcp"), e.idItemTabelaPcp);
+  p("data_impressa").setAsDateTime(e.dataImpressa);
+  dataOuNulo(p("data_abate"), e.dataAbate);
+  numeroOuNulo(p("id_lote_anterior"), e.idLoteAnteriorRep);
+  dataOuNulo(p("data_congelamento"), e.dataCongelamento);
+  p("sexo").setAsString(e.sexo.isEmpty() ? QString() : e.sexo.toString());
+  p("codigo_sif").setAsString(e.codigoSif);
+  numeroOuNulo(p("id_local_producao"), e.idLocalProducao);
+  p("id_linha_producao").setAsFloat(e.idLinhaProducao);
+  numeroOuNulo(p("id_ordem_venda"), e.idOrdemVenda);
+  numeroOuNulo(p("id_pallet"), e.idPallet);
+  p("nome_terminal").setAsString(e.nomeTerminal);
+  numeroNuloSeZero(p("peso_padrao_real"), e.pesoPadraoReal);
+  numeroNuloSeZero(p("id_processo"), e.idProcesso);
+  p("agruparprocesso").setAsString(e.agruparProcesso);
+  p("utiliza_processo_producao").setAsInteger(e.utilizaProcessoProducao ? 1 : 0);
+  p("qtde_vara").setAsFloat(e.qtdeVara);
+  numeroNuloSeZero(p("id_recipiente_industrial"), e.idRecipienteIndustrial);
+  p("tara_total_vara").setAsFloat(e.taraTotalVara);
+  p("peso_recipiente").setAsFloat(e.pesoRecipiente);
+  const auto zeroOuVazio = [](const rtl::Variant& v) {
+    return v.isEmpty() || v.toString().trimmed().isEmpty() || v.toDouble() == 0;
+  };
+  if (zeroOuVazio(e.idRecepcaoOrigem))
+    p("id_recepcao_origem").clear();
+  else
+    numeroOuNulo(p("id_recepcao_origem"), e.idRecepcaoOrigem);
+  if (zeroOuVazio(e.idRastreioOrigem))
+    p("id_rastreio_origem").clear();
+  else
+    numeroOuNulo(p("id_rastreio_origem"), e.idRastreioOrigem);
+  q.Open();
+  e.idLoteEntradaGerado = rtl::Variant(q.Fields(0).AsFloat());
+}
+
+// Cancels the earlier box of a reprocessing; the ledger row written, 0 when
+// the earlier box does not exist.
+double cancelaLoteAnterior(db::Database& b, const TEtiqueta& e) {
+  db::Query q(b);
+  q.add(kTag + QStringLiteral(" SELECT pkg_lote_entrada.cancela_lote_reprocessado(CAST(:id_lote_entrada AS numeric))"));
+  q.add(QStringLiteral("        ID_CONTA_CORRENTE_LOTE FROM dual"));
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteAnteriorRep);
+  q.Open();
+  return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+}
+
+void ligaEtiquetasInternas(db::Database& b, TEtiqueta& e) {
+  if (!e.Q_EtiquetaInterna.ativo) return;
+  for (int i = 0; i < e.Q_EtiquetaInterna.RecordCount(); ++i) {
+    db::Query q(b);
+    q.add(kTag + QStringLiteral(" UPDATE KOVAR_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :id_lote_entrada"));
+    q.add(QStringLiteral(" WHERE ID_ETIQUETA_INTERNA = :id_etiqueta_interna"));
+    numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
+    numeroOuNulo(q.ParamByName(QStringLiteral("id_etiqueta_interna")), e.Q_EtiquetaInterna.valor(i, QStringLiteral("ID")));
+    q.ExecSQL();
+  }
+  // The screen's own query is re-opened on the screen's thread.
+  db::Query* tela = e.Q_EtiquetaInternaTela;
+  if (tela) {
+    ui::synchronize([tela] {
+      try {
+        tela->Close();
+        tela->Open();
+      } catch (...) {
+      }
+    });
+  }
+}
+
+void insereProducaoAutomatica(db::Database& b, const TEtiqueta& e) {
+  const double id = ProximoSequencial(QStringLiteral("KOVAR_PCP.sq_producao_automatica"));
+  db::Query q(b);
+  q.add(kTag + QStringLiteral(" INSERT INTO KOVAR_PCP.PRODUCAO_AUTOMATICA (id_producao_automatica, id_linha_producao,"));
+  q.add(QStringLiteral(" id_pre_etiqueta, id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc,"));
+  q.add(QStringLiteral(" mensagem_erro, id_tabela_pcp, origem_automatica)"));
+  q.add(QStringLiteral(" VALUES (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"));
+  q.add(QStringLiteral(" :data_producao, LOCALTIMESTAMP(0), user, :string_plc, :mensagem_erro, :id_tabela_pcp, 0)"));
+  q.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(id);
+  q.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(e.idLinhaProducao);
+  q.ParamByName(QStringLiteral("id_pre_etiqueta")).setAsFloat(e.PreEtiquetaID);
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
+  q.ParamByName(QStringLiteral("data_producao")).setAsDateTime(e.dataProducao);
+  q.ParamByName(QStringLiteral("string_plc"))
+      .setAsString(e.PreEtiquetasLeitura + QStringLiteral("%") +
+                   rtl::FormatFloat(QStringLiteral("00"), e.PreEtiquetaQtdePecas) + QStringLiteral("%") +
+                   rtl::FloatToStr(e.pesoLiquido * 1000) + QStringLiteral("g"));
+  q.ParamByName(QStringLiteral("mensagem_erro")).setAsString(QStringLiteral("Gerado Lote Entrada (Saída de Produção)"));
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_tabela_pcp")), e.idTabelaPcp);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+void GerarLoteEntrada(TGeraEtiquetaTesteira& job) {
+  TEtiqueta& e = job.etiqueta;
+  if (!job.validouEtq) return;
+  // A request that is not validated still never records a box without its number.
+  if (NumeraCaixa(e, e.iteracaoEtiquetas) && e.numeroCaixa.trimmed().isEmpty()) {
+    job.validouEtq = false;
+    job.Mensagem(QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."), 20);
+    return;
+  }
+  // Until this label's box exists, an undo must not reach the box of the
+  // label before it.
+  e.idLoteEntradaGerado = rtl::Variant::null();
+  guardaReprocesso(&job, nullptr);
+  try {
+    db::Database& b = banco(job.dataBaseNameThread);
+    insereLoteEntrada(b, e);
+    if (e.reprocessamento == 1) {
+      const double conta = cancelaLoteAnterior(b, e);
+      if (conta != 0) {
+        const Reprocesso r{e.idLoteEntradaGerado.toDouble(), e.idLoteAnteriorRep.toDouble(), conta};
+        guardaReprocesso(&job, &r);
+      }
+    }
+    ligaEtiquetasInternas(b, e);
+    if (e.geraProducaoAutomatica) insereProducaoAutomatica(b, e);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (...) {
+    const QString mensagem = kProblemas + erroAtual();
+    job.Mensagem(mensagem, 12);
+    job.DesfazerEtiqueta(QStringLiteral("05-") + mensagem);
+    encerraJob();
+  }
+  // The box that completes the order item closes it, now that it exists.
+  if (cotaSeAplica(e)) {
+    try {
+      db::Database& b = banco(job.dataBaseNameThread);
+      if (ultrapassaCota(b, e, 0, 0)) fechaItem(b, e);
+    } catch (...) {
+    }
+  }
+}
+
+void AtualizarLoteAbate(TGeraEtiquetaTesteira& job) {
+  TEtiqueta& e = job.etiqueta;
+  if (!job.validouEtq) return;
+  try {
+    db::Database& b = banco(job.dataBaseNameThread);
+    while (!e.listaLoteAbate.empty()) {
+      const TLoteAbate& item = e.listaLoteAbate.front();
+      db::Query q(b);
+      // One statement: the lot's row of the box gets the pieces, made when missing.
+      q.add(kTag + QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA_LOTE_ABATE (quantidade_peca,"));
+      q.add(QStringLiteral(" id_lote_entrada_lote_abate, id_lote_entrada, id_lote_abate)"));
+      q.add(QStringLiteral(" VALUES (:quantidade_peca, nextval('kovar_pcp.sq_lote_entrada_lote_abate'),"));
+      q.add(QStringLiteral(" :id_lote_entrada, :id_lote_abate)"));
+      q.add(QStringLiteral(" ON CONFLICT (id_lote_entrada, id_lote_abate) DO UPDATE"));
+      q.add(QStringLiteral(" SET quantidade_peca = COALESCE(LOTE_ENTRADA_LOTE_ABATE.quantidade_peca, 0) + EXCLUDED.quantidade_peca"));
+      numeroOuNulo(q.ParamByName(QStringLiteral("quantidade_peca")), item.quantidadePeca);
+      numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
+      numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_abate")), item.idLoteAbate);
+      q.ExecSQL();
+      e.listaLoteAbate.erase(e.listaLoteAbate.begin());
+    }
+  } catch (...) {
+    const QString mensagem = kProblemas + erroAtual();
+    job.Mensagem(mensagem, 12);
+    e.listaLoteAbate.clear();
+    job.DesfazerEtiqueta(QStringLiteral("06-") + mensagem);
+    encerraJob();
+  }
+  e.listaLoteAbate.clear();
+}
+
+bool ColocarCaixaNaPrateleira(db::Database& b, const QString& tipoPrateleira, double sequencialProduto,
+                              const QString& numeroCaixa, const rtl::Variant& idLoteEntrada) {
+  bool colocada = false;
+  if (tipoPrateleira == QLatin1String("P") || tipoPrateleira == QLatin1String("A")) {
+    db::Query q(b);
+    q.add(kTag + QStringLiteral(" WITH caixa AS ("));
+    q.add(QStringLiteral("   SELECT COALESCE(CAST(:id_lote_entrada AS numeric),"));
+    q.add(QStringLiteral("              (SELECT max(l.id_lote_entrada) FROM KOVAR_PCP.LOTE_ENTRADA l"));
+    q.add(QStringLiteral("                WHERE l.numero_caixa = CAST(:numero_caixa AS varchar))) id_lote_entrada),"));
+    q.add(QStringLiteral(" vagas AS ("));
+    q.add(QStringLiteral("   SELECT ip.id_item_prateleira, ip.ordem, ip.id_lote_entrada, p.numero_prateleira"));
+    q.add(QStringLiteral("     FROM KOVAR_PCP.item_prateleira ip JOIN KOVAR_PCP.prateleira p ON p.id_prateleira = ip.id_prateleira"));
+    q.add(QStringLiteral("    WHERE (CAST(:tipo_prateleira AS varchar) = 'P' AND p.sequencial_produto = :sequencial_produto)"));
+    q.add(QStringLiteral("       OR (CAST(:tipo_prateleira AS varchar) = 'A' AND p.sequencial_produto IS NULL)),"));
+    // A shelf is full when its last slot is taken.
+    q.add(QStringLiteral(" cheia AS ("));
+    q.add(QStringLiteral("   SELECT EXISTS (SELECT 1 FROM vagas v WHERE v.id_lote_entrada IS NOT NULL"));
+    q.add(QStringLiteral("      AND v.id_item_prateleira = (SELECT max(v2.id_item_prateleira) FROM vagas v2"));
+    q.add(QStringLiteral("                                   WHERE v2.numero_prateleira = v.numero_prateleira)) alguma),"));
+    q.add(QStringLiteral(" menor_livre AS ("));
+    q.add(QStringLiteral("   SELECT numero_prateleira, nvl(min(ordem) FILTER (WHERE id_lote_entrada IS NULL), 0) ordem"));
+    q.add(QStringLiteral("     FROM vagas GROUP BY numero_prateleira),"));
+    q.add(QStringLiteral(" proxima AS ("));
+    q.add(QStringLiteral("   SELECT nvl(max(ordem) FILTER (WHERE id_lote_entrada IS NOT NULL), 0) + 1 ordem FROM vagas),"));
+    q.add(QStringLiteral(" candidatas AS ("));
+    q.add(QStringLiteral("   SELECT v.id_item_prateleira FROM vagas v, cheia"));
+    q.add(QStringLiteral("    WHERE v.id_lote_entrada IS NULL"));
+    q.add(QStringLiteral("      AND ((cheia.alguma AND EXISTS (SELECT 1 FROM menor_livre m"));
+    q.add(QStringLiteral("                                     WHERE m.numero_prateleira = v.numero_prateleira AND m.ordem = v.ordem))"));
+    q.add(QStringLiteral("        OR (NOT cheia.alguma AND v.ordem = (SELECT ordem FROM proxima))))"));
+    // The slot is taken in this statement, under its row lock.
+    q.add(QStringLiteral(" UPDATE KOVAR_PCP.item_prateleira ip SET id_lote_entrada = (SELECT id_lote_entrada FROM caixa)"));
+    q.add(QStringLiteral("  WHERE ip.id_item_prateleira = ("));
+    q.add(QStringLiteral("        SELECT s.id_item_prateleira FROM KOVAR_PCP.item_prateleira s"));
+    q.add(QStringLiteral("          JOIN KOVAR_PCP.prateleira p ON p.id_prateleira = s.id_prateleira"));
+    q.add(QStringLiteral("         WHERE s.id_item_prateleira IN (SELECT id_item_prateleira FROM candidatas)"));
+    q.add(QStringLiteral("           AND s.id_lote_entrada IS NULL"));
+    q.add(QStringLiteral("         ORDER BY p.corredor, p.numero_prateleira, s.id_item_prateleira"));
+    q.add(QStringLiteral("         LIMIT 1 FOR UPDATE OF s)"));
+    q.add(QStringLiteral("    AND ip.id_lote_entrada IS NULL"));
+    q.add(QStringLiteral("    AND (SELECT id_lote_entrada FROM caixa) IS NOT NULL"));
+    numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), idLoteEntrada);
+    q.ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
+    q.ParamByName(QStringLiteral("tipo_prateleira")).setAsString(tipoPrateleira);
+    q.ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(sequencialProduto);
+    // A slot another station took between this statement's look and its
+    // lock is passed over; the rules are looked at again on fresh data.
+    for (int tentativa = 0; tentativa < 3 && !colocada; ++tentativa) {
+      q.ExecSQL();
+      colocada = q.RowsAffected() > 0;
+    }
+  }
+  b.commitPending();
+  return colocada;
+}
+
+bool AtualizarPrateleira(TGeraEtiquetaTesteira& job) {
+  const TEtiqueta& e = job.etiqueta;
+  try {
+    ColocarCaixaNaPrateleira(banco(job.dataBaseNameThread), e.tipoPrateleira, e.sequencialProduto, e.numeroCaixa,
+                             e.idLoteEntradaGerado);
+    return true;
+  } catch (...) {
+    job.DesfazerEtiqueta(QStringLiteral("01-") + erroAtual());
+    return false;
+  }
+}
+
+void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseName) {
+  db::Database& b = banco(dataBaseName);
+  const QString carcaca = QStringLiteral(
+      " WHERE SUBSTR(CRACHA, 1, 4) = SUBSTR(CAST(:CRACHA AS varchar), 1, 4)"
+      "   AND DATA_ABATE = CAST(:DATA_ABATE AS timestamp) AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  auto binds = [&](db::Query& q) {
+    q.ParamByName(QStringLiteral("CRACHA")).setAsString(etq.cracha);
+    dataOuNulo(q.ParamByName(QStringLiteral("DATA_ABATE")), etq.dataAbate);
+    numeroOuNulo(q.ParamByName(QStringLiteral("CODIGO_EMPRESA")), etq.codigoEmpresa);
+  };
+  if (etq.seta2ViaImpressa) {
+    db::Query q(b);
+    q.add(kTag + QStringLiteral(" UPDATE KOVAR_PEC.REGISTRO_ABATE SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER)"));
+    q.add(carcaca + QStringLiteral(" AND NVL(IMPRIMIU, 0) = 1"));
+    binds(q);
+    q.ExecSQL();
+    if (q.RowsAffected() > 0) return;
+  }
+  db::Query q(b);
+  q.add(kTag + QStringLiteral(" UPDATE KOVAR_PEC.REGISTRO_ABATE SET IMPRIMIU = 1"));
+  q.add(carcaca);
+  binds(q);
+  q.ExecSQL();
+}
+
+void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
+  const TEtiqueta& e = job.etiqueta;
+  Reprocesso r;
+  const bool restaura = e.reprocessamento == 1 && !e.idLoteEntradaGerado.isEmpty() &&
+                        tomaReprocesso(&job, e.idLoteEntradaGerado.toDouble(), r);
+  if (!e.atualizaPrateleira && !e.geraLoteEntrada && !restaura) return;
+  db::Database& b = banco(job.dataBaseNameThread);
+  // One statement, so the slot, the box and the earlier box come back
+  // together or not at all.
+  db::Query q(b);
+  q.add(kTag + QStringLiteral(" SELECT pkg_lote_entrada.desfazer_etiqueta(:libera_prateleira, :apaga_lote,"));
+  q.add(QStringLiteral(" CAST(:id_lote_entrada AS numeric), CAST(:motivo AS text), CAST(:id_lote_anterior AS numeric),"));
+  q.add(QStringLiteral(" CAST(:id_conta_corrente_lote AS numeric)) FROM dual"));
+  q.ParamByName(QStringLiteral("libera_prateleira")).setAsInteger(e.atualizaPrateleira ? 1 : 0);
+  q.ParamByName(QStringLiteral("apaga_lote")).setAsInteger(e.geraLoteEntrada ? 1 : 0);
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
+  q.ParamByName(QStringLiteral("motivo")).setAsString(motivo.left(kTamanhoMaximoMotivo));
+  if (restaura) {
+    q.ParamByName(QStringLiteral("id_lote_anterior")).setAsFloat(r.idLoteAnterior);
+    q.ParamByName(QStringLiteral("id_conta_corrente_lote")).setAsFloat(r.idContaCorrenteLote);
+  } else {
+    q.ParamByName(QStringLiteral("id_lote_anterior")).clear();
+    q.ParamByName(QStringLiteral("id_conta_corrente_lote")).clear();
+  }
+  q.Open();
+  b.commitPending();
+}

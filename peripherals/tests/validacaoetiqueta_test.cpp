@@ -1,0 +1,635 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "db/database.h"
+#include "frame/datamodule_library.h"
+#include "frame/u_kovar.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "peripherals/u_validacaoetiqueta.h"
+#include "printersink.h"
+#include "rtl/datetime.h"
+#include "rtl/format.h"
+#include "rtl/exceptions.h"
+#include "support/labeldb.h"
+#include "ui/seam.h"
+
+namespace {
+
+// A job whose steps the test calls one by one (no thread, no label lock);
+// it records the reasons of its undos.
+class JobDireto : public TGeraEtiquetaTesteira {
+ public:
+  explicit JobDireto(const TEtiqueta& e) : TGeraEtiquetaTesteira(semLock(e), false) {}
+  QStringList motivos;
+  void DesfazerEtiqueta(const QString& motivo) override {
+    motivos << motivo;
+    TGeraEtiquetaTesteira::DesfazerEtiqueta(motivo);
+  }
+
+ private:
+  static TEtiqueta semLock(TEtiqueta e) {
+    e.usaSpoolImpressora = true;
+    return e;
+  }
+};
+
+db::Database& banco() { return DataModule_Library->Database1; }
+
+QString valor(const QString& sql) {
+  db::Query q(banco());
+  q.setSQL(sql);
+  q.Open();
+  return q.Eof() ? QStringLiteral("<none>") : q.Fields(0).AsString();
+}
+
+class ValidacaoEtiqueta : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bench = new labeltest::LabelBench;
+    bench->exec(QStringLiteral(
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'Frigorifico', '123') "
+        "  ON CONFLICT DO NOTHING;"
+        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica, tipo_processo) VALUES "
+        "  (5, 1, '7', 'D'), (6, 1, 'X', 'D');"
+        "INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, imprime_empresa) "
+        "  VALUES (1, NULL, 1);"
+        "INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote) VALUES (1, 10);"
+        "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (100, 1000, 'Picanha');"
+        "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao) "
+        "  VALUES (50, 1, 5, 'A');"
+        "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+        "  quantidade_produzir, tolerancia) VALUES (60, 50, 100, 'A', 100, NULL);"
+        "INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, numero_prateleira) VALUES "
+        "  (1, 100, 1, 1), (2, 100, 1, 2);"
+        "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem) "
+        "  SELECT g, CASE WHEN g <= 20 THEN 1 ELSE 2 END, ((g - 1) % 20) + 1 FROM generate_series(1, 40) g;"
+        // Records what the box's delete saw, and fails the delete of box 999999.
+        "CREATE TABLE public.visto_no_delete (id_lote_entrada numeric, cancelando numeric, motivo text, "
+        "  vaga_livre boolean);"
+        "GRANT SELECT, INSERT ON public.visto_no_delete TO \"KOVAR_USER\";"
+        "CREATE OR REPLACE FUNCTION public.registra_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "  INSERT INTO public.visto_no_delete VALUES (OLD.id_lote_entrada, pkg_lote_entrada.v_cancelando_impressao(), "
+        "    pkg_lote_entrada.v_motivo_nao_impressao(), NOT EXISTS (SELECT 1 FROM kovar_pcp.item_prateleira "
+        "    WHERE id_lote_entrada = OLD.id_lote_entrada));"
+        "  IF OLD.numero_caixa = 'NAOAPAGA' THEN RAISE EXCEPTION 'caixa protegida'; END IF;"
+        "  RETURN OLD; END $$;"
+        "CREATE TRIGGER zz_registra_delete BEFORE DELETE ON kovar_pcp.lote_entrada "
+        "  FOR EACH ROW EXECUTE FUNCTION public.registra_delete();"
+        // One label: the box number; no row for "SEMLINHA".
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) VALUES "
+        "  (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual "
+        "   WHERE CAST(:NUMERO_CAIXA AS varchar) NOT LIKE ''SEMLINHA%''', '^XA^FD<<CAIXA>>^FS^XZ'),"
+        // A fixed layout whose data query finds no row.
+        "  (72, 'fixo', 1, 0, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual WHERE 1 = 0', NULL);"));
+  }
+  static void TearDownTestSuite() {
+    delete bench;
+    bench = nullptr;
+  }
+  void SetUp() override {
+    bench->exec(QStringLiteral(
+        "UPDATE kovar_pcp.lote_entrada SET numero_caixa = 'X' WHERE numero_caixa = 'NAOAPAGA';"
+        "UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL;"
+        "DELETE FROM kovar_pcp.lote_entrada_lote_abate; DELETE FROM kovar_pcp.conta_corrente_lote;"
+        "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM public.visto_no_delete;"
+        "DELETE FROM kovar_pcp.lote_entrada_nao_impresso;"
+        "UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'A', quantidade_produzida = 0;"));
+  }
+
+  // A request that passes every check it asks for.
+  static TEtiqueta pedido() {
+    TEtiqueta e;
+    e.qtdEtiquetas = 1;
+    e.iteracaoEtiquetas = 1;
+    e.validaTesteira = true;
+    e.origemProcessoLinha = QStringLiteral("D");
+    e.operacaoProcessoTela = QStringLiteral("PR");
+    e.idTabelaPcp = rtl::Variant(50.0);
+    e.idItemTabelaPcp = rtl::Variant(60.0);
+    e.numeroLote = 10;
+    e.idParametroLote = 1;
+    e.codigoProduto = QStringLiteral("1000");
+    e.sequencialProduto = 100;
+    e.unidadeMedidaProduto = QStringLiteral("KG");
+    e.qtdPC = 10;
+    e.validaPeso = true;
+    e.pesoLiquido = 5;
+    e.idLinhaProducao = 5;
+    e.numeroCaixa = QStringLiteral("C0001");
+    e.dataProducao = rtl::Date();
+    e.dataValidade = rtl::DateTime{rtl::Date().days + 30};
+    e.nomeTerminal = QStringLiteral("ESTZPL01");
+    return e;
+  }
+  static int conta(const QString& sql) { return valor(sql).toInt(); }
+
+  static labeltest::LabelBench* bench;
+};
+labeltest::LabelBench* ValidacaoEtiqueta::bench = nullptr;
+
+// ---- numbering ----
+
+TEST_F(ValidacaoEtiqueta, NumeroDaCaixaComFabricaEFormatoPadrao) {
+  bench->exec(QStringLiteral("SELECT setval('kovar_pcp.sq_numero_caixa', 1233)"));
+  TEtiqueta e = pedido();
+  JobDireto job(e);
+  EXPECT_EQ(GerarNumeroCaixa(job), QStringLiteral("00001234007"));
+  EXPECT_EQ(job.etiqueta.codigoFabricaCodBar, QStringLiteral("7"));
+  EXPECT_EQ(GerarNumeroCaixa(job), QStringLiteral("00001235007"));
+}
+
+TEST_F(ValidacaoEtiqueta, NumeroQueNaoSaiRecusaAEtiquetaENadaEGravado) {
+  ui::seam::Scope scope;
+  TEtiqueta e = pedido();
+  e.idLinhaProducao = 6;  // factory code "X" cannot be a number
+  e.numeroCaixa.clear();
+  e.geraLoteEntrada = true;
+  for (bool valida : {true, false}) {
+    e.validaTesteira = valida;
+    JobDireto job(e);
+    job.etiqueta.numeroCaixa = GerarNumeroCaixa(job);
+    EXPECT_TRUE(job.etiqueta.numeroCaixa.isEmpty());
+    job.validouEtq = true;
+    if (valida) ValidarEtiqueta(job);
+    GerarLoteEntrada(job);
+    EXPECT_FALSE(job.validouEtq);
+  }
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."));
+}
+
+TEST_F(ValidacaoEtiqueta, DuasEstacoesNuncaTiramOMesmoNumero) {
+  std::mutex m;
+  std::set<QString> numeros;
+  auto estacao = [&] {
+    JobDireto job(pedido());
+    for (int i = 0; i < 50; ++i) {
+      const QString n = GerarNumeroCaixa(job);
+      std::lock_guard l(m);
+      numeros.insert(n);
+    }
+  };
+  std::thread a(estacao), b(estacao);
+  a.join();
+  b.join();
+  EXPECT_EQ(numeros.size(), 100u);
+  EXPECT_EQ(numeros.count(QString()), 0u);
+}
+
+// ---- the checks ----
+
+struct Caso {
+  const char* nome;
+  void (*ajuste)(TEtiqueta&);
+  const char* mensagem;  // nullptr: passes
+  int fonte;
+};
+
+TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
+  const Caso casos[] = {
+      {"passa", [](TEtiqueta&) {}, nullptr, 0},
+      {"peso zero", [](TEtiqueta& e) { e.pesoLiquido = 0; }, "Peso inválido!\rPeso 0(zerado)!", 30},
+      {"peso negativo", [](TEtiqueta& e) { e.pesoLiquido = -1; }, "Peso inválido!\rPeso 0(zerado)!", 30},
+      {"sem pecas", [](TEtiqueta& e) { e.qtdPC = 0; }, "Informe a Quantidade de Peças!", 35},
+      {"origem T sem pecas",
+       [](TEtiqueta& e) {
+         e.origemProcessoLinha = "T";
+         e.qtdPC = 0;
+       },
+       nullptr, 0},
+      {"origem T sem fabrica",
+       [](TEtiqueta& e) {
+         e.origemProcessoLinha = "T";
+         e.imprimeCodigoFabricaCodBar = true;
+       },
+       "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => 5", 20},
+      {"RP sem ordem nem lote",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RP";
+         e.idTabelaPcp = rtl::Variant(999.0);
+         e.numeroLote = 999;
+         e.qtdPC = 0;
+       },
+       nullptr, 0},
+      {"RP vencida",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RP";
+         e.dataValidade = rtl::Date();
+       },
+       "Data de Validade(%1) inválida!!", 20},
+      {"sem ordem", [](TEtiqueta& e) { e.idTabelaPcp = rtl::Variant(999.0); },
+       "Ordem de Produção não informada!\rÉ necessário Informar!", 24},
+      {"sem lote", [](TEtiqueta& e) { e.numeroLote = 999; }, "Informe o Lote!", 35},
+      {"tara negativa",
+       [](TEtiqueta& e) {
+         e.validaTara = true;
+         e.tara = -0.5;
+       },
+       "Tara inválida, não pode ser negativa!", 30},
+      {"abaixo do minimo",
+       [](TEtiqueta& e) {
+         e.validaQtdMinima = true;
+         e.qtdPcMinima = 12;
+       },
+       "Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: 12 )", 20},
+      {"peso fora da faixa",
+       [](TEtiqueta& e) {
+         e.validaPesoMinimoMaximo = true;
+         e.pesoMinimo = 10;
+         e.pesoMaximo = 20;
+       },
+       "Peso inválido!\rDeve estar entre 10,000 Kg e 20,000 Kg", 23},
+  };
+  const QString hoje = rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::Date());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui::seam::Scope scope;
+    TEtiqueta e = pedido();
+    c.ajuste(e);
+    JobDireto job(e);
+    job.validouEtq = true;
+    ValidarEtiqueta(job);
+    const auto shown = scope.shown();
+    if (!c.mensagem) {
+      EXPECT_TRUE(job.validouEtq);
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    EXPECT_FALSE(job.validouEtq);
+    ASSERT_EQ(shown.size(), 1u);
+    QString esperado = QString::fromUtf8(c.mensagem);
+    if (esperado.contains(QLatin1String("%1"))) esperado = esperado.arg(hoje);
+    EXPECT_EQ(shown[0].text, esperado);
+    EXPECT_EQ(shown[0].fontSize, c.fonte);
+  }
+}
+
+TEST_F(ValidacaoEtiqueta, ErroNoSaldoDePecasRecusaComMensagem) {
+  ui::seam::Scope scope;
+  bench->exec(QStringLiteral("ALTER TABLE kovar_pec.pesagem_desossa RENAME TO pesagem_desossa_fora"));
+  TEtiqueta e = pedido();
+  e.validaPcPrdRastreabilidade = true;
+  JobDireto job(e);
+  job.validouEtq = true;
+  ValidarEtiqueta(job);
+  bench->exec(QStringLiteral("ALTER TABLE kovar_pec.pesagem_desossa_fora RENAME TO pesagem_desossa"));
+  EXPECT_FALSE(job.validouEtq);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_TRUE(scope.shown()[0].text.contains(QLatin1String("pesagem_desossa")));
+}
+
+TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
+  ui::seam::Scope scope;
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (1, 50, 5);"
+      "INSERT INTO kovar_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso) "
+      "  SELECT g, 1, 100, 10 FROM generate_series(1, 8) g;"));
+  TEtiqueta e = pedido();
+  e.validaPcPrdRastreabilidade = true;
+  JobDireto job(e);
+  EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), e.idItemTabelaPcp), 8.0);
+  job.validouEtq = true;
+  ValidarEtiqueta(job);
+  bench->exec(QStringLiteral("DELETE FROM kovar_pec.pesagem_desossa; DELETE FROM kovar_pcp.ordem_producao;"));
+  EXPECT_FALSE(job.validouEtq);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text,
+            QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (10) ultrapassou "
+                           "a quantidade restante possível(8) em Relação a Matéria Prima que Entrou na Produção!"));
+  EXPECT_EQ(scope.shown()[0].fontSize, 18);
+}
+
+// The generic order's quota: the box that crosses it closes the item once
+// it is recorded; a label refused by a later check leaves the item open.
+TEST_F(ValidacaoEtiqueta, CotaDaOrdemGenericaFechaOItemSoComACaixaGravada) {
+  ui::seam::Scope scope;
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, id_tabela_pcp, "
+      "  id_item_tabela_pcp) VALUES (900001, 'ANT', 100, 98, 50, 60)"));
+  TEtiqueta e = pedido();
+  e.OrdemProducaoGenerica = true;
+  e.geraLoteEntrada = true;
+  {
+    TEtiqueta vencida = e;
+    vencida.dataValidade = rtl::DateTime{rtl::Date().days - 1};
+    JobDireto job(vencida);
+    job.validouEtq = true;
+    ValidarEtiqueta(job);
+    EXPECT_FALSE(job.validouEtq);
+    EXPECT_EQ(valor("SELECT situacao FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 60"), "A");
+  }
+  JobDireto job(e);
+  job.validouEtq = true;
+  ValidarEtiqueta(job);
+  EXPECT_TRUE(job.validouEtq);
+  EXPECT_EQ(valor("SELECT situacao FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 60"), "A");
+  GerarLoteEntrada(job);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0001'"), 1);
+  EXPECT_EQ(valor("SELECT situacao FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 60"), "C");
+  EXPECT_EQ(scope.shown().size(), 1u);  // only the expired label's message
+}
+
+// ---- recording ----
+
+TEST_F(ValidacaoEtiqueta, GravaACaixaComAsColunasDoPedido) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.producao = 1;
+  e.tipoEmbalagem = rtl::Variant(QStringLiteral("3"));
+  e.sexo = rtl::Variant(QStringLiteral("M"));
+  e.idProcesso = 0;
+  e.idRecepcaoOrigem = rtl::Variant(QString());
+  e.utilizaProcessoProducao = true;
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  ASSERT_FALSE(job.etiqueta.idLoteEntradaGerado.isEmpty());
+  const QString id = job.etiqueta.idLoteEntradaGerado.toString();
+  EXPECT_EQ(valor("SELECT numero_caixa || '|' || peso || '|' || quantidade || '|' || tipo_embalagem || '|' || sexo "
+                  "|| '|' || coalesce(id_processo::text, 'nulo') || '|' || coalesce(id_recepcao_origem::text, 'nulo') "
+                  "|| '|' || utiliza_processo_producao || '|' || id_linha_producao || '|' || producao "
+                  "|| '|' || (data_producao = date_trunc('day', LOCALTIMESTAMP))::text "
+                  "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + id),
+            QStringLiteral("C0001|5.000|10.000|3|M|nulo|nulo|1|5|1|true"));
+}
+
+TEST_F(ValidacaoEtiqueta, DoisItensDoMesmoLoteSomamNumaLinha) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaLoteAbate = 1;
+  e.listaLoteAbate = {{rtl::Variant(7.0), rtl::Variant(3.0)}, {rtl::Variant(8.0), rtl::Variant(2.0)},
+                      {rtl::Variant(7.0), rtl::Variant(4.0)}};
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  AtualizarLoteAbate(job);
+  EXPECT_TRUE(job.etiqueta.listaLoteAbate.empty());
+  const QString id = job.etiqueta.idLoteEntradaGerado.toString();
+  EXPECT_EQ(valor("SELECT string_agg(id_lote_abate || ':' || quantidade_peca, ',' ORDER BY id_lote_abate) "
+                  "FROM kovar_pcp.lote_entrada_lote_abate WHERE id_lote_entrada = " + id),
+            QStringLiteral("7:7,8:2"));
+}
+
+TEST_F(ValidacaoEtiqueta, FalhaAoGravarMostraDesfazCom05EEncerra) {
+  ui::seam::Scope scope;
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);  // label 1 is recorded
+  const QString primeira = job.etiqueta.idLoteEntradaGerado.toString();
+  job.etiqueta.numeroCaixa = QString(40, QLatin1Char('9'));  // longer than the column
+  EXPECT_THROW(GerarLoteEntrada(job), rtl::EAbort);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  const QString texto = scope.shown()[0].text;
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r"))) << texto.toStdString();
+  EXPECT_GT(texto.size(), 40);
+  EXPECT_EQ(scope.shown()[0].fontSize, 12);
+  ASSERT_EQ(job.motivos.size(), 1);
+  EXPECT_EQ(job.motivos[0], QStringLiteral("05-") + texto);
+  // The box of the label before stays.
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + primeira), 1);
+}
+
+TEST_F(ValidacaoEtiqueta, FalhaNosLotesDeAbateDesfazCom06) {
+  ui::seam::Scope scope;
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaLoteAbate = 1;
+  e.listaLoteAbate = {{rtl::Variant(QStringLiteral("lote?")), rtl::Variant(3.0)}};
+  e.listaLoteAbate[0].idLoteAbate = rtl::Variant::null();  // the lot column takes no null
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  EXPECT_THROW(AtualizarLoteAbate(job), rtl::EAbort);
+  EXPECT_TRUE(job.etiqueta.listaLoteAbate.empty());
+  ASSERT_EQ(job.motivos.size(), 1);
+  EXPECT_TRUE(job.motivos[0].startsWith(QStringLiteral("06-Problemas ao gerar Etiqueta Testeira! \r")));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+}
+
+// ---- shelves ----
+
+TEST_F(ValidacaoEtiqueta, PrateleiraDoProdutoPelaProximaOrdem) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900001, 'P1'), (900002, 'P2'), (900003, 'P3');"));
+  EXPECT_TRUE(ColocarCaixaNaPrateleira(banco(), "P", 100, "P1", rtl::Variant()));
+  EXPECT_TRUE(ColocarCaixaNaPrateleira(banco(), "P", 100, "P2", rtl::Variant()));
+  EXPECT_FALSE(ColocarCaixaNaPrateleira(banco(), "X", 100, "P3", rtl::Variant()));
+  EXPECT_FALSE(ColocarCaixaNaPrateleira(banco(), "A", 100, "P3", rtl::Variant()));  // no shelf of any product
+  // Order 1 of shelf 1 (corridor 1), then the next order, 2, of shelf 1.
+  EXPECT_EQ(valor("SELECT string_agg(id_lote_entrada || '@' || id_item_prateleira, ',' ORDER BY id_lote_entrada) "
+                  "FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"),
+            QStringLiteral("900001@1,900002@2"));
+}
+
+TEST_F(ValidacaoEtiqueta, DuasEstacoesNuncaTomamAMesmaVaga) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
+      "  SELECT 900000 + g, 'V' || g FROM generate_series(1, 40) g;"));
+  std::atomic<int> falhas{0};
+  auto estacao = [&](int primeira) {
+    auto h = bench->database().connectAdmin();
+    h->execute(QStringLiteral("SELECT set_config('search_path', '\"$user\", public, oracle', false)"));
+    db::Database d(QStringLiteral("estacao"));
+    d.setHandle(h.get());
+    for (int i = primeira; i < 40; i += 2) {
+      try {
+        if (!ColocarCaixaNaPrateleira(d, "P", 100, QString(), rtl::Variant(double(900001 + i)))) ++falhas;
+      } catch (...) {
+        ++falhas;
+      }
+    }
+    d.close();
+  };
+  std::thread a(estacao, 0), b(estacao, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(falhas.load(), 0);
+  EXPECT_EQ(conta("SELECT count(DISTINCT id_lote_entrada) FROM kovar_pcp.item_prateleira"), 40);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 40);
+}
+
+TEST_F(ValidacaoEtiqueta, FalhaNaPrateleiraDesfazCom01) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  bench->exec(QStringLiteral("ALTER TABLE kovar_pcp.prateleira RENAME TO prateleira_fora"));
+  const bool ok = AtualizarPrateleira(job);
+  bench->exec(QStringLiteral("ALTER TABLE kovar_pcp.prateleira_fora RENAME TO prateleira"));
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(job.motivos.size(), 1);
+  EXPECT_TRUE(job.motivos[0].startsWith(QStringLiteral("01-")));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+}
+
+// ---- undo ----
+
+TEST_F(ValidacaoEtiqueta, DesfazerSoImpressaoNaoExecutaNada) {
+  TEtiqueta e = pedido();
+  JobDireto job(e);
+  db::Handle& h = banco().requireHandle();
+  h.resetStats();
+  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(h.stats().roundTrips, 0u);
+}
+
+TEST_F(ValidacaoEtiqueta, DesfazerLiberaAVagaApagaACaixaEComitaUmaVez) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  ASSERT_TRUE(AtualizarPrateleira(job));
+  const QString id = job.etiqueta.idLoteEntradaGerado.toString();
+  ASSERT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada = " + id), 1);
+  banco().startTransaction();  // the screen's transaction: the undo's commit covers it
+  db::Handle& h = banco().requireHandle();
+  h.resetStats();
+  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(h.stats().statements, 1u);
+  EXPECT_TRUE(banco().inTransaction());
+  banco().rollback();  // nothing left to undo: it was committed
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + id), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 0);
+  EXPECT_EQ(valor("SELECT cancelando || '|' || motivo || '|' || vaga_livre FROM public.visto_no_delete"),
+            QStringLiteral("1|04-Falha na impressão|true"));
+  EXPECT_EQ(valor("SELECT motivo FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " + id),
+            QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(valor("SELECT pkg_lote_entrada.v_cancelando_impressao()"), QStringLiteral("0"));
+}
+
+TEST_F(ValidacaoEtiqueta, DesfazerQueFalhaNaoAplicaNadaEZeraOIndicador) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  e.numeroCaixa = QStringLiteral("NAOAPAGA");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  ASSERT_TRUE(AtualizarPrateleira(job));
+  EXPECT_THROW(DesfazerEtiqueta(job, QStringLiteral("03-x")), std::exception);
+  EXPECT_EQ(valor("SELECT pkg_lote_entrada.v_cancelando_impressao()"), QStringLiteral("0"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'NAOAPAGA'"), 1);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 1);
+}
+
+TEST_F(ValidacaoEtiqueta, MotivoLongoECortadoAoLimite) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  DesfazerEtiqueta(job, QStringLiteral("02-") + QString(5000, QLatin1Char('x')));
+  EXPECT_EQ(conta("SELECT length(motivo) FROM kovar_pcp.lote_entrada_nao_impresso"), kTamanhoMaximoMotivo);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+}
+
+TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJob) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, reprocessamento, "
+      "  cancelado, tipo_movimento, especie_movimento) VALUES (900077, 'ANTIGA', 100, 12, 0, 0, 1, 'PR');"
+      "CALL pkg_conta_corrente_lote.incluir(900077, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA', NULL, 12, 900077, "
+      "  1, 'PR', 'outro', 'E', 0);"));
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.reprocessamento = 1;
+  e.idLoteAnteriorRep = rtl::Variant(900077.0);
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
+            QStringLiteral("1|1"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = 900077"), 2);
+  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
+            QStringLiteral("0|0"));
+  EXPECT_EQ(valor("SELECT string_agg(tipo_lancamento, ',') FROM kovar_pcp.conta_corrente_lote "
+                  "WHERE id_lote_entrada = 900077"),
+            QStringLiteral("E"));
+  // A reprocessing whose cancel step never ran restores nothing.
+  bench->exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 900077"));
+  JobDireto outro(e);
+  outro.etiqueta.idLoteEntradaGerado = rtl::Variant(123456.0);
+  DesfazerEtiqueta(outro, QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(valor("SELECT cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"), QStringLiteral("1"));
+}
+
+TEST_F(ValidacaoEtiqueta, MarcaORegistroDeAbateImpresso) {
+  bench->exec(QStringLiteral(
+      "DELETE FROM kovar_pec.registro_abate;"
+      "INSERT INTO kovar_pec.registro_abate (id_registro_abate, cracha, data_abate, codigo_empresa, imprimiu) VALUES "
+      "  (1, '1234A', '2026-12-01', 1, 0), (2, '1234B', '2026-12-01', 1, 0), (3, '9999A', '2026-12-01', 1, 0);"));
+  TEtiqueta e;
+  e.cracha = QStringLiteral("1234Z");
+  e.dataAbate = rtl::Variant(rtl::EncodeDate(2026, 12, 1));
+  e.codigoEmpresa = rtl::Variant(1.0);
+  MarcarRegistroAbateImpresso(e, QStringLiteral("Data_Base"));
+  EXPECT_EQ(valor("SELECT string_agg(imprimiu::text, ',' ORDER BY id_registro_abate) FROM kovar_pec.registro_abate"),
+            QStringLiteral("1,1,0"));
+  e.seta2ViaImpressa = true;
+  MarcarRegistroAbateImpresso(e, QStringLiteral("Data_Base"));
+  EXPECT_EQ(valor("SELECT string_agg(segunda_via::text, ',' ORDER BY id_registro_abate) FROM kovar_pec.registro_abate"),
+            QStringLiteral("1,1,0"));
+}
+
+// ---- through the label thread ----
+
+TEST_F(ValidacaoEtiqueta, PedidoDeDuasEtiquetasGravaDuasCaixasEImprimeAsDuas) {
+  ui::seam::Scope scope;
+  printersink::PrinterSink sink;
+  bench->setStationMap("ZEBRA1=" + sink.url() + "\n");
+  bench->exec(QStringLiteral("SELECT setval('kovar_pcp.sq_numero_caixa', 499)"));
+  TEtiqueta e = pedido();
+  e.qtdEtiquetas = 2;
+  e.numeroCaixa.clear();
+  e.geraLoteEntrada = true;
+  e.imprimeTesteira = true;
+  e.portaImpressora = QStringLiteral("ZEBRA1");
+  e.idLayoutImpressao = 71;
+  auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
+  job->WaitFor();
+  ASSERT_TRUE(sink.waitForJobs(2));
+  EXPECT_EQ(sink.jobs(), (std::vector<QByteArray>{"^XA^FD00000500007^FS^XZ\r\n", "^XA^FD00000501007^FS^XZ\r\n"}));
+  EXPECT_EQ(valor("SELECT string_agg(numero_caixa || '/' || peso || '/' || quantidade || '/' || id_tabela_pcp "
+                  "|| '/' || producao || '/' || nome_terminal, ',' ORDER BY id_lote_entrada) FROM kovar_pcp.lote_entrada"),
+            QStringLiteral("00000500007/5.000/10.000/50/1/ESTZPL01,00000501007/5.000/10.000/50/1/ESTZPL01"));
+  EXPECT_TRUE(scope.shown().empty());
+}
+
+TEST_F(ValidacaoEtiqueta, LayoutQueFalhaDepoisDeGravarNaoDeixaCaixa) {
+  ui::seam::Scope scope;
+  printersink::PrinterSink sink;
+  bench->setStationMap("ZEBRA1=" + sink.url() + "\n");
+  TEtiqueta e = pedido();
+  e.numeroCaixa = QStringLiteral("SEMLINHA1");
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  e.imprimeTesteira = true;
+  e.portaImpressora = QStringLiteral("ZEBRA1");
+  e.idLayoutImpressao = 72;
+  auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
+  job->WaitFor();
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM public.visto_no_delete WHERE cancelando = 1"), 1);
+  EXPECT_EQ(sink.jobCount(), 0);
+  EXPECT_FALSE(scope.shown().empty());
+}
+
+}  // namespace
