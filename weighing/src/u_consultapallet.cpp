@@ -1,6 +1,5 @@
 #include "weighing/u_consultapallet.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -86,7 +85,7 @@ TF_ConsultaPallet::TF_ConsultaPallet(QWidget* owner) : TF_Single_Form5(owner) {
   ui::on(b_produto, &QToolButton::clicked, this, [this] { b_produtoClick(b_produto); });
   keys().add(Qt::Key_F2, [this] { B_Sair->click(); });
   keys().add(Qt::Key_F3, [this] {
-    QWidget* foco = QApplication::focusWidget();
+    QWidget* foco = focusWidget();
     if (foco == NumEdit1) b_palletClick(NumEdit1);
     if (foco == NumEdit2) b_produtoClick(NumEdit2);
   });
