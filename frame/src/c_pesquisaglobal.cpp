@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "db/database.h"
-#include "frame/datamodule_library.h"
+#include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
@@ -217,18 +217,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   corpo->addWidget(DBGrid1, 1);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-  Localizar1->setObjectName(QStringLiteral("Localizar1"));
-  Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
-  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-  OK1->setObjectName(QStringLiteral("OK1"));
-  OK1->setShortcut(QKeySequence(Qt::Key_Return));
-  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-  Cancela1->setObjectName(QStringLiteral("Cancela1"));
-  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-  for (QAction* a : {Localizar1, OK1, Cancela1}) a->setShortcutContext(Qt::WidgetShortcut);
+  const frame::MenuPesquisa menu = frame::MontaMenuPesquisa(this, [this] { teclaEnter(); });
+  PopupMenu1 = menu.PopupMenu1;
+  Localizar1 = menu.Localizar1;
+  OK1 = menu.OK1;
+  Cancela1 = menu.Cancela1;
 
   ui::on(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
   ui::on(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
@@ -238,27 +231,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
   ui::on(Cancela1, &QAction::triggered, this, [this] { B_CancelaClick(Cancela1); });
   ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });
   ui::on(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_OKClick(DBGrid1); });
-
-  keys().add(Qt::Key_F3, [this] {
-    if (Localizar1->isEnabled()) Localizar1->trigger();
-  });
-  keys().add(Qt::Key_Return, [this] { teclaEnter(); });
-  keys().add(Qt::Key_Enter, [this] { teclaEnter(); });
-  keys().add(Qt::Key_Escape, [this] { Cancela1->trigger(); });
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() { DBGrid1->setDataSource(nullptr); }
 
-db::Query* TF_PesquisaGlobal::Query() {
-  if (!DataModule_Library) throw rtl::Exception(QStringLiteral("Database not connected"));
-  if (!query_ || dados_ != DataModule_Library) {
-    DBGrid1->setDataSource(nullptr);
-    query_ = std::make_unique<db::Query>(DataModule_Library->Database1);
-    dados_ = DataModule_Library;
-    DBGrid1->setDataSource(query_.get());
-  }
-  return query_.get();
-}
+db::Query* TF_PesquisaGlobal::Query() { return &frame::QueryDoDialogo(query_, dados_, DBGrid1); }
 
 rtl::Variant TF_PesquisaGlobal::Open() {
   db::Query& q = *Query();

@@ -13,8 +13,7 @@
 #include <algorithm>
 
 #include "db/database.h"
-#include "frame/datamodule_library.h"
-#include "frame/pesquisa_condicao.h"
+#include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
@@ -122,16 +121,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : TF_Pesquisa
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() { DBGrid1->setDataSource(nullptr); }
 
-db::Query& TF_PesquisaGlobal5Report::query() {
-  if (!DataModule_Library) throw rtl::Exception(QStringLiteral("Database not connected"));
-  if (!query_ || dados_ != DataModule_Library) {
-    DBGrid1->setDataSource(nullptr);
-    query_ = std::make_unique<db::Query>(DataModule_Library->Database1);
-    dados_ = DataModule_Library;
-    DBGrid1->setDataSource(query_.get());
-  }
-  return *query_;
-}
+db::Query& TF_PesquisaGlobal5Report::query() { return frame::QueryDoDialogo(query_, dados_, DBGrid1); }
 
 QStringList TF_PesquisaGlobal5Report::sqlBase(const QString& linhaWhere) const {
   QStringList sql{QStringLiteral("SELECT T.*  FROM (")};

@@ -1,7 +1,14 @@
-#include "frame/pesquisa_condicao.h"
+#include "frame/pesquisa_comum.h"
 
+#include <QAction>
+#include <QMenu>
+
+#include "db/database.h"
 #include "frame/c_pesquisaglobal5.h"
+#include "frame/datamodule_library.h"
+#include "rtl/exceptions.h"
 #include "ui/dbgrid.h"
+#include "ui/form.h"
 
 namespace frame {
 
@@ -22,6 +29,43 @@ CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comp
     lado = funcao + QLatin1Char('(') + marcador + QLatin1Char(')');
   }
   return {expressao + QLatin1Char(' ') + TF_PesquisaGlobal5::Predicado(comparacao, lado), valor};
+}
+
+db::Query& QueryDoDialogo(std::unique_ptr<db::Query>& query, QPointer<TDataModule_Library>& dados,
+                          ui::DBGrid* grid) {
+  if (!DataModule_Library) throw rtl::Exception(QStringLiteral("Database not connected"));
+  if (!query || dados != DataModule_Library) {
+    grid->setDataSource(nullptr);
+    query = std::make_unique<db::Query>(DataModule_Library->Database1);
+    dados = DataModule_Library;
+    grid->setDataSource(query.get());
+  }
+  return *query;
+}
+
+MenuPesquisa MontaMenuPesquisa(ui::Form* form, std::function<void()> enter) {
+  MenuPesquisa m{};
+  m.PopupMenu1 = new QMenu(form);
+  m.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  const auto item = [&m](const char* nome, const QString& texto, int tecla) {
+    QAction* a = m.PopupMenu1->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setShortcut(QKeySequence(tecla));
+    a->setShortcutContext(Qt::WidgetShortcut);  // the form's key map runs it
+    return a;
+  };
+  m.Localizar1 = item("Localizar1", QStringLiteral("&Localizar"), Qt::Key_F3);
+  m.OK1 = item("OK1", QStringLiteral("OK"), Qt::Key_Return);
+  m.Cancela1 = item("Cancela1", QStringLiteral("Cancela"), Qt::Key_Escape);
+  QAction* localizar = m.Localizar1;
+  QAction* cancela = m.Cancela1;
+  form->keys().add(Qt::Key_F3, [localizar] {
+    if (localizar->isEnabled()) localizar->trigger();
+  });
+  form->keys().add(Qt::Key_Return, enter);
+  form->keys().add(Qt::Key_Enter, enter);
+  form->keys().add(Qt::Key_Escape, [cancela] { cancela->trigger(); });
+  return m;
 }
 
 }  // namespace frame

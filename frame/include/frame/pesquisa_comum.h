@@ -1,8 +1,23 @@
 #pragma once
-// The condition of a word search on one column, shared by the look-up
-// dialogs: the column comes from the dialog's own list, the comparison from
-// its fixed list, and the word only ever travels as the bound value.
+// Pieces the look-up dialogs share: the condition of a word search on one
+// column (the column comes from the dialog's own list, the comparison from its
+// fixed list, and the word only ever travels as the bound value), the
+// dialog's query and its pop-up menu.
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class TDataModule_Library;
+namespace db {
+class Query;
+}
+namespace ui {
+class DBGrid;
+class Form;
+}  // namespace ui
 
 namespace frame {
 
@@ -20,5 +35,22 @@ struct CondicaoPesquisa {
 // pattern needs it.
 CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comparacao, CaixaPesquisa caixa,
                                        const QString& palavra, const QString& parametro);
+
+// The dialog's query on the library's "Data_Base", made on first use and
+// again when the data module was made again; the grid follows it.
+// rtl::Exception without a data module.
+db::Query& QueryDoDialogo(std::unique_ptr<db::Query>& query, QPointer<TDataModule_Library>& dados,
+                          ui::DBGrid* grid);
+
+// The pop-up menu "&Localizar" (F3), "OK" (Enter), "Cancela" (Esc), run by
+// the form's key map: F3 triggers Localizar1 when it is enabled, Enter calls
+// enter, Esc triggers Cancela1.
+struct MenuPesquisa {
+  QMenu* PopupMenu1;
+  QAction* Localizar1;
+  QAction* OK1;
+  QAction* Cancela1;
+};
+MenuPesquisa MontaMenuPesquisa(ui::Form* form, std::function<void()> enter);
 
 }  // namespace frame
