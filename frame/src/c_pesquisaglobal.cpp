@@ -290,22 +290,10 @@ void TF_PesquisaGlobal::B_LocalizaClick(QObject*) {
   if (!query_) return;
   ui::HourGlass espera;
   db::Query& q = *query_;
-  db::Param* p = q.FindParam(nomeWordSearch);
-  const rtl::Variant antes = p ? p->value() : rtl::Variant::null();
-  const bool ativaAntes = q.Active();
-  q.Close();
-  if (p) p->setAsString(ValorWordSearch(ComboBox1->currentIndex(), Word_Search->text()));
   try {
-    q.Open();
+    frame::ReabreOuRestaura(q, q.SQL(), nomeWordSearch,
+                            ValorWordSearch(ComboBox1->currentIndex(), Word_Search->text()));
   } catch (...) {
-    if (p) p->setValue(antes);
-    if (ativaAntes) {
-      try {
-        q.Open();
-      } catch (...) {
-        // The search's own error is the one the operator reads.
-      }
-    }
     DBGrid1->refresh();
     throw;
   }

@@ -270,30 +270,10 @@ void TF_PesquisaGlobal5Report::pesquisa(bool confirmaUnica) {
                      (CheckAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
   const QString linha = condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "));
 
-  const QStringList sqlAntes = q.SQL();
-  const bool ativaAntes = q.Active();
-  const int linhaAntes = q.RecNo();
-  const db::Param* p = q.FindParam(nome);
-  const rtl::Variant valorAntes = p ? p->value() : rtl::Variant::null();
   const std::vector<char> marcasAntes = marcas_;
-
-  q.Close();
-  q.SQL() = sqlBase(linha);
-  if (!valor.isEmpty()) q.ParamByName(nome).setAsString(valor);
   try {
-    q.Open();
+    frame::ReabreOuRestaura(q, sqlBase(linha), nome, valor);
   } catch (...) {
-    q.Close();
-    q.SQL() = sqlAntes;
-    if (db::Param* antes = q.FindParam(nome)) antes->setValue(valorAntes);
-    if (ativaAntes) {
-      try {
-        q.Open();
-        if (linhaAntes > 0) q.setRecNo(linhaAntes);
-      } catch (...) {
-        // The search's own error is the one the operator reads.
-      }
-    }
     marcas_ = marcasAntes;
     DBGrid1->refresh();
     throw;

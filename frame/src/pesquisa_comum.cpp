@@ -43,6 +43,33 @@ db::Query& QueryDoDialogo(std::unique_ptr<db::Query>& query, QPointer<TDataModul
   return *query;
 }
 
+void ReabreOuRestaura(db::Query& q, const QStringList& sql, const QString& parametro, const QString& valor) {
+  const QStringList sqlAntes = q.SQL();
+  const bool ativaAntes = q.Active();
+  const int linhaAntes = q.RecNo();
+  const db::Param* p = q.FindParam(parametro);
+  const rtl::Variant valorAntes = p ? p->value() : rtl::Variant::null();
+  q.Close();
+  q.SQL() = sql;
+  if (db::Param* novo = q.FindParam(parametro)) novo->setAsString(valor);
+  try {
+    q.Open();
+  } catch (...) {
+    q.Close();
+    q.SQL() = sqlAntes;
+    if (db::Param* antes = q.FindParam(parametro)) antes->setValue(valorAntes);
+    if (ativaAntes) {
+      try {
+        q.Open();
+        if (linhaAntes > 0) q.setRecNo(linhaAntes);
+      } catch (...) {
+        // The search's own error is the one the operator reads.
+      }
+    }
+    throw;
+  }
+}
+
 MenuPesquisa MontaMenuPesquisa(ui::Form* form, std::function<void()> enter) {
   MenuPesquisa m{};
   m.PopupMenu1 = new QMenu(form);

@@ -451,3 +451,30 @@ TEST_F(PesquisaOutras, ReportRowColoursAndTheConfigurationReset) {
   EXPECT_THROW(d->Open(), db::EDatabaseError);
   padrao();
 }
+
+TEST_F(PesquisaOutras, ReportSearchTheServerRefusesKeepsTheRowsAndTicks) {
+  Errors errors;
+  TF_PesquisaGlobal5Report* d = F_PesquisaGlobal5Report;
+  d->parametrosPesquisa.Sql = kSituacoes;
+  d->parametrosPesquisa.utilizaMultiplasSelecao = true;
+  d->parametrosPesquisa.ResultField = 2;
+  const auto lista = abreReport([&](TF_PesquisaGlobal5Report* d) {
+    d->CheckInativos->setChecked(true);
+    d->Localizar1->trigger();
+    d->Marca(2, true);
+    const QStringList sql = d->Query()->SQL();
+    d->ComboBox1->setCurrentIndex(d->ComboBox1->findText(QStringLiteral("COD")));
+    d->ComboBox2->setCurrentIndex(d->ComboBox2->findText(QStringLiteral("=")));
+    d->RadioIdentico->setChecked(true);
+    d->Word_Search->setText(QStringLiteral("abc"));  // not a number
+    d->B_Localiza->click();
+    EXPECT_EQ(errors.seen.size(), 1);
+    EXPECT_EQ(d->Query()->SQL(), sql);
+    EXPECT_EQ(coluna(d->DBGrid1->model(), 2), (QStringList{"ABC", "abd", "xyz"}));
+    EXPECT_TRUE(d->Marcado(2));
+    d->B_OK->click();
+  });
+  d->RadioMaiuscula->setChecked(true);
+  ASSERT_NE(lista, nullptr);
+  EXPECT_EQ(*lista, (QStringList{"abd"}));
+}

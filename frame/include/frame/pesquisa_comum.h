@@ -5,6 +5,7 @@
 // dialog's query and its pop-up menu.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,11 @@ CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comp
 // rtl::Exception without a data module.
 db::Query& QueryDoDialogo(std::unique_ptr<db::Query>& query, QPointer<TDataModule_Library>& dados,
                           ui::DBGrid* grid);
+
+// A search: the query runs again with sql and valor bound to parametro
+// (when the statement has it). On an error the former statement, bind and
+// row come back, re-opened when the query was open, and the error goes on.
+void ReabreOuRestaura(db::Query& q, const QStringList& sql, const QString& parametro, const QString& valor);
 
 // The pop-up menu "&Localizar" (F3), "OK" (Enter), "Cancela" (Esc), run by
 // the form's key map: F3 triggers Localizar1 when it is enabled, Enter calls
