@@ -125,8 +125,8 @@ QString OrdenaSqlPorColuna(const QString& sql, const QString& coluna) {
   const QString ordem = p.ordem.simplified();
   if (ordem != nome) {
     const bool jaAscendente = ordem.compare(nome + asc, Qt::CaseInsensitive) == 0;
-    texto += QStringLiteral(" order by ") + nome +
-             (jaAscendente ? QStringLiteral(" DESC /* ORDER DESC */") : asc);
+    texto +=
+        QStringLiteral(" order by ") + nome + (jaAscendente ? QStringLiteral(" DESC /* ORDER DESC */") : asc);
   }
   return texto;
 }
@@ -136,7 +136,8 @@ void OrdenaGridPorColuna(ui::DBGrid* grid, int Column) {
   db::Query* q = grid ? grid->DataSource() : nullptr;
   if (!q) return;
   std::vector<std::pair<QString, rtl::Variant>> parametros;
-  for (int i = 0; i < q->paramCount(); ++i) parametros.emplace_back(q->Params(i).name(), q->Params(i).value());
+  for (int i = 0; i < q->paramCount(); ++i)
+    parametros.emplace_back(q->Params(i).name(), q->Params(i).value());
   const auto devolveParametros = [&] {
     for (const auto& [nome, valor] : parametros)
       if (db::Param* p = q->FindParam(nome)) p->setValue(valor);

@@ -7,9 +7,10 @@
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 const QStringList& TF_PesquisaGlobal2::Comparacoes() {
-  static const QStringList lista{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                 QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
-                                 QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+  static const QStringList lista{
+      QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+      QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+      QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
   return lista;
 }
 
@@ -19,8 +20,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owne
   ComboBox2->addItems(Comparacoes());
 }
 
-rtl::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                      pgStyle Style) {
+rtl::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,
+                                      int DefaultOperator, pgStyle Style) {
   return TF_PesquisaGlobal5::Open(SQL, ResultField, DefaultField, DefaultOperator, Style, QString());
 }
 

@@ -1,8 +1,8 @@
 #include "frame/c_pesquisaglobal5report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -38,7 +38,8 @@ void mostraNaBarra(QToolBar* barra, QWidget* w, bool visivel) {
 // The ticks and the colours of the rows.
 class PinturaLinhas : public QStyledItemDelegate {
  public:
-  explicit PinturaLinhas(TF_PesquisaGlobal5Report* dialogo) : QStyledItemDelegate(dialogo), dialogo_(dialogo) {}
+  explicit PinturaLinhas(TF_PesquisaGlobal5Report* dialogo)
+      : QStyledItemDelegate(dialogo), dialogo_(dialogo) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -47,9 +48,9 @@ class PinturaLinhas : public QStyledItemDelegate {
     option->palette.setColor(QPalette::Text, cores.texto);
     if (cores.fundo.isValid()) option->backgroundBrush = cores.fundo;
     const auto* modelo = index.model();
-    if (dialogo_->MultiplaSelecao() &&
-        modelo->headerData(index.column(), Qt::Horizontal).toString().compare(QLatin1String("SEL"),
-                                                                               Qt::CaseInsensitive) == 0) {
+    if (dialogo_->MultiplaSelecao() && modelo->headerData(index.column(), Qt::Horizontal)
+                                               .toString()
+                                               .compare(QLatin1String("SEL"), Qt::CaseInsensitive) == 0) {
       option->features |= QStyleOptionViewItem::HasCheckIndicator;
       option->checkState = dialogo_->Marcado(index.row() + 1) ? Qt::Checked : Qt::Unchecked;
       option->text.clear();
@@ -63,9 +64,10 @@ class PinturaLinhas : public QStyledItemDelegate {
 }  // namespace
 
 const QStringList& TF_PesquisaGlobal5Report::Comparacoes() {
-  static const QStringList lista{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                 QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
-                                 QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+  static const QStringList lista{
+      QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+      QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+      QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
   return lista;
 }
 
@@ -98,9 +100,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : TF_Pesquisa
     selecao->addWidget(b);
     return b;
   };
-  B_MarcaTodos = botao("B_MarcaTodos", QStringLiteral("Marcar todos"), QStringLiteral("Marca todos os registros"));
-  B_DesmarcaTodos =
-      botao("B_DesmarcaTodos", QStringLiteral("Desmarcar todos"), QStringLiteral("Desmarca todos os registros"));
+  B_MarcaTodos =
+      botao("B_MarcaTodos", QStringLiteral("Marcar todos"), QStringLiteral("Marca todos os registros"));
+  B_DesmarcaTodos = botao("B_DesmarcaTodos", QStringLiteral("Desmarcar todos"),
+                          QStringLiteral("Desmarca todos os registros"));
   B_InverteSelecao =
       botao("B_InverteSelecao", QStringLiteral("Inverter seleção"), QStringLiteral("Inverte a seleção"));
   selecao->addStretch(1);
@@ -141,7 +144,8 @@ void TF_PesquisaGlobal5Report::carregaMarcas() {
   marcas_.assign(std::size_t(query_ && query_->Active() ? query_->RecordCount() : 0), 0);
   const int sel = colunaSel();
   if (sel < 0) return;
-  for (int r = 1; r <= int(marcas_.size()); ++r) marcas_[std::size_t(r - 1)] = query_->FieldAt(r, sel).AsInteger() == 1;
+  for (int r = 1; r <= int(marcas_.size()); ++r)
+    marcas_[std::size_t(r - 1)] = query_->FieldAt(r, sel).AsInteger() == 1;
 }
 
 bool TF_PesquisaGlobal5Report::Marcado(int recNo) const {
@@ -222,7 +226,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
   CheckInativos->setChecked(false);
   PanelSelecao->setVisible(atual_.utilizaMultiplasSelecao);
   DBGrid1->horizontalHeader()->setSectionResizeMode(q.FieldCount() > 3 ? QHeaderView::Interactive
-                                                                        : QHeaderView::Stretch);
+                                                                       : QHeaderView::Stretch);
   pesquisa(false);
   B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 
@@ -255,8 +259,8 @@ void TF_PesquisaGlobal5Report::pesquisa(bool confirmaUnica) {
   const QString nome = nomeParametro();
   QStringList condicoes;
   QString valor;
-  if (atual_.Style == pgWordSearch && !Word_Search->text().trimmed().isEmpty() && ComboBox1->currentIndex() >= 0 &&
-      ComboBox2->currentIndex() >= 0) {
+  if (atual_.Style == pgWordSearch && !Word_Search->text().trimmed().isEmpty() &&
+      ComboBox1->currentIndex() >= 0 && ComboBox2->currentIndex() >= 0) {
     const auto caixa = RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
                        : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
                                                      : frame::CaixaPesquisa::Identico;
@@ -268,7 +272,8 @@ void TF_PesquisaGlobal5Report::pesquisa(bool confirmaUnica) {
   if (!campoAtivo_.isEmpty() && CheckAtivos->isChecked() != CheckInativos->isChecked())
     condicoes << ui::quotedIdentifier(ui::serverColumnName(campoAtivo_)) +
                      (CheckAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
-  const QString linha = condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "));
+  const QString linha =
+      condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "));
 
   const std::vector<char> marcasAntes = marcas_;
   try {

@@ -24,7 +24,8 @@ CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comp
   if (caixa == CaixaPesquisa::Identico) {
     expressao = padrao ? QStringLiteral("CAST(") + coluna + QStringLiteral(" AS text)") : coluna;
   } else {
-    const QString funcao = caixa == CaixaPesquisa::Maiusculas ? QStringLiteral("UPPER") : QStringLiteral("LOWER");
+    const QString funcao =
+        caixa == CaixaPesquisa::Maiusculas ? QStringLiteral("UPPER") : QStringLiteral("LOWER");
     expressao = funcao + QStringLiteral("(CAST(") + coluna + QStringLiteral(" AS text))");
     lado = funcao + QLatin1Char('(') + marcador + QLatin1Char(')');
   }

@@ -119,7 +119,8 @@ TEST(OrdenaSql, SplitsAtTheTopLevelWhereAndOrderByOnly) {
 }
 
 TEST(OrdenaSql, AscendingThenDescendingThenAscendingAgain) {
-  const QString base = QStringLiteral("select * from (select a from t where a > 0 order by a) x where x.a < 9");
+  const QString base =
+      QStringLiteral("select * from (select a from t where a > 0 order by a) x where x.a < 9");
   const QString asc = OrdenaSqlPorColuna(base, QStringLiteral("nome"));
   EXPECT_EQ(asc, QStringLiteral("select * from (select a from t where a > 0 order by a) x where x.a < 9 "
                                 "order by \"nome\" ASC /* ORDER ASC */"));
@@ -128,7 +129,8 @@ TEST(OrdenaSql, AscendingThenDescendingThenAscendingAgain) {
                                  "order by \"nome\" DESC /* ORDER DESC */"));
   EXPECT_EQ(OrdenaSqlPorColuna(desc, QStringLiteral("nome")), asc);
   // Another column starts ascending.
-  EXPECT_TRUE(OrdenaSqlPorColuna(asc, QStringLiteral("cod")).endsWith(QStringLiteral("order by \"cod\" ASC /* ORDER ASC */")));
+  EXPECT_TRUE(OrdenaSqlPorColuna(asc, QStringLiteral("cod"))
+                  .endsWith(QStringLiteral("order by \"cod\" ASC /* ORDER ASC */")));
   // An order that is exactly the quoted name is dropped.
   EXPECT_EQ(OrdenaSqlPorColuna(QStringLiteral("select a from t order by \"a\""), QStringLiteral("a")),
             QStringLiteral("select a from t"));
@@ -150,7 +152,8 @@ TEST_F(PesquisaOutras, OrdenaGridPorColunaTwiceSortsAscendingThenDescendingKeepi
   EXPECT_EQ(coluna(grid.model(), 1), (QStringList{"ABC", "abd", "xAbCx"}));
   OrdenaGridPorColuna(&grid, 1);
   EXPECT_EQ(coluna(grid.model(), 1), (QStringList{"xAbCx", "abd", "ABC"}));
-  EXPECT_TRUE(q.text().endsWith(QStringLiteral("order by \"nome\" DESC /* ORDER DESC */"))) << q.text().toStdString();
+  EXPECT_TRUE(q.text().endsWith(QStringLiteral("order by \"nome\" DESC /* ORDER DESC */")))
+      << q.text().toStdString();
   OrdenaGridPorColuna(&grid, 0);
   EXPECT_EQ(coluna(grid.model(), 0), (QStringList{"1", "2", "3"}));
   grid.setDataSource(nullptr);
@@ -161,7 +164,8 @@ TEST_F(PesquisaOutras, OrdenaGridPorColunaTwiceSortsAscendingThenDescendingKeepi
 
 TEST_F(PesquisaOutras, AFailingOrderShowsErroNoFiltroAndRestoresTheFormerStatement) {
   db::Query q(banco());
-  q.setSQL(QStringLiteral("SELECT cod, CAST('{}' AS json) AS dado FROM (VALUES (2), (1)) AS t(cod)\nWHERE cod > :m"));
+  q.setSQL(QStringLiteral(
+      "SELECT cod, CAST('{}' AS json) AS dado FROM (VALUES (2), (1)) AS t(cod)\nWHERE cod > :m"));
   q.ParamByName(QStringLiteral("m")).setAsInteger(0);
   q.Open();
   const QStringList antes = q.SQL();
@@ -232,7 +236,8 @@ TEST_F(PesquisaOutras, PesquisaGlobalBindsTheWordInItsModesAndKeepsTheChosenRow)
   // Cancel: Null, and no results left of the previous use.
   d->Query()->ParamByName(QStringLiteral("WordSearch")).clear();
   v = comDialogo<TF_PesquisaGlobal>(
-      d, [](TF_PesquisaGlobal* d) { QTest::keyClick(d->DBGrid1, Qt::Key_Escape); }, [d] { return d->Open(); });
+      d, [](TF_PesquisaGlobal* d) { QTest::keyClick(d->DBGrid1, Qt::Key_Escape); },
+      [d] { return d->Open(); });
   EXPECT_TRUE(v.isNull());
   EXPECT_TRUE(d->GetResults(1).isNull());
 }
@@ -281,7 +286,8 @@ TEST_F(PesquisaOutras, PesquisaGlobal2PutsContendoFirstAndStaysOnASingleRow) {
 
 namespace {
 const QString kSituacoes = QStringLiteral(
-    "SELECT 0 AS sel, cod, nome, ativo FROM (VALUES (1, 'ABC', 1), (2, 'abd', 0), (3, 'xyz', 1)) AS t(cod, nome, "
+    "SELECT 0 AS sel, cod, nome, ativo FROM (VALUES (1, 'ABC', 1), (2, 'abd', 0), (3, 'xyz', 1)) AS t(cod, "
+    "nome, "
     "ativo)");
 
 using AcaoReport = std::function<void(TF_PesquisaGlobal5Report*)>;
@@ -354,19 +360,23 @@ TEST_F(PesquisaOutras, ReportMultipleSelectionReturnsTheTickedRowsOrTheOnlyOne) 
     AcaoReport acao;
     QStringList esperado;
   } casos[] = {
-      {"one row, not ticked", QStringLiteral("SELECT 0 AS sel, 7 AS cod, 'um' AS nome"),
+      {"one row, not ticked",
+       QStringLiteral("SELECT 0 AS sel, 7 AS cod, 'um' AS nome"),
        [](TF_PesquisaGlobal5Report* d) {
          EXPECT_FALSE(d->Marcado(1));
          d->B_OK->click();
        },
        {"7"}},
-      {"one row, ticked", QStringLiteral("SELECT 0 AS sel, 7 AS cod, 'um' AS nome"),
+      {"one row, ticked",
+       QStringLiteral("SELECT 0 AS sel, 7 AS cod, 'um' AS nome"),
        [](TF_PesquisaGlobal5Report* d) {
          d->Marca(1, true);
          d->B_OK->click();
        },
        {"7"}},
-      {"ticks of the caller and inverted", QStringLiteral("SELECT sel, cod, nome FROM (VALUES (1, 1, 'a'), (0, 2, 'b'), (0, 3, 'c')) t(sel, cod, nome)"),
+      {"ticks of the caller and inverted",
+       QStringLiteral(
+           "SELECT sel, cod, nome FROM (VALUES (1, 1, 'a'), (0, 2, 'b'), (0, 3, 'c')) t(sel, cod, nome)"),
        [](TF_PesquisaGlobal5Report* d) {
          EXPECT_TRUE(d->Marcado(1));
          EXPECT_TRUE(d->PanelSelecao->isVisible());
@@ -374,7 +384,8 @@ TEST_F(PesquisaOutras, ReportMultipleSelectionReturnsTheTickedRowsOrTheOnlyOne) 
          d->B_OK->click();
        },
        {"2", "3"}},
-      {"all, then none", QStringLiteral("SELECT sel, cod, nome FROM (VALUES (0, 1, 'a'), (0, 2, 'b')) t(sel, cod, nome)"),
+      {"all, then none",
+       QStringLiteral("SELECT sel, cod, nome FROM (VALUES (0, 1, 'a'), (0, 2, 'b')) t(sel, cod, nome)"),
        [](TF_PesquisaGlobal5Report* d) {
          d->B_MarcaTodos->click();
          EXPECT_TRUE(d->Marcado(1) && d->Marcado(2));
@@ -382,7 +393,9 @@ TEST_F(PesquisaOutras, ReportMultipleSelectionReturnsTheTickedRowsOrTheOnlyOne) 
          d->B_OK->click();
        },
        {}},
-      {"a click on the tick column, then a double-click", QStringLiteral("SELECT sel, cod, nome FROM (VALUES (0, 1, 'a'), (0, 2, 'b'), (0, 3, 'c')) t(sel, cod, nome)"),
+      {"a click on the tick column, then a double-click",
+       QStringLiteral(
+           "SELECT sel, cod, nome FROM (VALUES (0, 1, 'a'), (0, 2, 'b'), (0, 3, 'c')) t(sel, cod, nome)"),
        [](TF_PesquisaGlobal5Report* d) {
          Q_EMIT d->DBGrid1->clicked(d->DBGrid1->model()->index(0, 0));
          d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(2, 1));

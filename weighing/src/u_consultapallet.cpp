@@ -114,8 +114,9 @@ bool TF_ConsultaPallet::NumEdit1Exit() {
 bool TF_ConsultaPallet::NumEdit2Exit() {
   const double produto = NumEdit2->Value();
   if (produto != 0) {
-    const rtl::Variant descricao = BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
-                                              QStringLiteral("CODIGO_PRODUTO"), QString(), rtl::Variant(produto));
+    const rtl::Variant descricao =
+        BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
+                   QStringLiteral("CODIGO_PRODUTO"), QString(), rtl::Variant(produto));
     Label3->setText(descricao.isEmpty() ? QString() : descricao.toString());
   } else {
     Label3->setText(QStringLiteral("<Todos>"));
@@ -133,11 +134,13 @@ void pesquisaPara(TNumEdit* caixa, const QString& sql) {
 }  // namespace
 
 void TF_ConsultaPallet::b_palletClick(QObject*) {
-  pesquisaPara(NumEdit1, QStringLiteral("SELECT ID_PALLET \"Pallet\", SITUACAO \"Situação\" FROM KOVAR_PCP.PALLET "
-                                        "WHERE SITUACAO IN ('C','I')"));
+  pesquisaPara(NumEdit1,
+               QStringLiteral("SELECT ID_PALLET \"Pallet\", SITUACAO \"Situação\" FROM KOVAR_PCP.PALLET "
+                              "WHERE SITUACAO IN ('C','I')"));
 }
 
 void TF_ConsultaPallet::b_produtoClick(QObject*) {
-  pesquisaPara(NumEdit2,
-               QStringLiteral("SELECT CODIGO_PRODUTO \"Produto\", DESCRICAO \"descrição\" FROM KOVAR_VEN.PRODUTO"));
+  pesquisaPara(
+      NumEdit2,
+      QStringLiteral("SELECT CODIGO_PRODUTO \"Produto\", DESCRICAO \"descrição\" FROM KOVAR_VEN.PRODUTO"));
 }

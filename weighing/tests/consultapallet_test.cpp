@@ -33,7 +33,8 @@ class ConsultaPallet : public FrameDbSuite {
         "  (1, 500, 'PICANHA'), (2, 600, 'ALCATRA'), (3, 700, 'SEM PALLET');"
         "INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, alocado) VALUES "
         "  (1, 'A-01', 1), (2, 'A-02', 1), (3, 'B-01', 0), (4, 'A-03', 1), (5, 'A-04', 1);"
-        "INSERT INTO kovar_pcp.pallet (id_pallet, sequencial_produto, situacao, id_endereco_almoxarifado) VALUES "
+        "INSERT INTO kovar_pcp.pallet (id_pallet, sequencial_produto, situacao, id_endereco_almoxarifado) "
+        "VALUES "
         "  (100, 1, 'C', 1), (101, 2, 'I', 2), (102, 1, 'F', 4), (103, 1, 'C', 3), (104, 1, 'I', 5);"));
   }
 
@@ -70,8 +71,10 @@ TEST_F(ConsultaPallet, TheFormHasItsCaptionsAndControls) {
   EXPECT_EQ(f->NumEdit2->Decimals(), 0);
   EXPECT_EQ(f->Label3->text(), QStringLiteral("<Todos>"));
   // The boxes' values travel as binds.
-  EXPECT_TRUE(TF_ConsultaPallet::SqlPallet().contains(QStringLiteral("(:PRODUTO = 0 OR P.CODIGO_PRODUTO = :PRODUTO)")));
-  EXPECT_TRUE(TF_ConsultaPallet::SqlPallet().contains(QStringLiteral("(:PALLET = 0 OR PA.ID_PALLET = :PALLET)")));
+  EXPECT_TRUE(TF_ConsultaPallet::SqlPallet().contains(
+      QStringLiteral("(:PRODUTO = 0 OR P.CODIGO_PRODUTO = :PRODUTO)")));
+  EXPECT_TRUE(
+      TF_ConsultaPallet::SqlPallet().contains(QStringLiteral("(:PALLET = 0 OR PA.ID_PALLET = :PALLET)")));
 }
 
 TEST_F(ConsultaPallet, AddressesByPalletAndProductZeroMeaningAny) {

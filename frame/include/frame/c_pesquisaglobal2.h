@@ -13,7 +13,8 @@ class TF_PesquisaGlobal2 : public TF_PesquisaGlobal5 {
  public:
   explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
 
-  rtl::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+  rtl::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                    pgStyle Style);
 
   // The comparisons of ComboBox2, in order (DefaultOperator counts in it).
   static const QStringList& Comparacoes();

@@ -28,7 +28,7 @@ class TF_ConsultaPallet : public TF_Single_Form5 {
   TNumEdit* NumEdit2;  // product
   QLabel* Label1;
   QLabel* Label2;
-  QLabel* Label3;      // the product's description, or "<Todos>"
+  QLabel* Label3;  // the product's description, or "<Todos>"
   QToolButton* b_pallet;
   QToolButton* b_produto;
   ui::DBGrid* DBGrid1;
