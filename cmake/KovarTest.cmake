@@ -34,6 +34,7 @@ function(kovar_library target)
     add_library(${target} STATIC ${srcs})
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  kovar_autogen_follows_sources(${target} ${srcs})
   target_link_libraries(${target} PUBLIC ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
   if(NOT L_LABEL)
     get_filename_component(L_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -46,6 +47,22 @@ function(kovar_library target)
                LIBS ${target} kovar_testdb ${L_TEST_LIBS})
     target_include_directories(${L_LABEL}_${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endforeach()
+endfunction()
+
+# moc's timestamp does not notice a header added to a globbed target, so an
+# incremental build would link without its meta-object code: when the
+# target's source list changes, drop the timestamp so moc runs again.
+function(kovar_autogen_follows_sources target)
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}.sources)
+  string(JOIN "\n" content ${ARGN})
+  set(old "")
+  if(EXISTS ${listfile})
+    file(READ ${listfile} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${listfile} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()
 
 # Adds every direct subfolder that holds a CMakeLists.txt.
