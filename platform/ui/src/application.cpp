@@ -35,6 +35,12 @@ Application& Application::instance() {
   return app;
 }
 
+Application::Application() {
+  // Made on first use, maybe by a worker thread: it serves the GUI thread
+  // (posted calls, the objects it owns).
+  if (auto* app = QCoreApplication::instance(); app && app->thread() != thread()) moveToThread(app->thread());
+}
+
 Application::~Application() = default;
 
 void Application::createHandle() {

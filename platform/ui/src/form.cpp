@@ -67,11 +67,13 @@ ExitHook* hookOf(const QWidget* w) {
 class FocusWatch : public QObject {
  public:
   static FocusWatch& get() {
-    static FocusWatch* w = [] {
-      auto* f = new FocusWatch(qApp);
-      connect(qApp, &QApplication::focusChanged, f, &FocusWatch::changed);
-      return f;
-    }();
+    // Owned by the library's application object, not the host's: its code
+    // goes away with the library.
+    static QPointer<FocusWatch> w;
+    if (!w) {
+      w = new FocusWatch(&Application::instance());
+      connect(qApp, &QApplication::focusChanged, w.data(), &FocusWatch::changed);
+    }
     return *w;
   }
   int suppress = 0;
@@ -126,12 +128,12 @@ bool isMultiLine(const QWidget* w) {
 class KeyFilter : public QObject {
  public:
   static void install() {
-    static KeyFilter* f = [] {
-      auto* k = new KeyFilter(qApp);
-      qApp->installEventFilter(k);
-      return k;
-    }();
-    (void)f;
+    // Library lifetime, as the focus watch; Qt drops a deleted filter.
+    static QPointer<KeyFilter> f;
+    if (!f) {
+      f = new KeyFilter(&Application::instance());
+      qApp->installEventFilter(f.data());
+    }
   }
 
  protected:

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "system/paths.h"
+#include "ui/application.h"
 #include "ui/seam.h"
 #include "ui/guard.h"
 
@@ -53,10 +54,11 @@ void WavePlayer::play() {
 }
 
 void playWave(const QString& fileName) {
-  // One player per file, living with the application, so the sound outlives the call.
+  // One player per file, living with the library's application object, so
+  // the sound outlives the call but not the library.
   static QHash<QString, QPointer<WavePlayer>> players;
   auto& p = players[fileName];
-  if (!p) p = new WavePlayer(qApp, fileName);
+  if (!p) p = new WavePlayer(&Application::instance(), fileName);
   p->play();
 }
 

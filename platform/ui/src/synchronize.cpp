@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "ui/application.h"
+
 namespace ui {
 
 namespace {
@@ -53,9 +55,11 @@ void synchronize(const std::function<void()>& f) {
     ++q.wakes;
   }
   queue().cv.notify_all();
-  // The GUI thread's event loop serves it too (no waitFor running).
+  // The GUI thread's event loop serves it too (no waitFor running). Posted
+  // to the library's application object: a call still queued when the
+  // library goes is dropped with it instead of running unloaded code.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] { checkSynchronize(); }, Qt::QueuedConnection);
+      &Application::instance(), [] { checkSynchronize(); }, Qt::QueuedConnection);
   result.get();  // rethrows the function's exception here
 }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 #include "rtl/exceptions.h"
+#include "ui/form.h"
+#include "ui/sound.h"
 
 namespace {
 
@@ -113,3 +118,28 @@ TEST(Application, ProcessMessagesRunsPendingEvents) {
   ui::Application::instance().destroyHandle();
   EXPECT_EQ(ui::Application::instance().handle(), nullptr);
 }
+
+// A module's code goes away when the host unloads it: nothing of the library
+// may be left with the host's QApplication (key filter, focus watch, sound
+// players); they live with the library's own application object.
+TEST(Application, TheLibraryObjectsLiveWithItsOwnApplicationObject) {
+  {
+    ui::Form form(nullptr);
+    ui::setOnExit(&form, [] { return true; });
+  }
+  ui::playWave(QStringLiteral("C:\\Work\\NaoExiste.wav"));
+  Dl_info self{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&ui::playWave), &self), 0);
+  auto daBiblioteca = [&](const QObject* o) {
+    Dl_info dono{};
+    const void* vptr = *reinterpret_cast<void* const*>(o);
+    return dladdr(vptr, &dono) && dono.dli_fbase == self.dli_fbase;
+  };
+  for (const QObject* o : QCoreApplication::instance()->children())
+    EXPECT_FALSE(daBiblioteca(o)) << o->metaObject()->className();
+  int proprios = 0;
+  for (const QObject* o : ui::Application::instance().children())
+    if (daBiblioteca(o)) ++proprios;
+  EXPECT_GE(proprios, 3);  // key filter, focus watch, the player
+}
+

@@ -53,7 +53,7 @@ class Application : public QObject {
   void ProcessMessages();
 
  private:
-  Application() = default;
+  Application();
   ~Application() override;
   void trackInstance(QObject* form, QObject** instance);
   QPointer<QWidget> handle_;
