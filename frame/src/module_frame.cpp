@@ -1,7 +1,5 @@
 #include "frame/module_frame.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -17,6 +15,7 @@
 #include "rtl/format.h"
 #include "ui/form.h"
 #include "ui/messages.h"
+#include "ui/synchronize.h"
 
 namespace frame {
 namespace {
@@ -33,6 +32,11 @@ void registraTela(QWidget* tela) {
   for (const auto& t : telas)
     if (t == tela) return;
   telas.emplace_back(tela);
+}
+
+std::vector<std::function<void()>>& rotinasAntesDeSair() {
+  static std::vector<std::function<void()>> rotinas;
+  return rotinas;
 }
 
 bool temQApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -165,7 +169,15 @@ void ExibeFormulario(QWidget* tela, bool modal) {
   delete guarda.data();
 }
 
+void AntesDeSair(std::function<void()> rotina) {
+  if (rotina) rotinasAntesDeSair().push_back(std::move(rotina));
+}
+
 void LibExit() {
+  // Work still running (label jobs) ends first, its calls into the screens
+  // served meanwhile; then nothing queued for the GUI thread is left.
+  for (const auto& rotina : rotinasAntesDeSair()) ui::Application::instance().runGuarded(rotina);
+  ui::checkSynchronize();
   // The host unloads the library right after: no screen of it may survive,
   // so entry screens still open modelessly are closed and destroyed first.
   auto& telas = telasEntrada();
@@ -184,20 +196,6 @@ void LibExit() {
   destroiCompartilhados();
   app.setOnException({});
   app.destroyHandle();
-}
-
-void ReleaseLibraryObjects() {
-  auto* app = QCoreApplication::instance();
-  if (!app) return;
-  Dl_info self{};
-  if (!dladdr(reinterpret_cast<void*>(&ReleaseLibraryObjects), &self)) return;
-  const auto filhos = app->children();
-  for (QObject* o : filhos) {
-    // The object's class lives where its virtual table does.
-    Dl_info dono{};
-    const void* vptr = *reinterpret_cast<void* const*>(o);
-    if (dladdr(vptr, &dono) && dono.dli_fbase == self.dli_fbase) delete o;
-  }
 }
 
 int IdiomaAtivo() {

@@ -6,9 +6,11 @@
 #include <QThread>
 #include <QWidget>
 #include <chrono>
+#include <list>
 #include <thread>
 
 #include "db/database.h"
+#include "frame/module_frame.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "peripherals/u_validacaoetiqueta.h"
@@ -81,10 +83,59 @@ PGeraEtiquetaTesteira TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool
   return job;
 }
 
+// ---- the library's job threads ----
+
+namespace {
+
+// Joinable threads, so the library's exit can wait for the last instruction
+// of each job: a detached thread could still be returning into the library
+// after it is unloaded.
+struct Execucao {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> terminou = std::make_shared<std::atomic<bool>>(false);
+};
+
+struct Execucoes {
+  std::mutex mutex;
+  std::list<Execucao> lista;
+};
+
+Execucoes& execucoes() {
+  // Never freed, as the label lock.
+  static Execucoes* const e = new Execucoes;
+  return *e;
+}
+
+// Joins the threads that are done; the others stay.
+void recolherTerminadas(std::list<Execucao>& lista) {
+  for (auto it = lista.begin(); it != lista.end();) {
+    if (it->terminou->load()) {
+      if (it->thread.joinable()) it->thread.join();
+      it = lista.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+[[maybe_unused]] const bool registradoAntesDeSair =
+    (frame::AntesDeSair([] { TGeraEtiquetaTesteira::AguardarTodos(); }), true);
+
+}  // namespace
+
 void TGeraEtiquetaTesteira::Iniciar(const std::shared_ptr<TGeraEtiquetaTesteira>& job) {
   // The thread holds the job until it ends; the requester's handle may go
   // at any time.
-  std::thread(&TGeraEtiquetaTesteira::Rodar, job).detach();
+  auto& e = execucoes();
+  std::lock_guard l(e.mutex);
+  recolherTerminadas(e.lista);
+  Execucao& nova = e.lista.emplace_back();
+  nova.thread = std::thread(
+      [job, terminou = nova.terminou]() mutable {
+        Rodar(std::move(job));
+        terminou->store(true);
+        ui::wakeWaiters();
+      });
 }
 
 void TGeraEtiquetaTesteira::Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self) {
@@ -94,6 +145,36 @@ void TGeraEtiquetaTesteira::Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self) {
     // The job ends; its messages were shown by the step that failed.
   }
   self.reset();  // the last holder frees the job here
+}
+
+int TGeraEtiquetaTesteira::JobsAtivos() {
+  auto& e = execucoes();
+  std::lock_guard l(e.mutex);
+  int n = 0;
+  for (const auto& x : e.lista)
+    if (!x.terminou->load()) ++n;
+  return n;
+}
+
+void TGeraEtiquetaTesteira::AguardarTodos() {
+  auto* app = QCoreApplication::instance();
+  const bool naTela = !app || QThread::currentThread() == app->thread();
+  // A call served meanwhile may start another job: until none is left.
+  for (;;) {
+    std::list<Execucao> todas;
+    {
+      auto& e = execucoes();
+      std::lock_guard l(e.mutex);
+      todas.splice(todas.end(), e.lista);
+    }
+    if (todas.empty()) return;
+    for (auto& x : todas) {
+      // A job waiting for the screen (a message, the confirmation panel) is
+      // served while it ends.
+      if (naTela) ui::waitFor([&x] { return x.terminou->load(); });
+      if (x.thread.joinable()) x.thread.join();
+    }
+  }
 }
 
 void TGeraEtiquetaTesteira::Terminate() {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "db/database.h"
+#include "frame/module_frame.h"
 #include "frame/u_kovar.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
@@ -459,3 +460,37 @@ TEST_F(GeraEtiquetaTesteira, MuitasEtiquetasEmQuatroPedidosComATelaConsultando) 
 }
 
 }  // namespace
+
+// The host unloads the module right after its exit routine: a job still
+// running (here it needs the screen before it prints) is served and waited
+// for, so neither the job nor a call it queued runs unloaded code.
+class JobQueChamaATela : public JobTeste {
+ public:
+  JobQueChamaATela(const TEtiqueta& etq, bool interna, Roteiro* r, std::atomic<bool>* servida)
+      : JobTeste(etq, interna, r), servida_(servida) {}
+
+ protected:
+  QString GerarNumeroCaixa() override {
+    ui::synchronize([this] { *servida_ = true; });
+    return JobTeste::GerarNumeroCaixa();
+  }
+
+ private:
+  std::atomic<bool>* servida_;
+};
+
+TEST_F(GeraEtiquetaTesteira, LibExitEsperaOsJobsEServeSuasChamadas) {
+  ui::seam::Scope scope;
+  std::atomic<bool> servida{false}, solto{false};
+  Roteiro r;
+  r.destruido = &solto;
+  std::weak_ptr<TGeraEtiquetaTesteira> fraco =
+      TGeraEtiquetaTesteira::CriarEtqDe<JobQueChamaATela>(pedido(3, ""), false, &r, &servida);
+  frame::LibExit();
+  EXPECT_TRUE(servida.load());
+  EXPECT_TRUE(solto.load());
+  EXPECT_TRUE(fraco.expired());
+  EXPECT_EQ(TGeraEtiquetaTesteira::JobsAtivos(), 0);
+  ASSERT_TRUE(sink->waitForJobs(3));
+  EXPECT_EQ(sink->jobs(), esperados({"N1", "N2", "N3"}));
+}

@@ -20,10 +20,9 @@ KOVAR_EXPORT void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3) {
   frame::DBSync(notUsed1, handle, notUsed3);
 }
 
-KOVAR_EXPORT void LibExit() {
-  frame::LibExit();
-  frame::ReleaseLibraryObjects();  // the host unloads the library next
-}
+// The library's own objects (key filter, focus watch, sound players) live
+// with its ui::Application and go with the library when the host unloads it.
+KOVAR_EXPORT void LibExit() { frame::LibExit(); }
 
 KOVAR_EXPORT const char* KovarModuleInfo(const char* change) {
   static std::string text;

@@ -4,6 +4,7 @@
 // host unloads the library.
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "ui/application.h"
 
@@ -25,14 +26,15 @@ bool SharedObjectsExist();
 // Takes over the host's handle (argument 2); arguments 1 and 3 are not used.
 // Errors are raised to the host.
 void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3);
-// Closes and destroys the entry screens still open, then the shared objects.
+// Runs the routines registered with AntesDeSair (in order of registration),
+// serves the synchronize calls still queued, then closes and destroys the
+// entry screens still open, then the shared objects.
 void LibExit();
 
-// For a module about to be unloaded, after LibExit: destroys the objects of
-// this library's classes that the toolkit left with the host's QApplication
-// (event filters, focus watchers, sound players), whose code goes away with
-// the library.
-void ReleaseLibraryObjects();
+// A part of the library that runs work of its own (the label thread) hands
+// LibExit a routine that waits for it, so no job calls into the library
+// after the host unloads it. Usually registered at static initialisation.
+void AntesDeSair(std::function<void()> rotina);
 
 // Shows an entry screen; a modal one is destroyed afterwards (its global
 // cleared), also when the clock check refuses it.

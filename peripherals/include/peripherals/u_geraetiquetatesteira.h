@@ -82,6 +82,12 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   // Until the job has ended. On the GUI thread the job's calls into it are
   // served meanwhile.
   void WaitFor();
+  // Until every job of the library has ended and its thread is gone, the
+  // jobs' calls into the GUI thread served meanwhile. LibExit runs it before
+  // the host unloads the library.
+  static void AguardarTodos();
+  // Jobs whose thread has not ended yet.
+  static int JobsAtivos();
 
   // One label printed with the main (false) or secondary (true) layout;
   // the outcome also goes to etiquetaImpressa. (u_layoutetiqueta.cpp)
