@@ -95,6 +95,13 @@ QString textoDoModelo(const db::Query& layout, const QString& resolucao, double 
 
 }  // namespace
 
+void VincularParametroEtiqueta(db::Param& p, const TParametrosEtiqueta& item) {
+  if (!atribuirParametro(p, item))
+    throw rtl::Exception(QStringLiteral("Atenção Problemas no parâmetro ") + p.name() + QStringLiteral(" com valor ") +
+                         rtl::VarToStr(item.valor) + QStringLiteral(" e tipo de dados ") +
+                         QString::number(item.tipoDados));
+}
+
 // ---- the parameter list ----
 
 int TParametrosEtiquetaList::Add(PParametrosEtiqueta item) {
@@ -258,10 +265,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
   for (int i = 0; i < nParametros; ++i) {
     db::Param& p = dados.Params(i);
     const TParametrosEtiqueta& item = *lista.GetParam(p.name().toUpper());
-    if (!atribuirParametro(p, item))
-      throw rtl::Exception(QStringLiteral("Atenção Problemas no parâmetro ") + p.name() + QStringLiteral(" com valor ") +
-                           rtl::VarToStr(item.valor) + QStringLiteral(" e tipo de dados ") +
-                           QString::number(item.tipoDados));
+    VincularParametroEtiqueta(p, item);
   }
   dados.Open();
   if (dados.Eof()) {

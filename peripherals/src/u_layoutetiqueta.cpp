@@ -176,28 +176,6 @@ bool naoVinculado(const QString& nome) {
   return fora.contains(nome.toUpper());
 }
 
-void vincular(db::Param& p, const TParametrosEtiqueta& item) {
-  const rtl::Variant& v = item.valor;
-  if (v.isEmpty()) {
-    p.clear();
-    return;
-  }
-  const bool texto = v.type() == rtl::Variant::Type::Text;
-  switch (item.tipoDados) {
-    case ftFloat:
-      p.setAsFloat(texto ? rtl::StrToFloat(v.toString()) : v.toDouble());
-      return;
-    case ftInteger:
-      p.setAsInteger(texto ? rtl::StrToInt(v.toString()) : v.toInt());
-      return;
-    case ftDateTime:
-      p.setAsDateTime(texto ? rtl::StrToDateTime(v.toString()) : v.toDateTime());
-      return;
-    default:
-      p.setAsString(rtl::VarToStr(v));
-  }
-}
-
 // The kind of each column: the type of its first value that is not NULL.
 TColunasLayout colunasDaConsulta(db::Query& dados, QStringList& nomes) {
   TColunasLayout colunas;
@@ -524,7 +502,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       if ((nome == QLatin1String("CODIGO_EMPRESA") || nome == QLatin1String("EMPRESA")) &&
           valor.valor.isEmpty())
         valor.valor = e.codigoEmpresa;
-      vincular(p, valor);
+      VincularParametroEtiqueta(p, valor);
     }
     dados->Open();
     QStringList nomes;

@@ -13,6 +13,9 @@
 #include "rtl/variant.h"
 
 struct TEtiqueta;
+namespace db {
+class Param;
+}
 
 // Field-type codes of the database layer used by the layout parameters.
 enum TFieldType { ftUnknown = 0, ftString = 1, ftInteger = 3, ftFloat = 6, ftDateTime = 11 };
@@ -58,6 +61,12 @@ struct TRastreioOrigem {
 // the product as EMPRESA, the barcode and the extra parameters.
 void MontarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& etq, const QString& sql,
                               int quantidadeEtiquetasInternas = 0);
+
+// The value of a list item into a bind parameter of the type the item names
+// (an empty value binds NULL). A type outside the four, or a text that is no
+// number or date of that type, raises rtl::Exception ("Atenção Problemas no
+// parâmetro ..."). Both layout formats bind their data query with it.
+void VincularParametroEtiqueta(db::Param& p, const TParametrosEtiqueta& item);
 
 // Prints one label per row of the layout's data query (or of sqlFixa when
 // not empty). True when every row was sent; every failure raises
