@@ -14,21 +14,12 @@
 #include "frame/c_filter5.h"
 #include "frame/c_form5.h"
 #include "rtl/exceptions.h"
+#include "support/errors.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 
 namespace {
-
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException([this](const std::exception_ptr& e) {
-      seen << rtl::exceptionMessage(e);
-    });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-};
 
 template <class Base>
 class Tela : public Base {

@@ -15,20 +15,12 @@
 #include "frame/c_pesquisaglobal5.h"
 #include "frame/shared_forms.h"
 #include "rtl/exceptions.h"
+#include "support/errors.h"
 #include "support/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 
 namespace {
-
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException(
-        [this](const std::exception_ptr& e) { seen << rtl::exceptionMessage(e); });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-};
 
 const QString kNomes = QStringLiteral(
     "SELECT cod, nome FROM (VALUES (1, 'ABC'), (2, 'xAbCx'), (3, 'abd'), (12, 'zzz')) AS t(cod, nome)");
