@@ -48,7 +48,8 @@ printing::SendResult enviaSemTravar(const printing::PortTarget& destino, const Q
     try {
       *resultado = printing::sendRaw(destino, dados, titulo);
     } catch (const std::exception& e) {
-      *resultado = printing::SendResult::failed(printing::SendResult::Stage::Write, QString::fromUtf8(e.what()));
+      *resultado =
+          printing::SendResult::failed(printing::SendResult::Stage::Write, QString::fromUtf8(e.what()));
     } catch (...) {
       *resultado = printing::SendResult::failed(printing::SendResult::Stage::Write, QString());
     }
@@ -70,7 +71,8 @@ QByteArray leArquivoGrf(double idArquivo, const QString& nome) {
   q.ParamByName(QStringLiteral("ID_ARQUIVOS_GRF")).setAsFloat(idArquivo);
   q.Open();
   // A file deleted since the list was read was not sent: never a success.
-  if (q.IsEmpty()) throw rtl::Exception(QStringLiteral("Arquivo GRF ") + nome + QStringLiteral(" não encontrado!"));
+  if (q.IsEmpty())
+    throw rtl::Exception(QStringLiteral("Arquivo GRF ") + nome + QStringLiteral(" não encontrado!"));
   return QByteArray::fromHex(q.FieldByName(QStringLiteral("ARQUIVO")).AsString().toLatin1());
 }
 
@@ -81,8 +83,10 @@ void gravaLogImpressao(double idArquivo, const QString& pacote, const QString& n
   q.add(QStringLiteral("INSERT INTO KOVAR_PCP.ARQUIVOS_GRF_IMPRESSAO"));
   q.add(QStringLiteral("  (ID_ARQUIVOS_GRF_IMPRESSAO, ID_ARQUIVOS_GRF, DESCRICAO_PACOTE, NOME_ARQUIVO,"));
   q.add(QStringLiteral("   DATA_IMPRESSAO, USUARIO_IMPRESSAO, ESTACAO_TRABALHO, PORTA_IMPRESSAO)"));
-  q.add(QStringLiteral("VALUES (NEXTVAL('KOVAR_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO'), :ID_ARQUIVOS_GRF, :DESCRICAO_PACOTE,"));
-  q.add(QStringLiteral("  :NOME_ARQUIVO, LOCALTIMESTAMP(0), :USUARIO_IMPRESSAO, :ESTACAO_TRABALHO, :PORTA_IMPRESSAO)"));
+  q.add(QStringLiteral(
+      "VALUES (NEXTVAL('KOVAR_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO'), :ID_ARQUIVOS_GRF, :DESCRICAO_PACOTE,"));
+  q.add(QStringLiteral(
+      "  :NOME_ARQUIVO, LOCALTIMESTAMP(0), :USUARIO_IMPRESSAO, :ESTACAO_TRABALHO, :PORTA_IMPRESSAO)"));
   q.ParamByName(QStringLiteral("ID_ARQUIVOS_GRF")).setAsFloat(idArquivo);
   q.ParamByName(QStringLiteral("DESCRICAO_PACOTE")).setAsString(pacote);
   q.ParamByName(QStringLiteral("NOME_ARQUIVO")).setAsString(nome);
@@ -106,7 +110,8 @@ QString textoFalhaEnvio(const printing::SendResult& r) {
 
 // ---- cached columns ----------------------------------------------------------
 
-TGradeCacheModel::TGradeCacheModel(QObject* parent, QList<Coluna> colunas, QString campoMarca, QString campoStatus)
+TGradeCacheModel::TGradeCacheModel(QObject* parent, QList<Coluna> colunas, QString campoMarca,
+                                   QString campoStatus)
     : ui::QueryModel(parent),
       colunas_(std::move(colunas)),
       campoMarca_(std::move(campoMarca)),
@@ -139,7 +144,8 @@ void TGradeCacheModel::montaGrade(QTableView* grade) {
   }
   for (int i = 0; i < columnCount(); ++i) {
     bool titulada = false;
-    for (const Coluna& c : colunas_) titulada = titulada || fieldName(i).compare(c.campo, Qt::CaseInsensitive) == 0;
+    for (const Coluna& c : colunas_)
+      titulada = titulada || fieldName(i).compare(c.campo, Qt::CaseInsensitive) == 0;
     grade->setColumnHidden(i, !titulada);
   }
 }
@@ -234,14 +240,17 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* owner)
 
   Q_Layout->add(QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO"));
   Q_Layout->add(QStringLiteral("FROM KOVAR_VEN.LAYOUT_EXP L"));
-  Q_Layout->add(QStringLiteral("WHERE L.ID_LAYOUT_EXP IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 99)"));
+  Q_Layout->add(QStringLiteral(
+      "WHERE L.ID_LAYOUT_EXP IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 99)"));
   Q_Layout->add(QStringLiteral("ORDER BY L.ID_LAYOUT_EXP"));
 
-  Q_GrfItem->add(QStringLiteral("SELECT 1 SELECIONADO, A.ID_ARQUIVOS_GRF, A.NOME_ARQUIVO, RPAD(' ', 254) STATUS,"));
+  Q_GrfItem->add(
+      QStringLiteral("SELECT 1 SELECIONADO, A.ID_ARQUIVOS_GRF, A.NOME_ARQUIVO, RPAD(' ', 254) STATUS,"));
   Q_GrfItem->add(QStringLiteral("       P.DESCRICAO DESCRICAO_PACOTE"));
   Q_GrfItem->add(QStringLiteral("FROM KOVAR_PCP.ARQUIVOS_GRF A"));
   Q_GrfItem->add(QStringLiteral("JOIN KOVAR_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = A.ID_PACOTE_GRF"));
-  Q_GrfItem->add(QStringLiteral("WHERE A.ID_PACOTE_GRF IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 1)"));
+  Q_GrfItem->add(QStringLiteral(
+      "WHERE A.ID_PACOTE_GRF IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 1)"));
   Q_GrfItem->add(QStringLiteral("ORDER BY A.ID_PACOTE_GRF, A.ID_ARQUIVOS_GRF"));
 
   GrfCache = new TGradeCacheModel(this,
@@ -265,8 +274,8 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* owner)
   // "&Arquivos", "&Porta", "&Sair" side by side from the left.
   btnConfirmar = barra_.botao(QStringLiteral("btnConfirmar"), QStringLiteral("&Arquivos"),
                               QStringLiteral("Envia .GRF para a Impressora"), B_Sair);
-  btnPorta = barra_.botao(QStringLiteral("btnPorta"), QStringLiteral("&Porta"), QStringLiteral("Porta Impressora"),
-                          B_Sair);
+  btnPorta = barra_.botao(QStringLiteral("btnPorta"), QStringLiteral("&Porta"),
+                          QStringLiteral("Porta Impressora"), B_Sair);
   ui::on(btnConfirmar, &QToolButton::clicked, this, [this] { btnConfirmarClick(btnConfirmar); });
   ui::on(btnPorta, &QToolButton::clicked, this, [this] { btnPortaClick(btnPorta); });
 
@@ -304,9 +313,11 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* owner)
   layouts->addWidget(DBGrid2);
   PageControl1->addTab(TabSheet2, QStringLiteral("Layouts Utilizados"));
 
-  ui::on(btnSelecionarTodos, &QPushButton::clicked, this, [this] { SelecionarTodosClick(btnSelecionarTodos); });
+  ui::on(btnSelecionarTodos, &QPushButton::clicked, this,
+         [this] { SelecionarTodosClick(btnSelecionarTodos); });
   ui::on(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { DesmarcarTodosClick(btnDesmarcarTodos); });
-  ui::on(btnInverterSelecao, &QPushButton::clicked, this, [this] { InverterSelecaoClick(btnInverterSelecao); });
+  ui::on(btnInverterSelecao, &QPushButton::clicked, this,
+         [this] { InverterSelecaoClick(btnInverterSelecao); });
 }
 
 TF_ImpressaoEtiquetaInternaGRF::~TF_ImpressaoEtiquetaInternaGRF() {
@@ -334,7 +345,8 @@ void TF_ImpressaoEtiquetaInternaGRF::preMarcaPacotes() {
   db::Query q(BancoDaBiblioteca());
   q.add(QStringLiteral("SELECT DISTINCT LG.ID_PACOTE_GRF"));
   q.add(QStringLiteral("FROM KOVAR_VEN.LAYOUT_EXP_GRF LG"));
-  q.add(QStringLiteral("WHERE LG.ID_LAYOUT_EXP IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 99)"));
+  q.add(QStringLiteral(
+      "WHERE LG.ID_LAYOUT_EXP IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 99)"));
   q.Open();
   std::set<double> usados;
   for (; !q.Eof(); q.Next())
@@ -381,12 +393,13 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick(QObject*) {
   Q_GrfItem->Open();
   GrfItemCache->recarrega(Q_GrfItem.get());
   if (Q_GrfItem->IsEmpty()) {
-    ui::MessageDlg(QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"), ui::MsgType::Warning,
-                   ui::mbOK);
+    ui::MessageDlg(QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"),
+                   ui::MsgType::Warning, ui::mbOK);
     rtl::Abort();
   }
 
-  QPointer<TF_ImpressaoEtiquetaInternaGRF_Enviar> envio = ui::create<TF_ImpressaoEtiquetaInternaGRF_Enviar>(this);
+  QPointer<TF_ImpressaoEtiquetaInternaGRF_Enviar> envio =
+      ui::create<TF_ImpressaoEtiquetaInternaGRF_Enviar>(this);
   F_ImpressaoEtiquetaInternaGRF_Enviar = envio;
   envio->sPorta = porta;
   envio->ShowModal();
@@ -438,7 +451,8 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick(QObject*) {
   QPointer<TF_ImpressaoEtiquetaInternaGRF> dono = seletor();
   TGradeCacheModel* itens = dono ? dono->GrfItemCache : nullptr;
   if (!itens || itens->marcados() == 0) {
-    ui::MessageDlg(QStringLiteral("É Necessário selecionar ao menos um arquivo!"), ui::MsgType::Warning, ui::mbOK);
+    ui::MessageDlg(QStringLiteral("É Necessário selecionar ao menos um arquivo!"), ui::MsgType::Warning,
+                   ui::mbOK);
     rtl::Abort();
   }
   db::Query& arquivos = *dono->Q_GrfItem;

@@ -74,8 +74,8 @@ class TF_ImpressaoEtiquetaInternaGRF : public TF_Single_Form5 {
   QToolButton* btnConfirmar;  // "&Arquivos"
   QToolButton* btnPorta;      // "&Porta"
   QTabWidget* PageControl1;
-  QWidget* TabSheet1;  // "Pacotes"
-  QWidget* TabSheet2;  // "Layouts Utilizados"
+  QWidget* TabSheet1;   // "Pacotes"
+  QWidget* TabSheet2;   // "Layouts Utilizados"
   QTableView* DBGrid1;  // Q_Grf
   QTableView* DBGrid2;  // Q_Layout
   QPushButton* btnSelecionarTodos;
