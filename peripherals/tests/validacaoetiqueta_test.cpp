@@ -360,6 +360,34 @@ TEST_F(ValidacaoEtiqueta, GravaACaixaComAsColunasDoPedido) {
             QStringLiteral("C0001|5.000|10.000|3|M|nulo|nulo|1|5|1|true"));
 }
 
+TEST_F(ValidacaoEtiqueta, EtiquetasInternasEProducaoAutomaticaDaCaixa) {
+  bench->exec(QStringLiteral("INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna) VALUES (31), (32), (33)"));
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.geraProducaoAutomatica = true;
+  e.PreEtiquetaID = 44;
+  e.PreEtiquetaQtdePecas = 3;
+  e.PreEtiquetasLeitura = QStringLiteral("PRE123");
+  e.pesoLiquido = 12.345;
+  e.Q_EtiquetaInterna.ativo = true;
+  e.Q_EtiquetaInterna.campos = QStringList{QStringLiteral("ID")};
+  e.Q_EtiquetaInterna.linhas = {{rtl::Variant(31.0)}, {rtl::Variant(33.0)}};
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  const QString id = job.etiqueta.idLoteEntradaGerado.toString();
+  EXPECT_EQ(valor("SELECT string_agg(id_etiqueta_interna::text, ',' ORDER BY id_etiqueta_interna) "
+                  "FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada = " + id),
+            QStringLiteral("31,33"));
+  EXPECT_EQ(valor("SELECT string_plc || '|' || id_pre_etiqueta || '|' || mensagem_erro || '|' || origem_automatica "
+                  "FROM kovar_pcp.producao_automatica WHERE id_lote_entrada = " + id),
+            QStringLiteral("PRE123%03%12345g|44|Gerado Lote Entrada (Saída de Produção)|0"));
+  // The box taken back takes its automatic-production row and frees its internal labels.
+  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.producao_automatica"), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada IS NOT NULL"), 0);
+}
+
 TEST_F(ValidacaoEtiqueta, DoisItensDoMesmoLoteSomamNumaLinha) {
   TEtiqueta e = pedido();
   e.geraLoteEntrada = true;
