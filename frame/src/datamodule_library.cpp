@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "system/paths.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -84,7 +85,7 @@ TDataModule_Library::~TDataModule_Library() {
 }
 
 QString TDataModule_Library::localizerFilePath() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
+  return sys::executableFolder() + QStringLiteral("/traducaodevexpress.ini");
 }
 
 void TDataModule_Library::DataModuleCreate() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,6 +44,12 @@ QString stationFolder() {
   const QString dir = environmentVariable(QStringLiteral("KOVAR_STATION_DIR"));
   if (!dir.isEmpty()) return QDir::cleanPath(QDir::isAbsolutePath(dir) ? dir : QDir::current().absoluteFilePath(dir));
   return QDir::homePath() + QStringLiteral("/.kovar/station");
+}
+
+QString executableFolder() {
+  const QString dir = environmentVariable(QStringLiteral("KOVAR_EXE_DIR"));
+  if (!dir.isEmpty()) return QDir::cleanPath(QDir::isAbsolutePath(dir) ? dir : QDir::current().absoluteFilePath(dir));
+  return QCoreApplication::applicationDirPath();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,6 +91,15 @@ TEST(StationFolder, FromTheEnvironmentOrHome) {
   }
   EnvGuard env("KOVAR_STATION_DIR", std::nullopt);
   EXPECT_EQ(sys::stationFolder(), QDir::homePath() + "/.kovar/station");
+}
+
+TEST(ExecutableFolder, FromTheEnvironmentOrTheProgramsFolder) {
+  {
+    EnvGuard env("KOVAR_EXE_DIR", QByteArray("/srv/host/"));
+    EXPECT_EQ(sys::executableFolder(), "/srv/host");
+  }
+  EnvGuard env("KOVAR_EXE_DIR", std::nullopt);
+  EXPECT_EQ(sys::executableFolder(), QCoreApplication::applicationDirPath());
 }
 
 TEST(TemporaryFolder, TmpdirWhenItIsAFolder) {

@@ -14,6 +14,10 @@ QString temporaryFolder();
 // trailing "/". Nothing is created.
 QString stationFolder();
 
+// The folder of the running executable, no trailing "/"; $KOVAR_EXE_DIR when
+// set (tests whose programs share one build folder each use their own).
+QString executableFolder();
+
 // Maps a Windows path of the system to a file of the station folder:
 //   "C:\Work\Ok.wav"  -> <station>/C/Work/Ok.wav  (drive letter upper-cased)
 //   ".\PORT.INI", "PORT.INI" -> <station>/PORT.INI (the station's working folder)
