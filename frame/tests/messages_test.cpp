@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,25 +42,35 @@ class Estacao {
   QTemporaryDir dir_;
 };
 
-// Runs acao on the next modal form once it is up (polled, never blocking:
-// the form may still be inside its show handler).
-void quandoAbrir(QObject* ctx, std::function<void(ui::Form*)> acao, int tentativas = 1000) {
-  QTimer::singleShot(10, ctx, [ctx, acao, tentativas] {
+// Runs acao on the next modal form once it is inside its modal loop (polled
+// from the event loop, never blocking: the form may still be inside its show
+// handler). Window activation plays no part: on the offscreen platform it
+// comes late under load. A form that never comes up fails the test after a
+// generous time instead of hanging it; one left up is ended.
+void quandoAbrir(QObject* ctx, std::function<void(ui::Form*)> acao, std::shared_ptr<QElapsedTimer> desde = {}) {
+  if (!desde) {
+    desde = std::make_shared<QElapsedTimer>();
+    desde->start();
+  }
+  QTimer::singleShot(10, ctx, [ctx, acao, desde] {
     auto* f = qobject_cast<ui::Form*>(QApplication::activeModalWidget());
-    if (!f || !f->inModalLoop()) {
-      if (f) f->activateWindow();
-      if (tentativas > 0)
-        quandoAbrir(ctx, acao, tentativas - 1);
-      else
-        ADD_FAILURE() << "no modal form " << (f ? f->metaObject()->className() : "none") << " " << (f && f->inModalLoop()) << " " << (f && f->isActiveWindow()) << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
+    if (f && f->inModalLoop() && f->isVisible()) {
+      acao(f);
       return;
     }
-    acao(f);
+    if (desde->elapsed() < 60000) {
+      quandoAbrir(ctx, acao, desde);
+      return;
+    }
+    ADD_FAILURE() << "no modal form came up: " << (f ? f->metaObject()->className() : "none");
+    if (f) f->setModalResult(ui::mrCancel);
   });
 }
 
+// A key to the form's focused control (the form's own, not the application's:
+// that one follows window activation), or to the form.
 void tecla(ui::Form* f, int key) {
-  QWidget* foco = QApplication::focusWidget();
+  QWidget* foco = f->focusWidget();
   QWidget* alvo = foco && f->isAncestorOf(foco) ? foco : f;
   QTest::keyClick(alvo, Qt::Key(key));
 }
