@@ -12,6 +12,7 @@
 
 #include "db/database.h"
 #include "frame/datamodule_library.h"
+#include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
@@ -135,19 +136,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
   DBGrid1->hideField(QStringLiteral("ROWID"));
   corpo->addWidget(DBGrid1, 1);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-  Localizar1->setObjectName(QStringLiteral("Localizar1"));
-  Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
-  OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-  OK1->setObjectName(QStringLiteral("OK1"));
-  OK1->setShortcut(QKeySequence(Qt::Key_Return));
-  Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-  Cancela1->setObjectName(QStringLiteral("Cancela1"));
-  Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-  // The form's key map runs the shortcuts, so they never fire outside it.
-  for (QAction* a : {Localizar1, OK1, Cancela1}) a->setShortcutContext(Qt::WidgetShortcut);
+  const frame::MenuPesquisa menu = frame::MontaMenuPesquisa(this, [this] { teclaEnter(); });
+  PopupMenu1 = menu.PopupMenu1;
+  Localizar1 = menu.Localizar1;
+  OK1 = menu.OK1;
+  Cancela1 = menu.Cancela1;
 
   ui::on(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
   ui::on(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
@@ -159,28 +152,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
          [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
   ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });
   ui::on(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
-
-  keys().add(Qt::Key_F3, [this] {
-    if (Localizar1->isEnabled()) Localizar1->trigger();
-  });
-  keys().add(Qt::Key_Return, [this] { teclaEnter(); });
-  keys().add(Qt::Key_Enter, [this] { teclaEnter(); });
-  keys().add(Qt::Key_Escape, [this] { Cancela1->trigger(); });
 }
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() { DBGrid1->setDataSource(nullptr); }
 
-db::Query& TF_PesquisaGlobal5::query() {
-  if (!DataModule_Library) throw rtl::Exception(QStringLiteral("Database not connected"));
-  if (!query_ || dados_ != DataModule_Library) {
-    // The data module was made again: the query follows its Database1.
-    DBGrid1->setDataSource(nullptr);
-    query_ = std::make_unique<db::Query>(DataModule_Library->Database1);
-    dados_ = DataModule_Library;
-    DBGrid1->setDataSource(query_.get());
-  }
-  return *query_;
-}
+db::Query& TF_PesquisaGlobal5::query() { return frame::QueryDoDialogo(query_, dados_, DBGrid1); }
 
 rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
                                       int DefaultOperator, pgStyle Style, const QString& OrderField) {
@@ -249,24 +225,12 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
   ui::HourGlass espera;
   db::Query& q = *query_;
   const QString nome = nomeParametro();
-  const QString comparacao = ComboBox2->currentText();
-  const bool padrao = comparacaoDe(comparacao).padrao;
-
-  // The column and the value as the case mode wants them; the server's
-  // UPPER/LOWER fold both sides alike, and a non-text column is compared as
-  // its text where a text function or a pattern needs it.
-  const QString coluna = ui::quotedIdentifier(ui::serverColumnName(ComboBox1->currentText()));
-  const QString marcador = QLatin1Char(':') + nome;
-  QString expressao;
-  QString valor;
-  if (RadioMaiuscula->isChecked() || RadioMinuscula->isChecked()) {
-    const QString funcao = RadioMaiuscula->isChecked() ? QStringLiteral("UPPER") : QStringLiteral("LOWER");
-    expressao = funcao + QStringLiteral("(CAST(") + coluna + QStringLiteral(" AS text))");
-    valor = funcao + QLatin1Char('(') + marcador + QLatin1Char(')');
-  } else {
-    expressao = padrao ? QStringLiteral("CAST(") + coluna + QStringLiteral(" AS text)") : coluna;
-    valor = marcador;
-  }
+  const frame::CondicaoPesquisa condicao = frame::MontaCondicaoPesquisa(
+      ComboBox1->currentText(), ComboBox2->currentText(),
+      RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
+      : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
+                                    : frame::CaixaPesquisa::Identico,
+      Word_Search->text(), nome);
 
   QStringList sql = q.SQL();
   int ordem = ultimaLinhaCom(sql, marcaOrder);
@@ -276,32 +240,11 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
   const int de = std::min(onde, ordem);
   for (int i = std::max(onde, ordem) - 1; i >= de; --i) sql.removeAt(i);
   sql.insert(de, marcaWhere);
-  sql.insert(de + 1, QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + Predicado(comparacao, valor));
+  sql.insert(de + 1, QStringLiteral("WHERE ") + condicao.texto);
 
-  // What the grid showed, for a search the server refuses.
-  const QStringList sqlAntes = q.SQL();
-  const bool ativaAntes = q.Active();
-  const int linhaAntes = q.RecNo();
-  const db::Param* p = q.FindParam(nome);
-  const rtl::Variant valorAntes = p ? p->value() : rtl::Variant::null();
-
-  q.Close();
-  q.SQL() = sql;
-  q.ParamByName(nome).setAsString(ValorPredicado(comparacao, Word_Search->text()));
   try {
-    q.Open();
+    frame::ReabreOuRestaura(q, sql, nome, condicao.valor);
   } catch (...) {
-    q.Close();
-    q.SQL() = sqlAntes;
-    if (db::Param* antes = q.FindParam(nome)) antes->setValue(valorAntes);
-    if (ativaAntes) {
-      try {
-        q.Open();
-        if (linhaAntes > 0) q.setRecNo(linhaAntes);
-      } catch (...) {
-        // The search's own error is the one the operator reads.
-      }
-    }
     DBGrid1->refresh();
     throw;
   }
