@@ -14,7 +14,8 @@ const QStringList& TF_PesquisaGlobal2::Comparacoes() {
   return lista;
 }
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owner) {
+// This dialog's grid shows ROWID.
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owner, ColunaRowId::Mostrada) {
   setObjectName(QStringLiteral("F_PesquisaGlobal2"));
   ComboBox2->clear();
   ComboBox2->addItems(Comparacoes());

@@ -86,7 +86,9 @@ QString TF_PesquisaGlobal5::ValorPredicado(const QString& operador, const QStrin
 
 // ---- form --------------------------------------------------------------------
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : TF_PesquisaGlobal5(owner, ColunaRowId::Oculta) {}
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner, ColunaRowId rowId)
     : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
   setObjectName(QStringLiteral("F_PesquisaGlobal5"));
   setWindowTitle(QStringLiteral("Pesquisa "));
@@ -133,7 +135,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
   corpo->addWidget(Panel1);
   DBGrid1 = new ui::DBGrid(barra_.clientArea);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->hideField(QStringLiteral("ROWID"));
+  if (rowId == ColunaRowId::Oculta) DBGrid1->hideField(QStringLiteral("ROWID"));
   corpo->addWidget(DBGrid1, 1);
 
   const frame::MenuPesquisa menu = frame::MontaMenuPesquisa(this, [this] { teclaEnter(); });

@@ -282,6 +282,35 @@ TEST_F(PesquisaOutras, PesquisaGlobal2PutsContendoFirstAndStaysOnASingleRow) {
   EXPECT_EQ(v, rtl::Variant(QStringLiteral("zzz")));
 }
 
+TEST_F(PesquisaOutras, PesquisaGlobal2ShowsRowIdButDoesNotOfferIt) {
+  TF_PesquisaGlobal2* d = F_PesquisaGlobal2;
+  const QString sql = QStringLiteral("SELECT 'r' || cod AS \"RowId\", cod, nome FROM (%1) x").arg(kNomes);
+  const rtl::Variant v = comDialogo<TF_PesquisaGlobal2>(
+      d,
+      [](TF_PesquisaGlobal2* d) {
+        EXPECT_FALSE(d->DBGrid1->isColumnHidden(0));
+        EXPECT_EQ(d->DBGrid1->visibleColumnCount(), 3);
+        EXPECT_EQ(itens(d->ComboBox1), (QStringList{"COD", "NOME"}));
+        d->ComboBox1->setCurrentText(QStringLiteral("NOME"));
+        d->Word_Search->setText(QStringLiteral("ab"));
+        d->B_Localiza->click();
+        EXPECT_FALSE(d->DBGrid1->isColumnHidden(0));  // still shown after the search's open
+        EXPECT_EQ(coluna(d->DBGrid1->model(), 0), (QStringList{"r1", "r2", "r3"}));
+        d->B_OK->click();
+      },
+      [d, &sql] { return d->Open(sql, 1, 3, 1, pgWordSearch); });
+  EXPECT_EQ(v, rtl::Variant(QStringLiteral("r1")));
+  // The base dialog still hides it.
+  EXPECT_TRUE(comDialogo<TF_PesquisaGlobal5>(
+                  F_PesquisaGlobal5,
+                  [](TF_PesquisaGlobal5* d) {
+                    EXPECT_TRUE(d->DBGrid1->isColumnHidden(0));
+                    EXPECT_EQ(d->DBGrid1->visibleColumnCount(), 2);
+                  },
+                  [&sql] { return F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString()); })
+                  .isNull());
+}
+
 // ---- TF_PesquisaGlobal5Report ---------------------------------------------------
 
 namespace {

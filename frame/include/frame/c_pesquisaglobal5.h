@@ -78,6 +78,12 @@ class TF_PesquisaGlobal5 : public ui::Form {
   virtual void DBGrid1DblClick(QObject* Sender);
 
  protected:
+  // Whether the grid shows a column named ROWID (any case). It stays out of
+  // ComboBox1 either way. Fixed for the dialog's life: the grid never shows a
+  // field once hidden.
+  enum class ColunaRowId { Oculta, Mostrada };
+  TF_PesquisaGlobal5(QWidget* owner, ColunaRowId rowId);
+
   // After a search found achados rows: one row confirms at once, more go back
   // to the first. The dialogs built on this one change it here.
   virtual void PesquisaConcluida(int achados);
