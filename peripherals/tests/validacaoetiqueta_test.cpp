@@ -388,6 +388,27 @@ TEST_F(ValidacaoEtiqueta, EtiquetasInternasEProducaoAutomaticaDaCaixa) {
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada IS NOT NULL"), 0);
 }
 
+TEST_F(ValidacaoEtiqueta, GravaOAgrupamentoDoProcessoComoTexto) {
+  const struct {
+    const char* agrupar;
+    const char* gravado;
+  } casos[] = {{"S", "S"}, {"N", "N"}, {"1", "1"}, {"", "nulo"}};
+  for (const auto& c : casos) {
+    TEtiqueta e = pedido();
+    e.geraLoteEntrada = true;
+    e.agruparProcesso = QString::fromUtf8(c.agrupar);
+    JobDireto job(e);
+    job.validouEtq = true;
+    GerarLoteEntrada(job);
+    ASSERT_FALSE(job.etiqueta.idLoteEntradaGerado.isEmpty()) << c.agrupar;
+    EXPECT_TRUE(job.validouEtq) << c.agrupar;
+    EXPECT_EQ(valor("SELECT coalesce(agruparprocesso, 'nulo') FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " +
+                    job.etiqueta.idLoteEntradaGerado.toString()),
+              QString::fromUtf8(c.gravado))
+        << c.agrupar;
+  }
+}
+
 TEST_F(ValidacaoEtiqueta, DoisItensDoMesmoLoteSomamNumaLinha) {
   TEtiqueta e = pedido();
   e.geraLoteEntrada = true;
