@@ -1,6 +1,5 @@
 #include "frame/c_pesquisaglobal.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -224,12 +223,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
   OK1 = menu.OK1;
   Cancela1 = menu.Cancela1;
 
-  ui::on(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
-  ui::on(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
-  ui::on(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
-  ui::on(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(Localizar1); });
-  ui::on(OK1, &QAction::triggered, this, [this] { B_OKClick(OK1); });
-  ui::on(Cancela1, &QAction::triggered, this, [this] { B_CancelaClick(Cancela1); });
+  frame::LigaAcoesPesquisa(this, B_OK, B_Cancela, B_Localiza, menu,
+                           {[this](QObject* s) { B_OKClick(s); }, [this](QObject* s) { B_CancelaClick(s); },
+                            [this](QObject* s) { B_LocalizaClick(s); }});
   ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });
   ui::on(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_OKClick(DBGrid1); });
 }
@@ -274,14 +270,7 @@ rtl::Variant TF_PesquisaGlobal::GetResults(int index) const {
   return resultados_[std::size_t(index - 1)];
 }
 
-void TF_PesquisaGlobal::FormShow() {
-  if (Panel1->isVisibleTo(this)) {
-    Word_Search->setFocus();
-    Word_Search->selectAll();
-  } else {
-    DBGrid1->setFocus();
-  }
-}
+void TF_PesquisaGlobal::FormShow() { frame::FocoInicialPesquisa(this, Panel1, Word_Search, DBGrid1); }
 
 void TF_PesquisaGlobal::B_OKClick(QObject*) { setModalResult(ui::mrOk); }
 
@@ -304,12 +293,8 @@ void TF_PesquisaGlobal::B_LocalizaClick(QObject*) {
 void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) { OrdenaGridPorColuna(DBGrid1, Column); }
 
 void TF_PesquisaGlobal::teclaEnter() {
-  if (QApplication::focusWidget() == Word_Search && Panel1->isVisibleTo(this)) {
-    B_LocalizaClick(Word_Search);
-    DBGrid1->setFocus();
-    return;
-  }
-  OK1->trigger();
+  frame::EnterPesquisa(
+      this, Panel1, Word_Search, DBGrid1, [this] { B_LocalizaClick(Word_Search); }, OK1);
 }
 
 void TF_PesquisaGlobal::contextMenuEvent(QContextMenuEvent* e) { PopupMenu1->popup(e->globalPos()); }

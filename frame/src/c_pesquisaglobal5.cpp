@@ -1,6 +1,5 @@
 #include "frame/c_pesquisaglobal5.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -144,12 +143,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner, ColunaRowId rowId)
   OK1 = menu.OK1;
   Cancela1 = menu.Cancela1;
 
-  ui::on(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
-  ui::on(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
-  ui::on(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
-  ui::on(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(Localizar1); });
-  ui::on(OK1, &QAction::triggered, this, [this] { B_OKClick(OK1); });
-  ui::on(Cancela1, &QAction::triggered, this, [this] { B_CancelaClick(Cancela1); });
+  frame::LigaAcoesPesquisa(this, B_OK, B_Cancela, B_Localiza, menu,
+                           {[this](QObject* s) { B_OKClick(s); }, [this](QObject* s) { B_CancelaClick(s); },
+                            [this](QObject* s) { B_LocalizaClick(s); }});
   ui::on(Word_Search, &QLineEdit::textChanged, this,
          [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
   ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });
@@ -209,14 +205,7 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
   return q.Fields(ResultField - 1).AsVariant();
 }
 
-void TF_PesquisaGlobal5::FormShow() {
-  if (Panel1->isVisibleTo(this)) {
-    Word_Search->setFocus();
-    Word_Search->selectAll();
-  } else {
-    DBGrid1->setFocus();
-  }
-}
+void TF_PesquisaGlobal5::FormShow() { frame::FocoInicialPesquisa(this, Panel1, Word_Search, DBGrid1); }
 
 void TF_PesquisaGlobal5::B_OKClick(QObject*) { setModalResult(ui::mrOk); }
 
@@ -227,12 +216,12 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
   ui::HourGlass espera;
   db::Query& q = *query_;
   const QString nome = nomeParametro();
-  const frame::CondicaoPesquisa condicao = frame::MontaCondicaoPesquisa(
-      ComboBox1->currentText(), ComboBox2->currentText(),
-      RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
-      : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
-                                    : frame::CaixaPesquisa::Identico,
-      Word_Search->text(), nome);
+  const frame::CondicaoPesquisa condicao =
+      frame::MontaCondicaoPesquisa(ComboBox1->currentText(), ComboBox2->currentText(),
+                                   RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
+                                   : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
+                                                                 : frame::CaixaPesquisa::Identico,
+                                   Word_Search->text(), nome);
 
   QStringList sql = q.SQL();
   int ordem = ultimaLinhaCom(sql, marcaOrder);
@@ -263,14 +252,9 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int Column) { ui::sortByColumn(DBGrid
 
 void TF_PesquisaGlobal5::DBGrid1DblClick(QObject*) { B_OKClick(DBGrid1); }
 
-// Enter in the word box searches and goes on to the grid; elsewhere it confirms.
 void TF_PesquisaGlobal5::teclaEnter() {
-  if (QApplication::focusWidget() == Word_Search && Panel1->isVisibleTo(this)) {
-    B_LocalizaClick(Word_Search);
-    DBGrid1->setFocus();
-    return;
-  }
-  OK1->trigger();
+  frame::EnterPesquisa(
+      this, Panel1, Word_Search, DBGrid1, [this] { B_LocalizaClick(Word_Search); }, OK1);
 }
 
 void TF_PesquisaGlobal5::contextMenuEvent(QContextMenuEvent* e) { PopupMenu1->popup(e->globalPos()); }

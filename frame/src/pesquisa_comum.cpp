@@ -1,7 +1,10 @@
 #include "frame/pesquisa_comum.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 #include "db/database.h"
 #include "frame/c_pesquisaglobal5.h"
@@ -9,6 +12,7 @@
 #include "rtl/exceptions.h"
 #include "ui/dbgrid.h"
 #include "ui/form.h"
+#include "ui/guard.h"
 
 namespace frame {
 
@@ -94,6 +98,38 @@ MenuPesquisa MontaMenuPesquisa(ui::Form* form, std::function<void()> enter) {
   form->keys().add(Qt::Key_Enter, enter);
   form->keys().add(Qt::Key_Escape, [cancela] { cancela->trigger(); });
   return m;
+}
+
+void LigaAcoesPesquisa(ui::Form* form, QToolButton* ok, QToolButton* cancela, QToolButton* localiza,
+                       const MenuPesquisa& menu, const AcoesPesquisa& acoes) {
+  const auto liga = [form](auto* controle, auto sinal, const std::function<void(QObject*)>& acao) {
+    ui::on(controle, sinal, form, [controle, acao] { acao(controle); });
+  };
+  liga(ok, &QToolButton::clicked, acoes.ok);
+  liga(cancela, &QToolButton::clicked, acoes.cancela);
+  liga(localiza, &QToolButton::clicked, acoes.localiza);
+  liga(menu.Localizar1, &QAction::triggered, acoes.localiza);
+  liga(menu.OK1, &QAction::triggered, acoes.ok);
+  liga(menu.Cancela1, &QAction::triggered, acoes.cancela);
+}
+
+void FocoInicialPesquisa(ui::Form* form, QWidget* painel, QLineEdit* palavra, QWidget* grade) {
+  if (painel->isVisibleTo(form)) {
+    palavra->setFocus();
+    palavra->selectAll();
+  } else {
+    grade->setFocus();
+  }
+}
+
+void EnterPesquisa(ui::Form* form, QWidget* painel, QLineEdit* palavra, QWidget* grade,
+                   const std::function<void()>& localiza, QAction* ok) {
+  if (QApplication::focusWidget() == palavra && painel->isVisibleTo(form)) {
+    localiza();
+    grade->setFocus();
+    return;
+  }
+  ok->trigger();
 }
 
 }  // namespace frame

@@ -10,7 +10,10 @@
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
+class QToolButton;
+class QWidget;
 class TDataModule_Library;
 namespace db {
 class Query;
@@ -58,5 +61,24 @@ struct MenuPesquisa {
   QAction* Cancela1;
 };
 MenuPesquisa MontaMenuPesquisa(ui::Form* form, std::function<void()> enter);
+
+// B_OK, B_Cancela, B_Localiza and the menu's items to the dialog's handlers,
+// each called with its own control as the Sender.
+struct AcoesPesquisa {
+  std::function<void(QObject*)> ok;
+  std::function<void(QObject*)> cancela;
+  std::function<void(QObject*)> localiza;
+};
+void LigaAcoesPesquisa(ui::Form* form, QToolButton* ok, QToolButton* cancela, QToolButton* localiza,
+                       const MenuPesquisa& menu, const AcoesPesquisa& acoes);
+
+// On show: the word box, its text selected, when the search panel is up;
+// else the grid.
+void FocoInicialPesquisa(ui::Form* form, QWidget* painel, QLineEdit* palavra, QWidget* grade);
+
+// Enter in the word box of a visible search panel searches and goes on to
+// the grid; elsewhere it confirms (ok is triggered).
+void EnterPesquisa(ui::Form* form, QWidget* painel, QLineEdit* palavra, QWidget* grade,
+                   const std::function<void()>& localiza, QAction* ok);
 
 }  // namespace frame
