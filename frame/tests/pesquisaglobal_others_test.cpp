@@ -19,21 +19,13 @@
 #include "frame/c_pesquisaglobal5report.h"
 #include "frame/shared_forms.h"
 #include "rtl/exceptions.h"
+#include "support/errors.h"
 #include "support/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 #include "ui/style.h"
 
 namespace {
-
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException(
-        [this](const std::exception_ptr& e) { seen << rtl::exceptionMessage(e); });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-};
 
 // Runs acao once the dialog d is up in its modal loop; a dialog acao leaves
 // open is cancelled, so a failing test never hangs.
