@@ -90,12 +90,20 @@ void TestDatabase::exec(const QString& sql) const { run(adminParams(), sql); }
 void TestDatabase::createLoginRole(const QString& upperName, const QString& password) const {
   QString ident = upperName;
   ident.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  exec(QStringLiteral("DO $$ BEGIN "
-                      "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN "
-                      "CREATE ROLE \"%2\" LOGIN; END IF; END $$;"
-                      "ALTER ROLE \"%2\" LOGIN PASSWORD %3;"
-                      "GRANT \"KOVAR_USER\" TO \"%2\";")
-           .arg(quoteLiteral(upperName), ident, quoteLiteral(password)));
+  // Roles belong to the whole cluster and suites of other programs set up
+  // the same ones at the same time ("tuple concurrently updated"): one at a
+  // time, under a lock taken in the one database they all share. The
+  // statements run as one transaction, which holds the lock.
+  auto admin = adminParams();
+  for (auto& [k, v] : admin)
+    if (k == "dbname") v = "postgres";
+  run(admin, QStringLiteral("SELECT pg_advisory_xact_lock(7794001);"
+                            "DO $$ BEGIN "
+                            "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN "
+                            "CREATE ROLE \"%2\" LOGIN; END IF; END $$;"
+                            "ALTER ROLE \"%2\" LOGIN PASSWORD %3;"
+                            "GRANT \"KOVAR_USER\" TO \"%2\";")
+                 .arg(quoteLiteral(upperName), ident, quoteLiteral(password)));
 }
 
 }  // namespace testsupport
