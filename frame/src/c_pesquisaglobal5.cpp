@@ -137,15 +137,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner, ColunaRowId rowId)
   if (rowId == ColunaRowId::Oculta) DBGrid1->hideField(QStringLiteral("ROWID"));
   corpo->addWidget(DBGrid1, 1);
 
-  const frame::MenuPesquisa menu = frame::MontaMenuPesquisa(this, [this] { teclaEnter(); });
-  PopupMenu1 = menu.PopupMenu1;
-  Localizar1 = menu.Localizar1;
-  OK1 = menu.OK1;
-  Cancela1 = menu.Cancela1;
-
-  frame::LigaAcoesPesquisa(this, B_OK, B_Cancela, B_Localiza, menu,
-                           {[this](QObject* s) { B_OKClick(s); }, [this](QObject* s) { B_CancelaClick(s); },
-                            [this](QObject* s) { B_LocalizaClick(s); }});
+  frame::MontaMenuEAcoes(this, [this] { teclaEnter(); });
   ui::on(Word_Search, &QLineEdit::textChanged, this,
          [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
   ui::on(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { DBGrid1TitleClick(column); });

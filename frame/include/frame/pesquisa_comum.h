@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLineEdit;
@@ -71,6 +72,21 @@ struct AcoesPesquisa {
 };
 void LigaAcoesPesquisa(ui::Form* form, QToolButton* ok, QToolButton* cancela, QToolButton* localiza,
                        const MenuPesquisa& menu, const AcoesPesquisa& acoes);
+
+// The dialog's pop-up menu (its PopupMenu1, Localizar1, OK1, Cancela1) with
+// the buttons and items wired to its B_OKClick, B_CancelaClick and
+// B_LocalizaClick; Enter calls enter.
+template <class Dialogo>
+void MontaMenuEAcoes(Dialogo* d, std::function<void()> enter) {
+  const MenuPesquisa menu = MontaMenuPesquisa(d, std::move(enter));
+  d->PopupMenu1 = menu.PopupMenu1;
+  d->Localizar1 = menu.Localizar1;
+  d->OK1 = menu.OK1;
+  d->Cancela1 = menu.Cancela1;
+  LigaAcoesPesquisa(d, d->B_OK, d->B_Cancela, d->B_Localiza, menu,
+                    {[d](QObject* s) { d->B_OKClick(s); }, [d](QObject* s) { d->B_CancelaClick(s); },
+                     [d](QObject* s) { d->B_LocalizaClick(s); }});
+}
 
 // On show: the word box, its text selected, when the search panel is up;
 // else the grid.
