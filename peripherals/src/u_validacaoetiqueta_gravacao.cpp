@@ -305,12 +305,31 @@ bool ColocarCaixaNaPrateleira(db::Database& b, const QString& tipoPrateleira, do
     q.ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
     q.ParamByName(QStringLiteral("tipo_prateleira")).setAsString(tipoPrateleira);
     q.ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(sequencialProduto);
-    // A slot another station took between this statement's look and its
-    // lock is passed over; the rules are looked at again on fresh data.
-    for (int tentativa = 0; tentativa < 3 && !colocada; ++tentativa) {
-      q.ExecSQL();
-      colocada = q.RowsAffected() > 0;
+    // Stations place boxes one at a time: under READ COMMITTED two of them
+    // would pick the same slot, and the loser's statement finds it taken.
+    // The lock is the session's, held until the slot is committed.
+    db::Query trava(b);
+    trava.add(kTag + QStringLiteral(" SELECT pg_advisory_lock(hashtext('kovar_pcp.item_prateleira')) FROM dual"));
+    db::Query solta(b);
+    solta.add(kTag + QStringLiteral(" SELECT pg_advisory_unlock(hashtext('kovar_pcp.item_prateleira')) FROM dual"));
+    trava.Open();
+    try {
+      // A slot still taken by an open transaction elsewhere is passed over;
+      // the rules are looked at again on fresh data.
+      for (int tentativa = 0; tentativa < 3 && !colocada; ++tentativa) {
+        q.ExecSQL();
+        colocada = q.RowsAffected() > 0;
+      }
+      b.commitPending();
+    } catch (...) {
+      try {
+        solta.Open();
+      } catch (...) {
+      }
+      throw;
     }
+    solta.Open();
+    return colocada;
   }
   b.commitPending();
   return colocada;
