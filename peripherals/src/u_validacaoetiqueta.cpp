@@ -155,7 +155,27 @@ double QuantidadePecasRestantes(db::Database& b, const QString& codigoProduto, c
   q.add(QStringLiteral("     JOIN KOVAR_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO"));
   q.add(QStringLiteral("     JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = OP.ID_TABELA_PCP"));
   q.add(QStringLiteral("     JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO"));
-  q.add(QStringLiteral("    WHERE T.ID_TABELA_PCP = I.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'D') entrada,"));
+  q.add(QStringLiteral("    WHERE T.ID_TABELA_PCP = I.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'D')"));
+  // Plus the carcasses slaughtered on the order's date for its company, when
+  // the order runs on a slaughter line: those of the sales order's destination
+  // with a classification it accepts, or, without a sales order, once for every
+  // domestic destination.
+  q.add(QStringLiteral("  + (SELECT COUNT(*) FROM KOVAR_PEC.CARCACA_PESAGEM CP"));
+  q.add(QStringLiteral("       JOIN KOVAR_PEC.REGISTRO_ABATE R ON R.ID_CARCACA_PESAGEM = CP.ID_CARCACA_PESAGEM"));
+  q.add(QStringLiteral("       JOIN KOVAR_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE"));
+  q.add(QStringLiteral("       JOIN KOVAR_PEC.ORDEM_COMPRA_GADO OCG ON OCG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"));
+  q.add(QStringLiteral("       JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP"));
+  q.add(QStringLiteral("        AND OCG.DATA_ABATE = T.DATA_PROGRAMACAO AND OCG.CODIGO_EMPRESA = T.CODIGO_EMPRESA"));
+  q.add(QStringLiteral("       JOIN KOVAR_PEC.DESTINO_ABATE DA ON"));
+  q.add(QStringLiteral("            (I.ID_ORDEM_VENDA IS NOT NULL"));
+  q.add(QStringLiteral("             AND DA.ID_DESTINO_ABATE IN (SELECT OV.ID_DESTINO_ABATE FROM KOVAR_VEN.ORDEM_VENDA OV"));
+  q.add(QStringLiteral("                                          WHERE OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA)"));
+  q.add(QStringLiteral("             AND ((DA.MODELO_RASTREABILIDADE = 'N' AND R.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))"));
+  q.add(QStringLiteral("               OR (DA.MODELO_RASTREABILIDADE IN ('S', 'B') AND R.RESULTADO_CLASSIFICACAO = 'EX')))"));
+  q.add(QStringLiteral("         OR (I.ID_ORDEM_VENDA IS NULL AND DA.MERCADO_INTERNO = 1 AND DA.TIPO_DESTINO = 'D')"));
+  q.add(QStringLiteral("      WHERE EXISTS (SELECT 1 FROM KOVAR_PCP.ORDEM_PRODUCAO OP"));
+  q.add(QStringLiteral("                      JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO"));
+  q.add(QStringLiteral("                     WHERE OP.ID_TABELA_PCP = T.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'M')) entrada,"));
   q.add(QStringLiteral("  nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L"));
   q.add(QStringLiteral("        WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) saida_produto,"));
   q.add(QStringLiteral("  nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 1) * nvl((SELECT ROUND(SUM(CASE WHEN I2.FATOR_RASTREABILIDADE_DESOSSA IS NULL THEN L.QUANTIDADE"));

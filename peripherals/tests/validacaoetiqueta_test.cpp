@@ -306,6 +306,71 @@ TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
   EXPECT_EQ(scope.shown()[0].fontSize, 18);
 }
 
+// Carcasses of the order's slaughter date and company enter a slaughter-line
+// order: through the sales order's destination and classification, or, for an
+// item without sales order, once for every domestic destination.
+TEST_F(ValidacaoEtiqueta, SaldoDePecasContaAsCarcacasDaOrdemDeAbate) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, tipo_processo) VALUES (7, 1, 'M');"
+      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao, data_programacao) "
+      "  VALUES (51, 1, 7, 'A', '2026-03-02');"
+      "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+      "  quantidade_produzir) VALUES (61, 51, 100, 'A', 100);"
+      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (51, 51, 7);"
+      "INSERT INTO kovar_pec.destino_abate (id_destino_abate, mercado_interno, tipo_destino) VALUES "
+      "  (1, 0, 'E'), (2, 1, 'D'), (3, 1, 'D'), (4, 1, 'E'), (5, 0, 'D');"
+      "INSERT INTO kovar_ven.ordem_venda (id_ordem_venda, id_destino_abate) VALUES (1, 1);"
+      "INSERT INTO kovar_pec.ordem_compra_gado (id_ordem_compra_gado, data_abate, codigo_empresa) VALUES "
+      "  (1, '2026-03-02', 1);"
+      "INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, id_destino_abate) VALUES (1, 1, 1);"
+      "INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem) VALUES (1);"
+      "INSERT INTO kovar_pec.registro_abate (id_registro_abate, id_lote_abate, id_carcaca_pesagem) VALUES (9001, 1, 1);"));
+  struct Caso {
+    const char* nome;
+    const char* modelo;
+    const char* resultado;
+    bool comOrdemVenda;
+    const char* dataAbate;
+    int empresa;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {"N com EX", "N", "EX", true, "2026-03-02", 1, 1},
+      {"N com NR", "N", "NR", true, "2026-03-02", 1, 1},
+      {"N com XX", "N", "XX", true, "2026-03-02", 1, 0},
+      {"S com EX", "S", "EX", true, "2026-03-02", 1, 1},
+      {"B com EX", "B", "EX", true, "2026-03-02", 1, 1},
+      {"S com NR", "S", "NR", true, "2026-03-02", 1, 0},
+      {"outro dia de abate", "N", "EX", true, "2026-03-03", 1, 0},
+      {"outra empresa", "N", "EX", true, "2026-03-02", 2, 0},
+      {"sem ordem de venda: uma por destino interno", "N", "XX", false, "2026-03-02", 1, 2},
+      {"sem ordem de venda, outro dia", "N", "EX", false, "2026-03-01", 1, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    bench->exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET modelo_rastreabilidade = '%1' WHERE id_destino_abate = 1;"
+                               "UPDATE kovar_pec.registro_abate SET resultado_classificacao = '%2' "
+                               "  WHERE id_registro_abate = 9001;"
+                               "UPDATE kovar_pec.ordem_compra_gado SET data_abate = '%3', codigo_empresa = %4 "
+                               "  WHERE id_ordem_compra_gado = 1;"
+                               "UPDATE kovar_pcp.item_tabela_pcp SET id_ordem_venda = %5 WHERE id_item_tabela_pcp = 61;")
+                    .arg(QString::fromUtf8(c.modelo), QString::fromUtf8(c.resultado), QString::fromUtf8(c.dataAbate))
+                    .arg(c.empresa)
+                    .arg(c.comOrdemVenda ? QStringLiteral("1") : QStringLiteral("NULL")));
+    EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)), c.esperado);
+  }
+  // The same carcass does not enter an order whose production orders are not on a slaughter line.
+  bench->exec(QStringLiteral("UPDATE kovar_pcp.ordem_producao SET id_linha_producao = 5 WHERE id_ordem_producao = 51"));
+  EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)), 0.0);
+  bench->exec(QStringLiteral(
+      "DELETE FROM kovar_pec.registro_abate WHERE id_registro_abate = 9001; DELETE FROM kovar_pec.carcaca_pesagem;"
+      "DELETE FROM kovar_pec.lote_abate; DELETE FROM kovar_pec.ordem_compra_gado; DELETE FROM kovar_ven.ordem_venda;"
+      "DELETE FROM kovar_pec.destino_abate; DELETE FROM kovar_pcp.ordem_producao WHERE id_ordem_producao = 51;"
+      "DELETE FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 61;"
+      "DELETE FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 51;"
+      "DELETE FROM kovar_pcp.linha_producao WHERE id_linha_producao = 7;"));
+}
+
 // The generic order's quota: the box that crosses it closes the item once
 // it is recorded; a label refused by a later check leaves the item open.
 TEST_F(ValidacaoEtiqueta, CotaDaOrdemGenericaFechaOItemSoComACaixaGravada) {
