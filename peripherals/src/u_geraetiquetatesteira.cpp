@@ -1,5 +1,7 @@
 #include "peripherals/u_geraetiquetatesteira.h"
 
+#include "u_validacaoetiqueta_comum.h"
+
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -295,11 +297,8 @@ void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) { ::Desfazer
 
 namespace {
 
-db::Database& bancoDoJob(const QString& nome) {
-  db::Database* banco = FindDatabase(nome);
-  if (!banco) throw db::EDatabaseError(QStringLiteral("Database ") + nome + QStringLiteral(" not found"));
-  return *banco;
-}
+using validacaoetiqueta::numeroOuNulo;
+db::Database& bancoDoJob(const QString& nome) { return validacaoetiqueta::banco(nome); }
 
 void marcaSegundaViaCaixa(const QString& banco, const QString& numeroCaixa, int valor) {
   db::Query q(bancoDoJob(banco));
@@ -308,13 +307,6 @@ void marcaSegundaViaCaixa(const QString& banco, const QString& numeroCaixa, int 
   q.ParamByName(QStringLiteral("segunda_via")).setAsInteger(valor);
   q.ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
   q.ExecSQL();
-}
-
-void numeroOuNulo(db::Param& p, const rtl::Variant& v) {
-  if (v.isEmpty())
-    p.clear();
-  else
-    p.setAsFloat(v.toDouble());
 }
 
 }  // namespace
