@@ -1,8 +1,10 @@
 #include "labelling/u_impressaoetiquetas_leitura.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
+#include "peripherals/u_codigobarras.h"
 #include "peripherals/u_rotinabalanca.h"
 
 namespace labelling {
@@ -20,11 +22,7 @@ int Pos(const QString& sub, const QString& s) {
 
 // count characters of s from the 1-based index (an index below 1 reads from
 // the start); empty when count is not positive or index is past the end.
-QString Copy(const QString& s, int index, int count) {
-  if (index < 1) index = 1;
-  if (count <= 0 || index > s.size()) return QString();
-  return s.mid(index - 1, count);
-}
+QString Copy(const QString& s, int index, int count) { return peripherals::CortaCampo(s, index, count); }
 
 // The character of a station's code; code 0 is no character.
 QString Caractere(int codigo) {
@@ -105,6 +103,32 @@ void ReiniciaSeVazia(double peso, const LeituraContexto& ctx, EstadoLeitura& e) 
     e.Nova_Pesagem = true;
     ReiniciaPar(e);
   }
+}
+
+// LIDER and the scale file keep a ring of the last readings. Right after the
+// scale file was switched on nothing counts until the scale is emptied to
+// the product's limit; a reading below the limit (with validation) puts the
+// button out and starts the ring again (1, 2, 3...: no two equal). Returns
+// the weight as counted.
+double ContaNoAnel(double peso, const LeituraContexto& ctx, EstadoLeitura& e, int& posicao,
+                   std::initializer_list<double*> anel) {
+  if (e.ligou == 1) {
+    if (peso <= ctx.limite_peso)
+      e.ligou = 0;
+    else
+      peso = 0;
+  }
+  if (ctx.limite_peso > peso && ctx.validaPesoMinimoMaximo) {
+    e.habilita_botao = 0;
+    posicao = 0;
+    double valor = 1;
+    for (double* leitura : anel) *leitura = valor++;
+    return peso;
+  }
+  if (posicao < 0 || posicao >= static_cast<int>(anel.size())) posicao = 0;
+  *anel.begin()[posicao] = peso;
+  if (++posicao >= static_cast<int>(anel.size())) posicao = 0;
+  return peso;
 }
 
 // --- frames, model by model -------------------------------------------------
@@ -260,44 +284,14 @@ ResultadoLeitura LeituraLider(const QString& vString, const LeituraContexto& ctx
   if (!ctx.pesagemAtiva) return r;
   const FrameLider f = LeFrameLider(vString, ctx.parametros, ctx.parametrizado);
   if (!f.lido) return r;
-  double peso = f.peso;
+  const double peso = f.peso;
   Exibe(r, peso, ctx, e, kMascaraLider);
   Arma(peso, ctx, e);
   if (!ctx.detalhesAbertos || f.oscilando) {
     r.confirmacao = Confirmacao::Recusa;
     return r;
   }
-  if (e.ligou == 1) {
-    // Switched on with a box on the scale: nothing counts until it is emptied.
-    if (peso <= ctx.limite_peso)
-      e.ligou = 0;
-    else
-      peso = 0;
-  }
-  if (ctx.limite_peso > peso && ctx.validaPesoMinimoMaximo) {
-    e.habilita_botao = 0;
-    e.contador1 = 0;
-    e.nPeso1 = 1;
-    e.nPeso2 = 2;
-    e.nPeso3 = 3;
-    e.npeso4 = 4;
-  } else {
-    switch (++e.contador1) {
-      case 1:
-        e.nPeso1 = peso;
-        break;
-      case 2:
-        e.nPeso2 = peso;
-        break;
-      case 3:
-        e.nPeso3 = peso;
-        break;
-      default:
-        e.npeso4 = peso;
-        e.contador1 = 0;
-        break;
-    }
-  }
+  ContaNoAnel(peso, ctx, e, e.contador1, {&e.nPeso1, &e.nPeso2, &e.nPeso3, &e.npeso4});
   if (e.Nova_Pesagem && e.nPeso1 > 0 && e.nPeso1 == e.nPeso2 && e.nPeso2 == e.nPeso3 && e.nPeso3 == e.npeso4)
     Aceita(r, ctx, e);
   else
@@ -482,33 +476,8 @@ ResultadoArquivo LeituraArquivoBalanca(const QString& linha, const QString& nome
   double peso = *lido;
   e.nPeso = peso;
   if (ctx.detalhesAbertos) {
-    if (e.ligou == 1) {
-      if (peso <= ctx.limite_peso)
-        e.ligou = 0;
-      else
-        peso = 0;
-      e.contador_botao = 0;
-    }
-    if (ctx.limite_peso > peso && ctx.validaPesoMinimoMaximo) {
-      e.habilita_botao = 0;
-      e.contador = 0;
-      e.nPeso1 = 1;
-      e.nPeso2 = 2;
-      e.nPeso3 = 3;
-    } else {
-      switch (++e.contador) {
-        case 1:
-          e.nPeso1 = peso;
-          break;
-        case 2:
-          e.nPeso2 = peso;
-          break;
-        default:
-          e.nPeso3 = peso;
-          e.contador = 0;
-          break;
-      }
-    }
+    if (e.ligou == 1) e.contador_botao = 0;
+    peso = ContaNoAnel(peso, ctx, e, e.contador, {&e.nPeso1, &e.nPeso2, &e.nPeso3});
   }
   r.peso = peso;
   r.textoBruto = rtl::FormatFloat(kMascaraPeso, peso, SeparadoresLeitura());

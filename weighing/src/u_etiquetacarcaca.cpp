@@ -3,18 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "peripherals/u_codigobarras.h"
 #include "rtl/format.h"
 
 namespace weighing {
 
 namespace {
 
-// count characters from the 1-based index; empty past the end.
-QString Copy(const QString& s, int index, int count) {
-  if (index < 1) index = 1;
-  if (count <= 0 || index > s.size()) return QString();
-  return s.mid(index - 1, count);
-}
+QString Copy(const QString& s, int index, int count) { return peripherals::CortaCampo(s, index, count); }
 
 std::optional<int> Inteiro(const QString& texto) {
   std::int64_t valor = 0;

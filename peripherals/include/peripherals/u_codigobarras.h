@@ -29,7 +29,8 @@ struct LayoutCodigoBarras {
 
 // qtd characters of codigo from the 1-based posicao; a position of 0 (a
 // field without item) reads from the first character. Empty when qtd is not
-// positive or the position is past the end.
+// positive or the position is past the end. The screens cut every fixed
+// field of a code or a scale frame this way.
 QString CortaCampo(const QString& codigo, int posicao, int qtd);
 
 inline const QString kCodigoBarraInvalido = QStringLiteral("Código de barra inválido !");
