@@ -105,6 +105,33 @@ void ReiniciaSeVazia(double peso, const LeituraContexto& ctx, EstadoLeitura& e) 
   }
 }
 
+// TOLEDO, LIBRATEK and DIGITRON read nothing while weighing is off, and
+// without a product they forget their readings.
+bool NaoLe(const LeituraContexto& ctx, EstadoLeitura& e) {
+  if (!ctx.pesagemAtiva) return true;
+  if (!SemProduto(ctx)) return false;
+  e.nPeso1 = e.nPeso2 = e.nPeso3 = 0;
+  return true;
+}
+
+// A moving weight is refused; when it is a number it is shown and may arm.
+void Oscilando(ResultadoLeitura& r, const std::optional<double>& peso, const LeituraContexto& ctx,
+               EstadoLeitura& e) {
+  r.confirmacao = Confirmacao::Recusa;
+  if (!peso) return;
+  Exibe(r, *peso, ctx, e, kMascaraPeso);
+  Arma(*peso, ctx, e);
+}
+
+// A stable weight: an empty scale re-arms; a whole weight field is shown
+// and, above zero, enters the pair.
+void Estavel(ResultadoLeitura& r, double peso, bool completo, const LeituraContexto& ctx, EstadoLeitura& e) {
+  ReiniciaSeVazia(peso, ctx, e);
+  if (!completo) return;
+  Exibe(r, peso, ctx, e, kMascaraPeso);
+  if (peso > 0) ParEstavel(r, peso, ctx, e);
+}
+
 // LIDER and the scale file keep a ring of the last readings. Right after the
 // scale file was switched on nothing counts until the scale is emptied to
 // the product's limit; a reading below the limit (with validation) puts the
@@ -301,71 +328,32 @@ ResultadoLeitura LeituraLider(const QString& vString, const LeituraContexto& ctx
 
 ResultadoLeitura LeituraToledo(const QString& vString, const LeituraContexto& ctx, EstadoLeitura& e) {
   ResultadoLeitura r;
-  if (!ctx.pesagemAtiva) return r;
-  if (SemProduto(ctx)) {
-    e.nPeso1 = e.nPeso2 = e.nPeso3 = 0;
-    return r;
-  }
+  if (NaoLe(ctx, e)) return r;
   const FrameToledo f = LeFrameToledo(vString, ctx.parametros, ctx.parametrizado);
-  if (f.oscilando.achou) {
-    r.confirmacao = Confirmacao::Recusa;
-    if (f.oscilando.peso) {
-      Exibe(r, *f.oscilando.peso, ctx, e, kMascaraPeso);
-      Arma(*f.oscilando.peso, ctx, e);
-    }
-  }
+  if (f.oscilando.achou) Oscilando(r, f.oscilando.peso, ctx, e);
   // A stable mark without a number is no reading.
   if (!f.estavel.achou || !f.estavel.peso) return r;
-  const double peso = *f.estavel.peso;
-  ReiniciaSeVazia(peso, ctx, e);
-  if (f.estavel.texto.size() != 6) return r;
-  Exibe(r, peso, ctx, e, kMascaraPeso);
-  if (peso <= 0) return r;
-  ParEstavel(r, peso, ctx, e);
+  Estavel(r, *f.estavel.peso, f.estavel.texto.size() == 6, ctx, e);
   return r;
 }
 
 ResultadoLeitura LeituraLibraTek(const QString& vString, const LeituraContexto& ctx, EstadoLeitura& e) {
   ResultadoLeitura r;
-  if (!ctx.pesagemAtiva) return r;
-  if (SemProduto(ctx)) {
-    e.nPeso1 = e.nPeso2 = e.nPeso3 = 0;
-    return r;
-  }
+  if (NaoLe(ctx, e)) return r;
   const FrameLibraTek f = LeFrameLibraTek(vString, ctx.parametros, ctx.parametrizado);
   if (!f.lido) return r;
-  ReiniciaSeVazia(f.peso, ctx, e);
-  Exibe(r, f.peso, ctx, e, kMascaraPeso);
-  if (f.peso <= 0) {
-    r.confirmacao = Confirmacao::Recusa;
-    return r;
-  }
-  ParEstavel(r, f.peso, ctx, e);
+  Estavel(r, f.peso, true, ctx, e);
+  if (f.peso <= 0) r.confirmacao = Confirmacao::Recusa;
   return r;
 }
 
 ResultadoLeitura LeituraDigitron(const QString& vString, const LeituraContexto& ctx, EstadoLeitura& e) {
   ResultadoLeitura r;
-  if (!ctx.pesagemAtiva) return r;
-  if (SemProduto(ctx)) {
-    e.nPeso1 = e.nPeso2 = e.nPeso3 = 0;
-    return r;
-  }
+  if (NaoLe(ctx, e)) return r;
   const FrameDigitron f = LeFrameDigitron(vString, ctx.parametros, ctx.parametrizado);
-  if (!f.statusEstavel) {
-    r.confirmacao = Confirmacao::Recusa;
-    if (f.peso) {
-      Exibe(r, *f.peso, ctx, e, kMascaraPeso);
-      Arma(*f.peso, ctx, e);
-    }
-  }
+  if (!f.statusEstavel) Oscilando(r, f.peso, ctx, e);
   if (f.linha.isEmpty() || Pos(ctx.parametros.CaracterEstab, f.linha) == 0 || !f.peso) return r;
-  const double peso = *f.peso;
-  ReiniciaSeVazia(peso, ctx, e);
-  if (f.bruto.size() != ctx.parametros.TamanhoString) return r;
-  Exibe(r, peso, ctx, e, kMascaraPeso);
-  if (peso <= 0) return r;
-  ParEstavel(r, peso, ctx, e);
+  Estavel(r, *f.peso, f.bruto.size() == ctx.parametros.TamanhoString, ctx, e);
   return r;
 }
 
