@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -120,7 +121,7 @@ QString OrdenaSqlPorColuna(const QString& sql, const QString& coluna) {
   // Trailing blanks of the head would grow with every click.
   QString texto = p.cabeca;
   while (!texto.isEmpty() && texto.back().isSpace()) texto.chop(1);
-  if (p.temWhere) texto += QStringLiteral(" where ") + p.condicao.trimmed();
+  if (p.temWhere) texto += QStringLiteral(" where ") + rtl::Trim(p.condicao);
   const QString ordem = p.ordem.simplified();
   if (ordem != nome) {
     const bool jaAscendente = ordem.compare(nome + asc, Qt::CaseInsensitive) == 0;
@@ -174,7 +175,7 @@ const QStringList& TF_PesquisaGlobal::Modos() {
 }
 
 QString TF_PesquisaGlobal::ValorWordSearch(int modo, const QString& palavra) {
-  const QString w = palavra.trimmed().toUpper();
+  const QString w = rtl::Trim(palavra).toUpper();
   switch (modo) {
     case 1:
       return w + QLatin1Char('%');

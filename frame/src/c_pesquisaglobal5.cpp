@@ -13,6 +13,7 @@
 #include "frame/datamodule_library.h"
 #include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
 
@@ -80,7 +81,7 @@ QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& va
 
 QString TF_PesquisaGlobal5::ValorPredicado(const QString& operador, const QString& palavra) {
   const Comparacao& c = comparacaoDe(operador);
-  return QLatin1String(c.antes) + palavra.trimmed() + QLatin1String(c.depois);
+  return QLatin1String(c.antes) + rtl::Trim(palavra) + QLatin1String(c.depois);
 }
 
 // ---- form --------------------------------------------------------------------
@@ -157,8 +158,8 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
   QStringList linhas = SQL.split(QLatin1Char('\n'));
   while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
   sql << linhas << QStringLiteral(") PESQUISA") << marcaWhere << marcaOrder;
-  if (!OrderField.trimmed().isEmpty())
-    sql << QStringLiteral("ORDER BY ") + ui::quotedIdentifier(ui::serverColumnName(OrderField.trimmed()));
+  if (!rtl::Trim(OrderField).isEmpty())
+    sql << QStringLiteral("ORDER BY ") + ui::quotedIdentifier(ui::serverColumnName(rtl::Trim(OrderField)));
   q.SQL() = sql;
 
   // Closed on every way out, so the grid never keeps rows of a past search;

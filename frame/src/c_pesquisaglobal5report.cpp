@@ -15,6 +15,7 @@
 #include "db/database.h"
 #include "frame/pesquisa_comum.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -197,7 +198,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
 
   // The active column: the caller's, or ATIVO when the SQL speaks of it; only
   // a column the statement really returns is used.
-  QString ativo = atual_.nomeCampoAtivo.trimmed();
+  QString ativo = rtl::Trim(atual_.nomeCampoAtivo);
   if (ativo.isEmpty() && atual_.Sql.contains(QLatin1String("ATIVO"), Qt::CaseInsensitive))
     ativo = QStringLiteral("ATIVO");
   campoAtivo_.clear();
@@ -259,7 +260,7 @@ void TF_PesquisaGlobal5Report::pesquisa(bool confirmaUnica) {
   const QString nome = nomeParametro();
   QStringList condicoes;
   QString valor;
-  if (atual_.Style == pgWordSearch && !Word_Search->text().trimmed().isEmpty() &&
+  if (atual_.Style == pgWordSearch && !rtl::Trim(Word_Search->text()).isEmpty() &&
       ComboBox1->currentIndex() >= 0 && ComboBox2->currentIndex() >= 0) {
     const auto caixa = RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
                        : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas

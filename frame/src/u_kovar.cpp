@@ -16,6 +16,7 @@
 #include "db/database.h"
 #include "frame/datamodule_library.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "system/environment.h"
 
 namespace {
@@ -95,7 +96,7 @@ rtl::Variant LeConfiguracao(const QString& coluna) {
 }
 
 double ProximoSequencial(const QString& sequencia) {
-  const QString nome = sequencia.trimmed();
+  const QString nome = rtl::Trim(sequencia);
   try {
     auto q = novaQuery();
     // The name travels as a value: nextval resolves it like an unquoted
@@ -143,7 +144,7 @@ void InsereClausulaIn(int chave, const rtl::Variant& valor) {
 }
 
 QString EscolheNomeTerminal(const QString& clientName, const QString& computerName) {
-  const QString aparado = clientName.trimmed();
+  const QString aparado = rtl::Trim(clientName);
   const bool inutil = aparado.isEmpty() || aparado == QLatin1String("Console") ||
                       aparado == QLatin1String("MS Sans Serif") || aparado.size() < 4 ||
                       clientName.contains(u'?') || clientName.contains(QChar(0x00FF));
@@ -234,7 +235,7 @@ QString MensagemPkg(const QString& mensagem) {
   q->ParamByName(QStringLiteral("mensagem")).setAsString(mensagem);
   q->Open();
   const QString texto = q->Eof() ? QString() : q->Fields(0).AsString();
-  return texto.trimmed().isEmpty() ? mensagem : texto;
+  return rtl::Trim(texto).isEmpty() ? mensagem : texto;
 }
 
 QString SubstituiTexto(const QString& texto, const QString& de, const QString& para) {

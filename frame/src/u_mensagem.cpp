@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 
@@ -85,7 +86,7 @@ TF_Mensagem::TF_Mensagem(QWidget* owner) : ui::Form(owner) {
 void TF_Mensagem::SomErro() { PlayerErro->play(); }
 
 void TF_Mensagem::FormShow() {
-  if (!Panel1->Caption().trimmed().isEmpty()) pnlMsgLinhas->hide();
+  if (!rtl::Trim(Panel1->Caption()).isEmpty()) pnlMsgLinhas->hide();
   SomErro();
 }
 

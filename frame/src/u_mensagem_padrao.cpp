@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 #include "ui/synchronize.h"
@@ -78,7 +79,7 @@ void MostrarMensagemPadrao(const QString& texto, int tamanhoFonte, bool tocaSom)
   application.createHandle();
   std::unique_ptr<TF_MensagemPadrao> form(new TF_MensagemPadrao(application.handle()));
   ui::setFontSize(form->lblMsg, tamanhoFonte);
-  form->lblMsg->setText(texto.trimmed());
+  form->lblMsg->setText(rtl::Trim(texto));
   form->DisparaSomErro = tocaSom;
   form->btnSim->hide();
   form->btnNao->hide();

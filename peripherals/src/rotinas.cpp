@@ -7,6 +7,7 @@
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_kovar.h"
+#include "rtl/strings.h"
 #include "system/paths.h"
 #include "ui/messages.h"
 
@@ -185,7 +186,7 @@ void SalvarConfiguracaoPorta(QObject* componente, const QString& pasta, const QS
   auto* porta = qobject_cast<SerialPort*>(componente);
   if (!porta) return;
   try {
-    QString destino = pasta.trimmed().isEmpty() ? PastaTemporaria() : pasta;
+    QString destino = rtl::Trim(pasta).isEmpty() ? PastaTemporaria() : pasta;
     if (!destino.endsWith(QLatin1Char('/'))) destino += QLatin1Char('/');
     porta->settings().save(destino + arquivo, SecaoDaPorta(*porta));
   } catch (...) {
@@ -228,7 +229,7 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico& parametros, SerialPor
 }
 
 void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, const QString& porta) {
-  if (porta.trimmed().isEmpty()) return;
+  if (rtl::Trim(porta).isEmpty()) return;
   db::Database* banco = FindDatabase(QStringLiteral("data_base"));
   db::Query q(banco ? *banco : BancoDaBiblioteca());
   q.setSQL(QStringLiteral("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca("

@@ -1,6 +1,7 @@
 #include "peripherals/u_etiqueta.h"
 
 #include "db/database.h"
+#include "rtl/strings.h"
 
 TLinhasConsulta TLinhasConsulta::copiar(db::Query* query) {
   TLinhasConsulta copia;
@@ -42,7 +43,8 @@ std::vector<TTrabalhoEtiqueta> TrabalhosDaEtiqueta(const TEtiqueta& etq, int ite
   if (etq.atualizaLoteAbate == 1) t.push_back(TTrabalhoEtiqueta::AtualizarLoteAbate);
   if (etq.atualizaPrateleira) t.push_back(TTrabalhoEtiqueta::AtualizarPrateleira);
   if (etq.imprimeTesteira) t.push_back(TTrabalhoEtiqueta::Imprimir);
-  if (etq.imprimeTesteira && etq.setaImpressaoClassificacaoFinalRastreabilidade && !etq.cracha.trimmed().isEmpty())
+  if (etq.imprimeTesteira && etq.setaImpressaoClassificacaoFinalRastreabilidade &&
+      !rtl::Trim(etq.cracha).isEmpty())
     t.push_back(TTrabalhoEtiqueta::MarcarRegistroAbate);
   return t;
 }
@@ -61,7 +63,7 @@ TCopiaJobEtiqueta CopiarEtiquetaParaJob(const TEtiqueta& etq, bool etqInterna) {
     e.atualizarQuantidadeEtiquetasInternasImpressas = false;
     e.etiquetaInterna = false;
   }
-  const QString nome = e.dataBaseName.trimmed();
+  const QString nome = rtl::Trim(e.dataBaseName);
   copia.dataBaseNameThread = nome.isEmpty() ? QStringLiteral("data_base") : nome;
   return copia;
 }

@@ -11,6 +11,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/strings.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ QString textoDoModelo(const db::Query& layout, const QString& resolucao, double 
   for (const Modelo& m : modelos) {
     if (resolucao != QLatin1String(m.resolucao)) continue;
     const QString texto = layout.FieldByName(QString::fromLatin1(m.coluna)).AsString();
-    if (texto.trimmed().isEmpty())
+    if (rtl::Trim(texto).isEmpty())
       throw rtl::Exception(QStringLiteral("O campo Código ZPL ") + QLatin1String(m.dpi) +
                            QStringLiteral(" do Layout Etiqueta (") + numeroSimples(id) +
                            QStringLiteral(") está vazio. Por favor verifique."));
@@ -246,7 +247,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
   if (layout.Eof())
     throw rtl::Exception(QStringLiteral("Layout Etiqueta (") + id + QStringLiteral(") não localizado. Por favor verifique."));
   const QString sqlLayout = layout.FieldByName(QStringLiteral("SQL")).AsString();
-  if (sqlLayout.trimmed().isEmpty())
+  if (rtl::Trim(sqlLayout).isEmpty())
     throw rtl::Exception(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + id +
                          QStringLiteral(") está vazio. Por favor verifique."));
   const QString modelo = textoDoModelo(layout, res, idLayout);
@@ -294,7 +295,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
 // ---- output ----
 
 void EnviarTextoImpressora(const QString& texto, const QString& porta, bool /*unicode*/) {
-  if (texto.trimmed().isEmpty()) return;
+  if (rtl::Trim(texto).isEmpty()) return;
   if (porta.toUpper() == QLatin1String("GENERIC")) {
     if (!ImprimirSpoolerRAW(QStringLiteral("Generic"), texto)) falhaPorta(porta);
     return;

@@ -15,6 +15,7 @@
 #include "peripherals/u_portaimpressao.h"
 #include "printing/rawprint.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -457,7 +458,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick(QObject*) {
   }
   db::Query& arquivos = *dono->Q_GrfItem;
   const QString estacao = NomeTerminal();
-  const QString usuario = UsuarioAtual().trimmed();
+  const QString usuario = rtl::Trim(UsuarioAtual());
   const printing::StationMap mapa = printing::StationMap::load();
   const int cId = arquivos.fieldIndex(QStringLiteral("ID_ARQUIVOS_GRF"));
   const int cNome = arquivos.fieldIndex(QStringLiteral("NOME_ARQUIVO"));

@@ -18,6 +18,7 @@
 #include "printing/stationmap.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/strings.h"
 #include "system/paths.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::optional<std::int64_t> inteiro(const rtl::Variant& v, const QString& oque) 
 
 bool igualUm(const rtl::Variant& v) {
   if (v.isNumeric()) return v.toDouble() == 1;
-  return rtl::VarToStr(v).trimmed() == QLatin1String("1");
+  return rtl::Trim(rtl::VarToStr(v)) == QLatin1String("1");
 }
 
 // Decimal comma and point as group separator (the masks' D and G), whatever
@@ -232,7 +233,7 @@ QString MontarExpressaoCampoLayout(const TCampoLayout& campo, const TColunasLayo
                          QString::number(*tamanho));
   const QString T = tamanho ? QString::number(*tamanho) : QStringLiteral("NULL");
   const QString O = ordem ? QString::number(*ordem) : QString();
-  const QString tipo = campo.tipo.trimmed();
+  const QString tipo = rtl::Trim(campo.tipo);
   const bool coluna = tipo == QLatin1String("V") || tipo == QLatin1String("U");
 
   // RPAD(x, T) / TRIM(x) / x: constants and text columns.
@@ -248,7 +249,7 @@ QString MontarExpressaoCampoLayout(const TCampoLayout& campo, const TColunasLayo
   }
   const QString S = tipo == QLatin1String("U") ? QStringLiteral("UNICODE") : QString();
   if (!S.isEmpty()) impressaoDll = true;
-  const auto achada = colunas.constFind(campo.conteudo.trimmed().toUpper());
+  const auto achada = colunas.constFind(rtl::Trim(campo.conteudo).toUpper());
   if (achada == colunas.constEnd())
     throw rtl::Exception(QStringLiteral("Coluna (") + campo.conteudo +
                          QStringLiteral(") do Layout de Etiqueta não existe no Comando SQL"));
@@ -487,7 +488,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     }
 
     const QString sqlDados =
-        e.sqlFixaImpressao.trimmed().isEmpty() ? sqlLayout : e.sqlFixaImpressao.trimmed();
+        rtl::Trim(e.sqlFixaImpressao).isEmpty() ? sqlLayout : rtl::Trim(e.sqlFixaImpressao);
     dados = std::make_unique<db::Query>(*banco);
     dados->setSQL(sqlDados);
     TParametrosEtiquetaList lista;
@@ -531,7 +532,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       campo.eliminaEspacoVazio = campos->FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO")).AsVariant();
       campo.fixo = campos->FieldByName(QStringLiteral("FIXO")).AsVariant();
       const QString expressao = MontarExpressaoCampoLayout(campo, colunas, Impressaodll);
-      if (expressao.trimmed().isEmpty()) continue;
+      if (rtl::Trim(expressao).isEmpty()) continue;
       lista_select += lista_select.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \n");
       lista_select += expressao;
     }
@@ -589,13 +590,13 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
         for (int c = 0; c < impressao->FieldCount(); ++c) {
           const QString g = grupoDaColuna(impressao->fieldName(c));
           if (g != grupo) {
-            saida += linha.trimmed().toUtf8() + "\r\n";
+            saida += rtl::Trim(linha).toUtf8() + "\r\n";
             linha.clear();
             grupo = g;
           }
           linha += impressao->Fields(c).AsString();
         }
-        saida += linha.trimmed().toUtf8() + "\r\n";
+        saida += rtl::Trim(linha).toUtf8() + "\r\n";
       }
       if (!escreverTudo(fd.fd, saida) || ::close(fd.fd) != 0) {
         fd.fd = -1;
@@ -635,7 +636,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     if (!impressa) DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
   }
   // The carcass counts as printed only once its label went out.
-  if (impressa && e.setaImpressaoClassificacaoFinalRastreabilidade && !e.cracha.trimmed().isEmpty())
+  if (impressa && e.setaImpressaoClassificacaoFinalRastreabilidade && !rtl::Trim(e.cracha).isEmpty())
     MarcarRegistroAbateImpresso();
   Impressaodll = false;
   etiquetaImpressa = impressa;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "system/paths.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -22,7 +23,7 @@ QString ArquivoPortaImpressao() {
   return caminho;
 }
 
-QString PortaDaLinha(const QString& primeiraLinha) { return primeiraLinha.mid(7).trimmed(); }
+QString PortaDaLinha(const QString& primeiraLinha) { return rtl::Trim(primeiraLinha.mid(7)); }
 
 QString LePortaImpressao() {
   const QString caminho = ArquivoPortaImpressao();
@@ -85,7 +86,7 @@ void TF_PortaImpressao::FormShow() {
 
 void TF_PortaImpressao::b_OKClick(QObject*) {
   // Blanks alone name no port (the readers trim them away).
-  const QString porta = ComboBox1->currentText().trimmed();
+  const QString porta = rtl::Trim(ComboBox1->currentText());
   if (porta.isEmpty()) {
     ui::MessageDlg(TextoPortaNaoSelecionada(), ui::MsgType::Error, ui::mbOK);
     rtl::Abort();

@@ -10,6 +10,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/strings.h"
 #include "u_validacaoetiqueta_comum.h"
 
 namespace validacaoetiqueta {
@@ -23,7 +24,7 @@ db::Database& banco(const QString& nome) {
 QString erroAtual() { return rtl::exceptionMessage(std::current_exception()); }
 
 void numeroOuNulo(db::Param& p, const rtl::Variant& v) {
-  if (v.isEmpty() || (v.type() == rtl::Variant::Type::Text && v.toString().trimmed().isEmpty()))
+  if (v.isEmpty() || (v.type() == rtl::Variant::Type::Text && rtl::Trim(v.toString()).isEmpty()))
     p.clear();
   else
     p.setAsFloat(v.toDouble());
@@ -43,7 +44,7 @@ void dataOuNulo(db::Param& p, const rtl::Variant& v) {
   }
   if (v.type() == rtl::Variant::Type::Text) {
     rtl::DateTime d;
-    if (rtl::TryStrToDate(v.toString().trimmed(), d))
+    if (rtl::TryStrToDate(rtl::Trim(v.toString()), d))
       p.setAsDateTime(d);
     else
       p.clear();
@@ -72,7 +73,7 @@ bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, doubl
   q.add(QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"));
   q.add(QStringLiteral(" GROUP BY i.situacao, i.quantidade_produzir, i.tolerancia"));
   numeroOuNulo(q.ParamByName(QStringLiteral("id_tabela_pcp")), e.idTabelaPcp);
-  q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(e.codigoProduto.trimmed().toDouble());
+  q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e.codigoProduto).toDouble());
   numeroOuNulo(q.ParamByName(QStringLiteral("id_item_tabela_pcp")), e.idItemTabelaPcp);
   q.Open();
   if (q.Eof()) return false;
@@ -133,7 +134,7 @@ QString GerarNumeroCaixa(TGeraEtiquetaTesteira& job) {
     QString numero = rtl::FormatFloat(formato, n);
     if (imprimeEmpresa) {
       bool ok = false;
-      const double fabrica = e.codigoFabricaCodBar.trimmed().toDouble(&ok);
+      const double fabrica = rtl::Trim(e.codigoFabricaCodBar).toDouble(&ok);
       if (!ok) return QString();
       numero += rtl::FormatFloat(QStringLiteral("000"), fabrica);
     }
@@ -199,7 +200,7 @@ double QuantidadePecasRestantes(db::Database& b, const QString& codigoProduto, c
   q.add(QStringLiteral("   FROM KOVAR_PCP.ITEM_TABELA_PCP I"));
   q.add(QStringLiteral("   JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"));
   q.add(QStringLiteral("  WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP) x"));
-  q.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsFloat(codigoProduto.trimmed().toDouble());
+  q.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsFloat(rtl::Trim(codigoProduto).toDouble());
   numeroOuNulo(q.ParamByName(QStringLiteral("ID_ITEM_TABELA_PCP")), idItemTabelaPcp);
   q.Open();
   if (q.Eof()) return 0;
@@ -251,7 +252,7 @@ void Validacao::executar() {
     return;
   }
   // A number that could not be drawn must not reach a box or a label.
-  if (NumeraCaixa(e_, e_.iteracaoEtiquetas) && e_.numeroCaixa.trimmed().isEmpty()) {
+  if (NumeraCaixa(e_, e_.iteracaoEtiquetas) && rtl::Trim(e_.numeroCaixa).isEmpty()) {
     recusar(QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."), 20);
     return;
   }
@@ -278,7 +279,7 @@ void Validacao::executar() {
     recusar(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
   if (valida() && e_.utilizaRendimento && e_.origemProcessoLinha == QLatin1String("D") && e_.producao == 1)
     parametroDeRendimento();
-  if (valida() && !e_.idRastreioOrigem.isEmpty() && !e_.idRastreioOrigem.toString().trimmed().isEmpty())
+  if (valida() && !e_.idRastreioOrigem.isEmpty() && !rtl::Trim(e_.idRastreioOrigem.toString()).isEmpty())
     saldoRecepcaoRastreada();
   if (valida() && e_.etiquetaRetornoMateriaPrima && !ordemIniciada())
     recusar(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
@@ -335,7 +336,7 @@ void Validacao::ordemLoteProdutoQuantidade() {
   if (valida() && ordem.isEmpty())
     recusar(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
   if (valida() && lote.isEmpty()) recusar(QStringLiteral("Informe o Lote!"), 35);
-  if (valida() && e_.codigoProduto.trimmed().isEmpty()) recusar(QStringLiteral("Informe o Produto!"), 35);
+  if (valida() && rtl::Trim(e_.codigoProduto).isEmpty()) recusar(QStringLiteral("Informe o Produto!"), 35);
   if (valida() && e_.qtdPC == 0) recusar(QStringLiteral("Informe a Quantidade de Peças!"), 35);
   if (valida() && e_.validaTara && e_.tara < 0) recusar(QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
   // A box of no weight, or less, is never a box.
@@ -359,7 +360,7 @@ void Validacao::situacaoDoItem() {
     q.add(QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"));
     q.add(QStringLiteral("   AND p.codigo_produto = :codigo_produto"));
     numeroOuNulo(q.ParamByName(QStringLiteral("id_item_tabela_pcp")), e_.idItemTabelaPcp);
-    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(e_.codigoProduto.trimmed().toDouble());
+    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
     q.Open();
     if (q.Eof()) return;
     const QString situacao = q.FieldByName(QStringLiteral("situacao")).AsString();
@@ -397,7 +398,7 @@ void Validacao::idiomaEPeso() {
     try {
       // The language is a number of the request: written as one, never as text.
       const QString condicao =
-          e_.idIdioma.isEmpty() || e_.idIdioma.toString().trimmed().isEmpty()
+          e_.idIdioma.isEmpty() || rtl::Trim(e_.idIdioma.toString()).isEmpty()
               ? QStringLiteral("ID_IDIOMA IS NULL")
               : QStringLiteral("ID_IDIOMA = ") + QString::number(e_.idIdioma.toDouble(), 'f', 0);
       descricao = BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
@@ -421,7 +422,7 @@ void Validacao::horizonteDeEstoque() {
     q.add(QStringLiteral(" WHERE p.codigo_empresa = a.codigo_empresa"));
     q.add(QStringLiteral("   AND a.codigo_almoxarifado = pr.codigo_almoxarifado"));
     q.add(QStringLiteral("   AND pr.codigo_produto = :codigo_produto"));
-    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(e_.codigoProduto.trimmed().toDouble());
+    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
     q.Open();
     if (q.Eof()) return;
     const rtl::DateTime limite{parteData(agora_) + q.FieldByName(QStringLiteral("dias")).AsFloat()};
@@ -465,7 +466,7 @@ void Validacao::parametroDeRendimento() {
   } catch (...) {
     return;
   }
-  recusar(QStringLiteral("Rendimento ativado!!!\rProduto ") + e_.codigoProduto.trimmed() +
+  recusar(QStringLiteral("Rendimento ativado!!!\rProduto ") + rtl::Trim(e_.codigoProduto) +
               QStringLiteral(" não possui \"parâmetro de rendimento\" cadastrado.\rProcesso abortado!"),
           25);
 }

@@ -10,6 +10,7 @@
 #include "peripherals/u_validacaoetiqueta.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/strings.h"
 #include "u_validacaoetiqueta_comum.h"
 #include "ui/synchronize.h"
 
@@ -114,7 +115,7 @@ void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
   p("tara_total_vara").setAsFloat(e.taraTotalVara);
   p("peso_recipiente").setAsFloat(e.pesoRecipiente);
   const auto zeroOuVazio = [](const rtl::Variant& v) {
-    return v.isEmpty() || v.toString().trimmed().isEmpty() || v.toDouble() == 0;
+    return v.isEmpty() || rtl::Trim(v.toString()).isEmpty() || v.toDouble() == 0;
   };
   if (zeroOuVazio(e.idRecepcaoOrigem))
     p("id_recepcao_origem").clear();
@@ -190,7 +191,7 @@ void GerarLoteEntrada(TGeraEtiquetaTesteira& job) {
   TEtiqueta& e = job.etiqueta;
   if (!job.validouEtq) return;
   // A request that is not validated still never records a box without its number.
-  if (NumeraCaixa(e, e.iteracaoEtiquetas) && e.numeroCaixa.trimmed().isEmpty()) {
+  if (NumeraCaixa(e, e.iteracaoEtiquetas) && rtl::Trim(e.numeroCaixa).isEmpty()) {
     job.validouEtq = false;
     job.Mensagem(QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."), 20);
     return;

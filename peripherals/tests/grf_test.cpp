@@ -26,6 +26,7 @@
 #include "peripherals/u_portaimpressao.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "support/labeldb.h"
 #include "ui/application.h"
 #include "ui/seam.h"
@@ -469,7 +470,7 @@ TEST_F(Grf, FullSendReachesThePrinterByteForByteAndLogsEachFile) {
     EXPECT_EQ(q.FieldByName("ID_ARQUIVOS_GRF").AsInteger(), ids[i]);
     EXPECT_EQ(q.FieldByName("DESCRICAO_PACOTE").AsString(), QString::fromUtf8(pacotes[i]));
     EXPECT_EQ(q.FieldByName("NOME_ARQUIVO").AsString(), QString::fromUtf8(nomes[i]));
-    EXPECT_EQ(q.FieldByName("USUARIO_IMPRESSAO").AsString(), UsuarioAtual().trimmed());
+    EXPECT_EQ(q.FieldByName("USUARIO_IMPRESSAO").AsString(), rtl::Trim(UsuarioAtual()));
     EXPECT_EQ(q.FieldByName("ESTACAO_TRABALHO").AsString(), labeltest::LabelBench::station());
     EXPECT_EQ(q.FieldByName("PORTA_IMPRESSAO").AsString(), QStringLiteral("ZEBRA1"));
     EXPECT_TRUE(q.FieldByName("AGORA").AsBoolean());

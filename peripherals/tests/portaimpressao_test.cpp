@@ -62,7 +62,10 @@ TEST(PortaDaLinha, TextFromTheEighthCharacterTrimmed) {
       {"LPT1", ""},
       {"", ""},
       {"[PORTA] \\\\srv\\zebra", "\\\\srv\\zebra"},
-      {"XXXXXXXCOM3", "COM3"},  // the 8th character is taken, whatever precedes it
+      {"XXXXXXXCOM3", "COM3"},               // the 8th character is taken, whatever precedes it
+      {"[PORTA] LPT1\x1a", "LPT1"},          // the end-of-file mark of a file typed at the console
+      {"[PORTA] \x02LPT2\x03\t", "LPT2"},    // every control character goes, as blanks do
+      {"[PORTA] LPT1\u00a0", "LPT1\u00a0"},  // a no-break space is not a blank
   };
   for (const auto& [linha, porta] : casos)
     EXPECT_EQ(PortaDaLinha(QString::fromUtf8(linha)), QString::fromUtf8(porta)) << linha;
