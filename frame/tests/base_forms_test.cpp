@@ -14,7 +14,7 @@
 #include "frame/c_filter5.h"
 #include "frame/c_form5.h"
 #include "rtl/exceptions.h"
-#include "support/errors.h"
+#include "testsupport/errors.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
 #include "ui/seam.h"

@@ -6,7 +6,7 @@
 #include "frame/datamodule_library.h"
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
-#include "support/frame_db_suite.h"
+#include "testsupport/frame_db_suite.h"
 
 namespace {
 

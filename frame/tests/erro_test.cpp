@@ -24,7 +24,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
-#include "support/frame_db_suite.h"
+#include "testsupport/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 #include "ui/seam.h"

@@ -15,8 +15,8 @@
 #include "frame/c_pesquisaglobal5.h"
 #include "frame/shared_forms.h"
 #include "rtl/exceptions.h"
-#include "support/errors.h"
-#include "support/frame_db_suite.h"
+#include "testsupport/errors.h"
+#include "testsupport/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 

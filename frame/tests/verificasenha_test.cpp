@@ -13,7 +13,7 @@
 
 #include "db/database.h"
 #include "frame/u_verificasenha.h"
-#include "support/frame_db_suite.h"
+#include "testsupport/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 

@@ -9,7 +9,7 @@
 #include "privatecups.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 #include "ui/seam.h"
 #include "ui/synchronize.h"
 

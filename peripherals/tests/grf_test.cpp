@@ -27,7 +27,7 @@
 #include "printersink.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 

@@ -11,7 +11,7 @@
 #include "peripherals/u_layoutetiqueta.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 #include "ui/seam.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "db/database.h"
 #include "frame/datamodule_library.h"
-#include "support/stationbench.h"
+#include "testsupport/stationbench.h"
 
 namespace {
 

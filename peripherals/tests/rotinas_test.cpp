@@ -15,7 +15,7 @@
 #include "devices/serialport.h"
 #include "frame/datamodule_library.h"
 #include "scalesim.h"
-#include "support/stationbench.h"
+#include "testsupport/stationbench.h"
 #include "ui/seam.h"
 
 namespace {

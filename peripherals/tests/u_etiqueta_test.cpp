@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "frame/u_kovar.h"
 #include "peripherals/u_etiqueta.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 
 using T = TTrabalhoEtiqueta;
 

@@ -15,7 +15,7 @@
 #include "rtl/datetime.h"
 #include "rtl/format.h"
 #include "rtl/exceptions.h"
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 #include "ui/seam.h"
 
 namespace {

@@ -30,7 +30,8 @@ void run(const db::ConnParams& params, const QString& sql) {
     PQfinish(c);
     throw std::runtime_error("test cluster: " + msg);
   }
-  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
   PGresult* r = PQexec(c, sql.toUtf8().constData());
   ExecStatusType st = PQresultStatus(r);
   std::string msg = PQresultErrorMessage(r);
@@ -73,9 +74,9 @@ TestDatabase::~TestDatabase() {
 db::ConnParams TestDatabase::adminParams() const { return params("kovar_admin", adminPassword_); }
 
 db::ConnParams TestDatabase::params(const QString& user, const QString& password) const {
-  return {{"host", host()},          {"port", port_},
-          {"dbname", name_},         {"user", user},
-          {"password", password},    {"application_name", "kovar-test"},
+  return {{"host", host()},           {"port", port_},
+          {"dbname", name_},          {"user", user},
+          {"password", password},     {"application_name", "kovar-test"},
           {"client_encoding", "UTF8"}};
 }
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../../frame/tests/support/frame_db_suite.h"
+#include "testsupport/frame_db_suite.h"
 #include "db/database.h"
 #include "frame/shared_forms.h"
 #include "ui/application.h"

@@ -9,7 +9,7 @@
 
 #include "devices/datapacket.h"
 #include "scalesim.h"
-#include "support/stationmapfile.h"
+#include "testsupport/stationmapfile.h"
 
 namespace {
 

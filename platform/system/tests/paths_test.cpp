@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "paths_detail.h"
-#include "support/env_guard.h"
+#include "testsupport/env_guard.h"
 #include "system/environment.h"
 
 namespace {

@@ -8,12 +8,16 @@ class EnvGuard {
  public:
   EnvGuard(const char* name, std::optional<QByteArray> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) saved_ = qgetenv(name);
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
   ~EnvGuard() {
-    if (saved_) qputenv(name_, *saved_);
-    else qunsetenv(name_);
+    if (saved_)
+      qputenv(name_, *saved_);
+    else
+      qunsetenv(name_);
   }
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;

@@ -1,4 +1,4 @@
-#include "support/labeldb.h"
+#include "testsupport/labeldb.h"
 
 #include <QFile>
 
@@ -8,12 +8,14 @@ namespace labeltest {
 
 LabelBench::LabelBench() {
   db_.exec(QStringLiteral(
-      "CREATE TABLE public.uso_layout_teste (id_layout_exp numeric, quando timestamp DEFAULT clock_timestamp());"
+      "CREATE TABLE public.uso_layout_teste (id_layout_exp numeric, quando timestamp DEFAULT "
+      "clock_timestamp());"
       "GRANT SELECT, INSERT, DELETE ON public.uso_layout_teste TO \"KOVAR_USER\";"
       "CREATE OR REPLACE PROCEDURE pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric) "
       "LANGUAGE plpgsql AS $$ BEGIN "
       "  INSERT INTO public.uso_layout_teste (id_layout_exp) VALUES (p_id_layout_exp);"
-      "  UPDATE kovar_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0) WHERE id_layout_exp = p_id_layout_exp;"
+      "  UPDATE kovar_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0) WHERE id_layout_exp = "
+      "p_id_layout_exp;"
       "END $$;"));
   handle_ = db_.connectAdmin();
   handle_->execute(QStringLiteral("SELECT set_config('pkg_kovar.empresa', '1', false)"));

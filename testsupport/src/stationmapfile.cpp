@@ -1,4 +1,4 @@
-#include "support/stationmapfile.h"
+#include "testsupport/stationmapfile.h"
 
 #include <QFile>
 

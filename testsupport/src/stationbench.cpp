@@ -1,4 +1,4 @@
-#include "support/stationbench.h"
+#include "testsupport/stationbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,8 @@
 
 namespace pertest {
 
-StationBench::StationBench(const QString& role) : oldTmp_(qgetenv("TMPDIR")), hadTmp_(qEnvironmentVariableIsSet("TMPDIR")) {
+StationBench::StationBench(const QString& role)
+    : oldTmp_(qgetenv("TMPDIR")), hadTmp_(qEnvironmentVariableIsSet("TMPDIR")) {
   db_.createLoginRole(role, QStringLiteral("senha-de-teste-perif"));
   handle_ = db_.connect(role, QStringLiteral("senha-de-teste-perif"));
   admin_ = db_.connectAdmin();

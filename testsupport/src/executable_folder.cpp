@@ -1,4 +1,4 @@
-// Every test program of this folder lives in the same build folder and they
+// Every test program of a folder lives in the same build folder and they
 // run at the same time: the files that go beside "the host's executable"
 // (the grid-text file) go to a folder of each program's own.
 #include <QTemporaryDir>
