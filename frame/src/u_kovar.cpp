@@ -15,6 +15,7 @@
 #include "controles.h"
 #include "db/database.h"
 #include "frame/datamodule_library.h"
+#include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 #include "system/environment.h"
@@ -69,7 +70,11 @@ rtl::DateTime DataHoraServidor() {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT LOCALTIMESTAMP(0) \"Data\" FROM DUAL"));
   q->Open();
-  return q->FieldByName(QStringLiteral("Data")).AsDateTime();
+  const rtl::DateTime servidor = q->FieldByName(QStringLiteral("Data")).AsDateTime();
+  // A test clock moves the server with the station (0 outside tests).
+  const qint64 deslocamento = rtl::serverShiftForTests();
+  if (deslocamento == 0) return servidor;
+  return rtl::fromQDateTime(rtl::toQDateTime(servidor).addMSecs(deslocamento));
 }
 
 rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,

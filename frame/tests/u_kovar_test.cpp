@@ -19,6 +19,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "testsupport/frame_db_suite.h"
+#include "ui/testclock.h"
 
 using rtl::Variant;
 
@@ -222,6 +223,23 @@ TEST_F(UKovarDb, SessionUserCompanyAndServerClock) {
   // Whole seconds, as SYSDATE.
   const double s = DataHoraServidor().days * 86400;
   EXPECT_NEAR(s, std::round(s), 1e-3);
+}
+
+// A station moved ahead by the test clock finds the server moved as far (the
+// server's clock stands still inside a transaction, so the step is exact).
+TEST_F(UKovarDb, TheServerClockMovesWithTheTestClock) {
+  banco().startTransaction();
+  const QDateTime antes = rtl::toQDateTime(DataHoraServidor());
+  {
+    ui::seam::TestClock relogio;
+    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes);
+    relogio.advance(2 * 60 * 1000);
+    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes.addSecs(120));
+    relogio.setServerSkew(-30 * 1000);
+    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes.addSecs(90));
+  }
+  EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes);
+  banco().rollback();
 }
 
 TEST_F(UKovarDb, NomeEmpresa) {

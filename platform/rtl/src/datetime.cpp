@@ -1,5 +1,6 @@
 #include "rtl/datetime.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -34,6 +35,7 @@ DateTime join(qint64 day, qint64 ms) {
 
 std::mutex clockMutex;
 std::function<DateTime()> testClock;
+std::atomic<qint64> serverShift{0};
 
 }  // namespace
 
@@ -63,7 +65,8 @@ DateTime EncodeDate(int year, int month, int day) {
 }
 
 DateTime EncodeTime(int hour, int minute, int second, int msec) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+      msec > 999)
     throw Exception(QStringLiteral("Invalid argument to time encode"));
   return join(0, ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msec);
 }
@@ -94,6 +97,9 @@ void setClockForTests(std::function<DateTime()> clock) {
   std::lock_guard lock(clockMutex);
   testClock = std::move(clock);
 }
+
+qint64 serverShiftForTests() { return serverShift.load(); }
+void setServerShiftForTests(qint64 ms) { serverShift = ms; }
 
 double Trunc(double d) { return std::trunc(d); }
 double Frac(double d) { return d - std::trunc(d); }

@@ -24,7 +24,7 @@ DateTime fromQDate(const QDate& date);
 DateTime fromQDateTime(const QDateTime& dt);  // its wall-clock date and time
 
 // Building and splitting.
-DateTime EncodeDate(int year, int month, int day);  // throws rtl::Exception on an invalid date
+DateTime EncodeDate(int year, int month, int day);                // throws rtl::Exception on an invalid date
 DateTime EncodeTime(int hour, int minute, int second, int msec);  // fraction only; throws when invalid
 bool TryEncodeDate(int year, int month, int day, DateTime& out);
 void DecodeDate(DateTime d, int& year, int& month, int& day);
@@ -33,9 +33,13 @@ void DecodeTime(DateTime d, int& hour, int& minute, int& second, int& msec);
 // The clock of the screens. Tests move it with setClockForTests; an empty
 // function restores the system clock.
 DateTime Now();
-DateTime Date();   // today at 00:00
-DateTime Time();   // the time of day only
+DateTime Date();  // today at 00:00
+DateTime Time();  // the time of day only
 void setClockForTests(std::function<DateTime()> clock);
+// How far a test clock has moved the server's time (ms); the server-time
+// routine adds it, so the server moves with the station. 0 outside tests.
+qint64 serverShiftForTests();
+void setServerShiftForTests(qint64 ms);
 
 double Trunc(double d);  // toward zero
 double Frac(double d);   // d - Trunc(d)
