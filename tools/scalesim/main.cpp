@@ -1,6 +1,8 @@
 // kovar-scalesim: a scale for the demo and for manual trials.
 //   kovar-scalesim --pty --weight 12.345 --settle
+//   kovar-scalesim --pty --model TOLEDO --weight 8.5
 //   kovar-scalesim --tcp 4001 --frame 'S012345kg\r\n' --frame 'U012000kg\r\n'
+//   kovar-scalesim --file /path/peso.txt --model LIDER --weight 12.345
 // Prints the pseudo-terminal's slave path (or the TCP port) on the first
 // line of its output, then sends until it is stopped (SIGINT, SIGTERM).
 #include <QCommandLineParser>
@@ -10,6 +12,9 @@
 #include <atomic>
 #include <csignal>
 
+#include <QFileInfo>
+
+#include "models.h"
 #include "scalesim.h"
 
 namespace {
@@ -21,42 +26,59 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kovar-scalesim"));
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Scale simulator: frames on a pseudo-terminal or a loopback TCP port."));
+  p.setApplicationDescription(
+      QStringLiteral("Scale simulator: frames on a pseudo-terminal or a loopback TCP port."));
   p.addHelpOption();
   const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal."));
   const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve on 127.0.0.1:<port> (0: any)."),
                                QStringLiteral("port"));
   const QCommandLineOption weight(QStringLiteral("weight"), QStringLiteral("Weight in kg (default 0)."),
                                   QStringLiteral("kg"), QStringLiteral("0"));
-  const QCommandLineOption settle(QStringLiteral("settle"), QStringLiteral("Swing a few frames before settling."));
+  const QCommandLineOption settle(QStringLiteral("settle"),
+                                  QStringLiteral("Swing a few frames before settling."));
   const QCommandLineOption frame(QStringLiteral("frame"),
                                  QStringLiteral("A frame to send (repeatable; escapes \\r \\n \\xHH)."),
                                  QStringLiteral("text"));
-  const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Milliseconds between frames."),
-                                    QStringLiteral("ms"), QStringLiteral("200"));
+  const QCommandLineOption interval(QStringLiteral("interval"),
+                                    QStringLiteral("Milliseconds between frames."), QStringLiteral("ms"),
+                                    QStringLiteral("200"));
   const QCommandLineOption digits(QStringLiteral("digits"), QStringLiteral("Weight digits (default 6)."),
                                   QStringLiteral("n"), QStringLiteral("6"));
-  const QCommandLineOption decimals(QStringLiteral("decimals"), QStringLiteral("Implied decimals (default 3)."),
-                                    QStringLiteral("n"), QStringLiteral("3"));
-  const QCommandLineOption stableMark(QStringLiteral("stable-mark"), QStringLiteral("Stable mark (default S)."),
-                                      QStringLiteral("text"), QStringLiteral("S"));
+  const QCommandLineOption decimals(QStringLiteral("decimals"),
+                                    QStringLiteral("Implied decimals (default 3)."), QStringLiteral("n"),
+                                    QStringLiteral("3"));
+  const QCommandLineOption stableMark(QStringLiteral("stable-mark"),
+                                      QStringLiteral("Stable mark (default S)."), QStringLiteral("text"),
+                                      QStringLiteral("S"));
   const QCommandLineOption unstableMark(QStringLiteral("unstable-mark"),
                                         QStringLiteral("Unstable mark (default U)."), QStringLiteral("text"),
                                         QStringLiteral("U"));
   const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Text before each frame (escapes)."),
                                  QStringLiteral("text"));
-  const QCommandLineOption end(QStringLiteral("end"), QStringLiteral("Text after each frame (default \\r\\n)."),
+  const QCommandLineOption end(QStringLiteral("end"),
+                               QStringLiteral("Text after each frame (default \\r\\n)."),
                                QStringLiteral("text"), QStringLiteral("\\r\\n"));
   const QCommandLineOption command(QStringLiteral("command"),
                                    QStringLiteral("Send one frame per received byte of this code only."),
                                    QStringLiteral("code"), QStringLiteral("0"));
-  p.addOptions({pty, tcp, weight, settle, frame, interval, digits, decimals, stableMark, unstableMark, start, end,
-                command});
+  const QCommandLineOption model(
+      QStringLiteral("model"),
+      QStringLiteral("Indicator model: LIDER, TOLEDO, LIBRATEK, DIGITRON (default: the generic layout)."),
+      QStringLiteral("name"));
+  const QCommandLineOption file(
+      QStringLiteral("file"),
+      QStringLiteral(
+          "Write the scale file here instead (LIDER, TOLEDO, DIGITRON), again whenever it is gone."),
+      QStringLiteral("path"));
+  const QCommandLineOption processT(QStringLiteral("process-t"),
+                                    QStringLiteral("Scale file of a T line (TOLEDO tenths)."));
+  p.addOptions({pty, tcp, weight, settle, frame, interval, digits, decimals, stableMark, unstableMark, start,
+                end, command, model, file, processT});
   p.process(app);
 
   QTextStream err(stderr);
-  if (p.isSet(pty) == p.isSet(tcp)) {
-    err << "kovar-scalesim: give exactly one of --pty or --tcp PORT\n";
+  if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(file)) != 1) {
+    err << "kovar-scalesim: give exactly one of --pty, --tcp PORT or --file PATH\n";
     return 2;
   }
   bool ok = true;
@@ -64,6 +86,33 @@ int main(int argc, char** argv) {
   if (!ok) {
     err << "kovar-scalesim: --weight is not a number\n";
     return 2;
+  }
+  if (p.isSet(model) && !scalesim::formatterForModel(p.value(model))) {
+    err << "kovar-scalesim: unknown --model (" << scalesim::knownModels().join(QStringLiteral(", ")) << ")\n";
+    return 2;
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &app, [] {
+    if (stopRequested) QCoreApplication::quit();
+  });
+  poll.start(100);
+  if (p.isSet(file)) {
+    // The screen deletes the file after each reading: write it again.
+    const QString path = p.value(file);
+    const QString m = p.isSet(model) ? p.value(model) : QStringLiteral("LIDER");
+    if (!scalesim::writeScaleFile(path, m, kg, p.isSet(processT))) {
+      err << "kovar-scalesim: cannot write a " << m << " scale file at " << path << "\n";
+      return 1;
+    }
+    QTextStream(stdout) << path << Qt::endl;
+    QTimer rewrite;
+    QObject::connect(&rewrite, &QTimer::timeout, &app, [&] {
+      if (!QFileInfo::exists(path)) scalesim::writeScaleFile(path, m, kg, p.isSet(processT));
+    });
+    rewrite.start(p.value(interval).toInt() < 1 ? 1 : p.value(interval).toInt());
+    return QCoreApplication::exec();
   }
   scalesim::ScaleSimulator sim;
   if (p.isSet(frame)) {
@@ -78,8 +127,10 @@ int main(int argc, char** argv) {
     l.unstableMark = scalesim::unescape(p.value(unstableMark));
     l.start = scalesim::unescape(p.value(start));
     l.end = scalesim::unescape(p.value(end));
-    sim.setSource(std::make_unique<scalesim::SettlingWeight>(std::make_unique<scalesim::GenericFormatter>(l), kg,
-                                                             p.isSet(settle) ? 6 : 0));
+    std::unique_ptr<scalesim::FrameFormatter> f = p.isSet(model)
+                                                      ? scalesim::formatterForModel(p.value(model))
+                                                      : std::make_unique<scalesim::GenericFormatter>(l);
+    sim.setSource(std::make_unique<scalesim::SettlingWeight>(std::move(f), kg, p.isSet(settle) ? 6 : 0));
   }
   sim.setInterval(p.value(interval).toInt());
   sim.setCommandCode(p.value(command).toInt());
@@ -105,12 +156,5 @@ int main(int argc, char** argv) {
     }
     out << bound << Qt::endl;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &app, [] {
-    if (stopRequested) QCoreApplication::quit();
-  });
-  poll.start(100);
   return QCoreApplication::exec();
 }

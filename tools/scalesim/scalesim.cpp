@@ -1,5 +1,9 @@
 #include "scalesim.h"
 
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -8,10 +12,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace scalesim {
 
@@ -20,7 +20,8 @@ QByteArray GenericFormatter::format(const Reading& r) const {
   QByteArray digits = QByteArray::number(static_cast<qlonglong>(scaled));
   if (digits.size() < layout_.digits) digits = QByteArray(layout_.digits - digits.size(), '0') + digits;
   if (r.weight < 0) digits.prepend('-');
-  return layout_.start + (r.stable ? layout_.stableMark : layout_.unstableMark) + digits + layout_.unit + layout_.end;
+  return layout_.start + (r.stable ? layout_.stableMark : layout_.unstableMark) + digits + layout_.unit +
+         layout_.end;
 }
 
 std::optional<QByteArray> FrameSequence::next() {
@@ -68,10 +69,18 @@ QByteArray unescape(const QString& text) {
     }
     const char e = in[++i];
     switch (e) {
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       case 'x': {
         bool ok = false;
         const int v = in.mid(i + 1, 2).toInt(&ok, 16);
@@ -83,7 +92,9 @@ QByteArray unescape(const QString& text) {
         }
         break;
       }
-      default: out += '\\'; out += e;
+      default:
+        out += '\\';
+        out += e;
     }
   }
   return out;
@@ -176,10 +187,10 @@ std::optional<LineSettings> ScaleSimulator::line() const {
   termios t{};
   if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return std::nullopt;
   static const std::pair<speed_t, int> rates[] = {
-      {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},         {B150, 150},
-      {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},       {B1800, 1800},
-      {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},     {B38400, 38400},
-      {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},   {B500000, 500000},
+      {B50, 50},         {B75, 75},         {B110, 110},        {B134, 134},       {B150, 150},
+      {B200, 200},       {B300, 300},       {B600, 600},        {B1200, 1200},     {B1800, 1800},
+      {B2400, 2400},     {B4800, 4800},     {B9600, 9600},      {B19200, 19200},   {B38400, 38400},
+      {B57600, 57600},   {B115200, 115200}, {B230400, 230400},  {B460800, 460800}, {B500000, 500000},
       {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000}};
   LineSettings l;
   const speed_t speed = cfgetospeed(&t);
@@ -226,10 +237,14 @@ void ScaleSimulator::sendOne() {
     timer_.stop();
     return;
   }
-  if (write(*frame)) {
-    ++framesSent_;
-    Q_EMIT frameSent(*frame);
-  }
+  send(*frame);
+}
+
+bool ScaleSimulator::send(const QByteArray& frame) {
+  if (!write(frame)) return false;
+  ++framesSent_;
+  Q_EMIT frameSent(frame);
+  return true;
 }
 
 bool ScaleSimulator::write(const QByteArray& frame) {

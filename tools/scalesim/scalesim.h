@@ -148,6 +148,9 @@ class ScaleSimulator : public QObject {
   // 0 on failure.
   quint16 startTcp(quint16 port = 0);
   void stop();
+  // Sends one frame now, besides the source's (a reader's scan); false when
+  // no transport took it.
+  bool send(const QByteArray& frame);
   // The cable pulled: TCP clients are dropped (the port keeps listening); the
   // pseudo-terminal's master closes, so the port at the other end fails.
   void hangUp();

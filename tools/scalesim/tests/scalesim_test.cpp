@@ -1,14 +1,18 @@
 #include "scalesim.h"
 
+#include "models.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QSignalSpy>
-#include <QTcpSocket>
-#include <QTest>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -42,14 +46,13 @@ TEST(ScaleSim, GenericFrames) {
   stx.digits = 5;
   stx.decimals = 2;
   const Case cases[] = {
-      {{}, {12.345, true}, "S012345kg\r\n"},
-      {{}, {12.345, false}, "U012345kg\r\n"},
-      {{}, {0, true}, "S000000kg\r\n"},
-      {{}, {-1.5, true}, "S-001500kg\r\n"},
+      {{}, {12.345, true}, "S012345kg\r\n"},     {{}, {12.345, false}, "U012345kg\r\n"},
+      {{}, {0, true}, "S000000kg\r\n"},          {{}, {-1.5, true}, "S-001500kg\r\n"},
       {{}, {1234.5678, true}, "S1234568kg\r\n"},  // wider than its digits: nothing is cut
       {stx, {3.456, true}, "\x02S00346\x03"},
   };
-  for (const auto& c : cases) EXPECT_EQ(GenericFormatter(c.layout).format(c.r), c.frame) << c.frame.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(GenericFormatter(c.layout).format(c.r), c.frame) << c.frame.toStdString();
 }
 
 TEST(ScaleSim, ASettlingWeightSwingsThenHoldsStable) {
@@ -84,7 +87,8 @@ TEST(ScaleSim, ReadingsThroughAFormatter) {
 }
 
 TEST(ScaleSim, Escapes) {
-  EXPECT_EQ(scalesim::unescape(QStringLiteral("S\\x02a\\r\\n\\\\\\t")), QByteArray("S\x02" "a\r\n\\\t"));
+  EXPECT_EQ(scalesim::unescape(QStringLiteral("S\\x02a\\r\\n\\\\\\t")), QByteArray("S\x02"
+                                                                                   "a\r\n\\\t"));
   EXPECT_EQ(scalesim::unescape(QStringLiteral("\\xZZ\\q")), QByteArray("\\xZZ\\q"));
 }
 
@@ -146,8 +150,8 @@ TEST(ScaleSim, TcpServesEveryClient) {
 TEST(ScaleSim, TheProgramServesAPtyAndTcp) {
   QProcess pty;
   pty.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
-            {QStringLiteral("--pty"), QStringLiteral("--weight"), QStringLiteral("12.345"), QStringLiteral("--settle"),
-             QStringLiteral("--interval"), QStringLiteral("5")});
+            {QStringLiteral("--pty"), QStringLiteral("--weight"), QStringLiteral("12.345"),
+             QStringLiteral("--settle"), QStringLiteral("--interval"), QStringLiteral("5")});
   ASSERT_TRUE(pty.waitForReadyRead(10000));
   const QString slave = QString::fromLocal8Bit(pty.readLine()).trimmed();
   ASSERT_TRUE(slave.startsWith(QStringLiteral("/dev/pts/"))) << slave.toStdString();
@@ -162,8 +166,8 @@ TEST(ScaleSim, TheProgramServesAPtyAndTcp) {
 
   QProcess tcp;
   tcp.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
-            {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--frame"), QStringLiteral("\\x02P1\\x03"),
-             QStringLiteral("--interval"), QStringLiteral("5")});
+            {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--frame"),
+             QStringLiteral("\\x02P1\\x03"), QStringLiteral("--interval"), QStringLiteral("5")});
   ASSERT_TRUE(tcp.waitForReadyRead(10000));
   const int port = QString::fromLocal8Bit(tcp.readLine()).trimmed().toInt();
   ASSERT_GT(port, 0);
@@ -176,6 +180,79 @@ TEST(ScaleSim, TheProgramServesAPtyAndTcp) {
 
   QProcess bad;
   bad.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM), {QStringLiteral("--weight"), QStringLiteral("1")});
+  ASSERT_TRUE(bad.waitForFinished(10000));
+  EXPECT_EQ(bad.exitCode(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A scale that weighs on command answers its command byte only, over TCP too.
+TEST(ScaleSim, OnCommandOverTcpAnswersOnlyItsByte) {
+  scalesim::ScaleSimulator sim;
+  sim.setSource(std::make_unique<scalesim::ReadingSequence>(std::make_unique<scalesim::ToledoFormatter>(),
+                                                            QList<Reading>{{8.5, true}}));
+  sim.setCommandCode(0x05);
+  const quint16 port = sim.startTcp();
+  ASSERT_NE(port, 0);
+  QTcpSocket c;
+  c.connectToHost(QStringLiteral("127.0.0.1"), port);
+  ASSERT_TRUE(c.waitForConnected(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim.clientCount() == 1; }, 10000));
+  c.write("P\r\x04");  // other bytes: no answer
+  c.flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim.received().size() == 3; }, 10000));
+  EXPECT_EQ(sim.framesSent(), 0);
+  c.write("\x05");
+  c.flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.bytesAvailable() >= 11; }, 10000));
+  EXPECT_EQ(c.readAll(), QByteArray("\x02"
+                                    "0E 000850\x03"));
+  EXPECT_EQ(sim.framesSent(), 1);
+}
+
+TEST(ScaleSim, TheProgramSpeaksAModelAndWritesTheScaleFile) {
+  QProcess p;
+  p.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
+          {QStringLiteral("--pty"), QStringLiteral("--model"), QStringLiteral("digitron"),
+           QStringLiteral("--weight"), QStringLiteral("7.25"), QStringLiteral("--interval"),
+           QStringLiteral("5")});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  const QString slave = QString::fromLocal8Bit(p.readLine()).trimmed();
+  const int fd = ::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(readUntil(fd,
+                        "\x02"
+                        "E007250\x03")
+                  .contains("\x02"
+                            "E007250\x03"));
+  ::close(fd);
+  p.terminate();
+  EXPECT_TRUE(p.waitForFinished(10000));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("peso.txt"));
+  QProcess f;
+  f.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
+          {QStringLiteral("--file"), path, QStringLiteral("--model"), QStringLiteral("TOLEDO"),
+           QStringLiteral("--weight"), QStringLiteral("12.34"), QStringLiteral("--interval"),
+           QStringLiteral("5")});
+  ASSERT_TRUE(f.waitForReadyRead(10000));
+  auto content = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(content(), QByteArray("PB:001234\r\n"));
+  ASSERT_TRUE(QFile::remove(path));  // the screen read it
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 10000));
+  EXPECT_EQ(content(), QByteArray("PB:001234\r\n"));
+  f.terminate();
+  EXPECT_TRUE(f.waitForFinished(10000));
+
+  QProcess bad;
+  bad.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
+            {QStringLiteral("--pty"), QStringLiteral("--model"), QStringLiteral("PRIX")});
   ASSERT_TRUE(bad.waitForFinished(10000));
   EXPECT_EQ(bad.exitCode(), 2);
 }
