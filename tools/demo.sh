@@ -12,8 +12,8 @@ module=${1:-etiqmod}
 case $module in pesamod|etiqmod) ;; *) echo "usage: ./run demo [pesamod|etiqmod]" >&2; exit 2 ;; esac
 
 mkdir -p "$state/station" "$state/labels" "$state/run"; chmod 700 "$state/run"
-bash "$root/erp/cluster.sh" start "$state/pg"
-bash "$root/erp/demo/load.sh" "$state/pg" kovar_demo
+bash "$root/erp/cluster.sh" start "$state/pg" --keep
+bash "$root/erp/demo/load.sh" "$state/pg" kovar_demo --keep
 # shellcheck source=../erp/demo/demo.env
 . "$root/erp/demo/demo.env"
 

@@ -34,7 +34,8 @@ class EtiquetaZPL : public ::testing::Test {
   static void SetUpTestSuite() {
     bench = new labeltest::LabelBench;
     bench->exec(QStringLiteral(
-        "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (10, 1001, 'PICANHA');"
+        "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (10, 1001, "
+        "'PICANHA');"
         "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso) VALUES "
         " (501, 'ABC', 10, 12.5), (502, 'CX502', 10, 10), (503, 'CX503', 10, 11), (504, 'CX504', 10, 9);"));
   }
@@ -57,12 +58,13 @@ class EtiquetaZPL : public ::testing::Test {
       t.replace("'", "''");
       return "'" + t + "'";
     };
-    bench->exec(QStringLiteral("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
-                               "layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi) "
-                               "VALUES (%1, 'teste', 1, %2, %3, %4, %5, %6)")
-                    .arg(id)
-                    .arg(novo)
-                    .arg(lit(sql), lit(zpl203), lit(zpl300), lit(zpl600)));
+    bench->exec(
+        QStringLiteral("INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+                       "layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi) "
+                       "VALUES (%1, 'teste', 1, %2, %3, %4, %5, %6)")
+            .arg(id)
+            .arg(novo)
+            .arg(lit(sql), lit(zpl203), lit(zpl300), lit(zpl600)));
   }
   static TEtiqueta caixa(double idLoteEntrada) {
     TEtiqueta e;
@@ -94,7 +96,9 @@ labeltest::LabelBench* EtiquetaZPL::bench = nullptr;
 db::Database& EtiquetaZPL::BancoDaBibliotecaParaTeste() { return BancoDaBiblioteca(); }
 
 TEST_F(EtiquetaZPL, OneRowIsFilledAndSentWithCrLf) {
-  layout(1, "SELECT l.numero_caixa PRODUTO FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = :ID_LOTE_ENTRADA",
+  layout(1,
+         "SELECT l.numero_caixa PRODUTO FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = "
+         ":ID_LOTE_ENTRADA",
          "^XA^FD<<PRODUTO>>^FS^XZ");
   EXPECT_TRUE(imprimir(caixa(501), 1));
   ASSERT_TRUE(sink->waitForJobs(1));
@@ -108,8 +112,8 @@ TEST_F(EtiquetaZPL, PlaceholdersAreFoundByExactNameThenReplacedInAnyCase) {
     const char* esperado;
   };
   const Case cases[] = {
-      {"<<produto>>", "<<produto>>"},                  // not found: the column is PRODUTO
-      {"<<PRODUTO>>/<<produto>>", "ABC/ABC"},          // found, then every occurrence in any case
+      {"<<produto>>", "<<produto>>"},          // not found: the column is PRODUTO
+      {"<<PRODUTO>>/<<produto>>", "ABC/ABC"},  // found, then every occurrence in any case
       {"<<PRODUTO>><<PRODUTO>>", "ABCABC"},
       {"<<PESO>> kg <<PRODUTO>>", "12.5 kg ABC"},
       {"<<UNICODE NOME>>", "Aç"},
@@ -128,7 +132,9 @@ TEST_F(EtiquetaZPL, PlaceholdersAreFoundByExactNameThenReplacedInAnyCase) {
 }
 
 TEST_F(EtiquetaZPL, LowerCasePlaceholderStaysAgainstTheDatabaseColumn) {
-  layout(2, "SELECT l.numero_caixa produto FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = :ID_LOTE_ENTRADA",
+  layout(2,
+         "SELECT l.numero_caixa produto FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = "
+         ":ID_LOTE_ENTRADA",
          "^FD<<produto>>^FS");
   EXPECT_TRUE(imprimir(caixa(501), 2));
   ASSERT_TRUE(sink->waitForJobs(1));
@@ -136,9 +142,11 @@ TEST_F(EtiquetaZPL, LowerCasePlaceholderStaysAgainstTheDatabaseColumn) {
 }
 
 TEST_F(EtiquetaZPL, ThreeRowsAreThreeJobsAndThreeUseMarks) {
-  layout(3, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE sequencial_produto = :SEQUENCIAL_PRODUTO "
-            "AND id_lote_entrada > 501 ORDER BY id_lote_entrada",
-         "^XA^FD<<CAIXA>>^FS^XZ");
+  layout(
+      3,
+      "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE sequencial_produto = :SEQUENCIAL_PRODUTO "
+      "AND id_lote_entrada > 501 ORDER BY id_lote_entrada",
+      "^XA^FD<<CAIXA>>^FS^XZ");
   TEtiqueta e = caixa(0);
   e.sequencialProduto = 10;
   EXPECT_TRUE(imprimir(e, 3));
@@ -161,19 +169,23 @@ TEST_F(EtiquetaZPL, UnicodePlaceholderDecodesUtf16LeHex) {
 }
 
 TEST_F(EtiquetaZPL, UnknownParameterIsRefusedBeforeAnyRow) {
-  layout(5, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA "
-            "AND numero_caixa <> :LOTE",
+  layout(5,
+         "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA "
+         "AND numero_caixa <> :LOTE",
          "^FD<<CAIXA>>^FS");
-  EXPECT_EQ(mensagemDe([&] { imprimir(caixa(501), 5); }),
-            "Parâmetro (LOTE) informado no SQL do Layout de Etiqueta (5) não previsto na Rotina de Impressão");
+  EXPECT_EQ(
+      mensagemDe([&] { imprimir(caixa(501), 5); }),
+      "Parâmetro (LOTE) informado no SQL do Layout de Etiqueta (5) não previsto na Rotina de Impressão");
   EXPECT_EQ(sink->jobCount(), 0);
   EXPECT_EQ(bench->usesOf(5), 0);
 }
 
 TEST_F(EtiquetaZPL, ColumnValuesAreWrittenAsTheLibraryWritesThem) {
-  layout(17, "SELECT 12.5::numeric P, 7 Q, DATE '2026-12-16' D, TIMESTAMP '2026-12-16 08:05:09' DH, NULL::text N, "
-             "'a<<b' T FROM dual",
-         "<<P>>|<<Q>>|<<D>>|<<DH>>|<<N>>|<<T>>");
+  layout(
+      17,
+      "SELECT 12.5::numeric P, 7 Q, DATE '2026-12-16' D, TIMESTAMP '2026-12-16 08:05:09' DH, NULL::text N, "
+      "'a<<b' T FROM dual",
+      "<<P>>|<<Q>>|<<D>>|<<DH>>|<<N>>|<<T>>");
   TParametrosEtiquetaList vazia;
   EXPECT_TRUE(ImprimirEtiquetaZPL(vazia, "ZEBRA1", {}, "1", 17));
   ASSERT_TRUE(sink->waitForJobs(1));
@@ -181,8 +193,10 @@ TEST_F(EtiquetaZPL, ColumnValuesAreWrittenAsTheLibraryWritesThem) {
 }
 
 TEST_F(EtiquetaZPL, PortFailureStopsThePrintBeforeTheUseMark) {
-  layout(18, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE sequencial_produto = :SEQUENCIAL_PRODUTO",
-         "^FD<<CAIXA>>^FS");
+  layout(
+      18,
+      "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE sequencial_produto = :SEQUENCIAL_PRODUTO",
+      "^FD<<CAIXA>>^FS");
   TEtiqueta e = caixa(0);
   e.sequencialProduto = 10;
   EXPECT_EQ(mensagemDe([&] { imprimir(e, 18, "LPT9"); }),
@@ -210,7 +224,7 @@ TEST_F(EtiquetaZPL, PrintsFromAWorkerThread) {
 }
 
 TEST_F(EtiquetaZPL, RefusalsOfTheLayoutInOrder) {
-  layout(6, "", "^XA^XZ");                                        // no query
+  layout(6, "", "^XA^XZ");                                          // no query
   layout(7, "SELECT 1 A FROM dual", "", "^XA300^XZ", "^XA600^XZ");  // no 203 dpi template
   layout(8, "SELECT 1 A FROM dual", "^XA203^XZ", "", "^XA600^XZ");
   layout(9, "SELECT 1 A FROM dual", "^XA203^XZ", "^XA300^XZ", "  ");
@@ -253,13 +267,15 @@ TEST_F(EtiquetaZPL, NothingPrintedIsAFailure) {
   layout(13, "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA",
          "^FD<<CAIXA>>^FS");
   const QString m = mensagemDe([&] { imprimir(caixa(999), 13); });
-  EXPECT_TRUE(m.startsWith("Etiqueta não impressa, faça a pesagem novamente.Layout (13) ! Parametros: "
-                           "ID_LOTE_ENTRADA = 999\r"))
+  EXPECT_TRUE(
+      m.startsWith("Etiqueta não impressa, faça a pesagem novamente.Layout (13) ! Parametros: "
+                   "ID_LOTE_ENTRADA = 999\r"))
       << m.toStdString();
   EXPECT_TRUE(m.endsWith("Total parametros: 1")) << m.toStdString();
   // A station whose resolution column is empty has no template to send.
-  bench->exec("INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, "
-              "resolucao_impressora_zebra) VALUES (1, 'ESTZPL01', 1, NULL)");
+  bench->exec(
+      "INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, "
+      "resolucao_impressora_zebra) VALUES (1, 'ESTZPL01', 1, NULL)");
   EXPECT_EQ(mensagemDe([&] { imprimir(caixa(501), 13, "ZEBRA1", {}); }),
             "Resolução de impressora () sem Código ZPL no Layout Etiqueta (13). Por favor verifique.");
   EXPECT_EQ(sink->jobCount(), 0);
@@ -271,9 +287,10 @@ TEST_F(EtiquetaZPL, StationResolutionPicksTheTemplate) {
   EXPECT_EQ(ResolucaoImpressoraEstacao(), "1");  // no row for the station
   TParametrosEtiquetaList vazia;
   EXPECT_TRUE(ImprimirEtiquetaZPL(vazia, "ZEBRA1", {}, {}, 14));
-  bench->exec("INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, "
-              "resolucao_impressora_zebra) VALUES (2, 'ESTZPL01', 1, '3'), (3, 'ESTZPL01', 2, '2'), "
-              "(4, 'OUTRA', 1, '2')");
+  bench->exec(
+      "INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, "
+      "resolucao_impressora_zebra) VALUES (2, 'ESTZPL01', 1, '3'), (3, 'ESTZPL01', 2, '2'), "
+      "(4, 'OUTRA', 1, '2')");
   EXPECT_EQ(ResolucaoImpressoraEstacao(), "3");
   EXPECT_TRUE(ImprimirEtiquetaZPL(vazia, "ZEBRA1", {}, {}, 14));
   EXPECT_TRUE(ImprimirEtiquetaZPL(vazia, "ZEBRA1", {}, "2", 14));  // the argument wins
@@ -294,8 +311,9 @@ TEST_F(EtiquetaZPL, ParameterValueOfTheWrongKindIsRefused) {
 }
 
 TEST_F(EtiquetaZPL, StandardParametersFollowTheRequest) {
-  bench->exec("INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa) "
-              "VALUES (77, 'estzpl01', 1)");
+  bench->exec(
+      "INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa) "
+      "VALUES (77, 'estzpl01', 1)");
   TEtiqueta e;
   e.numeroCaixa = "000123";
   e.pesoLiquido = 12.5;
@@ -338,7 +356,8 @@ TEST_F(EtiquetaZPL, InternalLabelVariantCarriesItsOwnParameters) {
   e.Q_ParametrosAdicionais.campos = QStringList{"PARAMETRO", "VALOR"};
   e.Q_ParametrosAdicionais.linhas = {{rtl::Variant("TURNO"), rtl::Variant("B")}};
   TParametrosEtiquetaList lista;
-  MontarParametrosEtiqueta(lista, e, "SELECT :EMPRESA, :QUANTIDADE_ETIQUETAS, :CODIGO_BARRA, :TURNO FROM dual", 5);
+  MontarParametrosEtiqueta(lista, e,
+                           "SELECT :EMPRESA, :QUANTIDADE_ETIQUETAS, :CODIGO_BARRA, :TURNO FROM dual", 5);
   EXPECT_EQ(lista.GetParam("EMPRESA")->valor, rtl::Variant("1001"));
   EXPECT_EQ(lista.GetParam("EMPRESA")->tipoDados, ftString);
   EXPECT_EQ(lista.GetParam("QUANTIDADE_ETIQUETAS")->valor, rtl::Variant(5));
@@ -372,8 +391,8 @@ TEST_F(EtiquetaZPL, PortRouting) {
     desligada = s.port();
   }
   bench->setStationMap("LPT1=" + device + "\nARQUIVO=file:" + arquivo + "\nZEBRA1=" + sink->url() +
-                       "\nSUMIU=" + bench->folder() + "/lp9\nZEBRA2=tcp://127.0.0.1:" + QString::number(desligada) +
-                       "\nCHEIA=/dev/full\n");
+                       "\nSUMIU=" + bench->folder() +
+                       "/lp9\nZEBRA2=tcp://127.0.0.1:" + QString::number(desligada) + "\nCHEIA=/dev/full\n");
   EnviarTextoImpressora("^XA1^XZ", "LPT1", false);
   EnviarTextoImpressora("^XA2^XZ", "lpt1", false);
   EnviarTextoImpressora("^XA3^XZ", "ARQUIVO", false);
@@ -396,12 +415,13 @@ TEST_F(EtiquetaZPL, PortRouting) {
 
 TEST_F(EtiquetaZPL, PortRoutingThroughTheSpooler) {
   printersink::PrivateCups cups;
-  if (!cups.ok()) GTEST_SKIP() << "no private CUPS spooler: " << cups.reason().toStdString();
+  ASSERT_TRUE(cups.ok()) << "no private CUPS spooler: " << cups.reason().toStdString();
   printersink::PrinterSink generica, padrao;
   QString why;
   ASSERT_TRUE(cups.addRawQueue("Padrao", "socket://127.0.0.1:" + QString::number(padrao.port()), &why))
       << why.toStdString();
-  ASSERT_TRUE(cups.addRawQueue("Zebra_Generic", "socket://127.0.0.1:" + QString::number(generica.port()), &why))
+  ASSERT_TRUE(
+      cups.addRawQueue("Zebra_Generic", "socket://127.0.0.1:" + QString::number(generica.port()), &why))
       << why.toStdString();
   ASSERT_TRUE(cups.setDefault("Padrao", &why)) << why.toStdString();
 
@@ -414,33 +434,38 @@ TEST_F(EtiquetaZPL, PortRoutingThroughTheSpooler) {
   EXPECT_EQ(padrao.jobs()[0], QByteArray("^XAt^XZ\r\n"));
   EXPECT_EQ(padrao.jobs()[1], QByteArray("^XAp^XZ\r\n"));
   EXPECT_TRUE(ImprimirSpoolerRAW("zebra", "x"));
-
 }
 
 TEST_F(EtiquetaZPL, SpoolerWithoutAnyPrinterFails) {
   printersink::PrivateCups cups;
-  if (!cups.ok()) GTEST_SKIP() << "no private CUPS spooler: " << cups.reason().toStdString();
+  ASSERT_TRUE(cups.ok()) << "no private CUPS spooler: " << cups.reason().toStdString();
   EXPECT_FALSE(ImprimirSpoolerRAW("Generic", "x"));
-  EXPECT_EQ(mensagemDe([] { EnviarTextoImpressora("^XA^XZ", "GENERIC", false); }), kPortaNaoMapeada.arg("GENERIC"));
-  EXPECT_EQ(mensagemDe([] { EnviarTextoImpressora("^XA^XZ", "TSPRN", false); }), kPortaNaoMapeada.arg("TSPRN"));
+  EXPECT_EQ(mensagemDe([] { EnviarTextoImpressora("^XA^XZ", "GENERIC", false); }),
+            kPortaNaoMapeada.arg("GENERIC"));
+  EXPECT_EQ(mensagemDe([] { EnviarTextoImpressora("^XA^XZ", "TSPRN", false); }),
+            kPortaNaoMapeada.arg("TSPRN"));
 }
 
 TEST_F(EtiquetaZPL, TracedReceptionBalance) {
   bench->exec(
       "UPDATE kovar_ven.produto SET codigo_unidade_medida = 'KG' WHERE sequencial_produto = 10;"
-      "INSERT INTO kovar_ven.recepcao_produto (id_recepcao_produto, data_recepcao) VALUES (70, '2026-12-01 08:30');"
+      "INSERT INTO kovar_ven.recepcao_produto (id_recepcao_produto, data_recepcao) VALUES (70, '2026-12-01 "
+      "08:30');"
       "INSERT INTO kovar_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
-      "  sequencial_produto, ignorar_recepcao) VALUES (700, 70, 10, 0), (701, 70, 10, 1), (702, 70, 10, NULL);"
+      "  sequencial_produto, ignorar_recepcao) VALUES (700, 70, 10, 0), (701, 70, 10, 1), (702, 70, 10, "
+      "NULL);"
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_rastreio_origem, "
       "  id_item_recepcao_produto, id_tabela_pcp, id_item_lote_devolucao) VALUES "
       " (801, 'R1', 100, 700, 1, NULL, NULL), (802, 'R2', 50, 700, 2, NULL, NULL),"
-      " (803, 'P1', 30, 700, NULL, 9, NULL), (804, 'D1', 20, 700, NULL, 9, 5), (805, 'X1', 7, 700, NULL, NULL, NULL),"
+      " (803, 'P1', 30, 700, NULL, 9, NULL), (804, 'D1', 20, 700, NULL, 9, 5), (805, 'X1', 7, 700, NULL, "
+      "NULL, NULL),"
       " (806, 'I1', 40, 701, 3, NULL, NULL);");
   TRastreioOrigem r;
   ConsultarSaldoRecepcaoRastreada(r, 700);
   EXPECT_EQ(r.idOrdemRecebimento, 70);
   EXPECT_EQ(r.idRastreioOrigem, 700);
-  EXPECT_DOUBLE_EQ(r.dataRecebimento.days, rtl::EncodeDate(2026, 12, 1).days + rtl::EncodeTime(8, 30, 0, 0).days);
+  EXPECT_DOUBLE_EQ(r.dataRecebimento.days,
+                   rtl::EncodeDate(2026, 12, 1).days + rtl::EncodeTime(8, 30, 0, 0).days);
   EXPECT_DOUBLE_EQ(r.pesoRecepcionado, 150);
   EXPECT_DOUBLE_EQ(r.pesoProduzido, 30);
   EXPECT_DOUBLE_EQ(r.saldoProduzir, 120);

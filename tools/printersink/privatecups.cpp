@@ -16,6 +16,28 @@ namespace printersink {
 namespace {
 
 const char* kCupsd = "/usr/sbin/cupsd";
+const char* kServerBin = "/usr/lib/cups";
+
+// The socket:// backend of this spooler. Debian ships it only in the full
+// cups package (with its filters and Ghostscript); a raw queue needs no more
+// than this: connect, send the job, close. Runs as lp, never as root.
+const char* kSocketBackend = R"(#!/bin/bash
+if [ $# -eq 0 ]; then
+  echo 'network socket "Unknown" "Raw TCP socket"'
+  exit 0
+fi
+[ $# -ge 5 ] || { echo "Usage: socket job-id user title copies options [file]" >&2; exit 1; }
+where=${DEVICE_URI#socket://}
+where=${where%%[/?]*}
+host=${where%:*}
+port=${where##*:}
+[ "$host" != "$where" ] || port=9100
+[[ $port =~ ^[0-9]+$ ]] || { echo "ERROR: bad device URI $DEVICE_URI" >&2; exit 1; }
+exec 3<>"/dev/tcp/$host/$port" || { echo "ERROR: cannot connect to $host:$port" >&2; exit 1; }
+if [ $# -ge 6 ]; then cat -- "$6" >&3; else cat >&3; fi || { echo "ERROR: sending to $host:$port failed" >&2; exit 1; }
+exec 3>&-
+exit 0
+)";
 
 bool writeText(const QString& path, const QString& text) {
   QFile f(path);
@@ -23,8 +45,28 @@ bool writeText(const QString& path, const QString& text) {
   return f.write(text.toUtf8()) >= 0;
 }
 
+// The spooler's program folder: the system's programs, linked, and a backend
+// folder that also holds the socket backend above.
+bool makeServerBin(const QString& bin) {
+  const QDir system(QString::fromLatin1(kServerBin));
+  if (!QDir().mkpath(bin + "/backend")) return false;
+  for (const QString& sub : system.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (sub != QLatin1String("backend") && !QFile::link(system.filePath(sub), bin + u'/' + sub)) return false;
+  const QDir backends(system.filePath("backend"));
+  for (const QString& b : backends.entryList(QDir::Files | QDir::NoDotAndDotDot))
+    if (b != QLatin1String("socket") && !QFile::link(backends.filePath(b), bin + "/backend/" + b))
+      return false;
+  const QString socket = bin + "/backend/socket";
+  if (!writeText(socket, QString::fromLatin1(kSocketBackend))) return false;
+  // cupsd runs only programs that root owns and nobody else may change.
+  for (const QString& path : {bin, bin + "/backend"})
+    if (::chmod(path.toLocal8Bit().constData(), 0755) != 0) return false;
+  return ::chmod(socket.toLocal8Bit().constData(), 0755) == 0;
+}
+
 http_t* connectTo(const QString& socket) {
-  return httpConnect2(socket.toUtf8().constData(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
+  return httpConnect2(socket.toUtf8().constData(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 10000,
+                      nullptr);
 }
 
 bool adminRequest(const QString& socket, ipp_op_t op, const QString& name, const QString& deviceUri,
@@ -81,12 +123,17 @@ bool PrivateCups::start() {
   for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log"}) QDir(base).mkpath(sub);
   ::chmod((base + "/spool/tmp").toLocal8Bit().constData(), 01777);
   socket_ = base + "/cups.sock";
-  const QString files = QStringLiteral(
-                            "ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
-                            "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                            "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                            "User lp\nGroup lp\nSystemGroup root\nFileDevice No\nPrintcap %1/state/printcap\n")
-                            .arg(base);
+  if (!makeServerBin(base + "/bin")) {
+    reason_ = QStringLiteral("cannot set up the spooler's program folder");
+    return false;
+  }
+  const QString files =
+      QStringLiteral(
+          "ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
+          "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+          "PageLog %1/log/page_log\nServerBin %1/bin\nDataDir /usr/share/cups\n"
+          "User lp\nGroup lp\nSystemGroup root\nFileDevice No\nPrintcap %1/state/printcap\n")
+          .arg(base);
   const QString conf = QStringLiteral(
                            "Listen %1\nLogLevel warn\nBrowsing No\nBrowseLocalProtocols none\n"
                            "DefaultAuthType None\nWebInterface No\nJobRetryLimit 0\nErrorPolicy abort-job\n"
@@ -114,7 +161,8 @@ bool PrivateCups::start() {
       pid_ = -1;
       QFile log(base + "/log/error_log");
       reason_ = QStringLiteral("cupsd stopped at start-up");
-      if (log.open(QIODevice::ReadOnly)) reason_ += QStringLiteral(": ") + QString::fromUtf8(log.readAll()).trimmed();
+      if (log.open(QIODevice::ReadOnly))
+        reason_ += QStringLiteral(": ") + QString::fromUtf8(log.readAll()).trimmed();
       return false;
     }
     if (http_t* http = connectTo(socket_)) {

@@ -5,7 +5,8 @@
 //
 // KovarModuleInfo is a test hook: it describes the library's state (and may
 // change its decimal separator) so a test that loads both modules into one
-// process can tell them apart; it touches nothing the screens rely on.
+// process can tell them apart. It exists only in the test variant of each
+// module (KOVAR_MODULE_TEST_HOOKS); the product libraries do not carry it.
 #include <string>
 
 #include "frame/module_frame.h"
@@ -24,8 +25,10 @@ KOVAR_EXPORT void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3) {
 // with its ui::Application and go with the library when the host unloads it.
 KOVAR_EXPORT void LibExit() { frame::LibExit(); }
 
+#ifdef KOVAR_MODULE_TEST_HOOKS
 KOVAR_EXPORT const char* KovarModuleInfo(const char* change) {
   static std::string text;
   text = frame::ModuleInfo(change ? QString::fromUtf8(change) : QString()).toStdString();
   return text.c_str();
 }
+#endif

@@ -10,8 +10,8 @@
 #include "privatecups.h"
 
 using printing::PortTarget;
-using printing::SendResult;
 using printing::sendRaw;
+using printing::SendResult;
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -98,12 +98,13 @@ TEST(RawPrint, SinkProgramFolderKeepsEachJob) {
 
 TEST(RawPrint, CupsRawJobsReachTheQueue) {
   printersink::PrivateCups cups;
-  if (!cups.ok()) GTEST_SKIP() << "no private CUPS spooler: " << cups.reason().toStdString();
+  ASSERT_TRUE(cups.ok()) << "no private CUPS spooler: " << cups.reason().toStdString();
   printersink::PrinterSink zebra, office;
   QString why;
   ASSERT_TRUE(cups.addRawQueue("Office", "socket://127.0.0.1:" + QString::number(office.port()), &why))
       << why.toStdString();
-  ASSERT_TRUE(cups.addRawQueue("Zebra_Generic_1", "socket://127.0.0.1:" + QString::number(zebra.port()), &why))
+  ASSERT_TRUE(
+      cups.addRawQueue("Zebra_Generic_1", "socket://127.0.0.1:" + QString::number(zebra.port()), &why))
       << why.toStdString();
   ASSERT_TRUE(cups.setDefault("Office", &why)) << why.toStdString();
 
@@ -123,7 +124,8 @@ TEST(RawPrint, CupsRawJobsReachTheQueue) {
 }
 
 TEST(RawPrint, PrinterPortNamesResolveOnlyThroughTheMap) {
-  const auto map = printing::StationMap::fromText("LPT1=/dev/usb/lp0\nZEBRA1=tcp://127.0.0.1:9100\nPRN=/dev/usb/lp1\n");
+  const auto map =
+      printing::StationMap::fromText("LPT1=/dev/usb/lp0\nZEBRA1=tcp://127.0.0.1:9100\nPRN=/dev/usb/lp1\n");
   const auto empty = printing::StationMap::fromText("");
   struct Case {
     const char* port;
