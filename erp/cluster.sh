@@ -93,7 +93,10 @@ init_cluster() {
   pwfile=$(mktemp)
   cp "$dir/superuser.pw" "$pwfile"
   [ "$(id -u)" = 0 ] && chown postgres "$pwfile"
-  as_owner "$pgbin/initdb" -D "$data" -U "$admin" --pwfile="$pwfile" \
+  # A throwaway cluster need not reach the disk.
+  local nosync=--no-sync
+  [ -z "$keep" ] || nosync=
+  as_owner "$pgbin/initdb" -D "$data" -U "$admin" --pwfile="$pwfile" $nosync \
     --auth-local=scram-sha-256 --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null || {
     rm -f "$pwfile"
     return 1

@@ -26,14 +26,21 @@ class ClusterScript : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0700), 0);
-    // A copy of the scripts and the template's sources, so a test can change them.
+    // A copy of the script and the roles, with a template source of its own
+    // that a test can change (the real template is the fixture cluster's).
     erp_ = home_.path() + "/erp";
     ASSERT_TRUE(erptest::copyFiles(erptest::erpSource(""), erp_, {"cluster.sh", "roles.sql"}));
-    ASSERT_TRUE(erptest::copyFiles(erptest::erpSource("sql"), erp_ + "/sql", {"*.sql"}));
+    ASSERT_TRUE(QDir().mkpath(erp_ + "/sql"));
+    writeSql("000_base.sql", "CREATE TABLE kovar_base (n integer);\n");
     dir_ = home_.path() + "/checkout/.kovar/pg";
   }
   void TearDown() override { cluster({"remove"}); }
 
+  void writeSql(const QString& name, const QByteArray& text) {
+    QFile f(erp_ + "/sql/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
   erptest::ScriptRun cluster(QStringList args) {
     args.insert(1, dir_);
     args.prepend(erp_ + "/cluster.sh");
@@ -88,13 +95,12 @@ TEST_F(ClusterScript, AKeptClusterKeepsItsDataAndItsTemplate) {
   EXPECT_EQ(templateOid(), oid);  // same sources: not rebuilt
 
   // A changed source rebuilds the template; the other databases stay.
-  QFile extra(erp_ + "/sql/999_probe.sql");
-  ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
-  extra.write("CREATE TABLE kovar_probe (n integer);\n");
-  extra.close();
+  writeSql("999_probe.sql", "CREATE TABLE kovar_probe (n integer);\n");
   start({"--keep"});
   EXPECT_NE(templateOid(), oid);
-  EXPECT_EQ(admin("kovar_template")->scalar("SELECT to_regclass('kovar_probe') IS NOT NULL"), "t");
+  EXPECT_EQ(admin("kovar_template")
+                ->scalar("SELECT count(*) FROM pg_class WHERE relname IN ('kovar_base', 'kovar_probe')"),
+            "2");
   EXPECT_TRUE(hasDatabase("boxes"));
 
   // A throwaway start never replaces a kept cluster.
