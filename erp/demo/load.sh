@@ -30,20 +30,18 @@ psql_admin() {
     -h 127.0.0.1 -p "$(cat "$dir/port")" -U kovar_admin "$@"
 }
 
-# Database names are checked above: plain identifiers.
-comment_of() {
-  psql_admin -d postgres -At -c "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$1'"
-}
-
-exists() { [ "$(psql_admin -d postgres -At -c "SELECT count(*) FROM pg_database WHERE datname = '$1'")" = 1 ]; }
-
 # The demo database is built from the template (its comment names erp/sql's
-# state) and the files here.
+# state) and the files here. Both comments come in one question; database
+# names are checked above: plain identifiers.
+comments=$(psql_admin -d postgres -At -F ' ' -c \
+  "SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '-') FROM pg_database WHERE datname IN ('kovar_template', '$db')")
+# A database's comment, "-" when it has none, empty when it does not exist.
+comment_of() { sed -n "s/^$1 //p" <<<"$comments"; }
 template=$(comment_of kovar_template)
-[ -n "$template" ] || { echo "load.sh: the template database is not built (run erp/cluster.sh start $dir)" >&2; exit 1; }
+[ -n "$template" ] && [ "$template" != - ] || { echo "load.sh: the template database is not built (run erp/cluster.sh start $dir)" >&2; exit 1; }
 want="$template demo:$( (cd "$here" && sha256sum ./*.sql) | sha256sum | cut -c1-32)"
 
-if [ -n "$keep" ] && exists "$db"; then
+if [ -n "$keep" ] && [ -n "$(comment_of "$db")" ]; then
   if [ "$(comment_of "$db")" = "$want" ]; then
     psql_admin -d "$db" -1 -f "$roles_file" >/dev/null
     echo "demo database $db kept on 127.0.0.1:$(cat "$dir/port") (./run db reset starts it afresh)"
