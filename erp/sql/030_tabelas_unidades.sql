@@ -39,6 +39,14 @@ CREATE TABLE IF NOT EXISTS kovar_ven.produto (
   embalagem_coletiva numeric(15,4),
   codigo_almoxarifado numeric(10)
 );
+-- The product's bar codes per company and standard ("13": GTIN-13).
+CREATE TABLE IF NOT EXISTS kovar_ven.produto_ean (
+  sequencial_produto numeric(10) NOT NULL,
+  codigo_empresa numeric(6) NOT NULL,
+  padrao varchar(2) NOT NULL,
+  codigo_ean varchar(20) NOT NULL,
+  PRIMARY KEY (codigo_empresa, padrao, codigo_ean)
+);
 
 -- Station scale items.
 CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_balanca_item (

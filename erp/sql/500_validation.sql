@@ -13,6 +13,36 @@ ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS descricao varchar(
 ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
 ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS codigo_fabrica varchar(10);
 ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS tipo_processo varchar(1);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS ativa numeric(1) DEFAULT 1;
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS codigo_almoxarifado_producao numeric(10);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS id_endereco_almoxarifado numeric(10);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS dias_limite_data_abate numeric(5);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS localiza_op_said_prod_codbarra numeric(1);
+ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS identifica_produto_produzir varchar(1);
+
+-- The operators a line is open to, and the processes of a line (a label
+-- line's weighing steps, in sequence).
+CREATE TABLE IF NOT EXISTS kovar_pcp.usuario_linha_producao (
+  id_linha_producao numeric(10) NOT NULL,
+  usuario varchar(128) NOT NULL,
+  PRIMARY KEY (id_linha_producao, usuario)
+);
+CREATE TABLE IF NOT EXISTS kovar_pcp.processo (
+  id_processo numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.processo ADD COLUMN IF NOT EXISTS descricao varchar(30);
+CREATE TABLE IF NOT EXISTS kovar_pcp.linha_producao_processo (
+  id_linha_producao_processo numeric(10) PRIMARY KEY
+);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS id_linha_producao numeric(10);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS id_processo numeric(10);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS sequencia numeric(5);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS pesagem_entrada varchar(1);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS pesagem_saida varchar(1);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS agrupar numeric(1);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS imprimir_etiqueta numeric(1);
+ALTER TABLE kovar_pcp.linha_producao_processo ADD COLUMN IF NOT EXISTS codigo_almoxarifado numeric(10);
+CREATE INDEX IF NOT EXISTS linha_producao_processo_linha_ix ON kovar_pcp.linha_producao_processo (id_linha_producao);
 
 -- Box numbering per company.
 CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_numero_etiqueta (
