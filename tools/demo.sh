@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The demo: the ERP database with demo data, a scale simulator on a
-# pseudo-terminal, a printer sink on loopback TCP, and the host with a module.
+# The demo: the ERP database with the demo plant, the plant's scale and
+# reader simulators, a printer sink on loopback TCP, and the host with a module.
 #   tools/demo.sh [pesamod|etiqmod]      (default etiqmod)
 # With a display the host opens its window; without one it runs headless:
 # it loads each module, hands it the connection and unloads it again.
@@ -24,21 +24,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Scale on a pseudo-terminal: its first output line is the slave path.
-coproc SCALE { exec "$bin/tools/scalesim/kovar-scalesim" --pty --weight 12.345 --settle; }
-pids+=("$SCALE_PID")
-read -r scale_tty <&"${SCALE[0]}"
+# The demo plant's devices (erp/demo/030_planta.sql): a simulator per scale
+# port, the label station's reader and a printer sink. Each simulator prints
+# its pseudo-terminal (or TCP port) on its first output line.
+sim=$bin/tools/scalesim/kovar-scalesim
+start_sim() {  # name, then the simulator's command line
+  local name=$1; shift
+  "$@" > "$state/run/$name.out" &
+  pids+=("$!")
+  for _ in $(seq 50); do [ -s "$state/run/$name.out" ] && break; sleep 0.1; done
+  head -n1 "$state/run/$name.out"
+}
+com1=$(start_sim com1 "$sim" --pty --weight 12.345 --settle)
+com3=$(start_sim com3 "$sim" --pty --model LIDER --weight 112.5 --settle)
+com4=$(start_sim com4 "$sim" --pty --model TOLEDO --weight 98.4 --settle)
+com5=$(start_sim com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle)
+com6=$(start_sim com6 "$sim" --pty --model LIBRATEK --weight 8.5 --settle)
+tcp_scale=$(start_sim tcpscale "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle || true)
+rm -f "$state/run/reader.fifo"; mkfifo "$state/run/reader.fifo"
+com2=$(start_sim com2 "$bin/tools/readersim/kovar-readersim" --pty --codes-from "$state/run/reader.fifo")
 "$bin/tools/printersink/kovar-printersink" --port 0 --dir "$state/labels" > "$state/printersink.out" &
 pids+=("$!")
 for _ in $(seq 50); do grep -q listening "$state/printersink.out" 2>/dev/null && break; sleep 0.1; done
 sink_port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$state/printersink.out" | head -n1)
 
 cat > "$state/station/station-map.ini" <<MAP
-COM1=$scale_tty
+COM1=$com1
+COM2=$com2
+COM3=$com3
+COM4=$com4
+COM5=$com5
+COM6=$com6
 ZEBRA=tcp://127.0.0.1:$sink_port
 LPT1=tcp://127.0.0.1:$sink_port
 MAP
-echo "scale simulator on $scale_tty (COM1); printer sink on 127.0.0.1:$sink_port (ZEBRA, LPT1), labels in $state/labels"
+echo "scales: generic $com1 (COM1), LIDER $com3 (COM3), TOLEDO $com4 (COM4), DIGITRON $com5 (COM5)," \
+     "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:${tcp_scale:-?}"
+echo "reader on $com2 (COM2): echo a code > $state/run/reader.fifo to scan it"
+echo "printer sink on 127.0.0.1:$sink_port (ZEBRA, LPT1), labels in $state/labels"
+# The station the demo machine is: the label station, or the quartering one.
+if [ "$module" = etiqmod ]; then export ClientName=ETIQUETA01; else export ClientName=QUARTEIO01; fi
 
 export KOVAR_STATION_DIR=$state/station
 export KOVAR_PGPASSWORD=$KOVAR_DEMO_PASSWORD
