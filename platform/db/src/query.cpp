@@ -165,8 +165,44 @@ void Query::bindParams() {
   }
 }
 
+// Tells the watchers when the cursor ended on another row (or the query
+// opened or closed) by the time the move returns, also when it threw.
+class Query::CursorMove {
+ public:
+  explicit CursorMove(Query* q) : q_(q), active_(q->active_), row_(q->row_), result_(q->result_.get()) {}
+  ~CursorMove() {
+    if (q_->watchers_.empty()) return;
+    if (q_->active_ == active_ && q_->row_ == row_ && q_->result_.get() == result_) return;
+    auto watchers = q_->watchers_;  // a watcher may remove itself
+    for (auto& w : watchers)
+      if (w.second) w.second();
+  }
+  CursorMove(const CursorMove&) = delete;
+  CursorMove& operator=(const CursorMove&) = delete;
+
+ private:
+  Query* q_;
+  bool active_;
+  int row_;
+  const void* result_;
+};
+
+int Query::addCursorWatcher(std::function<void()> watcher) {
+  watchers_.emplace_back(++nextWatcher_, std::move(watcher));
+  return nextWatcher_;
+}
+
+void Query::removeCursorWatcher(int id) {
+  for (auto it = watchers_.begin(); it != watchers_.end(); ++it)
+    if (it->first == id) {
+      watchers_.erase(it);
+      return;
+    }
+}
+
 void Query::run(bool wantRows) {
-  Close();
+  CursorMove move(this);
+  closeRows();
   rowsAffected_ = 0;
   if (!db_) throw EDatabaseError(QStringLiteral("Database not connected"));
   Handle& h = db_->requireHandle();
@@ -206,6 +242,11 @@ void Query::Open() { run(true); }
 void Query::ExecSQL() { run(false); }
 
 void Query::Close() {
+  CursorMove move(this);
+  closeRows();
+}
+
+void Query::closeRows() {
   active_ = false;
   result_.reset();
   row_ = 0;
@@ -222,6 +263,7 @@ bool Query::Bof() const { return !active_ || bof_; }
 int Query::RecordCount() const { return active_ && result_ ? result_->rows : 0; }
 
 void Query::First() {
+  CursorMove move(this);
   requireActive();
   row_ = 0;
   bof_ = true;
@@ -229,6 +271,7 @@ void Query::First() {
 }
 
 void Query::Next() {
+  CursorMove move(this);
   requireActive();
   if (row_ + 1 < RecordCount()) {
     ++row_;
@@ -239,6 +282,7 @@ void Query::Next() {
 }
 
 void Query::Prior() {
+  CursorMove move(this);
   requireActive();
   if (row_ > 0) {
     --row_;
@@ -249,6 +293,7 @@ void Query::Prior() {
 }
 
 void Query::Last() {
+  CursorMove move(this);
   requireActive();
   row_ = std::max(RecordCount() - 1, 0);
   eof_ = true;
@@ -256,6 +301,7 @@ void Query::Last() {
 }
 
 void Query::setRecNo(int recNo) {
+  CursorMove move(this);
   requireActive();
   if (RecordCount() == 0) return;
   row_ = std::clamp(recNo, 1, RecordCount()) - 1;
@@ -315,6 +361,7 @@ Field Query::FieldAt(int recNo, int i) const {
 }
 
 bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInsensitive) {
+  CursorMove move(this);
   requireActive();
   const int col = fieldIndex(name);
   if (col < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));

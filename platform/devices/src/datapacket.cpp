@@ -1,6 +1,7 @@
 #include "devices/datapacket.h"
 
 #include "devices/serialport.h"
+#include "system/handlerwait.h"
 
 namespace devices {
 
@@ -37,7 +38,8 @@ void DataPacket::feed(const QByteArray& data) {
 void DataPacket::emitPacket(qsizetype length) {
   const QString text = QString::fromLatin1(buffer_.left(length));
   buffer_.remove(0, length);
-  Q_EMIT packet(text);
+  // A packet that arrives while a handler waits runs after that handler.
+  sys::deliver(this, [this, text] { Q_EMIT packet(text); });
 }
 
 // One packet out of the buffer; false when none is complete yet.

@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -112,6 +114,130 @@ bool Application::runGuarded(const std::function<void()>& f) noexcept {
 }
 
 void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Application::release(QObject* form) {
+  if (!form) return;
+  released_.emplace_back(form);
+  if (releasePosted_) return;
+  releasePosted_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { freeReleased(); }, Qt::QueuedConnection);
+}
+
+void Application::freeReleased() {
+  releasePosted_ = false;
+  auto forms = std::move(released_);
+  released_.clear();
+  for (auto& f : forms) delete f.data();
+}
+
+void Application::addOwnWindow(QWidget* w) {
+  if (!w) return;
+  std::erase_if(own_, [](const QPointer<QWidget>& p) { return !p; });
+  own_.emplace_back(w);
+}
+
+bool Application::ownsWindow(const QWidget* w) const {
+  if (!w) return false;
+  const QWidget* top = w->window();
+  if (top == handle_.data()) return true;
+  for (const auto& p : own_)
+    if (p.data() == top) return true;
+  return false;
+}
+
+void Application::watchOwner(QObject* owner) {
+  // One connection per owner: its hooks go when it goes.
+  for (const auto& h : idle_)
+    if (h.owner == owner) return;
+  for (const auto& h : messages_)
+    if (h.owner == owner) return;
+  connect(owner, &QObject::destroyed, this, [this, owner] { removeHandlers(owner); });
+}
+
+void Application::addIdleHandler(QObject* owner, IdleHandler h) {
+  if (!owner || !h) return;
+  watchOwner(owner);
+  idle_.push_back({owner, std::move(h)});
+  updateHooks();
+}
+
+void Application::addMessageHandler(QObject* owner, MessageHandler h) {
+  if (!owner || !h) return;
+  watchOwner(owner);
+  messages_.push_back({owner, std::move(h)});
+  updateHooks();
+}
+
+void Application::removeHandlers(QObject* owner) {
+  std::erase_if(idle_, [owner](const auto& h) { return !h.owner || h.owner == owner; });
+  std::erase_if(messages_, [owner](const auto& h) { return !h.owner || h.owner == owner; });
+  disconnect(owner, &QObject::destroyed, this, nullptr);
+  updateHooks();
+}
+
+void Application::runIdle() {
+  auto handlers = idle_;  // a handler may add or remove hooks
+  for (auto& h : handlers)
+    if (h.owner) runGuarded(h.handler);
+}
+
+void Application::updateHooks() {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  if (!idle_.empty() && !idleConn_) {
+    if (auto* d = QAbstractEventDispatcher::instance(app->thread()))
+      idleConn_ = connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        // Idle while one of this library's windows is in front, as its own
+        // loop would see it; the other module's and the host's idle is not ours.
+        QWidget* active = QApplication::activeModalWidget();
+        if (!active) active = QApplication::activeWindow();
+        if (ownsWindow(active)) runIdle();
+      });
+  } else if (idle_.empty() && idleConn_) {
+    disconnect(idleConn_);
+    idleConn_ = {};
+  }
+  if (!messages_.empty() && !filtering_) {
+    app->installEventFilter(this);
+    filtering_ = true;
+  } else if (messages_.empty() && filtering_) {
+    app->removeEventFilter(this);
+    filtering_ = false;
+  }
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (messages_.empty()) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || !ownsWindow(w)) return false;
+  // A key or click a control ignored travels up to its parents as the same
+  // event: seen once.
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: {
+      auto* last = qobject_cast<QWidget*>(lastReceiver_.data());
+      if (event == lastEvent_ && last && w != last && w->isAncestorOf(last)) return false;
+      lastEvent_ = event;
+      lastReceiver_ = watched;
+      break;
+    }
+    default:
+      break;
+  }
+  bool handled = false;
+  auto handlers = messages_;
+  for (auto& h : handlers) {
+    if (!h.owner) continue;
+    runGuarded([&] { h.handler(watched, event, handled); });
+    if (handled) break;
+  }
+  return handled;
+}
 
 void Application::trackInstance(QObject* form, QObject** instance) {
   // Only clears the pointer while it still names this form.

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHash>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include "rtl/exceptions.h"
 #include "seam_internal.h"
@@ -19,7 +23,11 @@ namespace ui {
 // ---- key map -------------------------------------------------------------
 
 void KeyMap::add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> action) {
-  entries_.push_back({key, modifiers, std::move(action)});
+  entries_.push_back({key, modifiers, {}, std::move(action)});
+}
+
+void KeyMap::add(int key, Qt::KeyboardModifiers modifiers, Condition when, std::function<void()> action) {
+  entries_.push_back({key, modifiers, std::move(when), std::move(action)});
 }
 
 namespace {
@@ -28,39 +36,93 @@ Qt::KeyboardModifiers significant(Qt::KeyboardModifiers m) {
 }
 }  // namespace
 
-bool KeyMap::matches(int key, Qt::KeyboardModifiers modifiers) const {
+const KeyMap::Entry* KeyMap::find(int key, Qt::KeyboardModifiers modifiers) const {
   for (const auto& e : entries_)
-    if (e.key == key && e.modifiers == significant(modifiers)) return true;
-  return false;
+    if (e.key == key && e.modifiers == significant(modifiers) && (!e.when || e.when())) return &e;
+  return nullptr;
+}
+
+bool KeyMap::matches(int key, Qt::KeyboardModifiers modifiers) const {
+  return find(key, modifiers) != nullptr;
 }
 
 bool KeyMap::dispatch(int key, Qt::KeyboardModifiers modifiers) const {
-  for (const auto& e : entries_) {
-    if (e.key == key && e.modifiers == significant(modifiers)) {
-      auto action = e.action;  // the action may change the map
-      if (action) action();
-      return true;
-    }
-  }
-  return false;
+  const Entry* e = find(key, modifiers);
+  if (!e) return false;
+  auto action = e->action;  // the action may change the map
+  if (action) action();
+  return true;
 }
 
 // ---- exit handlers ---------------------------------------------------------
 
 namespace {
 
-class ExitHook : public QObject {
+// The handlers of one control, a child of it (they go with the control).
+class ControlHooks : public QObject {
  public:
-  ExitHook(QObject* parent, ExitHandler h) : QObject(parent), handler(std::move(h)) {}
-  ExitHandler handler;
+  explicit ControlHooks(QObject* parent) : QObject(parent) {}
+  ExitHandler exit;
+  EnterHandler enter;
+  KeyDownHandler keyDown;
+  KeyPressHandler keyPress;
 };
 
-ExitHook* hookOf(const QWidget* w) {
+ControlHooks* hooksOf(const QWidget* w) {
   if (!w) return nullptr;
   for (QObject* c : w->children())
-    if (auto* h = dynamic_cast<ExitHook*>(c)) return h;
+    if (auto* h = dynamic_cast<ControlHooks*>(c)) return h;
   return nullptr;
 }
+
+ControlHooks& hooksFor(QWidget* w) {
+  if (auto* h = hooksOf(w)) return *h;
+  return *new ControlHooks(w);
+}
+
+bool hasExit(const QWidget* w) {
+  auto* h = hooksOf(w);
+  return h && h->exit;
+}
+
+// Eats the mouse press that is bringing the focus to a control whose
+// predecessor refused to let it go (and its release): the click must not
+// happen. Gone at once when no press follows (the focus came by key).
+class ClickEater : public QObject {
+ public:
+  static void on(QWidget* w) {
+    if (!w) return;
+    auto* e = new ClickEater(w);
+    w->installEventFilter(e);
+    QTimer::singleShot(0, e, [e] {
+      if (!e->pressed_) e->deleteLater();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        pressed_ = true;
+        return true;
+      case QEvent::MouseButtonRelease:
+        if (!pressed_) return false;
+        pressed_ = false;
+        parent()->removeEventFilter(this);
+        deleteLater();
+        return true;
+      case QEvent::MouseMove:
+        return pressed_;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  explicit ClickEater(QObject* parent) : QObject(parent) {}
+  bool pressed_ = false;
+};
 
 // Runs exit handlers when the focus leaves a control by any other road
 // (mouse, Tab); a refusal puts the focus back.
@@ -81,19 +143,46 @@ class FocusWatch : public QObject {
  private:
   explicit FocusWatch(QObject* parent) : QObject(parent) {}
   void changed(QWidget* old, QWidget* now) {
-    if (suppress || restoring_ || !old || !hookOf(old)) return;
+    if (restoring_) return;
     // Focus leaving the window (another window activated) is no exit.
-    if (!now || now->window() != old->window()) return;
-    QPointer<QWidget> from = old;
-    bool leave = false;
-    Application::instance().runGuarded([&] { leave = runOnExit(from); });
-    if (!leave && from) {
-      restoring_ = true;
-      from->setFocus(Qt::OtherFocusReason);
-      restoring_ = false;
+    const bool sameWindow = old && now && now->window() == old->window();
+    if (!suppress && sameWindow && hasExit(old)) {
+      QPointer<QWidget> from = old;
+      QPointer<QWidget> to = now;
+      bool leave = false;
+      Application::instance().runGuarded([&] { leave = runOnExit(from); });
+      if (!leave && from) {
+        // A click that brought the focus must not go through either.
+        ClickEater::on(to);
+        restoring_ = true;
+        from->setFocus(Qt::OtherFocusReason);
+        restoring_ = false;
+        return;
+      }
+      if (!to || QApplication::focusWidget() != to) return;  // the handler moved it
+    }
+    if (!now) return;
+    QWidget* window = now->window();
+    // Back from another window is no entry.
+    QWidget* before = sameWindow ? old : lastFocus_.value(window).data();
+    lastFocus_[window] = now;
+    if (before == now) return;
+    std::vector<QPointer<QWidget>> entered;  // outermost first
+    for (QWidget* w = now; w && w != window; w = w->parentWidget()) {
+      auto* h = hooksOf(w);
+      if (h && h->enter && !(before && (w == before || w->isAncestorOf(before))))
+        entered.insert(entered.begin(), w);
+    }
+    for (auto& w : entered) {
+      if (!w) continue;
+      auto* h = hooksOf(w);
+      if (!h || !h->enter) continue;
+      auto handler = h->enter;
+      Application::instance().runGuarded(handler);
     }
   }
   bool restoring_ = false;
+  QHash<QWidget*, QPointer<QWidget>> lastFocus_;
 };
 
 struct Suppress {
@@ -106,18 +195,49 @@ struct Suppress {
 void setOnExit(QWidget* control, ExitHandler handler) {
   if (!control) return;
   FocusWatch::get();
-  delete hookOf(control);
-  if (handler) new ExitHook(control, std::move(handler));
+  hooksFor(control).exit = std::move(handler);
 }
 
-bool hasOnExit(const QWidget* control) { return hookOf(control) != nullptr; }
+bool hasOnExit(const QWidget* control) { return hasExit(control); }
 
 bool runOnExit(QWidget* control) {
-  auto* h = hookOf(control);
-  if (!h || !h->handler) return true;
-  auto handler = h->handler;
+  auto* h = hooksOf(control);
+  if (!h || !h->exit) return true;
+  auto handler = h->exit;
   return handler();
 }
+
+void setOnEnter(QWidget* control, EnterHandler handler) {
+  if (!control) return;
+  FocusWatch::get();
+  hooksFor(control).enter = std::move(handler);
+}
+
+void setOnKeyDown(QWidget* control, KeyDownHandler handler) {
+  if (control) hooksFor(control).keyDown = std::move(handler);
+}
+
+void setOnKeyPress(QWidget* control, KeyPressHandler handler) {
+  if (control) hooksFor(control).keyPress = std::move(handler);
+}
+
+namespace {
+const char* const defaultProperty = "kovarDefaultButton";
+const char* const cancelProperty = "kovarCancelButton";
+}  // namespace
+
+void setDefault(QAbstractButton* button, bool on) {
+  if (button) button->setProperty(defaultProperty, on);
+}
+void setCancel(QAbstractButton* button, bool on) {
+  if (button) button->setProperty(cancelProperty, on);
+}
+bool isDefault(const QAbstractButton* button) {
+  if (!button) return false;
+  if (auto* pb = qobject_cast<const QPushButton*>(button); pb && pb->isDefault()) return true;
+  return button->property(defaultProperty).toBool();
+}
+bool isCancel(const QAbstractButton* button) { return button && button->property(cancelProperty).toBool(); }
 
 bool isMultiLine(const QWidget* w) {
   return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
@@ -185,17 +305,47 @@ QChar charOf(const QKeyEvent* e) {
 }
 }  // namespace
 
+bool Form::clickForKey(QWidget* receiver, QKeyEvent* e, bool enter) {
+  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  if (enter) {
+    auto* focused = qobject_cast<QPushButton*>(receiver);
+    if (focused && focused->isEnabled()) {
+      focused->click();
+      return true;
+    }
+  }
+  for (auto* b : findChildren<QAbstractButton*>()) {
+    if (b->window() != this || !b->isVisibleTo(this) || !b->isEnabled()) continue;
+    if (enter ? isDefault(b) : isCancel(b)) {
+      b->click();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Form::previewKey(QObject* receiver, QKeyEvent* e) {
   QPointer<QObject> target = receiver;
+  auto* control = qobject_cast<QWidget*>(receiver);
   bool consumed = false;
   bool ok = Application::instance().runGuarded([&] {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && clickForKey(control, e, true)) {
+      consumed = true;
+      return;
+    }
     if (keys_.dispatch(e->key(), e->modifiers())) {
       consumed = true;
       return;
     }
-    if (!keyPreview_) return;
     int k = e->key();
-    FormKeyDown(receiver, k, e->modifiers());
+    if (keyPreview_) FormKeyDown(receiver, k, e->modifiers());
+    if (k != 0 && target) {
+      if (auto* h = hooksOf(control); h && h->keyDown) {
+        auto handler = h->keyDown;
+        handler(k, e->modifiers());
+      }
+    }
     if (k == 0) {
       consumed = true;
       return;
@@ -203,13 +353,23 @@ bool Form::previewKey(QObject* receiver, QKeyEvent* e) {
     QChar c = charOf(e);
     if (c.isNull()) return;
     const QChar original = c;
-    FormKeyPress(receiver, c);
+    if (keyPreview_) FormKeyPress(receiver, c);
+    if (!c.isNull() && target) {
+      if (auto* h = hooksOf(control); h && h->keyPress) {
+        auto handler = h->keyPress;
+        handler(c);
+      }
+    }
     if (c.isNull()) {
+      consumed = true;
+    } else if (c.unicode() == 27 && clickForKey(control, e, false)) {
       consumed = true;
     } else if (c != original && target) {
       // The handler changed the character: the control gets the new one.
       consumed = true;
-      int newKey = c.unicode() == 13 ? int(Qt::Key_Return) : c.unicode() == 27 ? int(Qt::Key_Escape) : int(c.toUpper().unicode());
+      int newKey = c.unicode() == 13   ? int(Qt::Key_Return)
+                   : c.unicode() == 27 ? int(Qt::Key_Escape)
+                                       : int(c.toUpper().unicode());
       QKeyEvent replacement(QEvent::KeyPress, newKey, e->modifiers(), QString(c));
       KeyFilter::replaying_ = true;
       QCoreApplication::sendEvent(target, &replacement);
@@ -227,6 +387,7 @@ void Form::FormKeyPress(QObject*, QChar&) {}
 Form::Form(QWidget* owner) : QDialog(owner) {
   KeyFilter::install();
   FocusWatch::get();
+  Application::instance().addOwnWindow(this);
 }
 
 Form::~Form() {
@@ -237,6 +398,9 @@ int Form::ShowModal() {
   // Our own modal loop (not QDialog::exec): a result set while the form is
   // still being shown (a timer run by a show handler's ProcessMessages) ends
   // it at once instead of leaving a loop nobody exits.
+  // Shown again while up (a kept message form and a device packet): the
+  // outer loop would never end.
+  if (inModal_) throw rtl::Exception(QStringLiteral("Cannot make a visible window modal"));
   QPointer<Form> self = this;
   modalResult_ = mrNone;
   inModal_ = true;
@@ -265,21 +429,52 @@ void Form::endModal() {
 }
 
 void Form::setModalResult(int r) {
+  if (r == mrNone || !inModal_ || closingNow_) {
+    modalResult_ = r;
+    return;
+  }
+  finishModal(r);
+}
+
+bool Form::closing() {
+  QPointer<Form> self = this;
+  bool canClose = true;
+  closingNow_ = true;
+  const bool ok = Application::instance().runGuarded([&] { FormCloseQuery(canClose); });
+  if (!self) return false;
+  if (!ok || !canClose) {
+    closingNow_ = false;
+    return false;
+  }
+  Application::instance().runGuarded([this] { FormClose(); });
+  if (!self) return false;
+  closingNow_ = false;
+  return true;
+}
+
+void Form::finishModal(int r) {
   modalResult_ = r;
-  if (r != mrNone && inModal_) endModal();
+  QPointer<Form> self = this;
+  if (!closing()) {
+    if (self) modalResult_ = mrNone;  // vetoed: the form stays up
+    return;
+  }
+  endModal();
 }
 
 void Form::done(int r) {
   // QDialog's own accept/reject map to the toolkit's results.
   if (r == QDialog::Accepted && modalResult_ == mrNone) r = mrOk;
   if (r == QDialog::Rejected) r = mrCancel;
-  modalResult_ = r;
   if (inModal_) {
-    endModal();
+    setModalResult(r);
     return;
   }
+  modalResult_ = r;
   QDialog::done(r);
 }
+
+void Form::Release() { Application::instance().release(this); }
 
 void Form::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
@@ -293,6 +488,27 @@ void Form::Close() {
     close();
 }
 
+bool Form::event(QEvent* e) {
+  const bool r = QDialog::event(e);
+  if (e->type() == QEvent::WindowActivate) Application::instance().runGuarded([this] { FormActivate(); });
+  return r;
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  Application::instance().runGuarded([this] { FormResize(); });
+}
+
+bool Form::focusNextPrevChild(bool next) {
+  // Tab goes where Enter goes: tool buttons are skipped.
+  QWidget* from = QApplication::focusWidget();
+  if (from && !isAncestorOf(from)) from = nullptr;
+  QWidget* to = nextControl(from, next);
+  if (!to) return QDialog::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 QWidget* Form::ActiveControl() const {
   QWidget* f = QApplication::focusWidget();
   if (f && isAncestorOf(f)) return f;
@@ -303,7 +519,10 @@ QWidget* Form::ActiveControl() const {
 bool Form::clearActiveControl() {
   QWidget* a = ActiveControl();
   if (!a) return true;
-  if (!runOnExit(a)) return false;
+  {
+    Suppress s;  // a focus move of the handler is no second exit
+    if (!runOnExit(a)) return false;
+  }
   Suppress s;
   a->clearFocus();
   return true;
@@ -316,13 +535,22 @@ QWidget* Form::nextControl(QWidget* from, bool forward) const {
     w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
     if (!w || w == start) return nullptr;
     if (w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) &&
-        w->isEnabled() && !w->focusProxy())
+        w->isEnabled() && !w->focusProxy() && !qobject_cast<QToolButton*>(w))
       return w;
   }
 }
 
 bool Form::SelectNext(QWidget* from, bool forward) {
-  if (from && !runOnExit(from)) return false;
+  if (from) {
+    QWidget* before = QApplication::focusWidget();
+    {
+      Suppress s;  // a focus move of the handler is no second exit
+      if (!runOnExit(from)) return false;
+    }
+    // The exit handler put the focus somewhere itself: it stays there.
+    QWidget* after = QApplication::focusWidget();
+    if (after != before && after && isAncestorOf(after)) return true;
+  }
   QWidget* next = nextControl(from, forward);
   if (!next) return true;
   Suppress s;
@@ -364,20 +592,40 @@ Form::MessageInfo Form::messageInfo() const {
 }
 
 void Form::showEvent(QShowEvent* e) {
+  // Before the dialog picks its first push button as the default one.
+  for (auto* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   QDialog::showEvent(e);
   if (!e->spontaneous()) Application::instance().runGuarded([this] { FormShow(); });
   seam::afterShow(this);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
-  Application::instance().runGuarded([this] { FormClose(); });
-  if (inModal_ && modalResult_ == mrNone) modalResult_ = mrCancel;
+  if (closingNow_) {
+    e->ignore();
+    return;
+  }
+  if (inModal_) {
+    // The window's close: the modal loop ends as by Close.
+    e->ignore();
+    finishModal(mrCancel);
+    return;
+  }
+  if (!closing()) {
+    e->ignore();
+    return;
+  }
   QDialog::closeEvent(e);
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !escCloses_) {
     e->accept();  // the standard dialogs do not close on Esc by themselves
+    return;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // No automatic default button: the Default button was clicked before
+    // the key handlers, if the form has one.
+    e->accept();
     return;
   }
   QDialog::keyPressEvent(e);

@@ -63,6 +63,16 @@ void synchronize(const std::function<void()>& f) {
   result.get();  // rethrows the function's exception here
 }
 
+bool synchronize(const QPointer<QObject>& form, const std::function<void()>& f) {
+  bool ran = false;
+  synchronize([&] {
+    if (!form) return;
+    ran = true;
+    f();
+  });
+  return ran;
+}
+
 bool checkSynchronize() {
   bool ran = false;
   for (;;) {

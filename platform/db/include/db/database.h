@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -239,6 +240,11 @@ class KOVARDB_EXPORT Query {
   QString fieldName(int i) const;  // unquoted names come back upper-case
   int fieldIndex(const QString& name) const;  // -1 when missing
 
+  // Watchers of the current row (the controls that show it): called after the
+  // cursor went to another row, the query opened or it closed. GUI thread.
+  int addCursorWatcher(std::function<void()> watcher);
+  void removeCursorWatcher(int id);
+
   struct Result;
 
  private:
@@ -246,6 +252,7 @@ class KOVARDB_EXPORT Query {
   friend class Database;
   void prepareParams();
   void run(bool wantRows);
+  void closeRows();
   void bindParams();
   const char* cell(int col, int row, int* length) const;  // nullptr for NULL or no such row
   void requireActive() const;
@@ -265,6 +272,9 @@ class KOVARDB_EXPORT Query {
   bool eof_ = true;
   int row_ = 0;
   std::int64_t rowsAffected_ = 0;
+  class CursorMove;
+  std::vector<std::pair<int, std::function<void()>>> watchers_;
+  int nextWatcher_ = 0;
 };
 
 }  // namespace db

@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+class QEvent;
 #include <deque>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -50,12 +53,58 @@ class Application : public QObject {
   // handleException. Returns false when f threw.
   bool runGuarded(const std::function<void()>& f) noexcept;
 
+  // Serves pending events, the frees of released forms among them.
   void ProcessMessages();
+
+  // Frees the form from the event loop (the next ProcessMessages or the loop
+  // itself), as forms released with Release.
+  void release(QObject* form);
+
+  // The windows of this library (its forms and its owner window), as
+  // opposed to the other module's and the host's.
+  void addOwnWindow(QWidget* w);
+  bool ownsWindow(const QWidget* w) const;
+
+  // The library's idle and message hooks, each living as long as its owner.
+  // Idle: called when the event loop runs out of events while a window of
+  //   this library is the active one.
+  // Message: sees key presses, mouse presses and posted user messages (and
+  //   any other event) meant for this library's windows, before they arrive;
+  //   handled = true swallows the event.
+  using IdleHandler = std::function<void()>;
+  using MessageHandler = std::function<void(QObject* receiver, QEvent* event, bool& handled)>;
+  void addIdleHandler(QObject* owner, IdleHandler h);
+  void addMessageHandler(QObject* owner, MessageHandler h);
+  void removeHandlers(QObject* owner);
+  int idleHandlerCount() const { return int(idle_.size()); }
+  int messageHandlerCount() const { return int(messages_.size()); }
+  // Runs the idle handlers once, as the event loop would.
+  void runIdle();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Application();
   ~Application() override;
   void trackInstance(QObject* form, QObject** instance);
+  void freeReleased();
+  void watchOwner(QObject* owner);
+  void updateHooks();
+  template <class H>
+  struct Hook {
+    QPointer<QObject> owner;
+    H handler;
+  };
+  std::vector<Hook<IdleHandler>> idle_;
+  std::vector<Hook<MessageHandler>> messages_;
+  std::vector<QPointer<QObject>> released_;
+  bool releasePosted_ = false;
+  std::vector<QPointer<QWidget>> own_;
+  QMetaObject::Connection idleConn_;
+  bool filtering_ = false;
+  QEvent* lastEvent_ = nullptr;
+  QPointer<QObject> lastReceiver_;
   QPointer<QWidget> handle_;
   ExceptionHandler onException_;
   bool handling_ = false;
@@ -68,7 +117,8 @@ class Application : public QObject {
 template <class T, class... Args>
 T* create(Args&&... args) {
   T* form = new T(std::forward<Args>(args)...);
-  if constexpr (requires { form->FormCreate(); }) Application::instance().runGuarded([form] { form->FormCreate(); });
+  if constexpr (requires { form->FormCreate(); })
+    Application::instance().runGuarded([form] { form->FormCreate(); });
   return form;
 }
 

@@ -13,6 +13,7 @@
 
 #include "ui/guard.h"
 
+class QAbstractButton;
 class QKeyEvent;
 class QEventLoop;
 
@@ -30,12 +31,15 @@ enum ModalResult : int {
   mrNo = 7,
 };
 
-// Keys bound to actions; the first entry whose key and exact modifiers match
-// wins.
+// Keys bound to actions; the first entry whose key and exact modifiers match,
+// and whose condition holds, wins (a key may have several rows, each with its
+// condition). No row acting leaves the key to the controls.
 class KeyMap {
  public:
+  using Condition = std::function<bool()>;
   void add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> action);
   void add(int key, std::function<void()> action) { add(key, Qt::NoModifier, std::move(action)); }
+  void add(int key, Qt::KeyboardModifiers modifiers, Condition when, std::function<void()> action);
   // Runs the matching action (guarded by the caller); false when none matches.
   bool dispatch(int key, Qt::KeyboardModifiers modifiers) const;
   bool matches(int key, Qt::KeyboardModifiers modifiers) const;
@@ -45,8 +49,10 @@ class KeyMap {
   struct Entry {
     int key;
     Qt::KeyboardModifiers modifiers;
+    Condition when;
     std::function<void()> action;
   };
+  const Entry* find(int key, Qt::KeyboardModifiers modifiers) const;
   std::vector<Entry> entries_;
 };
 
@@ -59,6 +65,28 @@ bool hasOnExit(const QWidget* control);
 // Runs the control's exit handler now: true when the focus may leave. An
 // exception of the handler reaches the caller.
 bool runOnExit(QWidget* control);
+
+// Enter handler of a control: runs when the focus arrives in it, or in any
+// control inside it (a group), from outside. Runs guarded.
+using EnterHandler = std::function<void()>;
+void setOnEnter(QWidget* control, EnterHandler handler);  // empty handler removes it
+
+// Key handlers of one control, after the form's key preview: key down (set
+// key to 0 to swallow it) and key press (set key to a null character to
+// swallow it, or change it). Run guarded, only on forms of this library.
+using KeyDownHandler = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+using KeyPressHandler = std::function<void(QChar& key)>;
+void setOnKeyDown(QWidget* control, KeyDownHandler handler);
+void setOnKeyPress(QWidget* control, KeyPressHandler handler);
+
+// Buttons that keys click: Enter clicks the form's Default button (and a
+// focused push button clicks itself) before the key handlers; Esc, when no
+// handler took it, clicks the Cancel button. Push buttons are never default
+// by themselves.
+void setDefault(QAbstractButton* button, bool on = true);
+void setCancel(QAbstractButton* button, bool on = true);
+bool isDefault(const QAbstractButton* button);
+bool isCancel(const QAbstractButton* button);
 
 // Multi-line text controls: Enter makes a new line there.
 bool isMultiLine(const QWidget* w);
@@ -83,15 +111,19 @@ class Form : public QDialog {
   KeyMap& keys() { return keys_; }
 
   // Modal use: exec() with the toolkit's test seam; returns the modal result.
+  // A form already in its modal loop raises an error instead.
   int ShowModal();
   int ModalResult() const { return modalResult_; }
-  // Sets the result; a form in its modal loop ends it.
+  // Sets the result; a form in its modal loop ends it: its close query runs
+  // first (a veto keeps it up with no result), then its close handler.
   void setModalResult(int r);
   bool inModalLoop() const { return inModal_; }
-  // Closes the form: a modal form ends its loop with mrCancel.
+  // Closes the form: a modal form ends its loop with mrCancel. Either way the
+  // close query may veto and the close handler runs.
   void Close();
-  // Deletes the form later, from the event loop (Release).
-  void Release() { deleteLater(); }
+  // Frees the form from the event loop: the next ProcessMessages or the
+  // loop itself (Release).
+  void Release();
 
   QWidget* ActiveControl() const;
   // Clears the active control: its exit handler runs first. False when the
@@ -115,10 +147,10 @@ class Form : public QDialog {
 
   // What the test seam records of a shown form; message forms override it.
   struct MessageInfo {
-    QString kind;     // class of the form
-    QString caption;  // window caption
-    QString text;     // the message
-    int fontSize = 0; // points of the message text
+    QString kind;         // class of the form
+    QString caption;      // window caption
+    QString text;         // the message
+    int fontSize = 0;     // points of the message text
     QStringList buttons;  // captions of the visible buttons
   };
   virtual MessageInfo messageInfo() const;
@@ -130,9 +162,13 @@ class Form : public QDialog {
   virtual void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
   // The character of a key: Enter is 13, Esc 27, Backspace 8.
   virtual void FormKeyPress(QObject* sender, QChar& key);
-  // Show and close handlers, run guarded.
+  // Show, activation, close and resize handlers, run guarded. FormCloseQuery
+  // setting canClose to false (or throwing) keeps the form open.
   virtual void FormShow() {}
+  virtual void FormActivate() {}
+  virtual void FormCloseQuery(bool& canClose) { (void)canClose; }
   virtual void FormClose() {}
+  virtual void FormResize() {}
   // Esc without a handler does nothing (the standard dialogs do not close on it).
   bool EscCloses() const { return escCloses_; }
   void setEscCloses(bool on) { escCloses_ = on; }
@@ -142,16 +178,24 @@ class Form : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
   void done(int r) override;
   void hideEvent(QHideEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   friend class KeyFilter;
   // True when the key was consumed.
   bool previewKey(QObject* receiver, QKeyEvent* e);
+  bool clickForKey(QWidget* receiver, QKeyEvent* e, bool enter);
+  // Close query then close handler; false when vetoed.
+  bool closing();
+  void finishModal(int r);
   void endModal();
   QEventLoop* loop_ = nullptr;
   bool keyPreview_ = false;
   bool escCloses_ = false;
   bool inModal_ = false;
+  bool closingNow_ = false;
   int modalResult_ = mrNone;
   KeyMap keys_;
 };

@@ -8,6 +8,8 @@
 //            while serving its synchronize calls: no deadlock.
 //
 // Called on the GUI thread, synchronize runs the function at once.
+#include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QThread;
@@ -15,6 +17,11 @@ class QThread;
 namespace ui {
 
 void synchronize(const std::function<void()>& f);
+
+// A call bound to its form: runs as synchronize does while the form exists,
+// and is dropped (false) when the form is gone by the time the GUI thread
+// takes it. The pointer is taken on the GUI thread, with the form.
+bool synchronize(const QPointer<QObject>& form, const std::function<void()>& f);
 
 // Runs the synchronize calls waiting for the GUI thread (CheckSynchronize).
 // Returns true when it ran one. GUI thread only.
