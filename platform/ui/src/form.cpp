@@ -165,6 +165,7 @@ class FocusWatch : public QObject {
     QWidget* window = now->window();
     // Back from another window is no entry.
     QWidget* before = sameWindow ? old : lastFocus_.value(window).data();
+    if (lastFocus_.size() > 64) lastFocus_.removeIf([](auto it) { return it.value().isNull(); });
     lastFocus_[window] = now;
     if (before == now) return;
     std::vector<QPointer<QWidget>> entered;  // outermost first

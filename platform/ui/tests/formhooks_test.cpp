@@ -19,6 +19,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/guard.h"
+#include "ui/messages.h"
 #include "ui/seam.h"
 #include "ui/spinedit.h"
 
@@ -375,19 +376,27 @@ TEST(Mending, ProcessMessagesFreesReleasedFormsOnly) {
   delete deferred;
 }
 
-TEST(Mending, ThrowingSlotShowsTheErrorAndTheLoopLives) {
-  Errors errors;
+TEST(Mending, ThrowingSlotShowsTheErrorDialogAndTheLoopLives) {
+  // The library's handler shows the error in a dialog, as the hand-over installs it.
+  ui::Application::instance().setOnException([](const std::exception_ptr& e) {
+    ui::MessageDlg(rtl::exceptionMessage(e), ui::MsgType::Error, ui::mbOK);
+  });
+  ui::seam::Scope scope;
   Screen s;
   ui::on(s.ok, &QPushButton::clicked, &s, [] { throw rtl::Exception(QStringLiteral("falha no botão")); });
   showActive(&s);
   QTest::mouseClick(s.ok, Qt::LeftButton);
   QTest::mouseClick(s.ok, Qt::LeftButton);
-  EXPECT_EQ(errors.seen, (QStringList{"falha no botão", "falha no botão"}));
+  ui::Application::instance().setOnException(nullptr);
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("MessageDlg"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("falha no botão"));
   EXPECT_EQ(s.clicks, 2);  // the other handler of the same click still ran
   bool later = false;
   QTimer::singleShot(0, &s, [&] { later = true; });
   QTest::qWait(1);
-  EXPECT_TRUE(later);
+  EXPECT_TRUE(later);  // the event loop goes on
 }
 
 // ---- the library's idle and message hooks --------------------------------
