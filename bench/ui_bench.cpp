@@ -6,9 +6,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
-#include <thread>
+#include <memory>
 
 #include "ui/form.h"
 #include "ui/stallmeter.h"
@@ -60,20 +61,15 @@ BENCHMARK(BM_EnterNavigation)->Arg(10)->Arg(60);
 void BM_WaitServingLabelThread(benchmark::State& state) {
   std::atomic<bool> stop{false};
   std::atomic<int> served{0};
-  std::thread labels([&] {
+  std::unique_ptr<QThread> labels(QThread::create([&] {
     while (!stop.load()) ui::synchronize([&] { ++served; });
-  });
+  }));
+  labels->start();
   ui::StallMeter::reset();
   for (auto _ : state) ui::Sleep(20);
   stop = true;
-  std::atomic<bool> ended{false};
-  std::thread joiner([&] {
-    labels.join();
-    ended = true;
-    ui::wakeWaiters();
-  });
-  ui::waitFor([&] { return ended.load(); });
-  joiner.join();
+  ui::waitFor(labels.get());  // serves its last call
+  labels->wait();
   state.counters["served_calls"] = served.load();
   report(state);
 }

@@ -1,60 +1,32 @@
 #include "ui/stallmeter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
-#include <QThread>
+#include <QPointer>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace ui {
 
 namespace {
 
-// A watcher thread posts a beat to the GUI thread whenever the previous one
-// was served; how long a beat waited is how long the GUI thread went without
-// serving its event loop (to about a millisecond).
+// The GUI thread serves its loop whenever it delivers an event or the
+// dispatcher wakes or is about to sleep. The stretch between two such visits
+// is a stall, unless the loop slept through it (idle).
 struct Meter {
   QElapsedTimer clock;
-  std::unique_ptr<QObject> beat;  // lives on the GUI thread
-  std::thread watcher;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> outstanding{false};
-  std::atomic<qint64> postedAt{0};
-  std::mutex m;
+  qint64 last = 0;
+  bool sleeping = false;
   StallMeter::Report r;
+  QPointer<QObject> watcher;
 
-  qint64 now() const { return clock.nsecsElapsed(); }
-
-  void served() {
-    const double ms = double(now() - postedAt.load()) / 1e6;
-    {
-      std::lock_guard l(m);
-      r.longestMs = std::max(r.longestMs, ms);
-      ++r.stalls;
-    }
-    outstanding = false;
-  }
-
-  void watch() {
-    while (!stop.load()) {
-      if (!outstanding.load()) {
-        outstanding = true;
-        postedAt = now();
-        QMetaObject::invokeMethod(beat.get(), [this] { served(); }, Qt::QueuedConnection);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-
-  void halt() {
-    stop = true;
-    if (watcher.joinable()) watcher.join();
-    beat.reset();
+  void visit() {
+    const qint64 t = clock.nsecsElapsed();
+    if (!sleeping) r.longestMs = std::max(r.longestMs, double(t - last) / 1e6);
+    ++r.stalls;
+    sleeping = false;
+    last = t;
   }
 };
 
@@ -63,47 +35,60 @@ Meter& meter() {
   return m;
 }
 
-// Before the application goes: the watcher posts to it.
-void haltAtExit() { meter().halt(); }
+class Watcher : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    meter().visit();
+    return false;
+  }
+};
 
 }  // namespace
 
 void StallMeter::start() {
   auto& m = meter();
   auto* app = QCoreApplication::instance();
-  if (!app || m.watcher.joinable()) return;
+  if (!app || m.watcher) return;
+  auto* d = QAbstractEventDispatcher::instance(app->thread());
+  if (!d) return;
   if (!m.clock.isValid()) m.clock.start();
-  m.beat = std::make_unique<QObject>();
-  m.beat->moveToThread(app->thread());
-  m.stop = false;
-  m.outstanding = false;
+  // A child of the application: it goes with it (and its filter with it).
+  auto* w = new Watcher;
+  w->setParent(app);
+  m.watcher = w;
+  app->installEventFilter(w);
+  QObject::connect(
+      d, &QAbstractEventDispatcher::awake, w, [] { meter().visit(); }, Qt::DirectConnection);
+  QObject::connect(
+      d, &QAbstractEventDispatcher::aboutToBlock, w,
+      [] {
+        auto& m = meter();
+        m.visit();
+        m.sleeping = true;
+      },
+      Qt::DirectConnection);
   reset();
-  qAddPostRoutine(haltAtExit);
-  m.watcher = std::thread([&m] { m.watch(); });
 }
 
-bool StallMeter::running() { return meter().watcher.joinable(); }
+bool StallMeter::running() { return bool(meter().watcher); }
 
 void StallMeter::reset() {
   auto& m = meter();
-  std::lock_guard l(m.m);
   m.r = Report{};
+  if (m.clock.isValid()) m.last = m.clock.nsecsElapsed();
 }
 
 StallMeter::Report StallMeter::report() {
   auto& m = meter();
-  std::lock_guard l(m.m);
   Report r = m.r;
-  if (m.outstanding.load() && m.clock.isValid()) {
-    // A beat waiting now counts too.
-    r.longestMs = std::max(r.longestMs, double(m.now() - m.postedAt.load()) / 1e6);
-  }
+  // The stretch running now (the caller's own) counts too.
+  if (m.watcher && !m.sleeping)
+    r.longestMs = std::max(r.longestMs, double(m.clock.nsecsElapsed() - m.last) / 1e6);
   return r;
 }
 
 void StallMeter::waitEnded(double ms) {
   auto& m = meter();
-  std::lock_guard l(m.m);
   ++m.r.waits;
   m.r.waitedMs += ms;
   m.r.longestWaitMs = std::max(m.r.longestWaitMs, ms);

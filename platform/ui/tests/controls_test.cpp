@@ -12,6 +12,7 @@
 
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "support/uitest.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
 #include "ui/clientdataset.h"
@@ -23,18 +24,10 @@
 #include "ui/masterdetail.h"
 #include "ui/spinedit.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException(
-        [this](const std::exception_ptr& e) { seen << rtl::exceptionMessage(e); });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-};
+using uitest::Errors;
+using uitest::showActive;
 
 class Screen : public ui::Form {
  public:
@@ -52,12 +45,6 @@ class Screen : public ui::Form {
  protected:
   void FormKeyPress(QObject*, QChar& key) override { navigateOnEnter(key, EnterStyle::Screen); }
 };
-
-void showActive(QWidget* w) {
-  w->show();
-  w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
 
 rtl::DateTime day(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
 

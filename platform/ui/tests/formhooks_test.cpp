@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/exceptions.h"
+#include "support/uitest.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/guard.h"
@@ -23,18 +24,12 @@
 #include "ui/seam.h"
 #include "ui/spinedit.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException(
-        [this](const std::exception_ptr& e) { seen << rtl::exceptionMessage(e); });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-};
+using uitest::Errors;
+using uitest::idleFor;
+using uitest::press;
+using uitest::showActive;
 
 // A screen: three edits, a push button, a tool button, Enter moving on.
 class Screen : public ui::Form {
@@ -79,25 +74,6 @@ class Screen : public ui::Form {
   void FormClose() override { log << QStringLiteral("close"); }
   void FormResize() override { log << QStringLiteral("resize"); }
 };
-
-void showActive(QWidget* w) {
-  w->show();
-  w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-// Lets the event loop run out of events and wait, as the host's loop does.
-void idleFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-void press(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
-  QWidget* f = QApplication::focusWidget();
-  ASSERT_NE(f, nullptr);
-  QTest::keyClick(f, Qt::Key(key), m);
-}
 
 }  // namespace
 

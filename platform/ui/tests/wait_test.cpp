@@ -14,6 +14,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/uitest.h"
 #include "system/handlerwait.h"
 #include "ui/form.h"
 #include "ui/guard.h"
@@ -22,9 +23,10 @@
 #include "ui/timer.h"
 #include "ui/wait.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
+
+using uitest::idleFor;
+using uitest::showActive;
 
 class Screen : public ui::Form {
  public:
@@ -46,23 +48,11 @@ class Screen : public ui::Form {
   }
 };
 
-void showActive(QWidget* w) {
-  w->show();
-  w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
 void busy(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) {
   }
-}
-
-void idleFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 }  // namespace
@@ -101,14 +91,7 @@ TEST(EventLoopWait, KeyHandlerWaitsWhileLabelThreadAndTimerAreServedThenGoesOnIn
   QTest::keyClick(s.edit, Qt::Key_F5);
   steps << QStringLiteral("handler returned");
   stop = true;
-  std::atomic<bool> ended{false};
-  std::thread joiner([&] {
-    labels.join();
-    ended = true;
-    ui::wakeWaiters();
-  });
-  ui::waitFor([&] { return ended.load(); });  // serves its last call
-  joiner.join();
+  uitest::joinServing(labels);
   EXPECT_EQ(steps, (QStringList{"before", "after", "handler returned"}));
   EXPECT_GT(servedInWait, 0);
   EXPECT_GT(ticksInWait, 0);
@@ -162,7 +145,7 @@ TEST(StallMeter, ReportsTheLongestStretchWithoutTheLoopAndTheWaitsApart) {
   QTimer::singleShot(5, &ctx, [] { ui::Sleep(300); });
   idleFor(400);
   const auto r = ui::StallMeter::report();
-  EXPECT_GE(r.longestMs, 55.0);  // measured to about a millisecond
+  EXPECT_GE(r.longestMs, 59.0);
   EXPECT_LT(r.longestMs, 300.0);  // the wait served the loop: it is no stall
   EXPECT_EQ(r.waits, 1);
   EXPECT_GE(r.waitedMs, 300.0);
