@@ -8,11 +8,10 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <exception>
 #include <ostream>
 #include <thread>
 
-#include "rtl/exceptions.h"
+#include "testsupport/errors.h"
 #include "ui/application.h"
 #include "ui/synchronize.h"
 
@@ -20,17 +19,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace uitest {
 
-// Records the exceptions that reach the library's handler while it lives.
-struct Errors {
-  QStringList seen;
-  Errors() {
-    ui::Application::instance().setOnException(
-        [this](const std::exception_ptr& e) { seen << rtl::exceptionMessage(e); });
-  }
-  ~Errors() { ui::Application::instance().setOnException(nullptr); }
-  Errors(const Errors&) = delete;
-  Errors& operator=(const Errors&) = delete;
-};
+using ::Errors;
 
 inline void showActive(QWidget* w) {
   w->show();
