@@ -6,6 +6,8 @@
 #   cluster.sh stop DIR    stop the cluster; a throwaway one is also removed
 #   cluster.sh remove DIR  stop the cluster and remove it, kept or not
 #   cluster.sh env DIR     print the connection variables (no password)
+#   cluster.sh halt DIR    stop at once (pg_ctl -m immediate), keeping the data
+#   cluster.sh resume DIR  start a halted cluster again on its data and port
 # Without --keep the cluster is a throwaway one (the tests'): it starts afresh
 # and runs with fsync off. With --keep (the demo's) it is durable and kept
 # across runs. TCP on 127.0.0.1 only, scram-sha-256 everywhere. The superuser
@@ -13,7 +15,7 @@
 # DIR/port. Run as root, the server runs as the postgres user and its files
 # live under that user's home, so a checkout in a private folder works too.
 set -euo pipefail
-usage="usage: cluster.sh start DIR [--keep] | stop DIR | remove DIR | env DIR"
+usage="usage: cluster.sh start DIR [--keep] | stop DIR | remove DIR | env DIR | halt DIR | resume DIR"
 cmd=${1:?$usage}
 dir=${2:?$usage}
 keep=
@@ -174,6 +176,13 @@ stop)
 remove) remove_cluster ;;
 env)
   echo "PGHOST=127.0.0.1"; echo "PGPORT=$(cat "$dir/port")"; echo "PGUSER=$admin"
+  ;;
+halt)
+  # As a crash would: every session cut at once; the data stays for resume.
+  as_owner "$pgbin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  as_owner "$pgbin/pg_ctl" -D "$data" -l "$log" -o "-p $(cat "$dir/port")" -w -t 60 start >/dev/null
   ;;
 *) echo "$usage" >&2; exit 2 ;;
 esac

@@ -10,15 +10,31 @@ RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
   SELECT p_pid::text || '.' || (extract(epoch FROM p_inicio) * 1000000)::bigint::text
 $$;
 
+-- Sessions that took the key of an earlier session over (a station whose
+-- connection was made again after a loss keeps its rows): the backend's own
+-- key (dono) and the key it uses. Written by kovar.retoma_sessao only.
+CREATE TABLE IF NOT EXISTS kovar_sessao.sessao_retomada (
+  dono text PRIMARY KEY,
+  chave text NOT NULL UNIQUE
+);
+REVOKE ALL ON kovar_sessao.sessao_retomada FROM PUBLIC;
+
 -- The key of this session, cached in a session setting. Security definer so
--- that the backend start is readable also after SET ROLE.
+-- that the backend start is readable also after SET ROLE. A key taken over
+-- counts only while this backend's own key is recorded with it, so neither
+-- setting can be set by hand to read another session's rows.
 CREATE OR REPLACE FUNCTION kovar.session_key()
 RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog AS $$
 DECLARE
   k text := current_setting('kovar.session_key', true);
+  propria text := current_setting('kovar.session_own', true);
 BEGIN
   IF k IS NOT NULL AND split_part(k, '.', 1) = pg_backend_pid()::text THEN
+    RETURN k;
+  END IF;
+  IF k IS NOT NULL AND propria IS NOT NULL AND split_part(propria, '.', 1) = pg_backend_pid()::text
+     AND EXISTS (SELECT 1 FROM kovar_sessao.sessao_retomada r WHERE r.dono = propria AND r.chave = k) THEN
     RETURN k;
   END IF;
   SELECT kovar_sessao.chave(a.pid, a.backend_start) INTO k
@@ -51,6 +67,9 @@ BEGIN
   PERFORM set_config('kovar.limpeza_sessoes', clock_timestamp()::text, false);
   vivas := ARRAY(SELECT kovar_sessao.chave(a.pid, a.backend_start)
                    FROM pg_stat_activity a WHERE a.backend_start IS NOT NULL);
+  -- A live session's key taken over stays alive with it.
+  DELETE FROM kovar_sessao.sessao_retomada WHERE dono <> ALL (vivas);
+  vivas := vivas || ARRAY(SELECT r.chave FROM kovar_sessao.sessao_retomada r);
   EXECUTE format('DELETE FROM %I.%I WHERE sessao <> ALL ($1)', TG_TABLE_SCHEMA, TG_TABLE_NAME) USING vivas;
   RETURN NULL;
 END $$;
@@ -59,6 +78,7 @@ REVOKE ALL ON FUNCTION kovar_sessao.limpa_sessoes_mortas() FROM PUBLIC;
 -- KOVAR.KOVAR_SESSION: connection parameters the host hands to the library.
 CREATE TABLE IF NOT EXISTS kovar_sessao.kovar_session (
   sessao text NOT NULL DEFAULT kovar.session_key(),
+  usuario text NOT NULL DEFAULT session_user,
   name varchar(200),
   n_value numeric,
   c_value varchar(4000)
@@ -72,6 +92,7 @@ CREATE OR REPLACE VIEW kovar.kovar_session AS
 -- KOVAR.CLAUSULA_IN: value lists for IN sub-selects.
 CREATE TABLE IF NOT EXISTS kovar_sessao.clausula_in (
   sessao text NOT NULL DEFAULT kovar.session_key(),
+  usuario text NOT NULL DEFAULT session_user,
   chave integer,
   numero numeric,
   data timestamp(0),
@@ -87,6 +108,7 @@ CREATE OR REPLACE VIEW kovar.clausula_in AS
 -- posting, listed and then cleared wholesale by the station that got them.
 CREATE TABLE IF NOT EXISTS kovar_sessao.inconsistencia_contabilizacao (
   sessao text NOT NULL DEFAULT kovar.session_key(),
+  usuario text NOT NULL DEFAULT session_user,
   codigo_empresa numeric,
   data timestamp(0),
   chave varchar(100),
@@ -100,6 +122,46 @@ CREATE OR REPLACE VIEW kovar_fis.inconsistencia_contabilizacao AS
     FROM kovar_sessao.inconsistencia_contabilizacao
    WHERE sessao = kovar.session_key()
   WITH CHECK OPTION;
+
+-- Takes over the key of an earlier session of the same user that is gone
+-- (the station's connection made again after a loss), so its private rows
+-- stay its own. A key still in use, or holding another user's rows, is not
+-- taken: the session goes on with its own key, as a new session would.
+-- Returns the key the session uses from now on.
+CREATE OR REPLACE FUNCTION kovar.retoma_sessao(p_chave text)
+RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog AS $$
+DECLARE
+  propria text;
+  vivas text[];
+BEGIN
+  PERFORM pg_stat_clear_snapshot();  -- the sessions as they are now
+  SELECT kovar_sessao.chave(a.pid, a.backend_start) INTO propria
+    FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
+  IF propria IS NULL THEN
+    RAISE EXCEPTION 'Sessão do banco de dados não identificada!';
+  END IF;
+  IF p_chave IS NULL OR p_chave = propria THEN
+    RETURN kovar.session_key();
+  END IF;
+  vivas := ARRAY(SELECT kovar_sessao.chave(a.pid, a.backend_start)
+                   FROM pg_stat_activity a WHERE a.backend_start IS NOT NULL AND a.pid <> pg_backend_pid());
+  IF p_chave = ANY (vivas)
+     OR EXISTS (SELECT 1 FROM kovar_sessao.sessao_retomada r WHERE r.chave = p_chave AND r.dono = ANY (vivas))
+     OR EXISTS (SELECT 1 FROM kovar_sessao.kovar_session WHERE sessao = p_chave AND usuario <> session_user::text)
+     OR EXISTS (SELECT 1 FROM kovar_sessao.clausula_in WHERE sessao = p_chave AND usuario <> session_user::text)
+     OR EXISTS (SELECT 1 FROM kovar_sessao.inconsistencia_contabilizacao
+                 WHERE sessao = p_chave AND usuario <> session_user::text) THEN
+    RETURN kovar.session_key();
+  END IF;
+  DELETE FROM kovar_sessao.sessao_retomada WHERE chave = p_chave OR dono = propria;
+  INSERT INTO kovar_sessao.sessao_retomada (dono, chave) VALUES (propria, p_chave);
+  PERFORM set_config('kovar.session_own', propria, false);
+  PERFORM set_config('kovar.session_key', p_chave, false);
+  RETURN p_chave;
+END $$;
+REVOKE ALL ON FUNCTION kovar.retoma_sessao(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kovar.retoma_sessao(text) TO "KOVAR_USER";
 
 DO $$
 DECLARE

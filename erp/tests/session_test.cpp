@@ -17,10 +17,13 @@ class SessionTables : public ::testing::Test {
   static void SetUpTestSuite() {
     db_ = std::make_unique<testsupport::TestDatabase>();
     db_->createLoginRole("ERPSESS1", "sess-pw-1");
+    db_->createLoginRole("ERPSESS2", "sess-pw-2");
   }
   static void TearDownTestSuite() { db_.reset(); }
 
-  static std::unique_ptr<PgSession> user() { return std::make_unique<PgSession>(db_->params("ERPSESS1", "sess-pw-1")); }
+  static std::unique_ptr<PgSession> user() {
+    return std::make_unique<PgSession>(db_->params("ERPSESS1", "sess-pw-1"));
+  }
   static std::unique_ptr<PgSession> admin() { return std::make_unique<PgSession>(db_->adminParams()); }
 
   static inline std::unique_ptr<testsupport::TestDatabase> db_;
@@ -34,12 +37,14 @@ struct ScratchTable {
 };
 
 const ScratchTable kTables[] = {
-    {"kovar.clausula_in", "kovar_sessao.clausula_in", "INSERT INTO kovar.clausula_in (chave, numero) VALUES (7, $1)",
-     "numero"},
+    {"kovar.clausula_in", "kovar_sessao.clausula_in",
+     "INSERT INTO kovar.clausula_in (chave, numero) VALUES (7, $1)", "numero"},
     {"kovar.kovar_session", "kovar_sessao.kovar_session",
-     "INSERT INTO kovar.kovar_session (name, n_value, c_value) VALUES ('*BDE*SERVER NAME', $1, 'srv')", "n_value"},
+     "INSERT INTO kovar.kovar_session (name, n_value, c_value) VALUES ('*BDE*SERVER NAME', $1, 'srv')",
+     "n_value"},
     {"kovar_fis.inconsistencia_contabilizacao", "kovar_sessao.inconsistencia_contabilizacao",
-     "INSERT INTO kovar_fis.inconsistencia_contabilizacao (codigo_empresa, chave, descricao_erro) VALUES ($1, 'k', 'e')",
+     "INSERT INTO kovar_fis.inconsistencia_contabilizacao (codigo_empresa, chave, descricao_erro) VALUES "
+     "($1, 'k', 'e')",
      "codigo_empresa"},
 };
 
@@ -51,7 +56,8 @@ TEST_F(SessionTables, TwoSessionsSeeAndDeleteOnlyTheirOwnRows) {
     a->exec(t.insert, {"1"});
     a->exec(t.insert, {"1"});
     b->exec(t.insert, {"2"});
-    const std::string values = std::string("SELECT string_agg(") + t.keyColumn + "::text, ',') FROM " + t.view;
+    const std::string values =
+        std::string("SELECT string_agg(") + t.keyColumn + "::text, ',') FROM " + t.view;
     EXPECT_EQ(a->scalar(values), "1,1");
     EXPECT_EQ(b->scalar(values), "2");
 
@@ -84,14 +90,17 @@ TEST_F(SessionTables, ARowOfADeadSessionWithTheSamePidIsNeverSeenAndIsCleanedUp)
   // What a dead session on this pid would have left: same pid, older start.
   auto root = admin();
   root->exec("SET session_replication_role = replica");  // no clean-up on this insert
-  root->exec("INSERT INTO kovar_sessao.clausula_in (sessao, chave, numero) VALUES ($1 || '.1', 5, 42)", {pid});
+  root->exec("INSERT INTO kovar_sessao.clausula_in (sessao, chave, numero) VALUES ($1 || '.1', 5, 42)",
+             {pid});
   EXPECT_EQ(a->scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 5"), "0");
   a->exec("DELETE FROM kovar.clausula_in WHERE chave = 5");
-  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}), "1");
+  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}),
+            "1");
 
   // The session's first insert removes the rows of sessions that are gone.
   a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (5, 1)");
-  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}), "0");
+  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1 || '.1'", {pid}),
+            "0");
   EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 5"), "1");
 }
 
@@ -136,8 +145,10 @@ TEST_F(SessionTables, InsertedTextsConvertToTheColumnTypes) {
   auto a = user();
   a->exec("INSERT INTO kovar.clausula_in (chave, data) VALUES ($1, $2)", {"4", "16/12/2026"});
   a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES ($1, $2)", {"4", "123"});
-  EXPECT_EQ(a->scalar("SELECT to_char(data, 'YYYY-MM-DD') FROM kovar.clausula_in WHERE chave = 4 AND data IS NOT NULL"),
-            "2026-12-16");
+  EXPECT_EQ(
+      a->scalar(
+          "SELECT to_char(data, 'YYYY-MM-DD') FROM kovar.clausula_in WHERE chave = 4 AND data IS NOT NULL"),
+      "2026-12-16");
   EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 4 AND numero IS NOT NULL"), "123");
 }
 
@@ -151,3 +162,46 @@ TEST_F(SessionTables, TheKeyFilterUsesTheIndex) {
 }
 
 }  // namespace
+
+TEST_F(SessionTables, AConnectionMadeAgainTakesItsRowsBackButNoOneElses) {
+  auto a = user();
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (4, 44)");
+  const auto keyOfA = a->scalar("SELECT kovar.session_key()");
+  ASSERT_TRUE(keyOfA);
+  auto count = [](PgSession& s) {
+    return s.scalar("SELECT count(*) FROM kovar.clausula_in WHERE chave = 4");
+  };
+  // The key of a live session is not taken: the caller keeps its own.
+  auto thief = user();
+  EXPECT_NE(thief->scalar("SELECT kovar.retoma_sessao($1)", {keyOfA}), keyOfA);
+  EXPECT_EQ(count(*thief), "0");
+
+  const std::string pid = std::to_string(a->backendPid());
+  a.reset();  // the station's connection is lost
+  auto root = admin();
+  for (int i = 0; i < 500 && root->scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0";
+       ++i)
+    root->exec("SELECT pg_sleep(0.01)");
+
+  // Another user's session does not take it.
+  PgSession other(db_->params("ERPSESS2", "sess-pw-2"));
+  EXPECT_NE(other.scalar("SELECT kovar.retoma_sessao($1)", {keyOfA}), keyOfA);
+  EXPECT_EQ(count(other), "0");
+
+  // The same user's new connection does, and keeps it through a clean-up.
+  auto again = user();
+  EXPECT_EQ(again->scalar("SELECT kovar.retoma_sessao($1)", {keyOfA}), keyOfA);
+  EXPECT_EQ(again->scalar("SELECT kovar.session_key()"), keyOfA);
+  EXPECT_EQ(again->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 4"), "44");
+  auto cleaner = user();
+  cleaner->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (4, 1)");  // cleans up
+  again->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (4, 45)");
+  EXPECT_EQ(count(*again), "2");
+
+  // Set by hand, neither setting lends the key to another session.
+  const auto ownOfThief = thief->scalar("SELECT kovar.session_key()");
+  thief->exec("SELECT set_config('kovar.session_key', $1, false), set_config('kovar.session_own', $2, false)",
+              {keyOfA, ownOfThief});
+  EXPECT_EQ(count(*thief), "0");
+  again.reset();
+}

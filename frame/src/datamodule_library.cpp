@@ -96,30 +96,60 @@ void TDataModule_Library::DataModuleCreate() {
   cxLocalizer.setActive(true);
 }
 
+namespace {
+
+// The session's steps: run now and kept with the handle, so a connection
+// made again after a loss is prepared the same way before any statement.
+const QString kPassoPapel = QStringLiteral("papel");
+const QString kPassoNls = QStringLiteral("nls");
+const QString kPassoEmpresa = QStringLiteral("empresa");
+const QString kSqlNls = QStringLiteral("CALL kovar.set_nls_parameters()");
+const QString kSqlEmpresa = QStringLiteral("CALL pkg_kovar.set_empresa($1)");
+
+QString numeroEmpresa(double codigo) { return QString::number(codigo, 'g', 17); }
+
+}  // namespace
+
 void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
-  db::Query q(sender);
+  db::Handle& h = sender.requireHandle();
   // Oracle enables the role with its password; here the login is a member of
   // KOVAR_USER and the server checks membership, so the password is not sent.
-  q.add(QStringLiteral("SET ROLE \"KOVAR_USER\""));
-  q.ExecSQL();
-  q.clearSQL();
-  q.add(QStringLiteral("CALL kovar.set_nls_parameters()"));
-  q.ExecSQL();
-  q.clearSQL();
-  q.add(QStringLiteral("CALL pkg_kovar.set_empresa(:empresa)"));
+  h.runSessionStep(kPassoPapel, QStringLiteral("SET ROLE \"KOVAR_USER\""));
+  h.runSessionStep(kPassoNls, kSqlNls);
   double empresa = 1;
   if (!sender.hasParam(QStringLiteral("DEFAULT COMPANY")) ||
       !rtl::TryStrToFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY")), empresa))
     empresa = 1;
-  q.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
-  q.ExecSQL();
+  h.runSessionStep(kPassoEmpresa, kSqlEmpresa, {numeroEmpresa(empresa)});
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
-  db::Query q(Database1);
-  q.add(QStringLiteral("CALL pkg_kovar.set_empresa(:empresa)"));
-  q.ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
-  q.ExecSQL();
+  Database1.requireHandle().runSessionStep(kPassoEmpresa, kSqlEmpresa, {numeroEmpresa(codigo_empresa)});
+}
+
+void TDataModule_Library::GuardaSessao() {
+  db::Handle& h = Database1.requireHandle();
+  // What the session is now (its role, its company, the key of its private
+  // rows) is read once, here: nothing else is run on the connection.
+  QString papel, usuario, empresa, chave;
+  try {
+    db::Query q(Database1);
+    q.add(
+        QStringLiteral("SELECT current_user PAPEL, session_user USUARIO, pkg_kovar.get_empresa() EMPRESA,"));
+    q.add(QStringLiteral("       kovar.session_key() CHAVE FROM dual"));
+    q.Open();
+    papel = q.FieldByName(QStringLiteral("PAPEL")).AsString();
+    usuario = q.FieldByName(QStringLiteral("USUARIO")).AsString();
+    empresa = q.FieldByName(QStringLiteral("EMPRESA")).AsString();
+    chave = q.FieldByName(QStringLiteral("CHAVE")).AsString();
+  } catch (const db::EDatabaseError&) {
+    return;  // a database without the ERP's session units: nothing to keep
+  }
+  if (papel != usuario)
+    h.keepSessionStep(kPassoPapel, QStringLiteral("SELECT set_config('role', $1, false)"), {papel});
+  h.keepSessionStep(kPassoNls, kSqlNls);
+  h.keepSessionStep(kPassoEmpresa, kSqlEmpresa, {empresa});
+  h.keepSessionStep(QStringLiteral("sessao"), QStringLiteral("SELECT kovar.retoma_sessao($1)"), {chave});
 }
 
 void TDataModule_Library::ConnectDatabase1(const db::ConnParams& params) {
@@ -129,6 +159,7 @@ void TDataModule_Library::ConnectDatabase1(const db::ConnParams& params) {
   Database1.setHandle(ownHandle_.get());
   try {
     Database1AfterConnect(Database1);
+    GuardaSessao();
   } catch (...) {
     Database1.close();
     ownHandle_.reset();

@@ -34,7 +34,7 @@ void registraTela(QWidget* tela) {
   telas.emplace_back(tela);
 }
 
-std::vector<std::function<void()>>& rotinasAntesDeSair() {
+std::vector<std::function<void()>>& rotinasAguardaTrabalhos() {
   static std::vector<std::function<void()>> rotinas;
   return rotinas;
 }
@@ -124,6 +124,9 @@ void DBSync(void* /*notUsed1*/, db::Handle* handle, void* /*notUsed3*/) {
   app.setOnException([](const std::exception_ptr& e) {
     if (F_Erro) F_Erro->Translate(e);
   });
+  // No label job may be running while its datasets close and the handle
+  // goes away and comes back.
+  AguardaTrabalhos();
   db::Database& banco = DataModule_Library->Database1;
   // 3.
   banco.close();
@@ -136,6 +139,8 @@ void DBSync(void* /*notUsed1*/, db::Handle* handle, void* /*notUsed3*/) {
   banco.setHandle(nullptr);
   banco.setParams(linhas);
   banco.setHandle(handle);
+  // The host's session, made again the same way should the connection drop.
+  DataModule_Library->GuardaSessao();
   // 7.
   DataModule_Library->siLangDispatcher_Main->setActiveLanguage(idiomaDe(banco));
 }
@@ -169,14 +174,18 @@ void ExibeFormulario(QWidget* tela, bool modal) {
   delete guarda.data();
 }
 
-void AntesDeSair(std::function<void()> rotina) {
-  if (rotina) rotinasAntesDeSair().push_back(std::move(rotina));
+void RegistraAguardaTrabalhos(std::function<void()> rotina) {
+  if (rotina) rotinasAguardaTrabalhos().push_back(std::move(rotina));
+}
+
+void AguardaTrabalhos() {
+  for (const auto& rotina : rotinasAguardaTrabalhos()) ui::Application::instance().runGuarded(rotina);
 }
 
 void LibExit() {
   // Work still running (label jobs) ends first, its calls into the screens
   // served meanwhile; then nothing queued for the GUI thread is left.
-  for (const auto& rotina : rotinasAntesDeSair()) ui::Application::instance().runGuarded(rotina);
+  AguardaTrabalhos();
   ui::checkSynchronize();
   // The host unloads the library right after: no screen of it may survive,
   // so entry screens still open modelessly are closed and destroyed first.

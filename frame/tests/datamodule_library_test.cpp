@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QFile>
 #include <QSignalSpy>
 
@@ -129,6 +132,69 @@ TEST_F(DataModuleDb, TheHandOverRunsNoneOfTheConnectStatements) {
   DataModule_Library->SetEmpresa(4);
   EXPECT_EQ(EmpresaAtual().toInt(), 4);
   hostBase.close();
+}
+
+// Ends a connection's server session, as a database restart would, and
+// waits until the server has let it go.
+void cortaSessao(testsupport::TestDatabase& tdb, db::Database& banco) {
+  db::Query q(banco);
+  q.setSQL(QStringLiteral("SELECT pg_backend_pid()::text"));
+  q.Open();
+  const QString pid = q.Fields(0).AsString();
+  q.Close();
+  tdb.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+  auto admin = tdb.connectAdmin();
+  db::Database d;
+  d.setHandle(admin.get());
+  db::Query vivo(d);
+  vivo.setSQL(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ") + pid);
+  for (int i = 0; i < 500; ++i) {
+    vivo.Open();
+    if (vivo.Fields(0).AsInteger() == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// What the session was, it is again on the connection made after a loss:
+// the connect handler's role, NLS settings and company (the last SetEmpresa),
+// and the rows of its private tables.
+TEST_F(DataModuleDb, AConnectionMadeAgainIsTheSessionItWas) {
+  struct Caso {
+    const char* nome;
+    bool propria;  // the data module's own connection, else the host's after DBSync
+  };
+  for (const Caso c : {Caso{"own connection", true}, Caso{"host's connection", false}}) {
+    SCOPED_TRACE(c.nome);
+    TDataModule_Library dm;
+    std::unique_ptr<db::Handle> doHost;
+    if (c.propria) {
+      dm.Database1.setParams(QStringLiteral("DEFAULT COMPANY=5\n"));
+      dm.ConnectDatabase1(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1")));
+    } else {
+      doHost = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+      doHost->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
+      doHost->execute(QStringLiteral("CALL pkg_kovar.set_empresa(5)"));
+      dm.Database1.setHandle(doHost.get());
+      dm.GuardaSessao();
+    }
+    dm.SetEmpresa(6);
+    db::Query in(dm.Database1);
+    in.setSQL(QStringLiteral("INSERT INTO KOVAR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1)"));
+    in.ExecSQL();
+    cortaSessao(tdb(), dm.Database1);
+    db::Query q(dm.Database1);
+    q.setSQL(
+        QStringLiteral("SELECT pkg_kovar.get_empresa() E, current_user R, current_setting('DateStyle') D, "
+                       "(SELECT count(*) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 77) N FROM DUAL"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("E")).AsInteger(), 6);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(), QStringLiteral("KOVAR_USER"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("ISO, DMY"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 1);
+    EXPECT_EQ(dm.Database1.requireHandle().stats().reconnects, 1u);
+    q.Close();
+    dm.Database1.close();
+  }
 }
 
 }  // namespace

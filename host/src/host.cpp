@@ -16,7 +16,15 @@ db::ConnParams Settings::connParams() const {
           {QStringLiteral("user"), user},
           {QStringLiteral("password"), password},
           {QStringLiteral("application_name"), QStringLiteral("kovar-host")},
-          {QStringLiteral("client_encoding"), QStringLiteral("UTF8")}};
+          {QStringLiteral("client_encoding"), QStringLiteral("UTF8")},
+          // Screens run statements on the GUI thread: a server or a network
+          // that is gone fails them in bounded time instead of freezing the station.
+          {QStringLiteral("connect_timeout"), QString::number(connectTimeoutSeconds)},
+          {QStringLiteral("keepalives"), QStringLiteral("1")},
+          {QStringLiteral("keepalives_idle"), QStringLiteral("30")},
+          {QStringLiteral("keepalives_interval"), QStringLiteral("10")},
+          {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+          {QStringLiteral("tcp_user_timeout"), QString::number(tcpUserTimeoutMs)}};
 }
 
 QString usage() {
@@ -45,6 +53,11 @@ Options parseOptions(const QStringList& args) {
   env("KOVAR_PGUSER", s.user);
   env("KOVAR_PGPASSWORD", s.password);
   env("KOVAR_MODULE_DIR", o.moduleDir);
+  if (qEnvironmentVariableIsSet("KOVAR_PG_REPLY_TIMEOUT")) {
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("KOVAR_PG_REPLY_TIMEOUT", &ok);
+    if (ok && segundos >= 0) s.replyTimeoutSeconds = segundos;
+  }
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
@@ -179,18 +192,16 @@ QString modulePath(const QString& name, const QString& dir) {
 
 Session::Session(const Settings& settings) : settings_(settings) {
   handle_ = db::Handle::connect(settings.connParams());
+  handle_->setReplyTimeout(settings.replyTimeoutSeconds * 1000);
   database_ = std::make_unique<db::Database>(QStringLiteral("HOST"));
   database_->setHandle(handle_.get());
-  // The host prepares its own connection; the library takes it as it is.
-  db::Query q(*database_);
-  q.add(QStringLiteral("CALL kovar.set_nls_parameters()"));
-  q.ExecSQL();
-  q.clearSQL();
-  q.add(QStringLiteral("CALL pkg_kovar.set_empresa(:empresa)"));
+  // The host prepares its own connection (again after a loss); the library
+  // takes it as it is.
+  handle_->runSessionStep(QStringLiteral("nls"), QStringLiteral("CALL kovar.set_nls_parameters()"));
   bool ok = false;
   const double empresa = settings.defaultCompany.toDouble(&ok);
-  q.ParamByName(QStringLiteral("empresa")).setAsFloat(ok ? empresa : 1);
-  q.ExecSQL();
+  handle_->runSessionStep(QStringLiteral("empresa"), QStringLiteral("CALL pkg_kovar.set_empresa($1)"),
+                          {QString::number(ok ? empresa : 1, 'g', 17)});
 }
 
 Session::~Session() {

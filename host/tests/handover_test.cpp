@@ -17,6 +17,7 @@
 #include "db/database.h"
 #include "host/host.h"
 #include "host/mainwindow.h"
+#include "testsupport/tcpproxy.h"
 #include "testsupport/testdb.h"
 
 namespace {
@@ -216,6 +217,46 @@ TEST_F(HandOver, DBSyncErrorsReachTheHost) {
   EXPECT_THROW(module->DBSync(nullptr), std::exception);
   module->LibExit();
   EXPECT_THROW(host::Module::load(QStringLiteral("/nonexistent/libnada.so")), std::runtime_error);
+}
+
+// A server that stops answering never holds the host's connection for good:
+// neither a statement (the reply timeout) nor connecting again (connect_timeout).
+TEST_F(HandOver, TheHostsConnectionFailsInBoundedTimeOnASilentServer) {
+  testsupport::TcpProxy proxy(tdb_->port().toInt());
+  host::Settings s = settings();
+  s.port = QString::number(proxy.port());
+  s.replyTimeoutSeconds = 1;
+  s.connectTimeoutSeconds = 1;
+  s.defaultCompany = QStringLiteral("7");
+  host::Session session(s);
+  db::Database base(QStringLiteral("CHECK"));
+  base.setHandle(session.handle());
+  auto run = [&](const QString& sql) {
+    db::Query q(base);
+    q.setSQL(sql);
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  EXPECT_EQ(run(QStringLiteral("SELECT pkg_kovar.get_empresa()::text")), QStringLiteral("7"));
+  proxy.setDropping(true);
+  QElapsedTimer clock;
+  clock.start();
+  for (int attempt = 0; attempt < 2; ++attempt) {  // the statement, then a new connection
+    SCOPED_TRACE(attempt);
+    bool lost = false;
+    try {
+      run(QStringLiteral("SELECT 1"));
+    } catch (const db::EDatabaseError& e) {
+      lost = e.connectionLost();
+    }
+    EXPECT_TRUE(lost);
+  }
+  EXPECT_LT(clock.elapsed(), 20000);
+  proxy.setDropping(false);
+  // Back, with the host's own preparation of its session.
+  EXPECT_EQ(run(QStringLiteral("SELECT pkg_kovar.get_empresa()::text || current_setting('DateStyle')")),
+            QStringLiteral("7ISO, DMY"));
+  base.close();
 }
 
 TEST(HostOptions, ParsesTheCommandLineAndRefusesAPasswordOnIt) {

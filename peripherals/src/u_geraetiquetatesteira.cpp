@@ -16,6 +16,7 @@
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "peripherals/u_validacaoetiqueta.h"
+#include "rtl/exceptions.h"
 #include "ui/synchronize.h"
 
 // ---- the library's label lock ----
@@ -120,24 +121,45 @@ void recolherTerminadas(std::list<Execucao>& lista) {
   }
 }
 
-[[maybe_unused]] const bool registradoAntesDeSair =
-    (frame::AntesDeSair([] { TGeraEtiquetaTesteira::AguardarTodos(); }), true);
+// A second DBSync and LibExit let the jobs end before they touch the
+// database object or the handle.
+[[maybe_unused]] const bool registradoAguardaTrabalhos =
+    (frame::RegistraAguardaTrabalhos([] { TGeraEtiquetaTesteira::AguardarTodos(); }), true);
+
+std::thread iniciadorPadrao(std::function<void()> corpo) { return std::thread(std::move(corpo)); }
+
+TGeraEtiquetaTesteira::IniciadorThread& iniciador() {
+  static TGeraEtiquetaTesteira::IniciadorThread f = iniciadorPadrao;
+  return f;
+}
 
 }  // namespace
+
+void TGeraEtiquetaTesteira::DefinirIniciadorThread(IniciadorThread f) {
+  iniciador() = f ? std::move(f) : IniciadorThread(iniciadorPadrao);
+}
 
 void TGeraEtiquetaTesteira::Iniciar(const std::shared_ptr<TGeraEtiquetaTesteira>& job) {
   // The thread holds the job until it ends; the requester's handle may go
   // at any time.
   auto& e = execucoes();
-  std::lock_guard l(e.mutex);
+  std::unique_lock l(e.mutex);
   recolherTerminadas(e.lista);
   Execucao& nova = e.lista.emplace_back();
-  nova.thread = std::thread(
-      [job, terminou = nova.terminou]() mutable {
-        Rodar(std::move(job));
-        terminou->store(true);
-        ui::wakeWaiters();
-      });
+  try {
+    nova.thread = iniciador()([job, terminou = nova.terminou]() mutable {
+      Rodar(std::move(job));
+      terminou->store(true);
+      ui::wakeWaiters();
+    });
+  } catch (const std::exception& erro) {
+    // A job that cannot start has ended: nothing waits for it, and its turn
+    // of the lock is given up.
+    e.lista.pop_back();
+    l.unlock();
+    job->Encerrar();
+    throw rtl::Exception(QStringLiteral("Thread creation error: ") + QString::fromLocal8Bit(erro.what()));
+  }
 }
 
 void TGeraEtiquetaTesteira::Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self) {
@@ -219,7 +241,14 @@ void TGeraEtiquetaTesteira::Execute() {
   PrepararExecucao();
   for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
     if (Terminated()) break;
-    ProcessarEtiqueta();
+    IniciarAcompanhamentoCaixa();
+    try {
+      ProcessarEtiqueta();
+    } catch (...) {
+      AvisarCaixaSemEtiqueta(false);
+      throw;
+    }
+    AvisarCaixaSemEtiqueta(!etiqueta.imprimeTesteira || etiquetaImpressa);
     // A refused raw-material return label ends the job.
     if (etiqueta.validaTesteira && etiqueta.etiquetaRetornoMateriaPrima && !validouEtq) break;
   }
@@ -287,13 +316,60 @@ void TGeraEtiquetaTesteira::ProcessarEtiqueta() {
 
 QString TGeraEtiquetaTesteira::GerarNumeroCaixa() { return ::GerarNumeroCaixa(*this); }
 void TGeraEtiquetaTesteira::ValidarEtiqueta() { ::ValidarEtiqueta(*this); }
-void TGeraEtiquetaTesteira::GerarLoteEntrada() { ::GerarLoteEntrada(*this); }
+void TGeraEtiquetaTesteira::GerarLoteEntrada() {
+  const rtl::Variant antes = etiqueta.idLoteEntradaGerado;
+  struct Anota {
+    TGeraEtiquetaTesteira* job;
+    const rtl::Variant& antes;
+    ~Anota() {
+      const rtl::Variant& agora = job->etiqueta.idLoteEntradaGerado;
+      if (!agora.isEmpty() && (antes.isEmpty() || agora.toDouble() != antes.toDouble()))
+        job->caixaGravada_ = true;
+    }
+  } anota{this, antes};
+  ::GerarLoteEntrada(*this);
+}
 void TGeraEtiquetaTesteira::AtualizarLoteAbate() { ::AtualizarLoteAbate(*this); }
 bool TGeraEtiquetaTesteira::AtualizarPrateleira() { return ::AtualizarPrateleira(*this); }
 void TGeraEtiquetaTesteira::MarcarRegistroAbateImpresso() {
   ::MarcarRegistroAbateImpresso(etiqueta, dataBaseNameThread);
 }
-void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) { ::DesfazerEtiqueta(*this, motivo); }
+void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) {
+  ::DesfazerEtiqueta(*this, motivo);
+  caixaDesfeita_ = true;
+}
+
+// ---- a box left recorded when the connection was lost ----
+
+namespace {
+
+std::uint64_t perdasDaConexao(const QString& banco) {
+  db::Database* b = FindDatabase(banco);
+  return b && b->handle() ? b->handle()->stats().losses : 0;
+}
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::IniciarAcompanhamentoCaixa() {
+  caixaGravada_ = false;
+  caixaDesfeita_ = false;
+  perdasNoInicio_ = perdasDaConexao(dataBaseNameThread);
+}
+
+void TGeraEtiquetaTesteira::AvisarCaixaSemEtiqueta(bool etiquetaSaiu) {
+  // A box recorded by this label, neither printed nor undone, while the
+  // connection went: its label and its undo are both in doubt, so the
+  // operator is told the number to look for.
+  if (!caixaGravada_ || caixaDesfeita_ || etiquetaSaiu) return;
+  if (perdasDaConexao(dataBaseNameThread) == perdasNoInicio_) return;
+  caixaGravada_ = false;
+  try {
+    Mensagem(QStringLiteral("A conexão com o banco de dados caiu: a caixa ") + etiqueta.numeroCaixa +
+                 QStringLiteral(" pode ter ficado gravada sem etiqueta! Verifique-a."),
+             20);
+  } catch (...) {
+  }
+}
 
 namespace {
 

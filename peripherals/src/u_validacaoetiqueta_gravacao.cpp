@@ -150,17 +150,19 @@ void ligaEtiquetasInternas(db::Database& b, TEtiqueta& e) {
     numeroOuNulo(q.ParamByName(QStringLiteral("id_etiqueta_interna")), e.Q_EtiquetaInterna.valor(i, QStringLiteral("ID")));
     q.ExecSQL();
   }
-  // The screen's own query is re-opened on the screen's thread.
-  db::Query* tela = e.Q_EtiquetaInternaTela;
-  if (tela) {
-    ui::synchronize([tela] {
+  // The screen's own query is re-opened on the screen's thread, when the
+  // screen is still there.
+  const db::QueryPointer tela = e.Q_EtiquetaInternaTela;
+  if (tela.isNull()) return;  // looked at again on the screen's thread
+  ui::synchronize([tela] {
+    if (db::Query* q = tela.data()) {
       try {
-        tela->Close();
-        tela->Open();
+        q->Close();
+        q->Open();
       } catch (...) {
       }
-    });
-  }
+    }
+  });
 }
 
 void insereProducaoAutomatica(db::Database& b, const TEtiqueta& e) {

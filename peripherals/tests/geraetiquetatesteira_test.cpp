@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QWidget>
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "db/database.h"
@@ -14,6 +16,7 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
+#include "rtl/exceptions.h"
 #include "testsupport/labeldb.h"
 #include "ui/seam.h"
 #include "ui/synchronize.h"
@@ -457,6 +460,97 @@ TEST_F(GeraEtiquetaTesteira, MuitasEtiquetasEmQuatroPedidosComATelaConsultando) 
   EXPECT_TRUE(scope.shown().empty());
   ASSERT_TRUE(sink->waitForJobs(kPedidos * kPorPedido));
   EXPECT_EQ(sink->jobs(), esperados(esperadas));
+}
+
+TEST_F(GeraEtiquetaTesteira, SegundoDBSyncEsperaOJobQueRodaEOJobSaiInteiro) {
+  ui::seam::Scope scope;
+  constexpr int kEtiquetas = 50;
+  QProgressBar barra;
+  db::Query resumo(BancoDaBiblioteca());
+  resumo.setSQL("SELECT count(*) N FROM kovar_ven.layout_exp");
+  resumo.Open();
+  Roteiro r;
+  TEtiqueta e = pedido(kEtiquetas, "");
+  e.BarraProgressao = &barra;
+  e.Q_Resumo = &resumo;
+  auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+  ui::waitFor([&] { return barra.value() >= 1; });  // the job is under way
+  db::Handle* handle = BancoDaBiblioteca().handle();
+  frame::DBSync(nullptr, handle, nullptr);
+  EXPECT_TRUE(job->processoTerminado());  // waited for, not cut short
+  EXPECT_EQ(BancoDaBiblioteca().handle(), handle);
+  EXPECT_FALSE(resumo.Active());  // and then every dataset was closed
+  EXPECT_TRUE(scope.shown().empty());
+  QStringList caixas;
+  for (int i = 1; i <= kEtiquetas; ++i) caixas << QStringLiteral("N%1").arg(i);
+  ASSERT_TRUE(sink->waitForJobs(kEtiquetas));
+  EXPECT_EQ(sink->jobs(), esperados(caixas));
+}
+
+TEST_F(GeraEtiquetaTesteira, JobQueNaoConsegueIniciarTerminaComoFalho) {
+  ui::seam::Scope scope;
+  std::atomic<bool> solto{false};
+  Roteiro r;
+  r.destruido = &solto;
+  TGeraEtiquetaTesteira::DefinirIniciadorThread([](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  QString erro;
+  try {
+    TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(1, "NAO"), false, &r);
+  } catch (const rtl::Exception& ex) {
+    erro = ex.message();
+  }
+  TGeraEtiquetaTesteira::DefinirIniciadorThread({});
+  EXPECT_TRUE(erro.startsWith("Thread creation error: ")) << erro.toStdString();
+  EXPECT_TRUE(solto.load());
+  EXPECT_EQ(TGeraEtiquetaTesteira::JobsAtivos(), 0);
+  EXPECT_TRUE(TFixCriticalSection::Instancia().Livre());
+  // Nothing waits for it: the next job runs and waiting for all returns.
+  Roteiro r2;
+  auto seguinte = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(pedido(1, "SIM"), false, &r2);
+  TGeraEtiquetaTesteira::AguardarTodos();
+  EXPECT_TRUE(seguinte->processoTerminado());
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs(), esperados({"SIM"}));
+}
+
+// A screen that owns the queries a job refreshes.
+class TelaComConsultas : public QWidget {
+ public:
+  explicit TelaComConsultas(db::Database& b)
+      : rastreabilidade(b), resumo(b), pallet(b), saldo(b), interna(b) {
+    for (db::Query* q : {&rastreabilidade, &resumo, &pallet, &saldo, &interna}) {
+      q->setSQL("SELECT 'P1' CODIGO_PRODUTO, 1 ID FROM dual");
+      q->Open();
+    }
+  }
+  db::Query rastreabilidade, resumo, pallet, saldo, interna;
+};
+
+TEST_F(GeraEtiquetaTesteira, TelaFechadaNoMeioDoJobNaoTemSuasConsultasTocadas) {
+  ui::seam::Scope scope;
+  QProgressBar barra;  // not the screen's: it outlives it
+  QPointer<TelaComConsultas> tela = new TelaComConsultas(BancoDaBiblioteca());
+  Roteiro r;
+  TEtiqueta e = pedido(4, "");
+  e.BarraProgressao = &barra;
+  e.Q_Rastreabilidade = &tela->rastreabilidade;
+  e.Q_Resumo = &tela->resumo;
+  e.Q_BuscaPallet = &tela->pallet;
+  e.Q_SaldoProducao = &tela->saldo;
+  e.Q_EtiquetaInternaTela = &tela->interna;
+  // The screen closes between the gauge and the refreshes of label 2.
+  QObject::connect(&barra, &QProgressBar::valueChanged, &barra, [&](int v) {
+    if (v == 2) delete tela.data();
+  });
+  auto job = TGeraEtiquetaTesteira::CriarEtqDe<JobTeste>(e, false, &r);
+  job->WaitFor();
+  EXPECT_TRUE(tela.isNull());
+  EXPECT_EQ(barra.value(), 4);
+  EXPECT_TRUE(scope.shown().empty());  // the pallet query gone is no failure to reopen it
+  ASSERT_TRUE(sink->waitForJobs(4));
+  EXPECT_EQ(sink->jobs(), esperados({"N1", "N2", "N3", "N4"}));
 }
 
 }  // namespace

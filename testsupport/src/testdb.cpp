@@ -48,8 +48,9 @@ QString quoteLiteral(const QString& s) {
 
 }  // namespace
 
-TestDatabase::TestDatabase() {
-  const QString dir = clusterDir();
+TestDatabase::TestDatabase() : TestDatabase(clusterDir()) {}
+
+TestDatabase::TestDatabase(const QString& dir) {
   port_ = readFile(dir + "/port");
   adminPassword_ = readFile(dir + "/superuser.pw");
   static std::atomic<int> counter{0};

@@ -69,7 +69,13 @@ class TDataModule_Library : public QObject {
   // Connect handler: runs when Database1 opens a connection by itself (never
   // when the hand-over attaches it to the host's handle).
   void Database1AfterConnect(db::Database& sender);
+  // Also kept with the handle: a connection made again gets this company.
   void SetEmpresa(double codigo_empresa);
+  // Keeps with Database1's handle the steps that make its session again as
+  // it is now (role, NLS settings, company, the key of its private rows), so
+  // a connection made again after a loss is the same: at the hand-over (the
+  // session as the host left it) and after the connect handler. One read.
+  void GuardaSessao();
 
   // Opens Database1 on a connection of its own (no hand-over) and runs the
   // connect handler; on its failure the connection is dropped again.

@@ -24,17 +24,23 @@ void CreateSharedObjects();
 bool SharedObjectsExist();
 
 // Takes over the host's handle (argument 2); arguments 1 and 3 are not used.
-// Errors are raised to the host.
+// A DBSync while work of the library runs (a label job) first waits for it,
+// serving its calls, so the datasets and the handle never change under a
+// running statement. Errors are raised to the host.
 void DBSync(void* notUsed1, db::Handle* handle, void* notUsed3);
-// Runs the routines registered with AntesDeSair (in order of registration),
-// serves the synchronize calls still queued, then closes and destroys the
-// entry screens still open, then the shared objects.
+// Waits for the library's work (AguardaTrabalhos), serves the synchronize
+// calls still queued, then closes and destroys the entry screens still
+// open, then the shared objects.
 void LibExit();
 
-// A part of the library that runs work of its own (the label thread) hands
-// LibExit a routine that waits for it, so no job calls into the library
-// after the host unloads it. Usually registered at static initialisation.
-void AntesDeSair(std::function<void()> rotina);
+// A part of the library that runs work of its own on the database (the label
+// thread) hands in a routine that waits for that work, serving its calls.
+// DBSync and LibExit run them (AguardaTrabalhos), so no job uses a database
+// object that is being handed over or calls into the library after the host
+// unloads it. Usually registered at static initialisation.
+void RegistraAguardaTrabalhos(std::function<void()> rotina);
+// Runs the registered routines, in order of registration.
+void AguardaTrabalhos();
 
 // Shows an entry screen; a modal one is destroyed afterwards (its global
 // cleared), also when the clock check refuses it.

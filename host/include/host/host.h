@@ -20,6 +20,12 @@ struct Settings {
   QString password;
   QString language = QStringLiteral("1");
   QString defaultCompany = QStringLiteral("1");
+  // A dead server or network fails a statement in bounded time: connecting,
+  // unacknowledged bytes (with keepalives on an idle line) and the wait for
+  // a reply (KOVAR_PG_REPLY_TIMEOUT seconds, 0 for none) are all bounded.
+  int connectTimeoutSeconds = 10;
+  int tcpUserTimeoutMs = 30000;
+  int replyTimeoutSeconds = 120;
   db::ConnParams connParams() const;  // for PQconnectdbParams
 };
 

@@ -11,15 +11,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "db/database.h"
 #include "rtl/variant.h"
 
 class QProgressBar;
 class QStatusBar;
 class QWidget;
 class QObject;
-namespace db {
-class Query;
-}
 
 // One slaughter lot of the box and its pieces.
 struct TLoteAbate {
@@ -47,10 +45,10 @@ struct TLinhasConsulta {
 struct TEtiqueta {
   QPointer<QProgressBar> BarraProgressao;  // 1
   QPointer<QStatusBar> BarraStatus;        // 2
-  db::Query* Q_Rastreabilidade = nullptr;  // 3  GUI thread only
-  db::Query* Q_Resumo = nullptr;           // 4  GUI thread only
-  db::Query* Q_BuscaPallet = nullptr;      // 5  GUI thread only
-  db::Query* Q_SaldoProducao = nullptr;    // 6  GUI thread only
+  db::QueryPointer Q_Rastreabilidade;      // 3  GUI thread only; null once the screen is gone
+  db::QueryPointer Q_Resumo;               // 4  GUI thread only; null once the screen is gone
+  db::QueryPointer Q_BuscaPallet;          // 5  GUI thread only; null once the screen is gone
+  db::QueryPointer Q_SaldoProducao;        // 6  GUI thread only; null once the screen is gone
   int iteracaoEtiquetas = 0;               // 7  the service's own
   bool geraLoteEntrada = false;            // 8
   bool geraProducaoAutomatica = false;     // 9
@@ -164,7 +162,7 @@ struct TEtiqueta {
   // job copies its rows into Q_EtiquetaInterna when it is created (on the
   // caller's thread) and has it closed and re-opened on the caller's thread
   // once it has linked them. Never read by the job's own thread.
-  db::Query* Q_EtiquetaInternaTela = nullptr;
+  db::QueryPointer Q_EtiquetaInternaTela;
 };
 
 // The work of one label, in the order the service applies it.

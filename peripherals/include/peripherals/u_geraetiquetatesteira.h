@@ -19,9 +19,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "peripherals/u_etiqueta.h"
 
@@ -88,6 +90,12 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   static void AguardarTodos();
   // Jobs whose thread has not ended yet.
   static int JobsAtivos();
+  // How a job's thread is started (std::thread unless replaced; empty puts
+  // it back). One that throws stands for a system that cannot create the
+  // thread: the request then fails with "Thread creation error: ..." and the
+  // job counts as ended.
+  using IniciadorThread = std::function<std::thread(std::function<void()>)>;
+  static void DefinirIniciadorThread(IniciadorThread f);
 
   // One label printed with the main (false) or secondary (true) layout;
   // the outcome also goes to etiquetaImpressa. (u_layoutetiqueta.cpp)
@@ -149,6 +157,10 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
  private:
   void PrepararExecucao();
   void ProcessarEtiqueta();
+  // Per label: what became of the box it recorded, for the warning given
+  // when the connection was lost meanwhile (the box by its number).
+  void IniciarAcompanhamentoCaixa();
+  void AvisarCaixaSemEtiqueta(bool etiquetaSaiu);
   void Encerrar();  // releases the lock, then processoTerminado := True
   void NaTela(void (TGeraEtiquetaTesteira::*passo)());
   static void Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self);
@@ -158,7 +170,10 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   bool usaLock_ = true;
   TFixCriticalSection::Ticket senha_ = 0;
   bool senhaAtiva_ = false;
-  bool painelMostrado_ = false;  // set on the GUI thread while the job waits for it
+  bool painelMostrado_ = false;       // set on the GUI thread while the job waits for it
+  bool caixaGravada_ = false;         // this label recorded a box row
+  bool caixaDesfeita_ = false;        // and undid it
+  std::uint64_t perdasNoInicio_ = 0;  // connection losses of the job's handle when the label began
   std::mutex fimMutex_;
   std::condition_variable fim_;
 };

@@ -1,4 +1,8 @@
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <QByteArray>
+#include <cerrno>
 #include <cstring>
 
 #include "handle_impl.h"
@@ -14,6 +18,24 @@ constexpr const char* kSavepoint = "SAVEPOINT kovardb_stmt";
 constexpr const char* kRelease = "RELEASE SAVEPOINT kovardb_stmt";
 const QString kLostText = QStringLiteral("The transaction was lost after an error and rolled back");
 constexpr const char* kUndoStatement = "ROLLBACK TO SAVEPOINT kovardb_stmt; RELEASE SAVEPOINT kovardb_stmt";
+// What the engine's text conversions rely on. DateStyle ISO alone keeps the
+// session's day/month order, which the screens' typed dates rely on.
+constexpr const char* kEngineSettings =
+    "SET DateStyle = ISO; SET extra_float_digits = 1; SET standard_conforming_strings = on";
+const QString kGoneText =
+    QStringLiteral("The connection to the database was lost: the open transaction was rolled back");
+const QString kLostState = QStringLiteral("08006");     // connection failure
+const QString kConnectState = QStringLiteral("08001");  // could not connect
+
+QString firstLine(const char* text) {
+  return QString::fromUtf8(text ? text : "").trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+bool engineSettingsKept(PGconn* conn) {
+  const char* dateStyle = PQparameterStatus(conn, "DateStyle");
+  const char* strings = PQparameterStatus(conn, "standard_conforming_strings");
+  return dateStyle && std::strncmp(dateStyle, "ISO", 3) == 0 && strings && std::strcmp(strings, "on") == 0;
+}
 
 bool isOk(const PGresult* r) {
   const ExecStatusType st = PQresultStatus(r);
@@ -24,37 +46,15 @@ bool isOk(const PGresult* r) {
   throw EDatabaseError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 }
 
-// Every result of one pipelined query, up to its terminating NULL; keeps the
-// first failure, else the last result.
-PgResult takeQueryResult(PGconn* conn) {
-  PgResult kept;
-  while (PGresult* r = PQgetResult(conn)) {
-    if (!kept || isOk(kept.get())) kept.reset(r);
-    else PQclear(r);
-  }
-  return kept;
-}
-
-void awaitSync(PGconn* conn) {
-  for (int guard = 0; guard < 64; ++guard) {
-    PGresult* r = PQgetResult(conn);
-    if (!r) {
-      if (PQstatus(conn) == CONNECTION_BAD) return;
-      continue;
-    }
-    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-    PQclear(r);
-    if (sync) return;
-  }
-}
-
 // Back to ordinary mode, whatever is still queued (a half-sent pipeline, a lost
 // connection): the next statement must not find the connection in pipeline mode.
 void leavePipeline(PGconn* conn) {
   for (int guard = 0; guard < 64 && PQpipelineStatus(conn) != PQ_PIPELINE_OFF; ++guard) {
     if (PQexitPipelineMode(conn) == 1) return;
-    if (PGresult* r = PQgetResult(conn)) PQclear(r);
-    else if (PQstatus(conn) == CONNECTION_BAD) return;
+    if (PGresult* r = PQgetResult(conn))
+      PQclear(r);
+    else if (PQstatus(conn) == CONNECTION_BAD)
+      return;
   }
 }
 
@@ -72,55 +72,227 @@ void throwResultError(PGconn* conn, const PGresult* r) {
   throw EDatabaseError(text, state ? QString::fromLatin1(state) : QString());
 }
 
+Handle::Impl::Clock::time_point Handle::Impl::deadline() const {
+  const int ms = replyTimeoutMs.load();
+  return ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point::max();
+}
+
+PGresult* Handle::Impl::nextResult(Clock::time_point until) {
+  if (until != Clock::time_point::max()) {
+    while (PQisBusy(conn)) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      pollfd p{PQsocket(conn), POLLIN, 0};
+      const int n = left > 0 ? ::poll(&p, 1, int(left)) : 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) {
+        // Silent past the deadline: the connection is given up, so nothing
+        // of this statement can still arrive and be taken for the next one.
+        ::shutdown(PQsocket(conn), SHUT_RDWR);
+        PQconsumeInput(conn);
+        noteLost();
+        throw EDatabaseError(
+            QStringLiteral("The database did not answer within %1 ms: the connection was closed")
+                .arg(replyTimeoutMs.load()),
+            kLostState);
+      }
+      if (PQconsumeInput(conn) != 1) break;  // PQgetResult reports the failure
+    }
+  }
+  return PQgetResult(conn);
+}
+
+// Every result of one query, up to its terminating NULL; keeps the first
+// failure, else the last result.
+PgResult Handle::Impl::takeQueryResult(Clock::time_point until) {
+  PgResult kept;
+  while (PGresult* r = nextResult(until)) {
+    if (!kept || isOk(kept.get()))
+      kept.reset(r);
+    else
+      PQclear(r);
+  }
+  return kept;
+}
+
+void Handle::Impl::awaitSync(Clock::time_point until) {
+  for (int guard = 0; guard < 64; ++guard) {
+    PGresult* r = nextResult(until);
+    if (!r) {
+      if (PQstatus(conn) == CONNECTION_BAD) return;
+      continue;
+    }
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) return;
+  }
+}
+
 PgResult Handle::Impl::simple(const char* sql) {
   ++roundTrips;
-  return PgResult(PQexec(conn, sql));
+  const auto until = deadline();
+  if (PQsendQuery(conn, sql) != 1) return nullptr;
+  return takeQueryResult(until);
+}
+
+void Handle::Impl::noteLost() {
+  if (!broken) ++losses;
+  broken = true;
+  savepointsPrepared = false;
+  if (inTx && beginSent) txGoneWithConnection = true;
+  beginSent = false;
+}
+
+[[noreturn]] void Handle::Impl::throwFailure(const PGresult* r) {
+  if (PQstatus(conn) == CONNECTION_BAD) {
+    noteLost();
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString why = primary ? QString::fromUtf8(primary) : firstLine(PQerrorMessage(conn));
+    throw EDatabaseError(QStringLiteral("Connection to the database lost: ") + why, kLostState);
+  }
+  if (!r) throwConnError(conn);
+  throwResultError(conn, r);
+}
+
+// Between statements nothing is expected from the server: anything readable
+// is its farewell (a restart, an administrator's kill) or the end of the stream.
+bool Handle::Impl::looksDead() {
+  for (int guard = 0; guard < 4; ++guard) {
+    if (PQstatus(conn) != CONNECTION_OK) return true;
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (PQconsumeInput(conn) != 1) return true;
+    PQisBusy(conn);  // parses what came (a notice, a notification)
+  }
+  return PQstatus(conn) != CONNECTION_OK;
+}
+
+void Handle::Impl::applyEngineSettings() {
+  const auto until = deadline();
+  if (PQsendQuery(conn, kEngineSettings) != 1) throwFailure(nullptr);
+  PgResult r = takeQueryResult(until);
+  if (!isOk(r.get())) throwFailure(r.get());
+}
+
+void Handle::Impl::keepEngineSettings() {
+  if (PQstatus(conn) != CONNECTION_OK || engineSettingsKept(conn)) return;
+  if (PQtransactionStatus(conn) == PQTRANS_INERROR) return;
+  try {
+    applyEngineSettings();
+  } catch (const EDatabaseError&) {
+    // Tried again before the next statement.
+  }
+}
+
+void Handle::Impl::runStep(const SessionStep& step) {
+  std::vector<const char*> values;
+  for (size_t i = 0; i < step.values.size(); ++i)
+    values.push_back(step.nulls[i] ? nullptr : step.values[i].c_str());
+  const auto until = deadline();
+  if (PQsendQueryParams(conn, step.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
+                        0) != 1)
+    throwFailure(nullptr);
+  PgResult r = takeQueryResult(until);
+  if (!isOk(r.get())) throwFailure(r.get());
+}
+
+void Handle::Impl::reconnect() {
+  PQreset(conn);
+  if (PQstatus(conn) != CONNECTION_OK)
+    throw EDatabaseError(QStringLiteral("Connection to the database lost; it could not be made again: ") +
+                             firstLine(PQerrorMessage(conn)),
+                         kConnectState);
+  broken = false;
+  savepointsPrepared = false;
+  try {
+    applyEngineSettings();
+    for (const SessionStep& step : steps) runStep(step);
+  } catch (const EDatabaseError& e) {
+    broken = true;  // no statement runs on a session that is not what it was
+    throw EDatabaseError(
+        QStringLiteral(
+            "The connection to the database was made again, but its session could not be prepared: ") +
+            e.message(),
+        kConnectState);
+  }
+  ++reconnects;
+}
+
+void Handle::Impl::prepareConnection() {
+  if (!broken && looksDead()) noteLost();
+  if (txGoneWithConnection) throw EDatabaseError(kGoneText, kLostState);  // until the caller ends it
+  if (broken) reconnect();
+  if (!engineSettingsKept(conn)) applyEngineSettings();
+}
+
+PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* types,
+                                      const char* const* values) {
+  ++roundTrips;
+  const auto until = deadline();
+  if (PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
+  PgResult r = takeQueryResult(until);
+  if (!isOk(r.get())) throwFailure(r.get());
+  return r;
 }
 
 PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values) {
   std::lock_guard lock(mutex);
   ++statements;
-  if (inTx) return execInTransaction(sql, nParams, types, values);
-  ++roundTrips;
-  PgResult r(PQexecParams(conn, sql, nParams, types, values, nullptr, nullptr, 0));
-  if (!isOk(r.get())) throwResultError(conn, r.get());
+  prepareConnection();
+  PgResult r =
+      inTx ? execInTransaction(sql, nParams, types, values) : execAutocommit(sql, nParams, types, values);
+  keepEngineSettings();
   return r;
 }
 
 // BEGIN (first statement only), SAVEPOINT, the statement and RELEASE go out
 // together behind one sync. Only a failure costs a second trip, to undo the
 // statement alone and leave the transaction usable, as Oracle does.
-PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values) {
+PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid* types,
+                                         const char* const* values) {
   if (txLost) throw EDatabaseError(kLostText);  // until the caller ends it
   if (PQenterPipelineMode(conn) != 1) throwConnError(conn);
   const bool prepare = !savepointsPrepared;
   const bool sendBegin = !beginSent;
   bool sent = !prepare || (PQsendPrepare(conn, kSavepointName, kSavepoint, 0, nullptr) == 1 &&
                            PQsendPrepare(conn, kReleaseName, kRelease, 0, nullptr) == 1);
-  sent = sent && (!sendBegin || PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1);
+  sent =
+      sent && (!sendBegin || PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1);
   sent = sent && PQsendQueryPrepared(conn, kSavepointName, 0, nullptr, nullptr, nullptr, 0) == 1;
   sent = sent && PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) == 1;
   sent = sent && PQsendQueryPrepared(conn, kReleaseName, 0, nullptr, nullptr, nullptr, 0) == 1;
   sent = sent && PQpipelineSync(conn) == 1;
   ++roundTrips;
   if (!sent) {
-    const QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     leavePipeline(conn);
-    throw EDatabaseError(msg);
+    throwFailure(nullptr);
   }
-  PgResult prepared = prepare ? takeQueryResult(conn) : nullptr;
-  if (prepare) {
-    PgResult second = takeQueryResult(conn);
-    if (isOk(prepared.get()) && !isOk(second.get())) prepared = std::move(second);
+  const auto until = deadline();
+  PgResult prepared, begin, savepoint, stmt, release;
+  try {
+    prepared = prepare ? takeQueryResult(until) : nullptr;
+    if (prepare) {
+      PgResult second = takeQueryResult(until);
+      if (isOk(prepared.get()) && !isOk(second.get())) prepared = std::move(second);
+    }
+    begin = sendBegin ? takeQueryResult(until) : nullptr;
+    if (sendBegin) beginSent = true;  // from here a lost connection loses the transaction
+    savepoint = takeQueryResult(until);
+    stmt = takeQueryResult(until);
+    release = takeQueryResult(until);
+    awaitSync(until);
+  } catch (...) {
+    leavePipeline(conn);
+    // The transaction's first statement: no earlier work went with it.
+    if (sendBegin) txGoneWithConnection = false;
+    throw;
   }
-  PgResult begin = sendBegin ? takeQueryResult(conn) : nullptr;
-  PgResult savepoint = takeQueryResult(conn);
-  PgResult stmt = takeQueryResult(conn);
-  PgResult release = takeQueryResult(conn);
-  awaitSync(conn);
   leavePipeline(conn);
+  if (PQstatus(conn) == CONNECTION_BAD) {
+    if (sendBegin) beginSent = false;  // as above: only this statement is lost
+    throwFailure(stmt.get());
+  }
   if (prepare && isOk(prepared.get())) savepointsPrepared = true;
-  if (sendBegin && isOk(begin.get())) beginSent = true;
+  if (sendBegin && !isOk(begin.get())) beginSent = false;
   if (isOk(savepoint.get()) && isOk(stmt.get()) && isOk(release.get())) return stmt;
 
   // The first real failure is the one to report (later ones are only "aborted").
@@ -136,6 +308,7 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
       PgResult undo = simple(kUndoStatement);
       undone = isOk(undo.get());
     }
+    if (PQstatus(conn) == CONNECTION_BAD) throwFailure(failed ? failed : stmt.get());
     if (!undone) {  // the transaction cannot be saved: end it and say so at its commit
       simple("ROLLBACK");
       beginSent = false;
@@ -148,15 +321,29 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
 void Handle::Impl::finishTransaction(const char* sql) {
   const bool wasBegun = beginSent;
   const bool lost = txLost;
+  const bool gone = txGoneWithConnection;
+  const bool commit = std::strcmp(sql, "COMMIT") == 0;
   beginSent = false;
   txLost = false;
-  if (lost && std::strcmp(sql, "COMMIT") == 0) throw EDatabaseError(kLostText);
+  txGoneWithConnection = false;
+  if (gone) {
+    if (commit) throw EDatabaseError(kGoneText, kLostState);
+    return;  // the server rolled it back when the connection went
+  }
+  if (lost && commit) throw EDatabaseError(kLostText);
   if (!wasBegun) return;
-  PgResult r = simple(sql);
+  if (!broken && looksDead()) noteLost();
+  PgResult r = broken ? nullptr : simple(sql);
+  if (broken || PQstatus(conn) == CONNECTION_BAD) {
+    noteLost();
+    if (commit) throw EDatabaseError(kGoneText, kLostState);
+    return;
+  }
   if (!isOk(r.get())) throwResultError(conn, r.get());
   // COMMIT of a failed transaction answers ROLLBACK without an error.
-  if (std::strcmp(sql, "COMMIT") == 0 && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+  if (commit && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
     throw EDatabaseError(QStringLiteral("The transaction was rolled back by the server"));
+  keepEngineSettings();
 }
 
 void Handle::Impl::commitPending() {
@@ -194,7 +381,9 @@ PGconn* connectLibpq(const ConnParams& params) {
   values.push_back(nullptr);
   // expand_dbname 0: a dbname is a name, never a connection string.
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
-  if (conn) PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  if (conn)
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
   return conn;
 }
 
@@ -208,6 +397,8 @@ std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
   }
   std::unique_ptr<Handle> h(new Handle());
   h->d_->conn = conn;
+  std::lock_guard lock(h->d_->mutex);
+  h->d_->applyEngineSettings();
   return h;
 }
 
@@ -243,11 +434,74 @@ void Handle::execute(const QString& sql) {
   d_->exec(text.constData(), 0, nullptr, nullptr);
 }
 
-Stats Handle::stats() const { return Stats{d_->statements.load(), d_->roundTrips.load()}; }
+namespace {
+
+SessionStep makeStep(const QString& name, const QString& sql, const QStringList& values) {
+  SessionStep step{name, sql.toStdString(), {}, {}};
+  for (const QString& v : values) {
+    step.values.push_back(v.toStdString());
+    step.nulls.push_back(v.isNull());
+  }
+  return step;
+}
+
+void keep(std::vector<SessionStep>& steps, SessionStep step) {
+  for (SessionStep& s : steps)
+    if (s.name == step.name) {
+      s = std::move(step);
+      return;
+    }
+  steps.push_back(std::move(step));
+}
+
+}  // namespace
+
+void Handle::runSessionStep(const QString& name, const QString& sql, const QStringList& values) {
+  SessionStep step = makeStep(name, sql, values);
+  std::vector<const char*> binds;
+  for (size_t i = 0; i < step.values.size(); ++i)
+    binds.push_back(step.nulls[i] ? nullptr : step.values[i].c_str());
+  // Under one lock: a reconnect between running and keeping would miss it.
+  std::lock_guard lock(d_->mutex);
+  ++d_->statements;
+  d_->prepareConnection();
+  if (d_->inTx)
+    d_->execInTransaction(step.sql.c_str(), int(binds.size()), nullptr, binds.data());
+  else
+    d_->runStep(step);
+  d_->keepEngineSettings();
+  keep(d_->steps, std::move(step));
+}
+
+void Handle::keepSessionStep(const QString& name, const QString& sql, const QStringList& values) {
+  std::lock_guard lock(d_->mutex);
+  keep(d_->steps, makeStep(name, sql, values));
+}
+
+void Handle::dropSessionStep(const QString& name) {
+  std::lock_guard lock(d_->mutex);
+  std::erase_if(d_->steps, [&](const SessionStep& s) { return s.name == name; });
+}
+
+QStringList Handle::sessionSteps() const {
+  std::lock_guard lock(d_->mutex);
+  QStringList names;
+  for (const SessionStep& s : d_->steps) names << s.name;
+  return names;
+}
+
+void Handle::setReplyTimeout(int ms) { d_->replyTimeoutMs = ms > 0 ? ms : 0; }
+int Handle::replyTimeout() const { return d_->replyTimeoutMs.load(); }
+
+Stats Handle::stats() const {
+  return Stats{d_->statements.load(), d_->roundTrips.load(), d_->reconnects.load(), d_->losses.load()};
+}
 
 void Handle::resetStats() {
   d_->statements = 0;
   d_->roundTrips = 0;
+  d_->reconnects = 0;
+  d_->losses = 0;
 }
 
 QString Handle::userName() const {

@@ -3,8 +3,11 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "db/database.h"
 
@@ -15,15 +18,31 @@ struct PgResultDeleter {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
+// A statement that prepares the session, run again on every new connection.
+struct SessionStep {
+  QString name;
+  std::string sql;
+  std::vector<std::string> values;
+  std::vector<bool> nulls;
+};
+
 struct Handle::Impl {
+  using Clock = std::chrono::steady_clock;
+
   PGconn* conn = nullptr;
   std::mutex mutex;  // held for one statement (or one transaction step) only
   std::atomic<bool> inTx{false};
-  bool beginSent = false;  // under mutex: BEGIN of the open transaction went out
-  bool txLost = false;  // under mutex: the open transaction could not be kept after a failure
+  bool beginSent = false;             // under mutex: BEGIN of the open transaction went out
+  bool txLost = false;                // under mutex: the open transaction could not be kept after a failure
+  bool txGoneWithConnection = false;  // under mutex: the open transaction was lost with the connection
+  bool broken = false;              // under mutex: the connection is lost; the next statement makes it again
   bool savepointsPrepared = false;  // under mutex: the connection holds kovardb_sp / kovardb_rel
+  std::vector<SessionStep> steps;   // under mutex
+  std::atomic<int> replyTimeoutMs{0};
   std::atomic<std::uint64_t> statements{0};
   std::atomic<std::uint64_t> roundTrips{0};
+  std::atomic<std::uint64_t> reconnects{0};
+  std::atomic<std::uint64_t> losses{0};
 
   // One statement with text-format binds. Autocommit outside a transaction;
   // inside one, wrapped in its own savepoint, pipelined into one round trip.
@@ -34,9 +53,31 @@ struct Handle::Impl {
   void rollbackPending();
   void finishTransaction(const char* sql);  // under mutex: COMMIT or ROLLBACK if BEGIN went out
 
- private:
+  // Under mutex. The engine's settings on a fresh connection; throws.
+  void applyEngineSettings();
+  // Under mutex: the connection is usable for the next statement (made
+  // again and prepared when it was lost); throws EDatabaseError (class 08).
+  void prepareConnection();
+  // Under mutex: runs one kept step now, outside any transaction; throws.
+  void runStep(const SessionStep& step);
+  // Under mutex: set them back when a statement changed them (best effort).
+  void keepEngineSettings();
+  // Under mutex: one statement in the connection's mode.
+  PgResult execAutocommit(const char* sql, int nParams, const Oid* types, const char* const* values);
   PgResult execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values);
+
+ private:
   PgResult simple(const char* sql);  // under mutex, counts a round trip
+  // Waits (up to the reply deadline) until a result can be read without
+  // blocking; on time-out the connection is closed and EDatabaseError thrown.
+  PGresult* nextResult(Clock::time_point deadline);
+  PgResult takeQueryResult(Clock::time_point deadline);
+  void awaitSync(Clock::time_point deadline);
+  Clock::time_point deadline() const;
+  void reconnect();
+  void noteLost();
+  bool looksDead();
+  [[noreturn]] void throwFailure(const PGresult* r);
 };
 
 [[noreturn]] void throwResultError(PGconn* conn, const PGresult* r);

@@ -61,6 +61,10 @@ void Param::clear() { value_ = rtl::Variant::null(); }
 
 // ---- Query -----------------------------------------------------------------
 
+QueryPointer::QueryPointer(Query* q) : q_(q) {
+  if (q) alive_ = q->alive_;
+}
+
 Query::Query(Database& db) : db_(&db) { db.attach(this); }
 
 Query::~Query() {

@@ -259,7 +259,8 @@ struct DateCase {
 
 TEST_F(QueryTest, DatesReadAsDayCountsWhateverTheLocale) {
   const DateCase cases[] = {
-      {"timestamp '2024-03-05 10:11:12.5'", rtl::DateTime{at(2024, 3, 5).days + (10 * 3600 + 11 * 60 + 12.5) / 86400.0}},
+      {"timestamp '2024-03-05 10:11:12.5'",
+       rtl::DateTime{at(2024, 3, 5).days + (10 * 3600 + 11 * 60 + 12.5) / 86400.0}},
       {"date '1899-12-30'", rtl::DateTime{0}},
       {"timestamp '1899-12-29 06:00'", rtl::DateTime{-1.25}},
       {"date '2000-01-01'", rtl::DateTime{36526}},
@@ -467,6 +468,23 @@ TEST_F(QueryTest, DatabaseNamesParametersAndDatasets) {
   EXPECT_FALSE(a.Active());
   EXPECT_FALSE(d.connected());
   EXPECT_THROW(a.Open(), EDatabaseError);
+}
+
+TEST_F(QueryTest, AQueryPointerGoesNullWithItsQuery) {
+  db::QueryPointer empty;
+  EXPECT_TRUE(empty.isNull());
+  db::QueryPointer kept;
+  {
+    auto q = std::make_unique<Query>(database);
+    kept = q.get();
+    db::QueryPointer copy = kept;
+    EXPECT_EQ(copy.data(), q.get());
+    copy->setSQL("SELECT 1");
+    copy->Open();
+    EXPECT_TRUE(q->Active());
+  }
+  EXPECT_TRUE(kept.isNull());
+  EXPECT_EQ(static_cast<Query*>(kept), nullptr);
 }
 
 TEST_F(QueryTest, HandleReportsTheSession) {

@@ -163,8 +163,10 @@ TEST_F(TransactionTest, CountsStatementsAndRoundTrips) {
     q.setSQL(c.fails ? "SELECT 1 / :n" : "SELECT 1 + :n");
     q.ParamByName("n").setAsInteger(0);
     handle->resetStats();
-    if (c.fails) EXPECT_THROW(q.Open(), EDatabaseError);
-    else q.Open();
+    if (c.fails)
+      EXPECT_THROW(q.Open(), EDatabaseError);
+    else
+      q.Open();
     EXPECT_EQ(handle->stats().statements, 1u);
     EXPECT_EQ(handle->stats().roundTrips, c.roundTrips);
     if (c.transaction) database.rollback();
@@ -262,7 +264,10 @@ TEST_F(LostConnectionTest, ALostTransactionIsNeverReportedCommitted) {
   EXPECT_EQ(seenElsewhere(), "");
 }
 
-TEST_F(LostConnectionTest, AKilledSessionFailsWithAMessageNotAHang) {
+// Outside a begun transaction nothing is lost with the session: a statement
+// fails with a message only when it went out on the dead connection, and the
+// next one runs on a new connection. Never a hang.
+TEST_F(LostConnectionTest, AKilledSessionFailsWithAMessageNotAHangAndTheNextStatementConnectsAgain) {
   for (bool inTx : {false, true}) {
     SCOPED_TRACE(inTx ? "in a transaction" : "autocommit");
     auto h = tdb->connectAdmin();
@@ -276,14 +281,15 @@ TEST_F(LostConnectionTest, AKilledSessionFailsWithAMessageNotAHang) {
     tdb->exec("SELECT pg_terminate_backend(" + backend + ")");
     Query q(d);
     q.setSQL("SELECT 1");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      try {
-        q.Open();
-        FAIL() << "a dead connection answered";
-      } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(e.message().isEmpty());
-      }
+    try {
+      q.Open();  // sent before the server's farewell arrived, or on a new connection
+    } catch (const EDatabaseError& e) {
+      EXPECT_FALSE(e.message().isEmpty());
+      EXPECT_TRUE(e.connectionLost());
     }
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(h->stats().reconnects, 1u);
     d.rollback();
   }
 }

@@ -12,6 +12,8 @@ class TestDatabase {
  public:
   // Skips nothing: fails the test (throws) when the cluster is not running.
   TestDatabase();
+  // The same on a cluster of the test's own (PrivateCluster's folder).
+  explicit TestDatabase(const QString& clusterDir);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "rtl/variant.h"
@@ -25,6 +25,9 @@ class KOVARDB_EXPORT EDatabaseError : public std::runtime_error {
   explicit EDatabaseError(const QString& message, QString sqlState = {});
   QString message() const { return message_; }
   QString sqlState() const { return sqlState_; }
+  // The connection to the server was lost or could not be made again
+  // (SQLSTATE class 08): nothing of the statement can be assumed done.
+  bool connectionLost() const { return sqlState_.startsWith(QLatin1String("08")); }
 
  private:
   QString message_;
@@ -33,7 +36,9 @@ class KOVARDB_EXPORT EDatabaseError : public std::runtime_error {
 
 struct Stats {
   std::uint64_t statements = 0;  // statements run by Query/Handle::execute (not BEGIN/COMMIT/savepoints)
-  std::uint64_t roundTrips = 0;  // client/server round trips, transaction control included
+  std::uint64_t roundTrips = 0;  // client/server round trips of statements, transaction control included
+  std::uint64_t reconnects = 0;  // connections made again after a loss
+  std::uint64_t losses = 0;      // connections found lost (or given up for a silent server)
 };
 
 // Connection parameters are keyword/value pairs for PQconnectdbParams
@@ -49,6 +54,17 @@ KOVARDB_EXPORT pg_conn* connectLibpq(const ConnParams& params);
 
 // One PGconn, its mutex and its transaction state. Shared by the host and
 // every library attached to it. Each statement holds the mutex for itself only.
+//
+// The engine's own session settings: every connection of a handle reads
+// dates in ISO form (DateStyle ISO, the server's day/month order kept),
+// floats to their last digit and strings as standard SQL, whatever the
+// server's defaults; a statement that changes them gets them set back.
+//
+// A lost connection (the server restarted, the network dropped) is made again
+// by the next statement outside a transaction, and the session's kept steps
+// (runSessionStep) run on it before that statement. A transaction open at
+// the loss is gone: its statements and its commit fail with a clear message
+// until it is ended (rollback, or a commit that reports the loss).
 class KOVARDB_EXPORT Handle {
  public:
   // Throws EDatabaseError with the server's text when the connection fails.
@@ -76,6 +92,24 @@ class KOVARDB_EXPORT Handle {
   // What a block's own "rollback;" does: undo everything pending, keeping the
   // connection in the mode it was in.
   void rollbackPending();
+
+  // Runs a statement that prepares the server side of the session (the role,
+  // the company, the session's key of its private rows, ...) and keeps it
+  // under its name, replacing a step of that name; a new connection runs the
+  // kept steps again, in the order they were first kept, before any other
+  // statement. values bind as text to $1, $2, ... (a null QString as NULL).
+  void runSessionStep(const QString& name, const QString& sql, const QStringList& values = {});
+  // Keeps a step without running it (the session is already so).
+  void keepSessionStep(const QString& name, const QString& sql, const QStringList& values = {});
+  void dropSessionStep(const QString& name);
+  QStringList sessionSteps() const;  // names, in running order
+
+  // How long a statement waits for the server's reply (milliseconds; 0, the
+  // default, waits for ever). When it passes, the statement fails and the
+  // connection is closed: a server or a network that stops answering never
+  // holds the caller, nor every other thread waiting for the handle, for good.
+  void setReplyTimeout(int ms);
+  int replyTimeout() const;
 
   Stats stats() const;
   void resetStats();
@@ -113,7 +147,7 @@ class KOVARDB_EXPORT Database {
   // Parameter lines "NAME=value"; lookups ignore case, first line wins.
   QStringList& params() { return params_; }
   const QStringList& params() const { return params_; }
-  void setParams(const QString& text);  // one line per line of text
+  void setParams(const QString& text);            // one line per line of text
   QString paramValue(const QString& name) const;  // empty when missing
   bool hasParam(const QString& name) const;
 
@@ -212,7 +246,7 @@ class KOVARDB_EXPORT Query {
   // COMMIT / ROLLBACK as the whole text act as Handle::commitPending() /
   // rollbackPending(), so the handle's transaction state stays right.
   void Open();
-  void ExecSQL(); // runs a statement; rows, if any, are discarded
+  void ExecSQL();  // runs a statement; rows, if any, are discarded
   void Close();
   bool Active() const { return active_; }
   std::int64_t RowsAffected() const { return rowsAffected_; }
@@ -237,7 +271,7 @@ class KOVARDB_EXPORT Query {
   Field FieldAt(int recNo, int i) const;
   Field FieldByName(const QString& name) const;  // ignoring case; EDatabaseError when missing
   bool FindField(const QString& name, Field* out = nullptr) const;
-  QString fieldName(int i) const;  // unquoted names come back upper-case
+  QString fieldName(int i) const;             // unquoted names come back upper-case
   int fieldIndex(const QString& name) const;  // -1 when missing
 
   // Watchers of the current row (the controls that show it): called after the
@@ -250,6 +284,7 @@ class KOVARDB_EXPORT Query {
  private:
   friend class Field;
   friend class Database;
+  friend class QueryPointer;
   void prepareParams();
   void run(bool wantRows);
   void closeRows();
@@ -260,7 +295,7 @@ class KOVARDB_EXPORT Query {
   QStringList sql_;
   QStringList parsedFor_;  // the lines the markers were last parsed from
   bool parsed_ = false;
-  int control_ = 0;  // COMMIT / ROLLBACK statement
+  int control_ = 0;      // COMMIT / ROLLBACK statement
   std::string sqlUtf8_;  // the text sent, markers as $n
   std::vector<std::unique_ptr<Param>> params_;
   std::vector<std::string> bindText_;
@@ -275,6 +310,26 @@ class KOVARDB_EXPORT Query {
   class CursorMove;
   std::vector<std::pair<int, std::function<void()>>> watchers_;
   int nextWatcher_ = 0;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);  // watched by QueryPointer
+};
+
+// What QPointer is to a QObject, for a Query: null once the query is
+// destroyed. A job holds the queries of the screen that asked for it this
+// way, so a screen closed while the job runs leaves no dangling query. Read
+// and use it on the query's own thread (the screen's), where it is destroyed.
+class KOVARDB_EXPORT QueryPointer {
+ public:
+  QueryPointer() = default;
+  QueryPointer(std::nullptr_t) {}
+  QueryPointer(Query* q);
+  Query* data() const { return alive_.expired() ? nullptr : q_; }
+  operator Query*() const { return data(); }
+  Query* operator->() const { return data(); }
+  bool isNull() const { return data() == nullptr; }
+
+ private:
+  Query* q_ = nullptr;
+  std::weak_ptr<const int> alive_;
 };
 
 }  // namespace db

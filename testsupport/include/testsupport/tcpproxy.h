@@ -1,0 +1,33 @@
+#pragma once
+// A TCP proxy from a port of its own on 127.0.0.1 to a port there, for tests
+// of a network that stops answering: while dropping, every byte either way
+// is read and thrown away and the connections stay open, so nothing is
+// refused, reset or left unacknowledged. New connections are accepted then too.
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class TcpProxy {
+ public:
+  explicit TcpProxy(int targetPort);  // throws std::runtime_error
+  ~TcpProxy();
+  TcpProxy(const TcpProxy&) = delete;
+  TcpProxy& operator=(const TcpProxy&) = delete;
+
+  int port() const { return port_; }
+  void setDropping(bool on) { dropping_ = on; }
+
+ private:
+  void run();
+  int target_;
+  int listen_ = -1;
+  int port_ = 0;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> dropping_{false};
+  std::thread thread_;
+};
+
+}  // namespace testsupport
