@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "db/database.h"
@@ -16,7 +14,9 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/privatecluster.h"
+#include "testsupport/stationmapfile.h"
 #include "testsupport/testdb.h"
 #include "ui/seam.h"
 #include "ui/synchronize.h"
@@ -44,15 +44,9 @@ TEST(GeraEtiquetaTesteiraReconexao, OServidorReiniciadoNoMeioDaProducaoNaoDeixaC
       "NULL',"
       " '^XA^FD<<CAIXA>>^FS^XZ')");
   printersink::PrinterSink sink;
-  QTemporaryDir pasta;
-  const QString mapa = pasta.filePath("station-map.ini");
-  {
-    QFile f(mapa);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("ZEBRA1=" + sink.url() + "\n").toUtf8());
-  }
-  qputenv("KOVAR_STATION_MAP", mapa.toLocal8Bit());
-  qputenv("ClientName", "ESTRECON");
+  devtest::StationMapFile mapa;
+  mapa.set("ZEBRA1=" + sink.url() + "\n");
+  EnvGuard estacao("ClientName", QByteArray("ESTRECON"));
 
   // The host's connection, handed over as the host does.
   auto handle = tdb.connectAdmin();
@@ -124,8 +118,6 @@ TEST(GeraEtiquetaTesteiraReconexao, OServidorReiniciadoNoMeioDaProducaoNaoDeixaC
   q.Close();
   jobs.clear();
   frame::LibExit();
-  qunsetenv("KOVAR_STATION_MAP");
-  qunsetenv("ClientName");
 }
 
 }  // namespace
