@@ -42,8 +42,25 @@ class HandOver : public ::testing::Test {
   static void SetUpTestSuite() {
     tdb_ = new testsupport::TestDatabase;
     tdb_->createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    // What the weighing entry screens read when they open: the stock-control
+    // version, a line of the operator's, the station's scale and the
+    // weighing parameters.
+    tdb_->exec(QStringLiteral(
+        "INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);"
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA');"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);"
+        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, tipo_processo, "
+        "ativa) "
+        "VALUES (1, 'QUARTEIO', 1, 'T', 1);"
+        "INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (1, 'OPER1');"
+        "INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca) "
+        "VALUES (1, 1, 'HOSTTESTE', 'GENERICA');"
+        "INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira) "
+        "VALUES (1, 1, 1, 1);"));
+    qputenv("ClientName", "HOSTTESTE");
   }
   static void TearDownTestSuite() {
+    qunsetenv("ClientName");
     delete tdb_;
     tdb_ = nullptr;
   }
