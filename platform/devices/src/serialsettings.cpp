@@ -1,14 +1,15 @@
-#include <QSettings>
 #include <QStringList>
 
 #include "devices/serialport.h"
+#include "rtl/strings.h"
+#include "system/inifile.h"
 
 namespace devices {
 namespace {
 
 // "br9600" -> "9600", "prOdd" -> "Odd": values of older files carry a prefix.
 QString bare(QString v, const char* prefix) {
-  v = v.trimmed();
+  v = rtl::Trim(v);
   if (v.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) v = v.mid(static_cast<int>(qstrlen(prefix)));
   return v;
 }
@@ -93,20 +94,21 @@ QString toText(StopBits s) {
 
 std::optional<SerialSettings> SerialSettings::load(const QString& file, const QString& section,
                                                    const SerialSettings& base) {
-  QSettings ini(file, QSettings::IniFormat);
-  if (ini.status() != QSettings::NoError || !ini.childGroups().contains(section)) return std::nullopt;
+  const std::optional<sys::IniFile> ini = sys::IniFile::load(file);
+  if (!ini || !ini->hasSection(section)) return std::nullopt;
   SerialSettings s = base;
-  ini.beginGroup(section);
-  const auto text = [&](const char* key) { return ini.value(QLatin1String(key)).toString(); };
-  if (ini.contains(QStringLiteral("Port"))) s.port = text("Port").trimmed();
+  const auto text = [&](const char* key) {
+    return ini->value(section, QLatin1String(key)).value_or(QString());
+  };
+  if (const auto port = ini->value(section, QStringLiteral("Port"))) s.port = *port;
   readBaud(text("BaudRate"), s.baudRate);
   readDataBits(text("DataBits"), s.dataBits);
   readStopBits(text("StopBits"), s.stopBits);
   readParity(text("Parity"), s.parity);
   readFlow(text("FlowControl"), s.flowControl);
-  const QString dn = text("DiscardNull").trimmed();
-  if (!dn.isEmpty()) s.discardNull = dn == QLatin1String("1") || dn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-  ini.endGroup();
+  const QString dn = text("DiscardNull");
+  if (!dn.isEmpty())
+    s.discardNull = dn == QLatin1String("1") || dn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
   return s;
 }
 
@@ -115,18 +117,17 @@ std::optional<SerialSettings> SerialSettings::load(const QString& file, const QS
 }
 
 bool SerialSettings::save(const QString& file, const QString& section) const {
-  QSettings ini(file, QSettings::IniFormat);
-  ini.beginGroup(section);
-  ini.setValue(QStringLiteral("Port"), port);
-  ini.setValue(QStringLiteral("BaudRate"), QString::number(baudRate));
-  ini.setValue(QStringLiteral("DataBits"), QString::number(dataBits));
-  ini.setValue(QStringLiteral("StopBits"), toText(stopBits));
-  ini.setValue(QStringLiteral("Parity"), toText(parity));
-  ini.setValue(QStringLiteral("FlowControl"), toText(flowControl));
-  ini.setValue(QStringLiteral("DiscardNull"), discardNull ? QStringLiteral("1") : QStringLiteral("0"));
-  ini.endGroup();
-  ini.sync();
-  return ini.status() == QSettings::NoError;
+  std::optional<sys::IniFile> ini = sys::IniFile::load(file);
+  if (!ini) return false;
+  ini->setValue(section, QStringLiteral("Port"), port);
+  ini->setValue(section, QStringLiteral("BaudRate"), QString::number(baudRate));
+  ini->setValue(section, QStringLiteral("DataBits"), QString::number(dataBits));
+  ini->setValue(section, QStringLiteral("StopBits"), toText(stopBits));
+  ini->setValue(section, QStringLiteral("Parity"), toText(parity));
+  ini->setValue(section, QStringLiteral("FlowControl"), toText(flowControl));
+  ini->setValue(section, QStringLiteral("DiscardNull"),
+                discardNull ? QStringLiteral("1") : QStringLiteral("0"));
+  return ini->save(file);
 }
 
 }  // namespace devices

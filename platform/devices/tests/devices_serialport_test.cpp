@@ -263,6 +263,59 @@ TEST(SerialSettings, RoundTripKeepsEverySetting) {
                    .has_value());
 }
 
+// A file as the Windows stations leave it: CR LF, a comma decimal, a section
+// written in lower case, a comment, a backslash path of another program.
+TEST(SerialSettings, AWindowsStationsFileIsReadAndSavedKeepingItsOtherLines) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("PORT.INI"));
+  const QByteArray antes =
+      "; settings of the scale port\r\n"
+      "[comportbalanca]\r\n"
+      "port = COM3\r\n"
+      "BaudRate=4800\r\n"
+      "STOPBITS=1,5\r\n"
+      "Parity=Even\r\n"
+      "Extra=kept, as is\r\n"
+      "\r\n"
+      "[Sons]\r\n"
+      "Ok=C:\\Work\\Ok.wav\r\n"
+      "Erro=\"C:\\Work\\Erro, 2.wav\"\r\n";
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(antes);
+  f.close();
+
+  const auto lidas = SerialSettings::load(file, QStringLiteral("ComPortBalanca"));
+  ASSERT_TRUE(lidas);
+  EXPECT_EQ(lidas->port, QStringLiteral("COM3"));
+  EXPECT_EQ(lidas->baudRate, 4800);
+  EXPECT_EQ(lidas->stopBits, StopBits::OneAndHalf);
+  EXPECT_EQ(lidas->parity, Parity::Even);
+
+  SerialSettings novas = *lidas;
+  novas.port = QStringLiteral("COM5");
+  novas.stopBits = StopBits::Two;
+  ASSERT_TRUE(novas.save(file, QStringLiteral("ComPortBalanca")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray depois = f.readAll();
+  f.close();
+  EXPECT_EQ(depois, QByteArray("; settings of the scale port\r\n"
+                               "[comportbalanca]\r\n"
+                               "port=COM5\r\n"
+                               "BaudRate=4800\r\n"
+                               "STOPBITS=2\r\n"
+                               "Parity=Even\r\n"
+                               "Extra=kept, as is\r\n"
+                               "DataBits=8\r\n"
+                               "FlowControl=None\r\n"
+                               "DiscardNull=0\r\n"
+                               "\r\n"
+                               "[Sons]\r\n"
+                               "Ok=C:\\Work\\Ok.wav\r\n"
+                               "Erro=\"C:\\Work\\Erro, 2.wav\"\r\n"));
+  EXPECT_EQ(SerialSettings::load(file, QStringLiteral("COMPORTBALANCA")), novas);
+}
+
 TEST(SerialSettings, OlderSpellingsAreReadAndUnknownValuesKeepTheBase) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("PORT.INI"));

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include "rtl/strings.h"
+#include "system/codepage.h"
 #include "system/paths.h"
 
 namespace printing {
@@ -67,30 +69,46 @@ StationMap StationMap::load() { return fromFile(defaultPath()); }
 StationMap StationMap::fromFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
-  return fromText(QString::fromUtf8(f.readAll()));
+  return fromIni(sys::IniFile::fromBytes(f.readAll()));
 }
 
 StationMap StationMap::fromText(const QString& text) {
+  return fromIni(sys::IniFile::fromBytes(text.toUtf8()));
+}
+
+StationMap StationMap::fromIni(const sys::IniFile& ini) {
   StationMap m;
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (const QString& rawLine : lines) {
-    const QString line = rawLine.trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')) ||
-        line.startsWith(QLatin1Char('[')))
-      continue;
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq <= 0) continue;
-    m.entries_.emplace_back(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+  const QStringList sections = ini.sections();
+  for (const QString& section : sections) {
+    const bool station = section.compare(QLatin1String(kStationSection), Qt::CaseInsensitive) == 0;
+    const QStringList keys = ini.keys(section);
+    for (const QString& key : keys) {
+      if (key.startsWith(QLatin1Char('#'))) continue;
+      (station ? m.settings_ : m.entries_).emplace_back(key, ini.value(section, key).value_or(QString()));
+    }
   }
   return m;
 }
 
-std::optional<QString> StationMap::value(const QString& name) const {
-  const QString key = name.trimmed();
+namespace {
+
+std::optional<QString> firstOf(const std::vector<std::pair<QString, QString>>& entries, const QString& name) {
+  const QString key = rtl::Trim(name);
   if (key.isEmpty()) return std::nullopt;
-  for (const auto& [k, v] : entries_)
+  for (const auto& [k, v] : entries)
     if (k.compare(key, Qt::CaseInsensitive) == 0) return v;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> StationMap::value(const QString& name) const { return firstOf(entries_, name); }
+
+std::optional<QString> StationMap::setting(const QString& name) const { return firstOf(settings_, name); }
+
+QString StationMap::printCodePage() const {
+  const QString page = setting(QStringLiteral("CodePage")).value_or(QString());
+  return page.isEmpty() ? QString::fromLatin1(sys::kStationCodePage) : page;
 }
 
 std::optional<PortTarget> StationMap::target(const QString& name) const {

@@ -69,6 +69,22 @@ TEST(StationMap, NamesIgnoreCaseFirstLineWinsCommentsSkipped) {
   EXPECT_FALSE(m.target("/dev/ttyUSB0").has_value()) << "a path is not a name";
 }
 
+TEST(StationMap, TheStationSectionHoldsSettingsNotPorts) {
+  const auto m = StationMap::fromText(
+      "ZEBRA1=tcp://127.0.0.1:9100\n"
+      "[station]\n"
+      "codepage = cp850\n"
+      "LPT1=/dev/usb/lp0\n"
+      "[more]\n"
+      "LPT2=/dev/usb/lp1\n");
+  EXPECT_EQ(m.printCodePage(), "cp850");
+  EXPECT_FALSE(m.target("LPT1").has_value()) << "a setting is not a port";
+  EXPECT_EQ(m.target("lpt2")->path, "/dev/usb/lp1");
+  EXPECT_EQ(m.target("ZEBRA1")->port, 9100);
+  EXPECT_EQ(StationMap::fromText("ZEBRA1=tcp://127.0.0.1:9100\n").printCodePage(), "windows-1252");
+  EXPECT_EQ(StationMap::fromText("[Station]\nCodePage=\n").printCodePage(), "windows-1252");
+}
+
 TEST(StationMap, LoadsTheFileNamedByTheEnvironment) {
   QTemporaryDir dir;
   const QString path = dir.filePath("map.ini");
