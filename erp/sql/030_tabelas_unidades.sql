@@ -236,8 +236,8 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.lote_entrada (
   id_motivo_estorno numeric(10),
   data_estorno timestamp(0),
   usuario_estorno varchar(128),
-  data_etiqueta timestamp(0) DEFAULT LOCALTIMESTAMP(0),
-  data_criacao timestamp(0) DEFAULT LOCALTIMESTAMP(0),
+  data_etiqueta timestamp(0) DEFAULT clock_timestamp()::timestamp(0),
+  data_criacao timestamp(0) DEFAULT clock_timestamp()::timestamp(0),
   usuario_criacao varchar(128) DEFAULT user
 );
 CREATE INDEX IF NOT EXISTS lote_entrada_numero_caixa_ix ON kovar_pcp.lote_entrada (numero_caixa);

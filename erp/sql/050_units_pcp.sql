@@ -36,18 +36,17 @@ $$;
 -- KOVAR_PCP.PKG_LINHA_PRODUCAO.visualizaOpTurno: 1 when the order may be
 -- produced now (its shift holds the current time), 0 outside the shift, null
 -- when the order has no shift (callers count null as 1).
-CREATE OR REPLACE FUNCTION pkg_linha_producao.visualizaoptturno(
+CREATE OR REPLACE FUNCTION pkg_linha_producao.visualizaopturno(
   p_id_tabela_pcp numeric, p_id_linha_producao numeric, p_tipo text)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql VOLATILE AS $$
   SELECT CASE
            WHEN tu.id_turno IS NULL THEN NULL
            WHEN tu.hora_inicio <= tu.hora_fim
-             THEN CASE WHEN to_char(LOCALTIMESTAMP, 'HH24:MI') >= tu.hora_inicio
-                        AND to_char(LOCALTIMESTAMP, 'HH24:MI') < tu.hora_fim THEN 1 ELSE 0 END
-           ELSE CASE WHEN to_char(LOCALTIMESTAMP, 'HH24:MI') >= tu.hora_inicio
-                       OR to_char(LOCALTIMESTAMP, 'HH24:MI') < tu.hora_fim THEN 1 ELSE 0 END
+             THEN CASE WHEN a.agora >= tu.hora_inicio AND a.agora < tu.hora_fim THEN 1 ELSE 0 END
+           ELSE CASE WHEN a.agora >= tu.hora_inicio OR a.agora < tu.hora_fim THEN 1 ELSE 0 END
          END::numeric
-    FROM kovar_pcp.tabela_pcp t
+    FROM (SELECT to_char(clock_timestamp(), 'HH24:MI') AS agora) a
+   CROSS JOIN kovar_pcp.tabela_pcp t
     LEFT JOIN kovar_pcp.turno tu ON tu.id_turno = t.id_turno
    WHERE t.id_tabela_pcp = p_id_tabela_pcp
 $$;
@@ -58,7 +57,7 @@ CREATE OR REPLACE PROCEDURE pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pc
 LANGUAGE plpgsql AS $$
 BEGIN
   UPDATE kovar_pcp.tabela_pcp t
-     SET situacao = 'C', data_encerramento = LOCALTIMESTAMP(0), usuario_encerramento = user
+     SET situacao = 'C', data_encerramento = clock_timestamp()::timestamp(0), usuario_encerramento = user
    WHERE t.id_tabela_pcp = p_id_tabela_pcp
      AND t.situacao IS DISTINCT FROM 'C'
      AND EXISTS (SELECT 1 FROM kovar_pcp.item_tabela_pcp i WHERE i.id_tabela_pcp = t.id_tabela_pcp)
@@ -204,7 +203,7 @@ BEGIN
     RETURN;
   END IF;
   UPDATE kovar_pcp.lote_entrada
-     SET estorno = 1, id_motivo_estorno = p_id_motivo, data_estorno = LOCALTIMESTAMP(0),
+     SET estorno = 1, id_motivo_estorno = p_id_motivo, data_estorno = clock_timestamp()::timestamp(0),
          usuario_estorno = user, id_pallet = NULL
    WHERE id_lote_entrada = l.id_lote_entrada;
   CALL pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, l.sequencial_produto,

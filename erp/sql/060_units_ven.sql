@@ -4,7 +4,7 @@
 CREATE OR REPLACE PROCEDURE pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric)
 LANGUAGE plpgsql AS $$
 BEGIN
-  UPDATE kovar_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0) WHERE id_layout_exp = p_id_layout_exp;
+  UPDATE kovar_ven.layout_exp SET data_utilizacao = clock_timestamp()::timestamp(0) WHERE id_layout_exp = p_id_layout_exp;
 END $$;
 
 -- KOVAR_VEN.PESO_BRUTO_PRODUTO(product, net weight[, pieces, boxes, box tare]):

@@ -40,7 +40,7 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.segunda_via (
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS id_lote_entrada numeric(12);
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS id_motivo_segunda_via numeric(10);
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS estacao varchar(100);
-ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS data_criacao timestamp(0) DEFAULT LOCALTIMESTAMP(0);
+ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS data_criacao timestamp(0) DEFAULT clock_timestamp()::timestamp(0);
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS usuario_criacao varchar(128) DEFAULT user;
 CREATE INDEX IF NOT EXISTS segunda_via_lote_entrada_ix ON kovar_pcp.segunda_via (id_lote_entrada);
 

@@ -2,9 +2,11 @@
 // pass (as bind parameters) and the result or effect they rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,17 +161,17 @@ const std::vector<UnitCase> kCases = {
     // KOVAR_PCP.PKG_LINHA_PRODUCAO
     {"visualizaOpTurno of an order without shift is null",
      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao) VALUES (40, 1)", {},
-     {"SELECT pkg_linha_producao.visualizaoptturno($1, $2, 'I')", {"40", "1"}}, {kNull}},
+     {"SELECT pkg_linha_producao.visualizaopturno($1, $2, 'I')", {"40", "1"}}, {kNull}},
     {"visualizaOpTurno inside the order's shift",
      "INSERT INTO kovar_pcp.turno VALUES (1, 'T1', to_char(LOCALTIMESTAMP - interval '1 hour', 'HH24:MI'),"
      "                                   to_char(LOCALTIMESTAMP + interval '1 hour', 'HH24:MI'));"
      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao, id_turno) VALUES (41, 1, 1)",
-     {}, {"SELECT pkg_linha_producao.visualizaoptturno($1, $2, 'I')", {"41", "1"}}, {"1"}},
+     {}, {"SELECT pkg_linha_producao.visualizaopturno($1, $2, 'I')", {"41", "1"}}, {"1"}},
     {"visualizaOpTurno outside the order's shift",
      "INSERT INTO kovar_pcp.turno VALUES (2, 'T2', to_char(LOCALTIMESTAMP + interval '1 hour', 'HH24:MI'),"
      "                                   to_char(LOCALTIMESTAMP + interval '2 hour', 'HH24:MI'));"
      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao, id_turno) VALUES (42, 1, 2)",
-     {}, {"SELECT pkg_linha_producao.visualizaoptturno($1, $2, 'I')", {"42", "1"}}, {"0"}},
+     {}, {"SELECT pkg_linha_producao.visualizaopturno($1, $2, 'I')", {"42", "1"}}, {"0"}},
 
     // KOVAR_PCP.pkg_tabela_pcp
     {"encerra_ordem_producao keeps an order with an open item",
@@ -315,6 +317,128 @@ const std::vector<UnitCase> kCases = {
     {"peso_bruto_produto of an unknown product is null", "", {},
      {"SELECT kovar_ven.peso_bruto_produto($1, $2)", {"999", "5"}}, {kNull}},
 };
+
+// ---- the units by the names their callers write ------------------------------
+
+// Each unit as the callers name it (owner, package when there is one, unit;
+// unquoted, so the server folds the case) and a call with arguments of the
+// kinds they pass.
+struct UnitName {
+  const char* name;
+  bool procedure;  // CALL; else a function, selected
+  const char* args;
+};
+
+const UnitName kUnitNames[] = {
+    {"KOVAR.SET_NLS_PARAMETERS", true, ""},
+    {"KOVAR.PKG_KOVAR.SET_EMPRESA", true, "1"},
+    {"KOVAR.PKG_KOVAR.Get_Empresa", false, ""},
+    {"KOVAR.pkg_erro.MENSAGEM_PKG", false, "'ORA-00001: unique constraint violated'"},
+    {"KOVAR.pkg_erro.mensagem_erro", false, "'ORA-00001: unique constraint violated'"},
+    {"KOVAR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia", true, ""},
+    {"KOVAR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia", true, ""},
+    {"KOVAR_VEN.pkg_layout_exp.setar_data_utilizacao", true, "10"},
+    {"KOVAR_PCP.pkg_parametro_balanca_item.setar_porta_serial_balanca", true, "20, 'COM3'"},
+    {"KOVAR_PCP.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp", false, "30"},
+    {"KOVAR_PCP.pkg_conta_corrente_lote.incluir", true,
+     "70, NULL, NULL, NULL, NULL, NULL, 1, 3, '000070', '01/12/2026', 10.5, 70, 1, 'PRD', NULL, 'S', 0"},
+    {"KOVAR_PCP.pkg_lote_entrada.v_cancelando_impressao", false, ""},
+    {"KOVAR_PCP.pkg_lote_entrada.v_motivo_nao_impressao", false, ""},
+    {"KOVAR_PCP.PKG_LOTE_ENTRADA.APAGAR_PROCESSOS_FABRICACAO", true, "80"},
+    {"KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA", true, "81, 1"},
+    {"KOVAR_PCP.PKG_PALLET.ALOCAR_PALLET", true, "1, 1, 1"},
+    {"KOVAR_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET", true, "1, 1, 90"},
+    {"KOVAR_PCP.pkg_tabela_pcp.encerra_ordem_producao", true, "50"},
+    {"KOVAR_PCP.PKG_LINHA_PRODUCAO.visualizaOpTurno", false, "40, 1, 'I'"},
+    {"KOVAR_VEN.PESO_BRUTO_PRODUTO", false, "1, 0, 6, 1, 0"},
+    {"KOVAR.PERMISSAO_EMPRESA", false, "1"},
+};
+
+// A package is a schema of its own (KOVAR_PCP.PKG_PALLET.ALOCAR_PALLET is
+// pkg_pallet.alocar_pallet); a unit outside a package keeps its owner.
+std::string serverUnitName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (std::count(name.begin(), name.end(), '.') == 2) name.erase(0, name.find('.') + 1);
+  return name;
+}
+
+TEST(StoredUnitNames, EachUnitIsCallableByTheNameItsCallersWrite) {
+  testsupport::TestDatabase db;
+  db.createLoginRole("ERPUNIT2", "unit-pw-2");
+  db.exec(kCommonData);
+  db.exec(
+      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (10, 'L10', 1);"
+      "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, porta) VALUES (20, 'COM1');"
+      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao) VALUES (30, 1), (40, 1), (50, 1)");
+  PgSession s(db.params("ERPUNIT2", "unit-pw-2"));
+  for (const UnitName& u : kUnitNames) {
+    const std::string sql =
+        std::string(u.procedure ? "CALL " : "SELECT ") + serverUnitName(u.name) + "(" + u.args + ")";
+    s.exec("BEGIN");  // each call leaves nothing behind for the next
+    try {
+      s.exec(sql);
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << u.name << ": " << sql << ": " << e.what();
+    }
+    s.exec("ROLLBACK");
+  }
+}
+
+// ---- the server's date inside a transaction ------------------------------------
+
+// What the units and the tables' defaults stamp as the server's current date is
+// the time of the statement, not the start of the transaction around it.
+TEST(ServerDate, StampsWrittenInsideATransactionAreTheTimeOfTheStatement) {
+  testsupport::TestDatabase db;
+  db.createLoginRole("ERPUNIT3", "unit-pw-3");
+  db.exec(kCommonData);
+  db.exec(
+      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (10, 'L10', 1);"
+      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, situacao) VALUES (51, 'A');"
+      "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao) VALUES (511, 51, "
+      "'C');"
+      "UPDATE kovar.config_kovar SET utiliza_wf_producao = 0");
+  struct Stamp {
+    const char* what;
+    const char* write;
+    const char* stamp;  // the written date
+  };
+  const Stamp stamps[] = {
+      {"box defaults",
+       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (75, '000075')",
+       "SELECT least(data_etiqueta, data_criacao) FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 75"},
+      {"second copy default", "INSERT INTO kovar_pcp.segunda_via (id_lote_entrada) VALUES (75)",
+       "SELECT data_criacao FROM kovar_pcp.segunda_via WHERE id_lote_entrada = 75"},
+      {"setar_data_utilizacao", "CALL pkg_layout_exp.setar_data_utilizacao(10)",
+       "SELECT data_utilizacao FROM kovar_ven.layout_exp WHERE id_layout_exp = 10"},
+      {"encerra_ordem_producao", "CALL pkg_tabela_pcp.encerra_ordem_producao(51)",
+       "SELECT data_encerramento FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 51"},
+      {"estorna_lote_entrada", "CALL pkg_lote_entrada.estorna_lote_entrada(81, 1)",
+       "SELECT least(l.data_estorno, c.data_criacao) FROM kovar_pcp.lote_entrada l"
+       "  JOIN kovar_pcp.conta_corrente_lote c USING (id_lote_entrada) WHERE l.id_lote_entrada = 81"},
+      {"undone label",
+       "CALL pkg_lote_entrada.set_v_cancelando_impressao(1);"
+       "CALL pkg_lote_entrada.set_v_motivo_nao_impressao('04-Falha na impressão');"
+       "DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 72;"
+       "CALL pkg_lote_entrada.set_v_cancelando_impressao(0)",
+       "SELECT data_criacao FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = 72"},
+  };
+  PgSession s(db.params("ERPUNIT3", "unit-pw-3"));
+  s.exec("BEGIN");
+  // The clock moves on past the transaction's start, whose second the stamps
+  // would otherwise carry.
+  s.exec("SELECT pg_sleep(1.2)");
+  for (const Stamp& st : stamps) {
+    std::istringstream statements(st.write);
+    for (std::string one; std::getline(statements, one, ';');) ASSERT_NO_THROW(s.exec(one)) << st.what;
+    EXPECT_EQ(s.scalar(std::string("SELECT (") + st.stamp +
+                       ") >= transaction_timestamp()::timestamp + interval '0.6 second'"),
+              Value("t"))
+        << st.what << ": " << s.scalar(st.stamp).value_or("NULL");
+  }
+  s.exec("ROLLBACK");
+}
 
 class StoredUnits : public ::testing::TestWithParam<UnitCase> {
  protected:

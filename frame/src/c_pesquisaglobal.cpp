@@ -143,7 +143,7 @@ void OrdenaGridPorColuna(ui::DBGrid* grid, int Column) {
       if (db::Param* p = q->FindParam(nome)) p->setValue(valor);
   };
   const QStringList anterior = q->SQL();
-  const QString campo = ui::serverColumnName(grid->fieldName(Column));
+  const QString campo = grid->serverFieldName(Column);
   try {
     q->Close();
     q->setSQL(OrdenaSqlPorColuna(q->text(), campo));
@@ -162,6 +162,8 @@ void OrdenaGridPorColuna(ui::DBGrid* grid, int Column) {
       grid->refresh();
       throw;
     }
+    grid->refresh();
+    rtl::Abort();  // the operator has read why: the action stops here
   }
   grid->refresh();
 }

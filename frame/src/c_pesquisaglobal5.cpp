@@ -54,6 +54,20 @@ int ultimaLinhaCom(const QStringList& sql, const QString& marca) {
   return -1;
 }
 
+// The caller names the order column as the grid shows it; the statement must
+// name it as the server spelled it (a quoted alias as written, an unquoted
+// name folded), which only the statement's own columns tell. A name that is
+// none of them goes as given, and the server says what is wrong.
+QString nomeNoServidor(db::Database& banco, const QStringList& sql, const QString& campo) {
+  db::Query colunas(banco);
+  colunas.SQL() = sql;
+  colunas.add(QStringLiteral("LIMIT 0"));
+  colunas.Open();
+  for (int i = 0; i < colunas.FieldCount(); ++i)
+    if (colunas.fieldName(i) == campo) return colunas.serverFieldName(i);
+  return campo;
+}
+
 bool ehRowId(const QString& campo) { return campo.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -159,7 +173,8 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
   while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
   sql << linhas << QStringLiteral(") PESQUISA") << marcaWhere << marcaOrder;
   if (!rtl::Trim(OrderField).isEmpty())
-    sql << QStringLiteral("ORDER BY ") + ui::quotedIdentifier(ui::serverColumnName(rtl::Trim(OrderField)));
+    sql << QStringLiteral("ORDER BY ") +
+               ui::quotedIdentifier(nomeNoServidor(q.database(), sql, rtl::Trim(OrderField)));
   q.SQL() = sql;
 
   // Closed on every way out, so the grid never keeps rows of a past search;
@@ -180,8 +195,7 @@ rtl::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int D
   Panel1->setVisible(palavra);
   Localizar1->setEnabled(palavra);
   if (palavra) {
-    ComboBox1->clear();
-    for (int i = 0; i < q.FieldCount(); ++i) ComboBox1->addItem(q.fieldName(i));
+    frame::CarregaCampos(ComboBox1, q);
     ComboBox1->setCurrentIndex(DefaultField >= 1 && DefaultField <= ComboBox1->count() ? DefaultField - 1
                                                                                        : 0);
     for (int i = ComboBox1->count() - 1; i >= 0; --i)
@@ -210,7 +224,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
   db::Query& q = *query_;
   const QString nome = nomeParametro();
   const frame::CondicaoPesquisa condicao =
-      frame::MontaCondicaoPesquisa(ComboBox1->currentText(), ComboBox2->currentText(),
+      frame::MontaCondicaoPesquisa(frame::CampoEscolhido(ComboBox1), ComboBox2->currentText(),
                                    RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
                                    : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
                                                                  : frame::CaixaPesquisa::Identico,

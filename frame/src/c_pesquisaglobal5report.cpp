@@ -202,7 +202,11 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
   if (ativo.isEmpty() && atual_.Sql.contains(QLatin1String("ATIVO"), Qt::CaseInsensitive))
     ativo = QStringLiteral("ATIVO");
   campoAtivo_.clear();
-  if (!ativo.isEmpty() && q.fieldIndex(ativo) >= 0) campoAtivo_ = q.fieldName(q.fieldIndex(ativo));
+  campoAtivoServidor_.clear();
+  if (!ativo.isEmpty() && q.fieldIndex(ativo) >= 0) {
+    campoAtivo_ = q.fieldName(q.fieldIndex(ativo));
+    campoAtivoServidor_ = q.serverFieldName(q.fieldIndex(ativo));
+  }
 
   const bool palavra = atual_.Style == pgWordSearch;
   mostraNaBarra(ToolBar1, B_Localiza, palavra);
@@ -212,8 +216,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
   ComboBox2->setVisible(palavra);
   for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) r->setVisible(palavra);
   Localizar1->setEnabled(true);
-  ComboBox1->clear();
-  for (int i = 0; i < q.FieldCount(); ++i) ComboBox1->addItem(q.fieldName(i));
+  frame::CarregaCampos(ComboBox1, q);
   const int campo = int(atual_.DefaultField.toDouble());
   ComboBox1->setCurrentIndex(campo >= 1 && campo <= ComboBox1->count() ? campo - 1 : 0);
   for (int i = ComboBox1->count() - 1; i >= 0; --i)
@@ -265,13 +268,13 @@ void TF_PesquisaGlobal5Report::pesquisa(bool confirmaUnica) {
     const auto caixa = RadioMaiuscula->isChecked()   ? frame::CaixaPesquisa::Maiusculas
                        : RadioMinuscula->isChecked() ? frame::CaixaPesquisa::Minusculas
                                                      : frame::CaixaPesquisa::Identico;
-    const auto c = frame::MontaCondicaoPesquisa(ComboBox1->currentText(), ComboBox2->currentText(), caixa,
-                                                Word_Search->text(), nome);
+    const auto c = frame::MontaCondicaoPesquisa(frame::CampoEscolhido(ComboBox1), ComboBox2->currentText(),
+                                                caixa, Word_Search->text(), nome);
     condicoes << c.texto;
     valor = c.valor;
   }
   if (!campoAtivo_.isEmpty() && CheckAtivos->isChecked() != CheckInativos->isChecked())
-    condicoes << ui::quotedIdentifier(ui::serverColumnName(campoAtivo_)) +
+    condicoes << ui::quotedIdentifier(campoAtivoServidor_) +
                      (CheckAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
   const QString linha =
       condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "));

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -18,7 +19,7 @@ namespace frame {
 
 CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comparacao, CaixaPesquisa caixa,
                                        const QString& palavra, const QString& parametro) {
-  const QString coluna = ui::quotedIdentifier(ui::serverColumnName(campo));
+  const QString coluna = ui::quotedIdentifier(campo);
   const QString marcador = QLatin1Char(':') + parametro;
   // Throws for an unknown comparison before anything is built.
   const QString valor = TF_PesquisaGlobal5::ValorPredicado(comparacao, palavra);
@@ -35,6 +36,13 @@ CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comp
   }
   return {expressao + QLatin1Char(' ') + TF_PesquisaGlobal5::Predicado(comparacao, lado), valor};
 }
+
+void CarregaCampos(QComboBox* campos, const db::Query& q) {
+  campos->clear();
+  for (int i = 0; i < q.FieldCount(); ++i) campos->addItem(q.fieldName(i), q.serverFieldName(i));
+}
+
+QString CampoEscolhido(const QComboBox* campos) { return campos->currentData().toString(); }
 
 db::Query& QueryDoDialogo(std::unique_ptr<db::Query>& query, QPointer<TDataModule_Library>& dados,
                           ui::DBGrid* grid) {

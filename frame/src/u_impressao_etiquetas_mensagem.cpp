@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/guard.h"
+#include "ui/label.h"
 
 TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
 
@@ -44,7 +45,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : u
   Panel1->setCaptionColor(cor);
   layout->addWidget(Panel1);
   auto* dentro = static_cast<QVBoxLayout*>(Panel1->layout());
-  Label1 = new QLabel(Panel1);
+  Label1 = new ui::Label(Panel1);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   Label1->setWordWrap(true);

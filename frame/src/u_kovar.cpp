@@ -68,7 +68,7 @@ QString NomeEmpresa(double codigo) {
 
 rtl::DateTime DataHoraServidor() {
   auto q = novaQuery();
-  q->add(QStringLiteral("SELECT LOCALTIMESTAMP(0) \"Data\" FROM DUAL"));
+  q->add(QStringLiteral("SELECT clock_timestamp()::timestamp(0) \"Data\" FROM DUAL"));
   q->Open();
   const rtl::DateTime servidor = q->FieldByName(QStringLiteral("Data")).AsDateTime();
   // A test clock moves the server with the station (0 outside tests).
@@ -163,11 +163,15 @@ QString NomeTerminal() {
 
 namespace {
 
-// The controls whose Enabled follows the switch (a plain edit box is made
-// read-only instead). They are leaves here: their inner widgets (a spin box's
-// line edit, a grid's viewport) are the control's own business.
+// A plain edit box, made read-only instead of disabled. An edit control of
+// its own kind (the numeric edit) derives from it but is no plain edit box.
+bool ehEditSimples(const QWidget* w) { return w->metaObject() == &QLineEdit::staticMetaObject; }
+
+// The controls whose Enabled follows the switch. They are leaves here: their
+// inner widgets (a spin box's line edit, a grid's viewport) are the control's
+// own business.
 bool segueHabilita(QWidget* w) {
-  return qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
          qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPushButton*>(w) ||
          qobject_cast<QToolButton*>(w) || frame::isRadioGroup(w) || qobject_cast<QCheckBox*>(w) ||
          qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
@@ -180,8 +184,8 @@ void HabilitaControles(QWidget* container, bool habilita) {
   const auto filhos = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (QWidget* w : filhos) {
     if (w->isWindow()) continue;
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-      edit->setReadOnly(!habilita);
+    if (ehEditSimples(w)) {
+      static_cast<QLineEdit*>(w)->setReadOnly(!habilita);
     } else if (segueHabilita(w)) {
       w->setEnabled(habilita);
     } else {

@@ -8,6 +8,7 @@
 #include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 
 TF_Mensagem* F_Mensagem = nullptr;
 
@@ -55,7 +56,7 @@ TF_Mensagem::TF_Mensagem(QWidget* owner) : ui::Form(owner) {
   pnlMsgLinhas->setFrameStyle(QFrame::Panel | QFrame::Raised);
   ui::setBackground(pnlMsgLinhas, palette().color(QPalette::Window));
   auto* linhas = new QVBoxLayout(pnlMsgLinhas);
-  lblPnlMsg = new QLabel(pnlMsgLinhas);
+  lblPnlMsg = new ui::Label(pnlMsgLinhas);
   lblPnlMsg->setObjectName(QStringLiteral("lblPnlMsg"));
   lblPnlMsg->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   lblPnlMsg->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 #include "ui/synchronize.h"
 
 TF_MensagemPadrao* F_MensagemPadrao = nullptr;
@@ -24,7 +25,7 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* owner) : ui::Form(owner) {
   pnlMsg->setBevel(ui::Panel::Bevel::Lowered);
   layout->addWidget(pnlMsg);
   auto* dentro = pnlMsg->layout();
-  lblMsg = new QLabel(pnlMsg);
+  lblMsg = new ui::Label(pnlMsg);
   lblMsg->setObjectName(QStringLiteral("lblMsg"));
   lblMsg->setAlignment(Qt::AlignCenter);
   lblMsg->setWordWrap(true);

@@ -15,6 +15,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -66,7 +67,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   cxGrid1DBTableView1 = new TInconsistenciaModel(cxGrid1);
   cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
   cxGrid1->setModel(cxGrid1DBTableView1);
-  lblRodape = new QLabel(clientArea());
+  lblRodape = new ui::Label(clientArea());
   lblRodape->setObjectName(QStringLiteral("lblRodape"));
   layout->addWidget(cxGrid1, 1);
   layout->addWidget(lblRodape);

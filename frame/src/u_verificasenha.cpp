@@ -7,6 +7,7 @@
 
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
+#include "ui/label.h"
 #include "ui/messages.h"
 
 TF_VerificaSenha* F_VerificaSenha = nullptr;
@@ -65,11 +66,11 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* owner)
   Query1->add(QStringLiteral("SELECT /*PRG #4760*/ * FROM DUAL"));
 
   auto* grade = new QGridLayout(clientArea());
-  Label1 = new QLabel(QStringLiteral("Digite o nome do usuário e a senha"), clientArea());
+  Label1 = new ui::Label(QStringLiteral("Digite o nome do usuário e a senha"), clientArea());
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(QStringLiteral("Usuário"), clientArea());
+  Label2 = new ui::Label(QStringLiteral("Usuário"), clientArea());
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(QStringLiteral("Senha"), clientArea());
+  Label3 = new ui::Label(QStringLiteral("Senha"), clientArea());
   Label3->setObjectName(QStringLiteral("Label3"));
   Usuario = new QLineEdit(clientArea());
   Usuario->setObjectName(QStringLiteral("Usuario"));

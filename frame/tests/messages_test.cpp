@@ -19,6 +19,7 @@
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
 #include "ui/application.h"
+#include "ui/label.h"
 #include "ui/seam.h"
 #include "ui/synchronize.h"
 
@@ -204,6 +205,50 @@ TEST(Mensagem, BlankCaptionShowsTheMultiLinePanelAndMostrarMensagem) {
   EXPECT_EQ(shown[0].text, QStringLiteral("Balança desconectada.\nVerifique o cabo."));
   EXPECT_EQ(shown[0].fontSize, 16);
   EXPECT_EQ(shown[0].result, ui::mrOk);
+}
+
+// What the shop-floor forms show (a scanned label, a database message) is
+// plain text: the forms' text labels are the platform's plain-text label.
+TEST(TextosDasMensagens, MarkupIsShownAsWritten) {
+  Estacao estacao(false);
+  const QString texto = QStringLiteral("Etiqueta <b>R123</b> <img src=\"/tmp/x.png\"> lida");
+  const auto comoEscrito = [&texto](QLabel* l, const char* nome) {
+    ASSERT_NE(l, nullptr) << nome;
+    EXPECT_NE(dynamic_cast<ui::Label*>(l), nullptr) << nome;
+    EXPECT_EQ(l->textFormat(), Qt::PlainText) << nome;
+    EXPECT_EQ(l->text(), texto) << nome;
+  };
+  {
+    ui::seam::Scope scope(false);
+    QObject ctx;
+    quandoAbrir(&ctx, [&](ui::Form* f) {
+      comoEscrito(f->findChild<QLabel*>(QStringLiteral("lblMsg")), "TF_MensagemPadrao");
+      tecla(f, Qt::Key_Return);
+    });
+    MostrarMensagemPadrao(texto, 14, false);
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_EQ(scope.shown()[0].text, texto);
+  }
+  {
+    ui::seam::Scope scope(false);
+    QObject ctx;
+    quandoAbrir(&ctx, [&](ui::Form* f) {
+      comoEscrito(f->findChild<QLabel*>(QStringLiteral("lblPnlMsg")), "TF_Mensagem.lblPnlMsg");
+      tecla(f, Qt::Key_F5);
+    });
+    MostrarMensagem(texto, 16);
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_EQ(scope.shown()[0].text, texto);
+  }
+  QWidget tela;
+  TF_Mensagem mensagem(&tela);
+  mensagem.Panel1->setCaption(texto);
+  comoEscrito(mensagem.Panel1->captionLabel(), "TF_Mensagem.Panel1");
+  TF_ImpressaoEtiquetasMensagem* msg = TF_ImpressaoEtiquetasMensagem::Cria(&tela);
+  msg->Panel1->setCaption(texto);
+  msg->Label1->setText(texto);
+  comoEscrito(msg->Panel1->captionLabel(), "TF_ImpressaoEtiquetasMensagem.Panel1");
+  comoEscrito(msg->Label1, "TF_ImpressaoEtiquetasMensagem.Label1");
 }
 
 TEST(ImpressaoEtiquetasMensagem, ButtonsEscAndResultado) {

@@ -490,6 +490,61 @@ TEST_F(PesquisaGlobal5, AColumnNameWithADoubleQuoteIsQuotedWithTheQuoteDoubled) 
   EXPECT_EQ(v, rtl::Variant(3));
 }
 
+// Columns named by quoted upper-case aliases beside an unquoted one: each is
+// sorted and searched by the name the statement gives it.
+TEST_F(PesquisaGlobal5, QuotedUpperCaseAliasesAndFoldedNamesAreSortedAndSearched) {
+  const QString sql = QStringLiteral(
+      "SELECT cod AS \"CODIGO\", nome AS \"NOME\", sigla FROM (VALUES (3, 'abd', 'z'), (1, 'ABC', 'y'),"
+      " (2, 'xyz', 'x')) AS t(cod, nome, sigla)");
+  struct {
+    const char* coluna;  // as the grid shows it
+    const char* ordem;   // the ORDER BY line it gives
+    QStringList cods;    // the rows' order
+  } ordens[] = {
+      {"CODIGO", "ORDER BY \"CODIGO\"", {"1", "2", "3"}},
+      {"NOME", "ORDER BY \"NOME\"", {"1", "3", "2"}},
+      {"SIGLA", "ORDER BY \"sigla\"", {"2", "1", "3"}},
+  };
+  for (const auto& o : ordens) {
+    Errors errors;
+    Abertura a;
+    a.sql = sql;
+    a.orderField = QString::fromUtf8(o.coluna);
+    abre(a, [&](TF_PesquisaGlobal5* d) {
+      EXPECT_EQ(d->Query()->SQL().last(), QString::fromUtf8(o.ordem)) << o.coluna;
+      EXPECT_EQ(coluna(d, 0), o.cods) << o.coluna;
+      // The title click names it the same way.
+      Q_EMIT d->DBGrid1->TitleClick(d->DBGrid1->queryModel()->fieldIndex(QString::fromUtf8(o.coluna)));
+      EXPECT_EQ(d->Query()->SQL().last(), QString::fromUtf8(o.ordem)) << o.coluna;
+      EXPECT_EQ(coluna(d, 0), o.cods) << o.coluna;
+    });
+    EXPECT_TRUE(errors.seen.isEmpty())
+        << o.coluna << ": " << errors.seen.join(QLatin1Char('\n')).toStdString();
+  }
+  struct {
+    const char* coluna;
+    const char* comparacao;
+    const char* palavra;
+    int cod;  // the one row found
+  } buscas[] = {
+      {"CODIGO", "=", "2", 2},
+      {"NOME", "Contendo", "bd", 3},
+      {"SIGLA", "Iniciado", "Y", 1},
+  };
+  for (const auto& b : buscas) {
+    Errors errors;
+    Abertura a;
+    a.sql = sql;
+    const rtl::Variant v = abre(a, [&](TF_PesquisaGlobal5* d) {
+      pesquisa(d, QString::fromUtf8(b.coluna), QString::fromUtf8(b.comparacao), 'M',
+               QString::fromUtf8(b.palavra));
+    });
+    EXPECT_TRUE(errors.seen.isEmpty())
+        << b.coluna << ": " << errors.seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(v, rtl::Variant(b.cod)) << b.coluna;
+  }
+}
+
 TEST_F(PesquisaGlobal5, ADialogDestroyedWhileUpReturnsNull) {
   QPointer<TF_PesquisaGlobal5> d = new TF_PesquisaGlobal5;
   QTimer::singleShot(0, d, [d] { d->deleteLater(); });

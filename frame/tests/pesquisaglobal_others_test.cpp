@@ -154,7 +154,7 @@ TEST_F(PesquisaOutras, OrdenaGridPorColunaTwiceSortsAscendingThenDescendingKeepi
   OrdenaGridPorColuna(&vazio, 0);
 }
 
-TEST_F(PesquisaOutras, AFailingOrderShowsErroNoFiltroAndRestoresTheFormerStatement) {
+TEST_F(PesquisaOutras, AFailingOrderShowsErroNoFiltroRestoresTheFormerStatementAndStops) {
   db::Query q(banco());
   q.setSQL(QStringLiteral(
       "SELECT cod, CAST('{}' AS json) AS dado FROM (VALUES (2), (1)) AS t(cod)\nWHERE cod > :m"));
@@ -165,7 +165,8 @@ TEST_F(PesquisaOutras, AFailingOrderShowsErroNoFiltroAndRestoresTheFormerStateme
   grid.setDataSource(&q);
   ui::seam::Scope scope;
   ui::seam::answerNext(ui::mrOk);
-  OrdenaGridPorColuna(&grid, 1);  // json has no order
+  // json has no order; the action ends with the silent abort.
+  EXPECT_THROW(OrdenaGridPorColuna(&grid, 1), rtl::EAbort);
   const auto shown = scope.shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, QStringLiteral("Erro no filtro!"));
@@ -371,6 +372,42 @@ TEST_F(PesquisaOutras, ReportFiltersActiveRowsAndRefusesNeitherSituation) {
   });
   ASSERT_NE(lista, nullptr);
   EXPECT_EQ(*lista, (QStringList{"ABC"}));
+}
+
+// Quoted upper-case aliases: the title sort of the older dialogs and the
+// report dialog's word search and active filter name them as written.
+TEST_F(PesquisaOutras, QuotedUpperCaseAliasesAreSortedAndFilteredByTheirOwnNames) {
+  Errors errors;
+  const QString aliases = QStringLiteral(
+      "SELECT cod AS \"CODIGO\", nome AS \"NOME\", ativo AS \"ATIVO\" FROM (VALUES (1, 'ABC', 1), (2, 'abd', "
+      "0),"
+      " (3, 'xyz', 1)) AS t(cod, nome, ativo)");
+  db::Query q(banco());
+  q.setSQL(aliases);
+  q.Open();
+  ui::DBGrid grid;
+  grid.setDataSource(&q);
+  OrdenaGridPorColuna(&grid, 1);
+  OrdenaGridPorColuna(&grid, 1);
+  EXPECT_TRUE(q.text().endsWith(QStringLiteral("order by \"NOME\" DESC /* ORDER DESC */")))
+      << q.text().toStdString();
+  EXPECT_EQ(coluna(grid.model(), 1), (QStringList{"xyz", "abd", "ABC"}));
+  grid.setDataSource(nullptr);
+
+  TF_PesquisaGlobal5Report* d = F_PesquisaGlobal5Report;
+  d->parametrosPesquisa.Sql = aliases;
+  d->parametrosPesquisa.ResultField = 1;
+  const auto lista = abreReport([](TF_PesquisaGlobal5Report* d) {
+    EXPECT_EQ(d->CampoAtivo(), QStringLiteral("ATIVO"));
+    EXPECT_EQ(coluna(d->DBGrid1->model(), 1), (QStringList{"ABC", "xyz"}));  // the active rows
+    d->ComboBox1->setCurrentIndex(d->ComboBox1->findText(QStringLiteral("NOME")));
+    d->ComboBox2->setCurrentIndex(d->ComboBox2->findText(QStringLiteral("Contendo")));
+    d->Word_Search->setText(QStringLiteral("y"));
+    d->B_Localiza->click();  // one row: confirmed at once
+  });
+  EXPECT_TRUE(errors.seen.isEmpty()) << errors.seen.join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(lista, nullptr);
+  EXPECT_EQ(*lista, (QStringList{"3"}));
 }
 
 TEST_F(PesquisaOutras, ReportMultipleSelectionReturnsTheTickedRowsOrTheOnlyOne) {

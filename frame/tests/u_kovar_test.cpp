@@ -19,6 +19,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "testsupport/frame_db_suite.h"
+#include "ui/numedit.h"
 #include "ui/testclock.h"
 
 using rtl::Variant;
@@ -166,6 +167,7 @@ TEST(HabilitaControles, EditsBecomeReadOnlyOtherControlsDisabled) {
   QWidget painel;
   auto* grupo = new QGroupBox(&painel);
   auto* edit = new QLineEdit(grupo);
+  auto* numero = new TNumEdit(grupo);  // an edit control of its own kind
   auto* botao = new QPushButton(grupo);
   auto* speed = new QToolButton(&painel);
   auto* check = new QCheckBox(&painel);
@@ -181,6 +183,8 @@ TEST(HabilitaControles, EditsBecomeReadOnlyOtherControlsDisabled) {
   HabilitaControles(&painel, false);
   EXPECT_TRUE(edit->isReadOnly());
   EXPECT_TRUE(edit->isEnabled());
+  EXPECT_FALSE(numero->isEnabled());
+  EXPECT_FALSE(numero->isReadOnly());
   EXPECT_FALSE(botao->isEnabled());
   EXPECT_FALSE(speed->isEnabled());
   EXPECT_FALSE(check->isEnabled());
@@ -198,6 +202,7 @@ TEST(HabilitaControles, EditsBecomeReadOnlyOtherControlsDisabled) {
 
   HabilitaControles(&painel, true);
   EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_TRUE(numero->isEnabled());
   EXPECT_TRUE(botao->isEnabled());
   EXPECT_TRUE(speed->isEnabled());
   EXPECT_TRUE(check->isEnabled());
@@ -225,21 +230,32 @@ TEST_F(UKovarDb, SessionUserCompanyAndServerClock) {
   EXPECT_NEAR(s, std::round(s), 1e-3);
 }
 
-// A station moved ahead by the test clock finds the server moved as far (the
-// server's clock stands still inside a transaction, so the step is exact).
+// A station moved ahead by the test clock finds the server moved as far. The
+// server's own clock goes on meanwhile: a read may fall into the next second.
 TEST_F(UKovarDb, TheServerClockMovesWithTheTestClock) {
-  banco().startTransaction();
   const QDateTime antes = rtl::toQDateTime(DataHoraServidor());
+  const auto passados = [&antes] { return antes.secsTo(rtl::toQDateTime(DataHoraServidor())); };
   {
     ui::seam::TestClock relogio;
-    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes);
+    EXPECT_LE(passados(), 1);
     relogio.advance(2 * 60 * 1000);
-    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes.addSecs(120));
+    EXPECT_GE(passados(), 120);
+    EXPECT_LE(passados(), 121);
     relogio.setServerSkew(-30 * 1000);
-    EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes.addSecs(90));
+    EXPECT_GE(passados(), 90);
+    EXPECT_LE(passados(), 91);
   }
-  EXPECT_EQ(rtl::toQDateTime(DataHoraServidor()), antes);
+  EXPECT_LE(passados(), 1);
+}
+
+TEST_F(UKovarDb, DataHoraServidorAdvancesInsideATransaction) {
+  banco().startTransaction();
+  const rtl::DateTime antes = DataHoraServidor();
+  exec(QStringLiteral("SELECT pg_sleep(1.2)"));
+  const rtl::DateTime depois = DataHoraServidor();
   banco().rollback();
+  // The transaction began before the wait; the server's clock did not stop.
+  EXPECT_GE((depois.days - antes.days) * 86400, 1.0 - 1e-3);
 }
 
 TEST_F(UKovarDb, NomeEmpresa) {

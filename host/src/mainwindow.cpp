@@ -11,12 +11,26 @@
 
 namespace host {
 
+namespace {
+
+// The library's error text (database messages among them), shown as written.
+void mostraErro(QWidget* pai, const QString& titulo, const QString& texto) {
+  QMessageBox box(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, pai);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
 HostWindow::HostWindow(Module& module, QWidget* parent) : QMainWindow(parent), module_(module) {
   setObjectName(QStringLiteral("HostWindow"));
   setWindowTitle(QStringLiteral("KOVAR - ") + QFileInfo(module.path()).fileName());
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  layout->addWidget(new QLabel(QFileInfo(module.path()).fileName(), central));
+  auto* nome = new QLabel(central);
+  nome->setTextFormat(Qt::PlainText);
+  nome->setText(QFileInfo(module.path()).fileName());
+  layout->addWidget(nome);
   for (const QString& e : module.screenExports()) {
     auto* b = new QPushButton(e, central);
     b->setObjectName(e);
@@ -38,9 +52,9 @@ void HostWindow::openScreen(const QString& screenExport) {
   try {
     module_.open(screenExport, modal_->isChecked());
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+    mostraErro(this, windowTitle(), QString::fromUtf8(e.what()));
   } catch (...) {
-    QMessageBox::critical(this, windowTitle(), QStringLiteral("Unknown error"));
+    mostraErro(this, windowTitle(), QStringLiteral("Unknown error"));
   }
 }
 

@@ -35,20 +35,6 @@ bool NumeraCaixa(const TEtiqueta& etq, int iteracao) {
 
 int QuantidadeEtiquetasDoJob(const TEtiqueta& etq) { return etq.qtdEtiquetas <= 0 ? 1 : etq.qtdEtiquetas; }
 
-std::vector<TTrabalhoEtiqueta> TrabalhosDaEtiqueta(const TEtiqueta& etq, int iteracao) {
-  std::vector<TTrabalhoEtiqueta> t;
-  if (NumeraCaixa(etq, iteracao)) t.push_back(TTrabalhoEtiqueta::NumerarCaixa);
-  if (etq.validaTesteira) t.push_back(TTrabalhoEtiqueta::Validar);
-  if (etq.geraLoteEntrada) t.push_back(TTrabalhoEtiqueta::GerarLoteEntrada);
-  if (etq.atualizaLoteAbate == 1) t.push_back(TTrabalhoEtiqueta::AtualizarLoteAbate);
-  if (etq.atualizaPrateleira) t.push_back(TTrabalhoEtiqueta::AtualizarPrateleira);
-  if (etq.imprimeTesteira) t.push_back(TTrabalhoEtiqueta::Imprimir);
-  if (etq.imprimeTesteira && etq.setaImpressaoClassificacaoFinalRastreabilidade &&
-      !rtl::Trim(etq.cracha).isEmpty())
-    t.push_back(TTrabalhoEtiqueta::MarcarRegistroAbate);
-  return t;
-}
-
 TCopiaJobEtiqueta CopiarEtiquetaParaJob(const TEtiqueta& etq, bool etqInterna) {
   TCopiaJobEtiqueta copia{etq, 0, {}};
   TEtiqueta& e = copia.etiqueta;

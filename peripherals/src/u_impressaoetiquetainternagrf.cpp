@@ -86,8 +86,9 @@ void gravaLogImpressao(double idArquivo, const QString& pacote, const QString& n
   q.add(QStringLiteral("   DATA_IMPRESSAO, USUARIO_IMPRESSAO, ESTACAO_TRABALHO, PORTA_IMPRESSAO)"));
   q.add(QStringLiteral(
       "VALUES (NEXTVAL('KOVAR_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO'), :ID_ARQUIVOS_GRF, :DESCRICAO_PACOTE,"));
-  q.add(QStringLiteral(
-      "  :NOME_ARQUIVO, LOCALTIMESTAMP(0), :USUARIO_IMPRESSAO, :ESTACAO_TRABALHO, :PORTA_IMPRESSAO)"));
+  q.add(
+      QStringLiteral("  :NOME_ARQUIVO, clock_timestamp()::timestamp(0), :USUARIO_IMPRESSAO, "
+                     ":ESTACAO_TRABALHO, :PORTA_IMPRESSAO)"));
   q.ParamByName(QStringLiteral("ID_ARQUIVOS_GRF")).setAsFloat(idArquivo);
   q.ParamByName(QStringLiteral("DESCRICAO_PACOTE")).setAsString(pacote);
   q.ParamByName(QStringLiteral("NOME_ARQUIVO")).setAsString(nome);

@@ -440,7 +440,7 @@ void Validacao::horizonteDeEstoque() {
 bool Validacao::ordemIniciada() {
   try {
     db::Query q(b_);
-    q.add(kTag + QStringLiteral(" SELECT SUBSTR(KOVAR_PCP.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp("
+    q.add(kTag + QStringLiteral(" SELECT SUBSTR(pkg_historico_horas_tabela_pcp.situacao_tabela_pcp("
                                 "CAST(:id_tabela_pcp AS numeric)), 1, 30) SITUACAO FROM dual"));
     numeroOuNulo(q.ParamByName(QStringLiteral("id_tabela_pcp")), e_.idTabelaPcp);
     q.Open();

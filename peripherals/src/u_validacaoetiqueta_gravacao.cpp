@@ -172,7 +172,8 @@ void insereProducaoAutomatica(db::Database& b, const TEtiqueta& e) {
   q.add(QStringLiteral(" id_pre_etiqueta, id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc,"));
   q.add(QStringLiteral(" mensagem_erro, id_tabela_pcp, origem_automatica)"));
   q.add(QStringLiteral(" VALUES (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"));
-  q.add(QStringLiteral(" :data_producao, LOCALTIMESTAMP(0), user, :string_plc, :mensagem_erro, :id_tabela_pcp, 0)"));
+  q.add(QStringLiteral(" :data_producao, clock_timestamp()::timestamp(0), user, :string_plc, :mensagem_erro,"));
+  q.add(QStringLiteral(" :id_tabela_pcp, 0)"));
   q.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(id);
   q.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(e.idLinhaProducao);
   q.ParamByName(QStringLiteral("id_pre_etiqueta")).setAsFloat(e.PreEtiquetaID);

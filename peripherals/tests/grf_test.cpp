@@ -409,6 +409,14 @@ TEST_F(Grf, FullSendReachesThePrinterByteForByteAndLogsEachFile) {
   // The entry screen's open transaction: each file's own commit covers it
   // and the connection stays in its mode.
   banco().startTransaction();
+  // The log's date is the server's clock at the send, not the start of the
+  // transaction around it.
+  const rtl::DateTime inicio = DataHoraServidor();
+  {
+    db::Query espera(banco());
+    espera.setSQL(QStringLiteral("SELECT pg_sleep(1.2)"));
+    espera.ExecSQL();
+  }
   ui::seam::Scope scope;
   TF_ImpressaoEtiquetaInternaGRF* s = abre();
   marcaSo(s, {10, 20});
@@ -455,8 +463,7 @@ TEST_F(Grf, FullSendReachesThePrinterByteForByteAndLogsEachFile) {
   db::Query q(banco());
   q.setSQL(QStringLiteral(
       "SELECT id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo, usuario_impressao,"
-      " estacao_trabalho, porta_impressao, abs(extract(epoch FROM data_impressao - LOCALTIMESTAMP(0))) < 600 "
-      "AGORA"
+      " estacao_trabalho, porta_impressao, data_impressao"
       " FROM kovar_pcp.arquivos_grf_impressao ORDER BY id_arquivos_grf_impressao"));
   q.Open();
   ASSERT_EQ(q.RecordCount(), 3);
@@ -473,7 +480,9 @@ TEST_F(Grf, FullSendReachesThePrinterByteForByteAndLogsEachFile) {
     EXPECT_EQ(q.FieldByName("USUARIO_IMPRESSAO").AsString(), rtl::Trim(UsuarioAtual()));
     EXPECT_EQ(q.FieldByName("ESTACAO_TRABALHO").AsString(), labeltest::LabelBench::station());
     EXPECT_EQ(q.FieldByName("PORTA_IMPRESSAO").AsString(), QStringLiteral("ZEBRA1"));
-    EXPECT_TRUE(q.FieldByName("AGORA").AsBoolean());
+    const double segundos = (q.FieldByName("DATA_IMPRESSAO").AsDateTime().days - inicio.days) * 86400;
+    EXPECT_GE(segundos, 1.0 - 1e-3);
+    EXPECT_LT(segundos, 600);
   }
 }
 

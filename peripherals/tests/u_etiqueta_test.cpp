@@ -5,8 +5,6 @@
 #include "peripherals/u_etiqueta.h"
 #include "testsupport/labeldb.h"
 
-using T = TTrabalhoEtiqueta;
-
 TEST(Etiqueta, AnUntouchedRequestIsAllZeroFalseEmptyAndNil) {
   const TEtiqueta e;
   EXPECT_TRUE(e.BarraProgressao.isNull());
@@ -45,32 +43,6 @@ TEST(Etiqueta, LabelCountAndBoxNumbering) {
     e.qtdEtiquetas = pedidas;
     EXPECT_EQ(QuantidadeEtiquetasDoJob(e), job);
   }
-}
-
-TEST(Etiqueta, SwitchesComeInTheServiceOrder) {
-  TEtiqueta printOnly;
-  printOnly.numeroCaixa = "ISENTO";
-  printOnly.imprimeTesteira = true;
-  EXPECT_EQ(TrabalhosDaEtiqueta(printOnly, 1), std::vector<T>{T::Imprimir});
-
-  TEtiqueta full;
-  full.validaTesteira = full.geraLoteEntrada = full.atualizaPrateleira = full.imprimeTesteira = true;
-  full.atualizaLoteAbate = 1;
-  full.setaImpressaoClassificacaoFinalRastreabilidade = true;
-  full.cracha = "1234";
-  full.numeroCaixa = "000777";
-  EXPECT_EQ(TrabalhosDaEtiqueta(full, 1), (std::vector<T>{T::Validar, T::GerarLoteEntrada, T::AtualizarLoteAbate,
-                                                           T::AtualizarPrateleira, T::Imprimir,
-                                                           T::MarcarRegistroAbate}));
-  EXPECT_EQ(TrabalhosDaEtiqueta(full, 2).front(), T::NumerarCaixa);
-  full.cracha = "  ";
-  EXPECT_EQ(TrabalhosDaEtiqueta(full, 1).back(), T::Imprimir);
-
-  TEtiqueta nothing;
-  nothing.numeroCaixa = "ISENTO";
-  nothing.ImprimePallet = true;  // not read by the service
-  nothing.reclassificacao = 1;
-  EXPECT_TRUE(TrabalhosDaEtiqueta(nothing, 1).empty());
 }
 
 TEST(Etiqueta, JobCopyAppliesTheInternalLabelSwitches) {

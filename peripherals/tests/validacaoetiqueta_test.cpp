@@ -246,6 +246,8 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
          e.pesoMaximo = 20;
        },
        "Peso inválido!\rDeve estar entre 10,000 Kg e 20,000 Kg", 23},
+      {"rendimento com a ordem nao iniciada", [](TEtiqueta& e) { e.utilizaRendimento = true; },
+       "Ordem de Produção não Iniciada pelo Controle de Produção!", 25},
   };
   const QString hoje = rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::Date());
   for (const Caso& c : casos) {
@@ -269,6 +271,24 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
     EXPECT_EQ(shown[0].text, esperado);
     EXPECT_EQ(shown[0].fontSize, c.fonte);
   }
+}
+
+// The order's state comes from the production control's unit: once started
+// there, the yield check lets the box through.
+TEST_F(ValidacaoEtiqueta, OrdemIniciadaNoControleDeProducaoPassa) {
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.historico_horas_tabela_pcp VALUES "
+                     "(9001, 50, 'A', clock_timestamp()::timestamp(0) - interval '1 hour')"));
+  ui::seam::Scope scope;
+  TEtiqueta e = pedido();
+  e.utilizaRendimento = true;
+  JobDireto job(e);
+  job.validouEtq = true;
+  ValidarEtiqueta(job);
+  bench->exec(QStringLiteral(
+      "DELETE FROM kovar_pcp.historico_horas_tabela_pcp WHERE id_historico_horas_tabela_pcp = 9001"));
+  EXPECT_TRUE(job.validouEtq);
+  EXPECT_TRUE(scope.shown().empty());
 }
 
 TEST_F(ValidacaoEtiqueta, ErroNoSaldoDePecasRecusaComMensagem) {

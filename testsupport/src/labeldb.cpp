@@ -14,7 +14,7 @@ LabelBench::LabelBench() {
       "CREATE OR REPLACE PROCEDURE pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric) "
       "LANGUAGE plpgsql AS $$ BEGIN "
       "  INSERT INTO public.uso_layout_teste (id_layout_exp) VALUES (p_id_layout_exp);"
-      "  UPDATE kovar_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0) WHERE id_layout_exp = "
+      "  UPDATE kovar_ven.layout_exp SET data_utilizacao = clock_timestamp()::timestamp(0) WHERE id_layout_exp = "
       "p_id_layout_exp;"
       "END $$;"));
   handle_ = db_.connectAdmin();

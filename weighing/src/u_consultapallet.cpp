@@ -9,6 +9,7 @@
 #include "frame/c_pesquisaglobal5.h"
 #include "frame/u_kovar.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 
 TF_ConsultaPallet* F_ConsultaPallet = nullptr;
 
@@ -47,17 +48,16 @@ TF_ConsultaPallet::TF_ConsultaPallet(QWidget* owner) : TF_Single_Form5(owner) {
     b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
-  Label1 = new QLabel(QStringLiteral("Pallet"), clientArea());
+  Label1 = new ui::Label(QStringLiteral("Pallet"), clientArea());
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(QStringLiteral("Produto"), clientArea());
+  Label2 = new ui::Label(QStringLiteral("Produto"), clientArea());
   Label2->setObjectName(QStringLiteral("Label2"));
   NumEdit1 = caixa("NumEdit1");
   NumEdit2 = caixa("NumEdit2");
   b_pallet = botao("b_pallet");
   b_produto = botao("b_produto");
-  Label3 = new QLabel(QStringLiteral("<Todos>"), clientArea());
+  Label3 = new ui::Label(QStringLiteral("<Todos>"), clientArea());
   Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setTextFormat(Qt::PlainText);
   caixas->addWidget(Label1, 0, 0);
   caixas->addWidget(NumEdit1, 0, 1);
   caixas->addWidget(b_pallet, 0, 2);

@@ -98,8 +98,8 @@ PartesSql SeparaSql(const QString& sql);
 // or descending when it is ascending by that column already.
 QString OrdenaSqlPorColuna(const QString& sql, const QString& coluna);
 // Title-click sort of a grid over a query: a second click on a title reverses
-// the order. A refused statement shows "Erro no filtro!" and re-opens the
-// former one.
+// the order. A refused statement shows "Erro no filtro!", re-opens the
+// former one and ends the action with the silent abort.
 void OrdenaGridPorColuna(ui::DBGrid* grid, int Column);
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;

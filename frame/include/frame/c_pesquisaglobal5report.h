@@ -88,6 +88,7 @@ class TF_PesquisaGlobal5Report : public TF_PesquisaGlobal5 {
   int colunaSel() const;
   TParametrosPesquisa atual_;
   QString campoAtivo_;
+  QString campoAtivoServidor_;  // as the server spelled it, for the condition
   std::vector<char> marcas_;
   bool confirmaUnica_ = true;
   std::unique_ptr<db::Query> query_;

@@ -11,6 +11,7 @@
 #include <utility>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -33,13 +34,20 @@ struct CondicaoPesquisa {
   QString valor;  // what to bind to the marker's parameter
 };
 
-// campo: the field name as the engine shows it; comparacao: one of
+// campo: the column as the server spelled it (db::Query::serverFieldName);
+// comparacao: one of
 // TF_PesquisaGlobal5::Comparacoes() (rtl::Exception otherwise); parametro:
 // the bind parameter's name. The server's UPPER/LOWER fold both sides alike;
 // a non-text column is compared as its text where a case function or a
 // pattern needs it.
 CondicaoPesquisa MontaCondicaoPesquisa(const QString& campo, const QString& comparacao, CaixaPesquisa caixa,
                                        const QString& palavra, const QString& parametro);
+
+// The search dialogs' column list: every field of the open query by the name
+// the grid shows, each carrying the name the server spelled, which
+// CampoEscolhido gives back for the search condition.
+void CarregaCampos(QComboBox* campos, const db::Query& q);
+QString CampoEscolhido(const QComboBox* campos);
 
 // The dialog's query on the library's "Data_Base", made on first use and
 // again when the data module was made again; the grid follows it.

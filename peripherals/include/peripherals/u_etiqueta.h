@@ -165,22 +165,6 @@ struct TEtiqueta {
   db::QueryPointer Q_EtiquetaInternaTela;
 };
 
-// The work of one label, in the order the service applies it.
-enum class TTrabalhoEtiqueta {
-  NumerarCaixa,             // numeroCaixa not "ISENTO" and (empty, or label 2..n)
-  Validar,                  // validaTesteira
-  GerarLoteEntrada,         // geraLoteEntrada (only when still valid)
-  AtualizarLoteAbate,       // atualizaLoteAbate = 1
-  AtualizarPrateleira,      // atualizaPrateleira (only when still valid)
-  Imprimir,                 // imprimeTesteira (only when still valid)
-  MarcarRegistroAbate,      // setaImpressaoClassificacaoFinalRastreabilidade and cracha, per fixed-format print
-};
-
-// The switches of a request for label `iteracao` (1-based), in order. The
-// steps marked "only when still valid" are dropped by the service when an
-// earlier step refuses the label.
-std::vector<TTrabalhoEtiqueta> TrabalhosDaEtiqueta(const TEtiqueta& etq, int iteracao);
-
 // "ISENTO" in any case: the box is never numbered.
 bool CaixaIsenta(const QString& numeroCaixa);
 // A new box number for label `iteracao`: not exempt, and empty or label 2..n.

@@ -28,8 +28,7 @@ Kind kindOf(Oid type) {
 
 // Unquoted names come back from the server folded to lower case; on Oracle they
 // are upper case. A name holding an upper-case letter was quoted: kept as is.
-QString columnName(const char* raw) {
-  QString name = QString::fromUtf8(raw);
+QString columnName(const QString& name) {
   for (QChar c : name)
     if (c.isUpper()) return name;
   return name.toUpper();
@@ -47,6 +46,7 @@ struct Query::Result {
   PgResult res;
   int rows = 0;
   std::vector<QString> names;
+  std::vector<QString> serverNames;
   std::vector<Kind> kinds;
 };
 
@@ -225,9 +225,11 @@ void Query::run(bool wantRows) {
       res->rows = PQntuples(r.get());
       const int cols = PQnfields(r.get());
       res->names.reserve(static_cast<size_t>(cols));
+      res->serverNames.reserve(static_cast<size_t>(cols));
       res->kinds.reserve(static_cast<size_t>(cols));
       for (int c = 0; c < cols; ++c) {
-        res->names.push_back(columnName(PQfname(r.get(), c)));
+        res->serverNames.push_back(QString::fromUtf8(PQfname(r.get(), c)));
+        res->names.push_back(columnName(res->serverNames.back()));
         res->kinds.push_back(kindOf(PQftype(r.get(), c)));
       }
       res->res = std::move(r);
@@ -324,6 +326,13 @@ QString Query::fieldName(int i) const {
   requireActive();
   if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
   return result_->names[static_cast<size_t>(i)];
+}
+
+QString Query::serverFieldName(int i) const {
+  requireActive();
+  if (i < 0 || i >= FieldCount())
+    throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
+  return result_->serverNames[static_cast<size_t>(i)];
 }
 
 int Query::fieldIndex(const QString& name) const {

@@ -19,10 +19,14 @@ void QueryModel::setQuery(db::Query* q) {
 void QueryModel::refresh() {
   beginResetModel();
   fields_.clear();
+  serverFields_.clear();
   rows_.clear();
   if (query_ && query_->Active()) {
     const int n = query_->FieldCount();
-    for (int c = 0; c < n; ++c) fields_ << query_->fieldName(c);
+    for (int c = 0; c < n; ++c) {
+      fields_ << query_->fieldName(c);
+      serverFields_ << query_->serverFieldName(c);
+    }
     const int count = query_->RecordCount();
     if (count > 0) {
       const int keep = query_->RecNo();
@@ -41,6 +45,10 @@ void QueryModel::refresh() {
 
 QString QueryModel::fieldName(int column) const {
   return column >= 0 && column < fields_.size() ? fields_.at(column) : QString();
+}
+
+QString QueryModel::serverFieldName(int column) const {
+  return column >= 0 && column < serverFields_.size() ? serverFields_.at(column) : QString();
 }
 
 int QueryModel::fieldIndex(const QString& name) const {
@@ -152,10 +160,6 @@ QString quotedIdentifier(const QString& name) {
   return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-QString serverColumnName(const QString& fieldName) {
-  return fieldName == fieldName.toUpper() ? fieldName.toLower() : fieldName;
-}
-
 void setOrderBy(QStringList& sql, const QString& fieldName) {
   static const QString marker = QStringLiteral("/* Clausula ORDER BY */");
   int last = -1;
@@ -173,7 +177,7 @@ void sortByColumn(DBGrid* grid, int column) {
   HourGlass wait;
   db::Query* q = grid ? grid->DataSource() : nullptr;
   if (!q) return;
-  const QString field = serverColumnName(grid->fieldName(column));
+  const QString field = grid->serverFieldName(column);
   q->Close();
   setOrderBy(q->SQL(), field);
   try {

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
+#include "ui/label.h"
 
 #include "ui/application.h"
 
@@ -61,7 +61,7 @@ int run(const QString& text, MsgType type, MsgButtons buttons, const QString& ca
 
 MessageForm::MessageForm(QWidget* owner, const QString& text, MsgType type, MsgButtons buttons,
                          const QString& caption, int defaultIndex)
-    : Form(owner), message_(new QLabel(this)) {
+    : Form(owner), message_(new Label(this)) {
   setObjectName(QStringLiteral("MessageDlg"));
   setWindowTitle(caption.isEmpty() ? captionOf(type) : caption);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);

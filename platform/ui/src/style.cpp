@@ -1,8 +1,8 @@
 #include "ui/style.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
+#include "ui/label.h"
 
 namespace ui {
 
@@ -48,7 +48,7 @@ void setBackground(QWidget* w, const QColor& c) {
   w->setAutoFillBackground(true);
 }
 
-Panel::Panel(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
+Panel::Panel(QWidget* parent) : QFrame(parent), label_(new Label(this)) {
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(4, 4, 4, 4);
   l->addWidget(label_);

@@ -41,11 +41,24 @@ class TestForm : public QDialog {
 
 TestForm* F_Test = nullptr;
 
-}  // namespace
+// The warnings written while it lives (the log the host reads).
+struct LogCapture {
+  static inline std::vector<std::string>* lines = nullptr;
+  std::vector<std::string> seen;
+  QtMessageHandler previous;
+  LogCapture() {
+    lines = &seen;
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (lines) lines->push_back(m.toStdString());
+    });
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous);
+    lines = nullptr;
+  }
+};
 
-TEST(Application, OneInstanceOfTheLibrary) {
-  EXPECT_EQ(&ui::Application::instance(), &ui::Application::instance());
-}
+}  // namespace
 
 TEST(Application, CreateFormSetsThePointerBeforeFormCreateAndClearsItOnDestruction) {
   auto& app = ui::Application::instance();
@@ -74,7 +87,12 @@ TEST(Application, HandlerGetsErrorsAbortIsIgnored) {
 
 TEST(Application, WithoutHandlerTheErrorIsOnlyLogged) {
   ui::Application::instance().setOnException(nullptr);
+  LogCapture log;
   EXPECT_FALSE(ui::Application::instance().runGuarded([] { throw std::runtime_error("log only"); }));
+  EXPECT_EQ(log.seen, std::vector<std::string>{"log only"});
+  // The silent abort leaves nothing in the log either.
+  EXPECT_FALSE(ui::Application::instance().runGuarded([] { rtl::Abort(); }));
+  EXPECT_EQ(log.seen.size(), 1u);
 }
 
 TEST(Application, ErrorRaisedWhileTheHandlerRunsIsHandledAfterIt) {
@@ -104,8 +122,28 @@ TEST(Application, ErrorRaisedWhileTheHandlerRunsIsHandledAfterIt) {
 
 TEST(Application, HandlerThatThrowsDoesNotEscape) {
   auto& app = ui::Application::instance();
-  app.setOnException([](const std::exception_ptr&) { throw std::runtime_error("handler broke"); });
-  EXPECT_NO_THROW(app.handleException(std::make_exception_ptr(std::runtime_error("x"))));
+  std::vector<std::string> handled;
+  app.setOnException([&](const std::exception_ptr& e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      handled.emplace_back(x.what());
+    }
+    if (handled.size() == 1) {
+      // An error raised while the handler runs waits for it, also when the
+      // handler itself then fails.
+      app.handleException(std::make_exception_ptr(std::runtime_error("queued")));
+      throw std::runtime_error("handler broke");
+    }
+  });
+  LogCapture log;
+  // The guard returns (the event loop goes on) and the failure is logged.
+  EXPECT_FALSE(app.runGuarded([] { throw std::runtime_error("first"); }));
+  EXPECT_EQ(handled, (std::vector<std::string>{"first", "queued"}));
+  EXPECT_EQ(log.seen, std::vector<std::string>{"Exception handler failed: handler broke"});
+  // The handler is still in charge of the next error.
+  EXPECT_FALSE(app.runGuarded([] { throw std::runtime_error("next"); }));
+  EXPECT_EQ(handled.back(), "next");
   app.setOnException(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QThread>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "ui/dbgrid.h"
 #include "ui/form.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 #include "ui/messages.h"
 #include "ui/seam.h"
 #include "ui/sound.h"
@@ -345,6 +347,37 @@ TEST(MessageDialog, KeysOfTheRealDialog) {
     });
     EXPECT_EQ(f.ShowModal(), c.result) << c.buttons << " " << c.key;
   }
+}
+
+// Operator, scanned and database texts are shown as written: markup in them
+// neither formats nor loads anything.
+TEST(PlainText, MarkupInLabelsPanelsAndMessagesIsShownAsWritten) {
+  QTemporaryDir dir;
+  QImage grande(400, 400, QImage::Format_RGB32);
+  grande.fill(Qt::red);
+  const QString imagem = dir.filePath(QStringLiteral("grande.png"));
+  ASSERT_TRUE(grande.save(imagem));
+  const QString texto = QStringLiteral("Etiqueta <b>R123</b> <img src=\"%1\">").arg(imagem);
+  // The probe: Qt's automatic detection would render it, image and all.
+  QLabel detectado(texto);
+  ASSERT_GE(detectado.sizeHint().height(), 400);
+
+  ui::Label label(texto);
+  ui::Label depois;
+  depois.setText(texto);
+  ui::Panel panel;
+  panel.setCaption(texto);
+  ui::MessageForm mensagem(nullptr, texto, ui::MsgType::Warning, ui::mbOK, QString());
+  const std::pair<const char*, QLabel*> rotulos[] = {{"label", &label},
+                                                     {"label set later", &depois},
+                                                     {"panel", panel.captionLabel()},
+                                                     {"message", mensagem.Message()}};
+  for (const auto& [nome, l] : rotulos) {
+    EXPECT_EQ(l->text(), texto) << nome;
+    EXPECT_EQ(l->textFormat(), Qt::PlainText) << nome;
+    EXPECT_LT(l->sizeHint().height(), 400) << nome;  // no image came in
+  }
+  EXPECT_EQ(mensagem.messageInfo().text, texto);
 }
 
 TEST(Sound, MissingFileBeepsExistingFilePlaysThroughTheSeam) {

@@ -271,7 +271,11 @@ class KOVARDB_EXPORT Query {
   Field FieldAt(int recNo, int i) const;
   Field FieldByName(const QString& name) const;  // ignoring case; EDatabaseError when missing
   bool FindField(const QString& name, Field* out = nullptr) const;
-  QString fieldName(int i) const;             // unquoted names come back upper-case
+  QString fieldName(int i) const;  // unquoted names come back upper-case
+  // The name as the server spelled it (an unquoted name folded to lower case,
+  // a quoted alias as written): the one a statement that names the column
+  // again, quoted, must use.
+  QString serverFieldName(int i) const;
   int fieldIndex(const QString& name) const;  // -1 when missing
 
   // Watchers of the current row (the controls that show it): called after the

@@ -20,6 +20,8 @@ class QueryModel : public QAbstractTableModel {
   // Re-reads the rows of the query (none when it is closed); keeps its cursor.
   void refresh();
   QString fieldName(int column) const;
+  // As the server spelled it (db::Query::serverFieldName).
+  QString serverFieldName(int column) const;
   int fieldIndex(const QString& name) const;  // ignoring case; -1 when missing
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -30,6 +32,7 @@ class QueryModel : public QAbstractTableModel {
  private:
   db::Query* query_ = nullptr;
   QStringList fields_;
+  QStringList serverFields_;
   std::vector<QStringList> rows_;
   std::vector<bool> rightAligned_;
 };
@@ -54,6 +57,7 @@ class DBGrid : public QTableView {
   // Next visible column, the first after the last one; the focus stays.
   void nextColumn();
   QString fieldName(int column) const { return model_->fieldName(column); }
+  QString serverFieldName(int column) const { return model_->serverFieldName(column); }
 
  Q_SIGNALS:
   void TitleClick(int column);  // model column of the clicked title
@@ -71,14 +75,10 @@ class DBGrid : public QTableView {
 // (inner double quotes doubled).
 void setOrderBy(QStringList& sql, const QString& fieldName);
 QString quotedIdentifier(const QString& name);
-// A field name as the server spells it: the engine shows unquoted server
-// names upper-cased (as Oracle does), so an all-upper-case name is written
-// back in lower case; any other name is the server's own.
-QString serverColumnName(const QString& fieldName);
 
-// Sorts the grid's query by the column's field: hourglass cursor, SQL
-// rewrite, re-open, refresh. Errors of the re-open reach the caller (the
-// cursor is restored; the SQL keeps the new lines).
+// Sorts the grid's query by the column's field, named as the server spelled
+// it: hourglass cursor, SQL rewrite, re-open, refresh. Errors of the re-open
+// reach the caller (the cursor is restored; the SQL keeps the new lines).
 void sortByColumn(DBGrid* grid, int column);
 
 }  // namespace ui
