@@ -19,6 +19,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
+#include "system/codepage.h"
 #include "system/paths.h"
 
 namespace {
@@ -146,15 +147,19 @@ bool escreverTudo(int fd, const QByteArray& dados) {
 
 enum class Leitura { Ok, SemArquivo, Abrir, Ler };
 
-Leitura lerArquivo(const QString& arquivo, QByteArray& dados) {
+Leitura lerArquivo(const QString& arquivo, QByteArray& dados, int* codigo = nullptr) {
   const int fd = ::open(arquivo.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Leitura::SemArquivo : Leitura::Abrir;
+  if (fd < 0) {
+    if (codigo) *codigo = errno;
+    return errno == ENOENT ? Leitura::SemArquivo : Leitura::Abrir;
+  }
   char buf[8192];
   Leitura r = Leitura::Ok;
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      if (codigo) *codigo = errno;
       r = Leitura::Ler;
       break;
     }
@@ -329,19 +334,18 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
     case Leitura::Ok:
       break;
   }
-  QString texto = QString::fromUtf8(dados);
-  texto.remove(QLatin1Char('\r'));
-  texto.remove(QLatin1Char('\n'));
-  if (texto.isEmpty()) return falhou;
+  // The lines joined: the file is in the station's code page, and so is
+  // what goes to a port.
+  dados.replace("\r", "");
+  dados.replace("\n", "");
+  if (dados.isEmpty()) return falhou;
 
   const QString abrir =
       QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
   if (porta.toUpper() == QLatin1String("GENERIC")) {
-    if (!ImprimirSpoolerRAW(porta, texto)) {
-      mostrar(abrir, 20);
-      return true;
-    }
-    return falhou;
+    // The spooler route reports nothing; a job it lost is still a failed send.
+    const QString texto = sys::decodeCodePage(dados, printing::StationMap::load().printCodePage());
+    return !ImprimirSpoolerRAW(porta, texto) || falhou;
   }
   std::optional<printing::PortTarget> destino;
   if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN")) {
@@ -354,7 +358,7 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
     mostrar(abrir, 20);
     return true;
   }
-  const printing::SendResult r = printing::sendRaw(*destino, texto.toUtf8() + "\r\n", kDocumentoSpooler);
+  const printing::SendResult r = printing::sendRaw(*destino, dados + "\r\n", kDocumentoSpooler);
   switch (r.stage) {
     case printing::SendResult::Stage::Ok:
       return falhou;
@@ -373,44 +377,44 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
 
 int EnviarArquivoSpooler(const QString& arquivo, const QString& impressora,
                          const TMostrarMensagemEtiqueta& mostrar) {
-  const QString fila = impressora.isEmpty() ? printing::cupsDefaultPrinter() : impressora;
-  if (fila.isEmpty() || !printing::cupsPrinterNames().contains(fila)) {
+  int codigo = 0;
+  const std::optional<QString> fila = printing::cupsQueue(impressora, &codigo);
+  if (!fila) {
     mostrar(QStringLiteral(
                 "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
                 "impressão diretamente para porta da Impressora selecionando por exemplo a porta "
                 "\"LPT1\"!"),
             9);
-    return ENODEV;
+    return codigo;
   }
-  const QString codigo = QStringLiteral("\r\rCódigo Técnico do Erro => ");
+  const QString tecnico = QStringLiteral("\r\rCódigo Técnico do Erro => ");
+  const QString transferir =
+      QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!");
   QByteArray dados;
-  if (lerArquivo(arquivo, dados) != Leitura::Ok) {
-    mostrar(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + codigo +
-                QString::number(EIO),
-            9);
-    return EIO;
+  if (lerArquivo(arquivo, dados, &codigo) != Leitura::Ok) {
+    if (codigo == 0) codigo = EIO;
+    mostrar(transferir + tecnico + QString::number(codigo), 9);
+    return codigo;
   }
-  const printing::SendResult r = printing::cupsRawJob(fila, kDocumentoSpooler, dados);
+  const printing::SendResult r = printing::cupsRawJob(*fila, kDocumentoSpooler, dados);
   switch (r.stage) {
     case printing::SendResult::Stage::Ok:
       return 0;
     case printing::SendResult::Stage::Open:
-      mostrar(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") + codigo +
-                  QString::number(EIO),
+      mostrar(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") + tecnico +
+                  QString::number(r.code),
               9);
       break;
     case printing::SendResult::Stage::Write:
-      mostrar(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + codigo +
-                  QString::number(EIO),
-              9);
+      mostrar(transferir + tecnico + QString::number(r.code), 9);
       break;
     case printing::SendResult::Stage::Close:
-      mostrar(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") + codigo +
-                  QString::number(EIO),
+      mostrar(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") + tecnico +
+                  QString::number(r.code),
               9);
       break;
   }
-  return EIO;
+  return r.code;
 }
 
 // ---- one label with one layout ----
@@ -465,7 +469,20 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   bool impressa = false;
   bool desfeita = false;
   QString arquivo;
+  struct Apagar {
+    const QString& arquivo;
+    ~Apagar() { apagarArquivo(arquivo); }
+  } apagar{arquivo};
   Impressaodll = false;
+  // A failure of the undo itself ends the whole job: it is never taken for
+  // a failure of this label.
+  bool desfazendo = false;
+  const auto desfazer = [&](const QString& motivo) {
+    desfeita = true;
+    desfazendo = true;
+    DesfazerEtiqueta(motivo);
+    desfazendo = false;
+  };
   std::unique_ptr<db::Query> dados;
   std::unique_ptr<db::Query> campos;
   std::unique_ptr<db::Query> impressao;
@@ -559,8 +576,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
         texto += dados->Params(i).name() + QStringLiteral(" = ") + rtl::VarToStr(dados->Params(i).value()) +
                  QLatin1Char('\r');
       texto += QStringLiteral("Total parametros: ") + QString::number(n);
-      desfeita = true;
-      DesfazerEtiqueta(QStringLiteral("02-") + texto);
+      desfazer(QStringLiteral("02-") + texto);
       Mensagem(texto, 20);
       impressa = false;
     } else if (Impressaodll) {
@@ -578,11 +594,17 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       } catch (...) {
         // Not sent: the box goes back like a print file that was not sent.
         Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
-        desfeita = true;
-        DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
+        desfazer(QStringLiteral("04-Falha na impressão"));
         impressa = false;
       }
     } else {
+      const QString pagina = printing::StationMap::load().printCodePage();
+      if (!sys::isCodePage(pagina))
+        throw rtl::Exception(QStringLiteral("Página de código \"") + pagina +
+                             QStringLiteral("\" da estação não existe neste computador!"));
+      const auto gravar = [&pagina](const QString& linha) {
+        return sys::encodeCodePage(linha, pagina) + "\r\n";
+      };
       QByteArray saida;
       for (; !impressao->Eof(); impressao->Next()) {
         QString linha;
@@ -590,13 +612,13 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
         for (int c = 0; c < impressao->FieldCount(); ++c) {
           const QString g = grupoDaColuna(impressao->fieldName(c));
           if (g != grupo) {
-            saida += rtl::Trim(linha).toUtf8() + "\r\n";
+            saida += gravar(rtl::Trim(linha));
             linha.clear();
             grupo = g;
           }
           linha += impressao->Fields(c).AsString();
         }
-        saida += rtl::Trim(linha).toUtf8() + "\r\n";
+        saida += gravar(rtl::Trim(linha));
       }
       if (!escreverTudo(fd.fd, saida) || ::close(fd.fd) != 0) {
         fd.fd = -1;
@@ -607,16 +629,14 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       impressa = true;
     }
   } catch (...) {
+    if (desfazendo) throw;
     const QString erro = rtl::exceptionMessage(std::current_exception());
     const QString texto =
         QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
         layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsString() + QStringLiteral(" - ") +
         layout->FieldByName(QStringLiteral("DESCRICAO")).AsString() + QStringLiteral("!\r\r") + erro;
     Mensagem(texto, 9);
-    if (!desfeita) {
-      desfeita = true;
-      DesfazerEtiqueta(QStringLiteral("03-") + texto);
-    }
+    if (!desfeita) desfazer(QStringLiteral("03-") + texto);
     impressa = false;
   }
 
@@ -624,10 +644,6 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   campos.reset();
   dados.reset();
   layout.reset();
-  struct Apagar {
-    QString arquivo;
-    ~Apagar() { apagarArquivo(arquivo); }
-  } apagar{arquivo};
   if (idLayout != 0) MarcaUsoLayoutExp(dataBaseNameThread, idLayout);
   if (!Impressaodll && !desfeita) {
     auto mostrar = [this](const QString& texto, int fonte) { Mensagem(texto, fonte); };

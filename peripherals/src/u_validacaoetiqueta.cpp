@@ -396,13 +396,14 @@ void Validacao::idiomaEPeso() {
   if (e_.validaIdiomaProduto) {
     rtl::Variant descricao = rtl::Variant::null();
     try {
-      // The language is a number of the request: written as one, never as text.
-      const QString condicao =
-          e_.idIdioma.isEmpty() || rtl::Trim(e_.idIdioma.toString()).isEmpty()
-              ? QStringLiteral("ID_IDIOMA IS NULL")
-              : QStringLiteral("ID_IDIOMA = ") + QString::number(e_.idIdioma.toDouble(), 'f', 0);
-      descricao = BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
-                             QStringLiteral("SEQUENCIAL_PRODUTO"), condicao, rtl::Variant(e_.sequencialProduto));
+      // No language is no known language: refused like an unknown one. The
+      // language is a number of the request: written as one, never as text.
+      if (!e_.idIdioma.isEmpty() && !rtl::Trim(e_.idIdioma.toString()).isEmpty())
+        descricao =
+            BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("SEQUENCIAL_PRODUTO"),
+                       QStringLiteral("ID_IDIOMA = ") + QString::number(e_.idIdioma.toDouble(), 'f', 0),
+                       rtl::Variant(e_.sequencialProduto));
     } catch (...) {
     }
     if (descricao.isEmpty()) recusar(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);

@@ -107,8 +107,12 @@ TEST(MontarExpressaoCampoLayout, RecusaTamanhoRegistroEColunaInvalidos) {
 class JobLayout : public TGeraEtiquetaTesteira {
  public:
   JobLayout(const TEtiqueta& etq, bool interna) : TGeraEtiquetaTesteira(etq, interna) {}
-  void DesfazerEtiqueta(const QString& motivo) override { desfeitas << motivo; }
+  void DesfazerEtiqueta(const QString& motivo) override {
+    desfeitas << motivo;
+    if (desfazerFalha) throw db::EDatabaseError(QStringLiteral("desfazer falhou"));
+  }
   QStringList desfeitas;
+  bool desfazerFalha = false;
   int marcacoes = 0;
 
  protected:
@@ -399,6 +403,94 @@ TEST_F(LayoutEtiqueta, FormatoNovoComFalhaSoMostraAMensagem) {
   j->etiqueta.portaImpressora = "ZEBRA1";
   EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
   EXPECT_EQ(unicoJob(), QByteArray("^XA1^XZ\r\n"));
+}
+
+// ---- the print file's code page ----
+
+// A fixed layout's line as the stations' layouts have it: accented letters,
+// a no-break space, and the printer's control characters around it that the
+// line's trim takes away.
+const QString kAcougue = QString::fromUtf8(
+    "\x02"
+    "Açougue Nº 1\u00a0\x03");
+
+TEST_F(LayoutEtiqueta, ArquivoDeImpressaoNaPaginaDeCodigoDaEstacao) {
+  const struct {
+    const char* estacao;
+    QByteArray bytes;
+  } casos[] = {
+      {"", "A\xE7ougue N\xBA 1\xA0\r\n"},  // windows-1252 unless the station says otherwise
+      {"[Station]\nCodePage=windows-1252\n", "A\xE7ougue N\xBA 1\xA0\r\n"},
+      {"[station]\ncodepage=cp850\n", "A\x87ougue N\xA7 1\xFF\r\n"},
+      {"[Station]\nCodePage=UTF-8\n", "A\xC3\xA7ougue N\xC2\xBA 1\xC2\xA0\r\n"},
+  };
+  layoutFixo(
+      86, kSqlDuasLinhas.left(kSqlDuasLinhas.indexOf("WHERE")) + "WHERE id_lote_entrada = :ID_LOTE_ENTRADA",
+      {{0, {{"C", kAcougue, "", 0, 0}}}});
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.estacao);
+    ui::seam::Scope scope;
+    printersink::PrinterSink impressora;
+    bench->setStationMap("ZEBRA1=" + impressora.url() + "\n" + QString::fromUtf8(c.estacao));
+    auto j = job(pedido(86));
+    EXPECT_TRUE(j->ImprimirLayoutEtiqueta(false));
+    ASSERT_TRUE(impressora.waitForJobs(1));
+    EXPECT_EQ(impressora.jobs().front(), c.bytes);
+    EXPECT_TRUE(scope.shown().empty());
+  }
+}
+
+TEST_F(LayoutEtiqueta, PaginaDeCodigoDesconhecidaFalhaAEtiquetaCom03) {
+  ui::seam::Scope scope;
+  bench->setStationMap("ZEBRA1=" + sink->url() + "\n[Station]\nCodePage=nenhuma\n");
+  layoutFixo(86, kSqlDuasLinhas, {{0, {{"C", kAcougue, "", 0, 0}}}});
+  auto j = job(pedido(86));
+  EXPECT_FALSE(j->ImprimirLayoutEtiqueta(false));
+  ASSERT_EQ(j->desfeitas.size(), 1);
+  EXPECT_TRUE(j->desfeitas[0].startsWith("03-Erro ao Imprimir Etiqueta."));
+  EXPECT_TRUE(
+      j->desfeitas[0].endsWith("Página de código \"nenhuma\" da estação não existe neste computador!"));
+  EXPECT_FALSE(sink->waitForJobs(1, 300));
+  EXPECT_TRUE(arquivosKovar().isEmpty());
+}
+
+// ---- an undo that fails ends the job ----
+
+TEST_F(LayoutEtiqueta, DesfazerQueFalhaEncerraOJobSemOutroDesfazer) {
+  const QString semLinha =
+      "SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA";
+  const QString unicode = "SELECT '4100E700E3006F00' NOME FROM dual WHERE :ID_LOTE_ENTRADA > 0";
+  const struct {
+    const char* nome;
+    QString sql;
+    QString tipo;
+    double lote;
+    const char* porta;
+    QString motivo;
+    size_t mensagens;  // what the label showed before its undo
+  } casos[] = {
+      {"sem linha, 02-", semLinha, "V", 999, "ZEBRA1", "02-", 0},
+      {"unicode sem porta, 04-", unicode, "U", 501, "LPT9", "04-Falha na impressão", 1},
+      {"arquivo sem porta, 04-", semLinha, "V", 501, "LPT9", "04-Falha na impressão", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui::seam::Scope scope;
+    layoutFixo(87, c.sql, {{0, {{c.tipo, c.tipo == "U" ? "NOME" : "CAIXA", "", 0, 0}}}});
+    TEtiqueta e = pedido(87, c.lote);
+    e.portaImpressora = c.porta;
+    auto j = job(e);
+    j->desfazerFalha = true;
+    EXPECT_THROW(j->ImprimirLayoutEtiqueta(false), db::EDatabaseError);
+    ASSERT_EQ(j->desfeitas.size(), 1);
+    EXPECT_TRUE(j->desfeitas[0].startsWith(c.motivo)) << j->desfeitas[0].toStdString();
+    EXPECT_EQ(scope.shown().size(), c.mensagens);
+    for (const auto& m : scope.shown()) EXPECT_FALSE(m.text.startsWith("Erro ao Imprimir Etiqueta."));
+    EXPECT_TRUE(arquivosKovar().isEmpty());
+    bench->exec(
+        "DELETE FROM kovar_ven.layout_exp_campo; DELETE FROM kovar_ven.layout_exp_registro; "
+        "DELETE FROM kovar_ven.layout_exp;");
+  }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class ValidacaoEtiqueta : public ::testing::Test {
         "  VALUES (1, NULL, 1);"
         "INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote) VALUES (1, 10);"
         "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (100, 1000, 'Picanha');"
+        "INSERT INTO kovar_ven.produto_pcp (sequencial_produto, id_idioma, descricao) VALUES (100, 2, 'Rump cap');"
         "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao) "
         "  VALUES (50, 1, 5, 'A');"
         "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
@@ -248,6 +249,31 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
        "Peso inválido!\rDeve estar entre 10,000 Kg e 20,000 Kg", 23},
       {"rendimento com a ordem nao iniciada", [](TEtiqueta& e) { e.utilizaRendimento = true; },
        "Ordem de Produção não Iniciada pelo Controle de Produção!", 25},
+      {"idioma do produto",
+       [](TEtiqueta& e) {
+         e.validaIdiomaProduto = true;
+         e.idIdioma = rtl::Variant(2.0);
+       },
+       nullptr, 0},
+      {"idioma sem descricao do produto",
+       [](TEtiqueta& e) {
+         e.validaIdiomaProduto = true;
+         e.idIdioma = rtl::Variant(3.0);
+       },
+       "Idioma não cadastrado para o produto selecionado!", 20},
+      {"idioma vazio",
+       [](TEtiqueta& e) {
+         e.validaIdiomaProduto = true;
+         e.idIdioma = rtl::Variant();
+       },
+       "Idioma não cadastrado para o produto selecionado!", 20},
+      {"idioma em branco",
+       [](TEtiqueta& e) {
+         e.validaIdiomaProduto = true;
+         e.idIdioma = rtl::Variant(QStringLiteral("  "));
+       },
+       "Idioma não cadastrado para o produto selecionado!", 20},
+      {"idioma sem verificacao", [](TEtiqueta& e) { e.idIdioma = rtl::Variant(); }, nullptr, 0},
   };
   const QString hoje = rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::Date());
   for (const Caso& c : casos) {

@@ -199,4 +199,8 @@ bool PrivateCups::setDefault(const QString& name, QString* why) {
   return adminRequest(socket_, IPP_OP_CUPS_SET_DEFAULT, name, {}, why);
 }
 
+bool PrivateCups::rejectJobs(const QString& name, QString* why) {
+  return adminRequest(socket_, IPP_OP_CUPS_REJECT_JOBS, name, {}, why);
+}
+
 }  // namespace printersink

@@ -22,6 +22,8 @@ class PrivateCups {
 
   bool addRawQueue(const QString& name, const QString& deviceUri, QString* why);
   bool setDefault(const QString& name, QString* why);
+  // The queue stays but takes no new job.
+  bool rejectJobs(const QString& name, QString* why);
 
  private:
   bool start();

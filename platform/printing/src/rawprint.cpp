@@ -18,7 +18,7 @@ QString sysError(int err) { return QString::fromLocal8Bit(strerror(err)); }
 
 // Writes everything to a blocking or non-blocking descriptor; SIGPIPE is
 // never raised (MSG_NOSIGNAL for sockets, the descriptor is not a pipe else).
-bool writeAll(int fd, const QByteArray& data, bool socket, QString* why) {
+bool writeAll(int fd, const QByteArray& data, bool socket, QString* why, int* code) {
   qsizetype done = 0;
   while (done < data.size()) {
     ssize_t n = socket ? ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL)
@@ -32,10 +32,12 @@ bool writeAll(int fd, const QByteArray& data, bool socket, QString* why) {
       pollfd p{fd, POLLOUT, 0};
       int r = ::poll(&p, 1, kTimeoutMs);
       if (r > 0) continue;
-      *why = r == 0 ? QStringLiteral("timed out") : sysError(errno);
+      *code = r == 0 ? ETIMEDOUT : errno;
+      *why = sysError(*code);
       return false;
     }
-    *why = n == 0 ? QStringLiteral("nothing written") : sysError(errno);
+    *code = n == 0 ? EIO : errno;
+    *why = n == 0 ? QStringLiteral("nothing written") : sysError(*code);
     return false;
   }
   return true;
@@ -50,17 +52,24 @@ SendResult sendToFile(const QString& path, bool create, const QByteArray& data) 
   int fd;
   do fd = ::open(p.constData(), flags, 0644);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return SendResult::failed(SendResult::Stage::Open, sysError(errno));
-  QString why;
-  if (!writeAll(fd, data, false, &why)) {
-    ::close(fd);
-    return SendResult::failed(SendResult::Stage::Write, why);
+  if (fd < 0) {
+    const int err = errno;
+    return SendResult::failed(SendResult::Stage::Open, sysError(err), err);
   }
-  if (::close(fd) != 0 && errno != EINTR) return SendResult::failed(SendResult::Stage::Close, sysError(errno));
+  QString why;
+  int code = 0;
+  if (!writeAll(fd, data, false, &why, &code)) {
+    ::close(fd);
+    return SendResult::failed(SendResult::Stage::Write, why, code);
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int err = errno;
+    return SendResult::failed(SendResult::Stage::Close, sysError(err), err);
+  }
   return {};
 }
 
-int connectWithTimeout(const QString& host, quint16 port, QString* why) {
+int connectWithTimeout(const QString& host, quint16 port, QString* why, int* code) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -70,13 +79,15 @@ int connectWithTimeout(const QString& host, quint16 port, QString* why) {
   int rc = ::getaddrinfo(h.constData(), s.constData(), &hints, &res);
   if (rc != 0) {
     *why = QString::fromLocal8Bit(gai_strerror(rc));
+    *code = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
     return -1;
   }
   int fd = -1;
   for (addrinfo* ai = res; ai; ai = ai->ai_next) {
     fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
     if (fd < 0) {
-      *why = sysError(errno);
+      *code = errno;
+      *why = sysError(*code);
       continue;
     }
     if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) break;
@@ -88,9 +99,11 @@ int connectWithTimeout(const QString& host, quint16 port, QString* why) {
       int err = 0;
       socklen_t len = sizeof err;
       if (r > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) break;
-      *why = r == 0 ? QStringLiteral("connection timed out") : sysError(r < 0 ? errno : err);
+      *code = r == 0 ? ETIMEDOUT : r < 0 ? errno : err;
+      *why = r == 0 ? QStringLiteral("connection timed out") : sysError(*code);
     } else {
-      *why = sysError(errno);
+      *code = errno;
+      *why = sysError(*code);
     }
     ::close(fd);
     fd = -1;
@@ -101,19 +114,32 @@ int connectWithTimeout(const QString& host, quint16 port, QString* why) {
 
 SendResult sendToTcp(const QString& host, quint16 port, const QByteArray& data) {
   QString why;
-  const int fd = connectWithTimeout(host, port, &why);
-  if (fd < 0) return SendResult::failed(SendResult::Stage::Open, why);
-  if (!writeAll(fd, data, true, &why)) {
+  int code = 0;
+  const int fd = connectWithTimeout(host, port, &why, &code);
+  if (fd < 0) return SendResult::failed(SendResult::Stage::Open, why, code);
+  if (!writeAll(fd, data, true, &why, &code)) {
     ::close(fd);
-    return SendResult::failed(SendResult::Stage::Write, why);
+    return SendResult::failed(SendResult::Stage::Write, why, code);
   }
   // The end of the job for the printer.
   ::shutdown(fd, SHUT_WR);
-  if (::close(fd) != 0 && errno != EINTR) return SendResult::failed(SendResult::Stage::Close, sysError(errno));
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int err = errno;
+    return SendResult::failed(SendResult::Stage::Close, sysError(err), err);
+  }
   return {};
 }
 
 QString cupsLastError() { return QString::fromUtf8(cupsLastErrorString()); }
+
+// An IPP status that reports a failure (client or server error).
+bool ippError(int status) { return status >= int(IPP_STATUS_ERROR_BAD_REQUEST); }
+
+SendResult cupsFailed(SendResult::Stage stage) {
+  const int status = int(::cupsLastError());
+  return SendResult::failed(stage, cupsLastError(),
+                            ippError(status) ? status : int(IPP_STATUS_ERROR_INTERNAL));
+}
 
 }  // namespace
 
@@ -133,7 +159,7 @@ SendResult sendRaw(const PortTarget& target, const QByteArray& data, const QStri
     case PortTarget::Kind::Tcp: return sendToTcp(target.host, target.port, data);
     case PortTarget::Kind::Cups: return cupsRawJob(target.queue, title, data);
   }
-  return SendResult::failed(SendResult::Stage::Open, QStringLiteral("unknown target"));
+  return SendResult::failed(SendResult::Stage::Open, QStringLiteral("unknown target"), EINVAL);
 }
 
 QStringList cupsPrinterNames() {
@@ -155,6 +181,19 @@ QString cupsDefaultPrinter() {
   return name;
 }
 
+std::optional<QString> cupsQueue(const QString& queue, int* code) {
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int status = int(::cupsLastError());
+  const QByteArray wanted = queue.toUtf8();
+  std::optional<QString> name;
+  if (cups_dest_t* d = cupsGetDest(queue.isEmpty() ? nullptr : wanted.constData(), nullptr, n, dests))
+    name = QString::fromUtf8(d->name);
+  cupsFreeDests(n, dests);
+  if (!name) *code = ippError(status) ? status : int(IPP_STATUS_ERROR_NOT_FOUND);
+  return name;
+}
+
 QString cupsFirstPrinterContaining(const QString& part) {
   const QString wanted = part.toUpper();
   const QStringList names = cupsPrinterNames();
@@ -165,28 +204,30 @@ QString cupsFirstPrinterContaining(const QString& part) {
 
 SendResult cupsRawJob(const QString& queue, const QString& title, const QByteArray& data) {
   const QString name = queue.isEmpty() ? cupsDefaultPrinter() : queue;
-  if (name.isEmpty()) return SendResult::failed(SendResult::Stage::Open, QStringLiteral("no default printer"));
+  if (name.isEmpty())
+    return SendResult::failed(SendResult::Stage::Open, QStringLiteral("no default printer"),
+                              int(IPP_STATUS_ERROR_NOT_FOUND));
   const QByteArray n = name.toUtf8();
   const QByteArray t = (title.isEmpty() ? QStringLiteral("raw job") : title).toUtf8();
   cups_option_t* options = nullptr;
   int numOptions = cupsAddOption("raw", "true", 0, &options);
   const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, n.constData(), t.constData(), numOptions, options);
   cupsFreeOptions(numOptions, options);
-  if (job <= 0) return SendResult::failed(SendResult::Stage::Open, cupsLastError());
+  if (job <= 0) return cupsFailed(SendResult::Stage::Open);
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, n.constData(), job, t.constData(), CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
-    const QString why = cupsLastError();
+    const SendResult failed = cupsFailed(SendResult::Stage::Open);
     cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), job, 0);
-    return SendResult::failed(SendResult::Stage::Open, why);
+    return failed;
   }
   if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
-    const QString why = cupsLastError();
+    const SendResult failed = cupsFailed(SendResult::Stage::Write);
     cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData());
     cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), job, 0);
-    return SendResult::failed(SendResult::Stage::Write, why);
+    return failed;
   }
   if (cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData()) != IPP_STATUS_OK)
-    return SendResult::failed(SendResult::Stage::Close, cupsLastError());
+    return cupsFailed(SendResult::Stage::Close);
   return {};
 }
 

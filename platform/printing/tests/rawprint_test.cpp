@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@ TEST(RawPrint, DeviceIsWrittenWhereItIsAndNeverCreated) {
   const QString missing = dir.filePath("lp1");
   const SendResult r = sendRaw(target(missing), "x");
   EXPECT_EQ(r.stage, SendResult::Stage::Open);
+  EXPECT_EQ(r.code, ENOENT);
   EXPECT_FALSE(QFile::exists(missing)) << "an unplugged printer must not become a plain file";
 }
 
@@ -42,6 +46,7 @@ TEST(RawPrint, DeviceThatRefusesTheBytesFailsAtWrite) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   const SendResult r = sendRaw(target("/dev/full"), "^XA^XZ\r\n");
   EXPECT_EQ(r.stage, SendResult::Stage::Write);
+  EXPECT_EQ(r.code, ENOSPC);
   EXPECT_FALSE(r.detail.isEmpty());
 }
 
@@ -83,6 +88,7 @@ TEST(RawPrint, TcpWithNobodyListeningFailsAtOpen) {
   }
   const SendResult r = sendRaw(target(QStringLiteral("tcp://127.0.0.1:%1").arg(closedPort)), "x");
   EXPECT_EQ(r.stage, SendResult::Stage::Open);
+  EXPECT_EQ(r.code, ECONNREFUSED);
   EXPECT_FALSE(r.detail.isEmpty());
 }
 
@@ -120,7 +126,15 @@ TEST(RawPrint, CupsRawJobsReachTheQueue) {
   ASSERT_TRUE(office.waitForJobs(1, 60000));
   EXPECT_EQ(office.jobs()[0], QByteArray("default\r\n"));
 
-  EXPECT_EQ(printing::cupsRawJob("NoSuchQueue", "t", "x").stage, SendResult::Stage::Open);
+  const SendResult semFila = printing::cupsRawJob("NoSuchQueue", "t", "x");
+  EXPECT_EQ(semFila.stage, SendResult::Stage::Open);
+  EXPECT_GE(semFila.code, int(IPP_STATUS_ERROR_BAD_REQUEST)) << semFila.code;  // the spooler's own status
+
+  int code = 0;
+  EXPECT_EQ(printing::cupsQueue("office", &code), std::optional<QString>("Office"));
+  EXPECT_EQ(printing::cupsQueue("", &code), std::optional<QString>("Office"));
+  EXPECT_FALSE(printing::cupsQueue("NoSuchQueue", &code).has_value());
+  EXPECT_EQ(code, int(IPP_STATUS_ERROR_NOT_FOUND));
 }
 
 TEST(RawPrint, PrinterPortNamesResolveOnlyThroughTheMap) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
 #include <optional>
 
 #include "printing/stationmap.h"
@@ -13,8 +14,13 @@ struct SendResult {
   enum class Stage { Ok, Open, Write, Close };
   Stage stage = Stage::Ok;
   QString detail;  // the system's reason, for logs
+  // The system's error code: errno for devices, files and TCP, the
+  // spooler's IPP status for CUPS; never 0 when the send failed.
+  int code = 0;
   bool ok() const { return stage == Stage::Ok; }
-  static SendResult failed(Stage s, QString why) { return {s, std::move(why)}; }
+  static SendResult failed(Stage s, QString why, int code = EIO) {
+    return {s, std::move(why), code != 0 ? code : EIO};
+  }
 };
 
 // Where a printer port name of the screens leads: "TSPRN" (exact) is the
@@ -32,6 +38,10 @@ SendResult sendRaw(const PortTarget& target, const QByteArray& data, const QStri
 // (empty when none). The server is libcups' own choice (CUPS_SERVER, ...).
 QStringList cupsPrinterNames();
 QString cupsDefaultPrinter();
+// The queue a job for `queue` goes to (empty: the default destination);
+// nothing when the spooler has no such queue, with its error code in *code
+// (client-error-not-found when it answered but knows no such queue).
+std::optional<QString> cupsQueue(const QString& queue, int* code);
 // The first destination whose upper-cased name contains the upper-cased
 // part; empty when none.
 QString cupsFirstPrinterContaining(const QString& part);
