@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "peripherals/u_layoutetiqueta.h"
 #include "printersink.h"
+#include "privatecups.h"
 #include "rtl/exceptions.h"
 #include "testsupport/labeldb.h"
 #include "ui/seam.h"
@@ -491,6 +493,92 @@ TEST_F(LayoutEtiqueta, DesfazerQueFalhaEncerraOJobSemOutroDesfazer) {
         "DELETE FROM kovar_ven.layout_exp_campo; DELETE FROM kovar_ven.layout_exp_registro; "
         "DELETE FROM kovar_ven.layout_exp;");
   }
+}
+
+// ---- the spooler and the printer ports of the print file ----
+
+class EnvioDoArquivo : public LayoutEtiqueta {
+ protected:
+  void SetUp() override {
+    LayoutEtiqueta::SetUp();
+    ASSERT_TRUE(cups.ok()) << cups.reason().toStdString();
+    QString why;
+    ASSERT_TRUE(cups.addRawQueue("Padrao", padrao.url().replace("tcp://", "socket://"), &why))
+        << why.toStdString();
+    ASSERT_TRUE(cups.addRawQueue("Zebra_Generic", generica.url().replace("tcp://", "socket://"), &why))
+        << why.toStdString();
+    ASSERT_TRUE(cups.setDefault("Padrao", &why)) << why.toStdString();
+    arquivo = CriarArquivoImpressao("E1");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("A\xE7ougue\r\nN\xBA 1\r\n");  // two lines in windows-1252
+  }
+  void TearDown() override {
+    QFile::remove(arquivo);
+    LayoutEtiqueta::TearDown();
+  }
+  TMostrarMensagemEtiqueta anotar() {
+    return [this](const QString& texto, int fonte) { mensagens << QString::number(fonte) + ":" + texto; };
+  }
+
+  printersink::PrivateCups cups;
+  printersink::PrinterSink padrao, generica;
+  QString arquivo;
+  QStringList mensagens;
+};
+
+TEST_F(EnvioDoArquivo, PortasDoSpoolerLevamAsLinhasJuntas) {
+  // GENERIC: the spooler's job takes the text as UTF-8, with no line end.
+  EXPECT_FALSE(EnviarArquivoPorta(arquivo, "generic", anotar()));
+  ASSERT_TRUE(generica.waitForJobs(1, 60000));
+  EXPECT_EQ(generica.jobs()[0], QString::fromUtf8("AçougueNº 1").toUtf8());
+  // TSPRN and PRN: the station's printer, in the file's code page.
+  EXPECT_FALSE(EnviarArquivoPorta(arquivo, "TSPRN", anotar()));
+  EXPECT_FALSE(EnviarArquivoPorta(arquivo, "PRN", anotar()));
+  ASSERT_TRUE(padrao.waitForJobs(2, 60000));
+  EXPECT_EQ(padrao.jobs()[0], QByteArray("A\xE7ougueN\xBA 1\r\n"));
+  EXPECT_EQ(padrao.jobs()[1], QByteArray("A\xE7ougueN\xBA 1\r\n"));
+  EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+  // The spooler takes the file as it is.
+  EXPECT_EQ(EnviarArquivoSpooler(arquivo, QString(), anotar()), 0);
+  ASSERT_TRUE(padrao.waitForJobs(3, 60000));
+  EXPECT_EQ(padrao.jobs()[2], QByteArray("A\xE7ougue\r\nN\xBA 1\r\n"));
+  EXPECT_EQ(EnviarArquivoSpooler(arquivo, "Zebra_Generic", anotar()), 0);
+  ASSERT_TRUE(generica.waitForJobs(2, 60000));
+  EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+}
+
+TEST_F(EnvioDoArquivo, FalhasDoSpoolerComOCodigoDoSistema) {
+  const QString tecnico = "\r\rCódigo Técnico do Erro => ";
+  const QString semImpressora =
+      "9:Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use impressão "
+      "diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!";
+  EXPECT_EQ(EnviarArquivoSpooler(arquivo, "Nenhuma", anotar()), int(IPP_STATUS_ERROR_NOT_FOUND));
+  EXPECT_EQ(mensagens, QStringList{semImpressora});
+
+  mensagens.clear();
+  EXPECT_EQ(EnviarArquivoSpooler(arquivo + "_sumido", QString(), anotar()), ENOENT);
+  EXPECT_EQ(mensagens, QStringList{"9:Problemas ao transferir dados da impressão para fila de Impressão!" +
+                                   tecnico + QString::number(ENOENT)});
+
+  mensagens.clear();
+  QString why;
+  ASSERT_TRUE(cups.rejectJobs("Padrao", &why)) << why.toStdString();
+  EXPECT_EQ(EnviarArquivoSpooler(arquivo, QString(), anotar()), int(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS));
+  EXPECT_EQ(mensagens, QStringList{"9:Problemas ao adicionar a impressão na fila de Impressão!" + tecnico +
+                                   QString::number(int(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS))});
+  EXPECT_FALSE(padrao.waitForJobs(1, 300));
+}
+
+TEST_F(EnvioDoArquivo, PortaGenericNaoMostraNadaMasOEnvioPerdidoFalha) {
+  QString why;
+  ASSERT_TRUE(cups.rejectJobs("Padrao", &why)) << why.toStdString();
+  ASSERT_TRUE(cups.rejectJobs("Zebra_Generic", &why)) << why.toStdString();
+  EXPECT_TRUE(EnviarArquivoPorta(arquivo, "GENERIC", anotar()));
+  EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+  // The station's printer that takes no job: the port's own message.
+  EXPECT_TRUE(EnviarArquivoPorta(arquivo, "TSPRN", anotar()));
+  EXPECT_EQ(mensagens, QStringList{"20:Problemas ao abrir a porta TSPRN da impressora !"});
 }
 
 }  // namespace
