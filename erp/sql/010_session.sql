@@ -48,14 +48,26 @@ END $$;
 REVOKE ALL ON FUNCTION kovar.session_key() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION kovar.session_key() TO "KOVAR_USER";
 
+-- The start of a session as its key holds it (null when the key is not one).
+CREATE OR REPLACE FUNCTION kovar_sessao.inicio_da_chave(p_chave text)
+RETURNS timestamptz LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN split_part(p_chave, '.', 2) ~ '^-?[0-9]{1,18}$'
+              THEN to_timestamp(split_part(p_chave, '.', 2)::bigint / 1000000.0) END
+$$;
+
 -- Deletes the rows of sessions that no longer exist, at most once every five
 -- minutes per session and by one session at a time (others skip, never wait).
+-- The server's session list is read fresh: inside a transaction it is
+-- otherwise the one read at the transaction's first look, and a station
+-- that connected since would count as dead. A session younger than the
+-- decision (or still logging in, so not listed yet) keeps its rows.
 CREATE OR REPLACE FUNCTION kovar_sessao.limpa_sessoes_mortas()
 RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog AS $$
 DECLARE
   ultima text := current_setting('kovar.limpeza_sessoes', true);
   vivas text[];
+  decisao timestamptz;
 BEGIN
   IF ultima IS NOT NULL AND ultima <> ''
      AND clock_timestamp() - ultima::timestamptz < interval '5 minutes' THEN
@@ -65,12 +77,15 @@ BEGIN
     RETURN NULL;
   END IF;
   PERFORM set_config('kovar.limpeza_sessoes', clock_timestamp()::text, false);
+  decisao := clock_timestamp() - current_setting('authentication_timeout')::interval - interval '10 seconds';
+  PERFORM pg_stat_clear_snapshot();
   vivas := ARRAY(SELECT kovar_sessao.chave(a.pid, a.backend_start)
                    FROM pg_stat_activity a WHERE a.backend_start IS NOT NULL);
   -- A live session's key taken over stays alive with it.
   DELETE FROM kovar_sessao.sessao_retomada WHERE dono <> ALL (vivas);
   vivas := vivas || ARRAY(SELECT r.chave FROM kovar_sessao.sessao_retomada r);
-  EXECUTE format('DELETE FROM %I.%I WHERE sessao <> ALL ($1)', TG_TABLE_SCHEMA, TG_TABLE_NAME) USING vivas;
+  EXECUTE format('DELETE FROM %I.%I WHERE sessao <> ALL ($1) AND kovar_sessao.inicio_da_chave(sessao) < $2',
+                 TG_TABLE_SCHEMA, TG_TABLE_NAME) USING vivas, decisao;
   RETURN NULL;
 END $$;
 REVOKE ALL ON FUNCTION kovar_sessao.limpa_sessoes_mortas() FROM PUBLIC;

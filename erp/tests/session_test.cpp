@@ -117,6 +117,24 @@ TEST_F(SessionTables, ACleanUpInAnOpenTransactionNeverBlocksAnotherStation) {
   EXPECT_EQ(a->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 8"), "1");
 }
 
+TEST_F(SessionTables, ASessionThatConnectsDuringAnotherTransactionKeepsItsRowsThroughItsCleanUp) {
+  auto a = user();
+  a->exec("BEGIN");
+  // The transaction's first look at the server's sessions, before b exists.
+  EXPECT_TRUE(a->scalar("SELECT count(*) FROM pg_stat_activity"));
+  auto b = user();
+  b->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (9, 2)");
+  const auto keyOfB = b->scalar("SELECT kovar.session_key()");
+  ASSERT_TRUE(keyOfB);
+  a->exec("INSERT INTO kovar.clausula_in (chave, numero) VALUES (9, 1)");  // a's first clean-up
+  a->exec("COMMIT");
+  EXPECT_EQ(b->scalar("SELECT string_agg(numero::text, ',') FROM kovar.clausula_in WHERE chave = 9"), "2");
+  auto root = admin();
+  EXPECT_EQ(root->scalar("SELECT count(*) FROM kovar_sessao.clausula_in WHERE sessao = $1", {*keyOfB}), "1");
+  b->exec("DELETE FROM kovar.clausula_in WHERE chave = 9");
+  a->exec("DELETE FROM kovar.clausula_in WHERE chave = 9");
+}
+
 TEST_F(SessionTables, TheSessionKeyCannotBeBorrowedFromAnotherPid) {
   auto a = user();
   auto b = user();
