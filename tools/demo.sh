@@ -28,21 +28,22 @@ trap cleanup EXIT
 # port, the label station's reader and a printer sink. Each simulator prints
 # its pseudo-terminal (or TCP port) on its first output line.
 sim=$bin/tools/scalesim/kovar-scalesim
-start_sim() {  # name, then the simulator's command line
-  local name=$1; shift
+start_sim() {  # variable, name, then the simulator's command line
+  # Not called in $(...): the simulator's pid must reach the clean-up list.
+  local var=$1 name=$2; shift 2
   "$@" > "$state/run/$name.out" &
   pids+=("$!")
   for _ in $(seq 50); do [ -s "$state/run/$name.out" ] && break; sleep 0.1; done
-  head -n1 "$state/run/$name.out"
+  printf -v "$var" '%s' "$(head -n1 "$state/run/$name.out")"
 }
-com1=$(start_sim com1 "$sim" --pty --weight 12.345 --settle)
-com3=$(start_sim com3 "$sim" --pty --model LIDER --weight 112.5 --settle)
-com4=$(start_sim com4 "$sim" --pty --model TOLEDO --weight 98.4 --settle)
-com5=$(start_sim com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle)
-com6=$(start_sim com6 "$sim" --pty --model LIBRATEK --weight 8.5 --settle)
-tcp_scale=$(start_sim tcpscale "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle || true)
+start_sim com1 com1 "$sim" --pty --weight 12.345 --settle
+start_sim com3 com3 "$sim" --pty --model LIDER --weight 112.5 --settle
+start_sim com4 com4 "$sim" --pty --model TOLEDO --weight 98.4 --settle
+start_sim com5 com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle
+start_sim com6 com6 "$sim" --pty --model LIBRATEK --weight 8.5 --settle
+start_sim tcp_scale tcpscale "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle
 rm -f "$state/run/reader.fifo"; mkfifo "$state/run/reader.fifo"
-com2=$(start_sim com2 "$bin/tools/readersim/kovar-readersim" --pty --codes-from "$state/run/reader.fifo")
+start_sim com2 com2 "$bin/tools/readersim/kovar-readersim" --pty --codes-from "$state/run/reader.fifo"
 "$bin/tools/printersink/kovar-printersink" --port 0 --dir "$state/labels" > "$state/printersink.out" &
 pids+=("$!")
 for _ in $(seq 50); do grep -q listening "$state/printersink.out" 2>/dev/null && break; sleep 0.1; done
