@@ -11,15 +11,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
-#include <atomic>
-#include <csignal>
 
 #include "readersim.h"
-
-namespace {
-std::atomic<bool> stopRequested{false};
-void onSignal(int) { stopRequested = true; }
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -97,12 +90,6 @@ int main(int argc, char** argv) {
       if (!code.isEmpty() && !reader.scan(code)) err << "kovar-readersim: nobody reads " << code << Qt::endl;
     }
   });
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &app, [] {
-    if (stopRequested) QCoreApplication::quit();
-  });
-  poll.start(100);
+  scalesim::quitOnStopSignals(app);
   return QCoreApplication::exec();
 }

@@ -9,18 +9,11 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QTimer>
-#include <atomic>
-#include <csignal>
 
 #include <QFileInfo>
 
 #include "models.h"
 #include "scalesim.h"
-
-namespace {
-std::atomic<bool> stopRequested{false};
-void onSignal(int) { stopRequested = true; }
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -91,13 +84,7 @@ int main(int argc, char** argv) {
     err << "kovar-scalesim: unknown --model (" << scalesim::knownModels().join(QStringLiteral(", ")) << ")\n";
     return 2;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &app, [] {
-    if (stopRequested) QCoreApplication::quit();
-  });
-  poll.start(100);
+  scalesim::quitOnStopSignals(app);
   if (p.isSet(file)) {
     // The screen deletes the file after each reading: write it again.
     const QString path = p.value(file);

@@ -1,5 +1,10 @@
 #include "scalesim.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -347,3 +352,18 @@ bool SimulatorThread::waitForFrames(int n, int timeoutMs) const {
 }
 
 }  // namespace scalesim
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void onStopSignal(int) { stopRequested = true; }
+}  // namespace
+
+void scalesim::quitOnStopSignals(QCoreApplication& app) {
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+  auto* poll = new QTimer(&app);
+  QObject::connect(poll, &QTimer::timeout, &app, [] {
+    if (stopRequested) QCoreApplication::quit();
+  });
+  poll->start(100);
+}

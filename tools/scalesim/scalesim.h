@@ -28,7 +28,13 @@ class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
+class QCoreApplication;
+
 namespace scalesim {
+
+// The simulator programs end their event loop on SIGINT or SIGTERM (the
+// handler only sets a flag; the loop looks at it).
+void quitOnStopSignals(QCoreApplication& app);
 
 struct Reading {
   double weight = 0.0;  // kilograms
