@@ -37,7 +37,21 @@ CREATE TABLE IF NOT EXISTS kovar_ven.produto (
   quantidade_embalagem numeric(10,3),
   embalagem_individual numeric(15,4),
   embalagem_coletiva numeric(15,4),
-  codigo_almoxarifado numeric(10)
+  codigo_almoxarifado numeric(10),
+  -- what the weighing screens read: the carcass sex and classification the
+  -- product takes ('CCO' hangs on trolleys), whether it hangs on a hook
+  -- rack, its own trolley and hook tares (0: the company's), shelf life,
+  -- boxes per pallet, the quartering stock label and how stock moves ('S':
+  -- no stock box)
+  sexo varchar(1),
+  tipo_classificacao varchar(3),
+  utiliza_gancheira numeric(1),
+  tara_gancheira numeric(15,4),
+  tara_carretilha numeric(15,4),
+  dias_validade numeric(5),
+  quantidade_caixa_pallet numeric(10),
+  imprime_etiqueta_quarteio numeric(1),
+  forma_movimentacao varchar(1)
 );
 -- The product's bar codes per company and standard ("13": GTIN-13).
 CREATE TABLE IF NOT EXISTS kovar_ven.produto_ean (
