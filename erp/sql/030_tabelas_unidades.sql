@@ -42,8 +42,9 @@ CREATE TABLE IF NOT EXISTS kovar_ven.produto (
   -- product takes ('CCO' hangs on trolleys), whether it hangs on a hook
   -- rack, its own trolley and hook tares (0: the company's), shelf life,
   -- boxes per pallet, the quartering stock label and how stock moves ('S':
-  -- no stock box)
+  -- no stock box); ignorar_sexo 1: any carcass sex
   sexo varchar(1),
+  ignorar_sexo numeric(1),
   tipo_classificacao varchar(3),
   utiliza_gancheira numeric(1),
   tara_gancheira numeric(15,4),

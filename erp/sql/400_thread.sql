@@ -46,8 +46,22 @@ CREATE INDEX IF NOT EXISTS segunda_via_lote_entrada_ix ON kovar_pcp.segunda_via 
 
 -- Slaughter records: a carcass is its rows with the same first four badge
 -- characters, slaughter date and company; imprimiu / segunda_via marks.
+-- Its species, sex, place in the day's slaughter, the slaughter line of each
+-- side (id_linha_abate_b empty: both sides on the first) and the flags of
+-- the carcass labels already read, one per side (A, B) and piece (1-3).
 CREATE TABLE IF NOT EXISTS kovar_pec.registro_abate (
-  id_registro_abate numeric(13) PRIMARY KEY
+  id_registro_abate numeric(13) PRIMARY KEY,
+  id_especie numeric(10),
+  sexo varchar(1),
+  sequencia_abate numeric(10),
+  id_linha_abate numeric(10),
+  id_linha_abate_b numeric(10),
+  a1 numeric(1) DEFAULT 0,
+  a2 numeric(1) DEFAULT 0,
+  a3 numeric(1) DEFAULT 0,
+  b1 numeric(1) DEFAULT 0,
+  b2 numeric(1) DEFAULT 0,
+  b3 numeric(1) DEFAULT 0
 );
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS cracha varchar(20);
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS data_abate timestamp(0);

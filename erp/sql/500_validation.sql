@@ -120,9 +120,13 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.familia_composicao_produto (
   PRIMARY KEY (sequencial_produto, id_grupo)
 );
 
--- Production orders of a plan and the boning weighings.
+-- Production orders of a plan and the boning weighings. An order's raw
+-- material (sequencial_produto) and, when it is bound to one, the slaughter
+-- date its carcasses must come from.
 CREATE TABLE IF NOT EXISTS kovar_pcp.ordem_producao (
-  id_ordem_producao numeric(12) PRIMARY KEY
+  id_ordem_producao numeric(12) PRIMARY KEY,
+  sequencial_produto numeric(10),
+  data_abate timestamp(0)
 );
 ALTER TABLE kovar_pcp.ordem_producao ADD COLUMN IF NOT EXISTS id_tabela_pcp numeric(10);
 ALTER TABLE kovar_pcp.ordem_producao ADD COLUMN IF NOT EXISTS id_linha_producao numeric(10);

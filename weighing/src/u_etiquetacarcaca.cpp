@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "peripherals/u_codigobarras.h"
+#include "rtl/exceptions.h"
 #include "rtl/format.h"
 
 namespace weighing {
@@ -91,6 +92,12 @@ EtiquetaCarcaca DecodificaEtiquetaCarcaca(const QString& texto) {
   e.Banda = BandaNumerica(Copy(texto, 15, 1));
   e.TipoPeca = Inteiro(Copy(texto, 16, 1));
   return e;
+}
+
+int NumeroDaEtiqueta(const QString& campo) {
+  const std::optional<int> n = Inteiro(campo);
+  if (!n) throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(campo));
+  return *n;
 }
 
 bool EtiquetaInvalida(const QString& texto, int qtdDigitosNumeroCaixa) {

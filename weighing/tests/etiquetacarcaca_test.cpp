@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rtl/exceptions.h"
 #include "weighing/u_etiquetacarcaca.h"
 
 using namespace weighing;
@@ -108,6 +109,15 @@ TEST(DecodificaEtiquetaCarcaca, Campos) {
   EXPECT_EQ(BandaNumerica("2"), 2);
   EXPECT_EQ(BandaNumerica("C"), std::nullopt);
   EXPECT_EQ(BandaNumerica(""), std::nullopt);
+}
+
+TEST(NumeroDaEtiqueta, ConversaoDaConfirmacao) {
+  EXPECT_EQ(NumeroDaEtiqueta("0000000000123"), 123);
+  EXPECT_EQ(NumeroDaEtiqueta("0002147483647"), 2147483647);
+  EXPECT_THROW(NumeroDaEtiqueta("0002147483648"), rtl::EConvertError);  // beyond 32 bits
+  EXPECT_THROW(NumeroDaEtiqueta("00000000001X3"), rtl::EConvertError);
+  EXPECT_THROW(NumeroDaEtiqueta("A"), rtl::EConvertError);
+  EXPECT_THROW(NumeroDaEtiqueta(""), rtl::EConvertError);
 }
 
 TEST(EtiquetaInvalida, NaConfirmacao) {

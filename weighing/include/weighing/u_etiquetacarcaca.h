@@ -61,6 +61,10 @@ struct EtiquetaCarcaca {
 };
 EtiquetaCarcaca DecodificaEtiquetaCarcaca(const QString& texto);
 
+// A field of the label as the confirmation converts it: rtl::EConvertError
+// for a text that is not a number or one beyond 32 bits.
+int NumeroDaEtiqueta(const QString& campo);
+
 // The re-validation's format check: a label of another length, or one that
 // neither starts with "R" nor ends with a piece type while the box-number
 // layout of its length is not 16 characters long, is invalid.
