@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "handle_impl.h"
 
@@ -224,8 +225,30 @@ void Handle::Impl::prepareConnection() {
   if (!engineSettingsKept(conn)) applyEngineSettings();
 }
 
+namespace {
+
+thread_local int tLockWaitBoundMs = 0;
+
+// The statement's lock_timeout for the rest of the server's transaction (the
+// implicit one of an autocommit pipeline, or the explicit one, where
+// kLockTimeoutRestore puts the previous value back after the statement).
+constexpr const char* kLockTimeoutSet =
+    "SELECT set_config('kovardb.lock_timeout_before', current_setting('lock_timeout'), true),"
+    " set_config('lock_timeout', $1, true)";
+constexpr const char* kLockTimeoutRestore =
+    "SELECT set_config('lock_timeout', current_setting('kovardb.lock_timeout_before'), true)";
+
+}  // namespace
+
+LockWaitBound::LockWaitBound(int milliseconds) : previous_(tLockWaitBoundMs) {
+  tLockWaitBoundMs = milliseconds > 0 ? milliseconds : 0;
+}
+LockWaitBound::~LockWaitBound() { tLockWaitBoundMs = previous_; }
+int LockWaitBound::current() { return tLockWaitBoundMs; }
+
 PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* types,
-                                      const char* const* values) {
+                                      const char* const* values, const char* lockTimeout) {
+  if (lockTimeout) return execBounded(sql, nParams, types, values, lockTimeout);
   ++roundTrips;
   const auto until = deadline();
   if (PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
@@ -238,17 +261,55 @@ PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, cons
   std::lock_guard lock(mutex);
   ++statements;
   prepareConnection();
-  PgResult r =
-      inTx ? execInTransaction(sql, nParams, types, values) : execAutocommit(sql, nParams, types, values);
+  const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
+  const char* lockTimeout = bound.empty() ? nullptr : bound.c_str();
+  PgResult r = inTx ? execInTransaction(sql, nParams, types, values, lockTimeout)
+                    : execAutocommit(sql, nParams, types, values, lockTimeout);
   keepEngineSettings();
   return r;
+}
+
+// The sync that ends a pipeline's sending; a pipeline that could not be sent
+// whole leaves pipeline mode and fails.
+void Handle::Impl::endPipeline(bool sent) {
+  sent = sent && PQpipelineSync(conn) == 1;
+  ++roundTrips;
+  if (!sent) {
+    leavePipeline(conn);
+    throwFailure(nullptr);
+  }
+}
+
+// Autocommit with a lock bound: the setting and the statement go out in one
+// pipeline, one implicit transaction, so the setting ends with the statement.
+PgResult Handle::Impl::execBounded(const char* sql, int nParams, const Oid* types, const char* const* values,
+                                   const char* lockTimeout) {
+  if (PQenterPipelineMode(conn) != 1) throwFailure(nullptr);
+  const char* setValues[] = {lockTimeout};
+  bool sent = PQsendQueryParams(conn, kLockTimeoutSet, 1, nullptr, setValues, nullptr, nullptr, 0) == 1;
+  sent = sent && PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) == 1;
+  endPipeline(sent);
+  const auto until = deadline();
+  PgResult set, stmt;
+  try {
+    set = takeQueryResult(until);
+    stmt = takeQueryResult(until);
+    awaitSync(until);
+  } catch (...) {
+    leavePipeline(conn);
+    throw;
+  }
+  leavePipeline(conn);
+  if (PQstatus(conn) == CONNECTION_BAD) throwFailure(stmt.get());
+  if (isOk(set.get()) && isOk(stmt.get())) return stmt;
+  throwFailure(set && !isOk(set.get()) ? set.get() : stmt.get());
 }
 
 // BEGIN (first statement only), SAVEPOINT, the statement and RELEASE go out
 // together behind one sync. Only a failure costs a second trip, to undo the
 // statement alone and leave the transaction usable, as Oracle does.
 PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid* types,
-                                         const char* const* values) {
+                                         const char* const* values, const char* lockTimeout) {
   if (txLost) throw EDatabaseError(kLostText);  // until the caller ends it
   if (PQenterPipelineMode(conn) != 1) throwConnError(conn);
   const bool prepare = !savepointsPrepared;
@@ -258,16 +319,17 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
   sent =
       sent && (!sendBegin || PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1);
   sent = sent && PQsendQueryPrepared(conn, kSavepointName, 0, nullptr, nullptr, nullptr, 0) == 1;
+  const char* setValues[] = {lockTimeout};
+  sent = sent && (!lockTimeout ||
+                  PQsendQueryParams(conn, kLockTimeoutSet, 1, nullptr, setValues, nullptr, nullptr, 0) == 1);
   sent = sent && PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) == 1;
+  // A failed statement skips this; undoing it to its savepoint restores the setting.
+  sent = sent && (!lockTimeout || PQsendQueryParams(conn, kLockTimeoutRestore, 0, nullptr, nullptr, nullptr,
+                                                    nullptr, 0) == 1);
   sent = sent && PQsendQueryPrepared(conn, kReleaseName, 0, nullptr, nullptr, nullptr, 0) == 1;
-  sent = sent && PQpipelineSync(conn) == 1;
-  ++roundTrips;
-  if (!sent) {
-    leavePipeline(conn);
-    throwFailure(nullptr);
-  }
+  endPipeline(sent);
   const auto until = deadline();
-  PgResult prepared, begin, savepoint, stmt, release;
+  PgResult prepared, begin, savepoint, set, stmt, restore, release;
   try {
     prepared = prepare ? takeQueryResult(until) : nullptr;
     if (prepare) {
@@ -277,7 +339,9 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
     begin = sendBegin ? takeQueryResult(until) : nullptr;
     if (sendBegin) beginSent = true;  // from here a lost connection loses the transaction
     savepoint = takeQueryResult(until);
+    if (lockTimeout) set = takeQueryResult(until);
     stmt = takeQueryResult(until);
+    if (lockTimeout) restore = takeQueryResult(until);
     release = takeQueryResult(until);
     awaitSync(until);
   } catch (...) {
@@ -293,11 +357,13 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
   }
   if (prepare && isOk(prepared.get())) savepointsPrepared = true;
   if (sendBegin && !isOk(begin.get())) beginSent = false;
-  if (isOk(savepoint.get()) && isOk(stmt.get()) && isOk(release.get())) return stmt;
+  const bool boundOk = !lockTimeout || (isOk(set.get()) && isOk(restore.get()));
+  if (isOk(savepoint.get()) && boundOk && isOk(stmt.get()) && isOk(release.get())) return stmt;
 
   // The first real failure is the one to report (later ones are only "aborted").
   const PGresult* failed = nullptr;
-  for (const PGresult* r : {prepared.get(), begin.get(), savepoint.get(), stmt.get(), release.get()})
+  for (const PGresult* r :
+       {prepared.get(), begin.get(), savepoint.get(), set.get(), stmt.get(), restore.get(), release.get()})
     if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
       failed = r;
       break;

@@ -63,11 +63,17 @@ struct Handle::Impl {
   // Under mutex: set them back when a statement changed them (best effort).
   void keepEngineSettings();
   // Under mutex: one statement in the connection's mode.
-  PgResult execAutocommit(const char* sql, int nParams, const Oid* types, const char* const* values);
-  PgResult execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values);
+  // lockTimeout: the statement's own lock_timeout (for it alone), or nullptr.
+  PgResult execAutocommit(const char* sql, int nParams, const Oid* types, const char* const* values,
+                          const char* lockTimeout = nullptr);
+  PgResult execInTransaction(const char* sql, int nParams, const Oid* types, const char* const* values,
+                             const char* lockTimeout = nullptr);
 
  private:
+  PgResult execBounded(const char* sql, int nParams, const Oid* types, const char* const* values,
+                       const char* lockTimeout);
   PgResult simple(const char* sql);  // under mutex, counts a round trip
+  void endPipeline(bool sent);       // under mutex, counts a round trip
   // Waits (up to the reply deadline) until a result can be read without
   // blocking; on time-out the connection is closed and EDatabaseError thrown.
   PGresult* nextResult(Clock::time_point deadline);

@@ -41,6 +41,64 @@ TEST_F(TransactionTest, OutsideATransactionEachStatementCommits) {
   EXPECT_EQ(seenElsewhere(), "1,2");
 }
 
+// A lock held elsewhere: under a bound the statement fails with the server's
+// text instead of waiting, in a transaction only that statement is undone,
+// and the session's own setting (which the handle's other threads share)
+// is the same afterwards.
+TEST_F(TransactionTest, ALockWaitBoundFailsOnlyTheStatementAndLeavesTheSessionAsItWas) {
+  insert(1);
+  insert(2);
+  auto other = tdb->connectAdmin();
+  db::Database holder;
+  holder.setHandle(other.get());
+  holder.startTransaction();
+  Query lock(holder);
+  lock.setSQL("SELECT id FROM tx_item WHERE id = 1 FOR UPDATE");
+  lock.Open();
+  auto setting = [&] {
+    Query q(database);
+    q.setSQL("SELECT current_setting('lock_timeout')");
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  const QString before = setting();
+  for (bool inTx : {false, true}) {
+    SCOPED_TRACE(inTx ? "in a transaction" : "autocommit");
+    if (inTx) database.startTransaction();
+    {
+      db::LockWaitBound bound(100);
+      EXPECT_EQ(db::LockWaitBound::current(), 100);
+      int elsewhere = -1;
+      std::thread([&] { elsewhere = db::LockWaitBound::current(); }).join();
+      EXPECT_EQ(elsewhere, 0);
+      Query blocked(database);
+      blocked.setSQL("UPDATE tx_item SET nome = 'y' WHERE id = 1");
+      try {
+        blocked.ExecSQL();
+        ADD_FAILURE() << "the statement waited for the lock and ran";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), "55P03");
+        EXPECT_TRUE(e.message().contains("lock timeout")) << e.message().toStdString();
+      }
+      Query free(database);
+      free.setSQL(inTx ? "UPDATE tx_item SET nome = 't' WHERE id = 2"
+                       : "UPDATE tx_item SET nome = 'a' WHERE id = 2");
+      free.ExecSQL();
+      EXPECT_EQ(free.RowsAffected(), 1);
+    }
+    EXPECT_EQ(db::LockWaitBound::current(), 0);
+    EXPECT_EQ(setting(), before);
+    if (inTx) {
+      database.commit();
+      EXPECT_EQ(scalarElsewhere("SELECT nome FROM tx_item WHERE id = 2"), "t");
+    } else {
+      EXPECT_EQ(scalarElsewhere("SELECT nome FROM tx_item WHERE id = 2"), "a");
+    }
+  }
+  holder.rollback();
+  EXPECT_EQ(scalarElsewhere("SELECT nome FROM tx_item WHERE id = 1"), "x");
+}
+
 TEST_F(TransactionTest, AnExplicitTransactionIsSeenOnlyAfterCommit) {
   database.startTransaction();
   EXPECT_TRUE(database.inTransaction());

@@ -126,6 +126,23 @@ class KOVARDB_EXPORT Handle {
   std::unique_ptr<Impl> d_;
 };
 
+// Bounds every lock wait of the statements this thread runs while it lives:
+// each statement carries its own lock_timeout (SET LOCAL, inside the
+// statement's own transaction), so the session's setting, which the other
+// threads on the handle share, is never touched. A statement that would wait
+// longer fails with the server's text. Scopes nest; 0 or less is no bound.
+class KOVARDB_EXPORT LockWaitBound {
+ public:
+  explicit LockWaitBound(int milliseconds);
+  ~LockWaitBound();
+  LockWaitBound(const LockWaitBound&) = delete;
+  LockWaitBound& operator=(const LockWaitBound&) = delete;
+  static int current();  // this thread's bound in milliseconds; 0: none
+
+ private:
+  int previous_;
+};
+
 class Query;
 
 // A named database object of a library ("Data_Base"), attachable to a Handle.
