@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <stdexcept>
@@ -26,7 +27,8 @@ PrinterSink::PrinterSink(quint16 port, QString folder) : folder_(std::move(folde
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(port);
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0) {
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 16) != 0) {
     const std::string why = strerror(errno);
     ::close(listenFd_);
     throw std::runtime_error("printer sink: cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + why);
@@ -54,13 +56,30 @@ PrinterSink::~PrinterSink() {
 
 QString PrinterSink::url() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(port_); }
 
+void PrinterSink::setResetAfter(int bytes) { resetAfter_ = bytes; }
+void PrinterSink::setKeepOpen(bool keep) { keepOpen_ = keep; }
+
 void PrinterSink::run() {
-  std::map<int, QByteArray> open;  // connection -> bytes so far
+  struct Conexao {
+    QByteArray bytes;
+    int resetAfter = -1;
+  };
+  std::map<int, Conexao> open;  // connection -> what it sent so far
+  std::vector<int> kept;        // jobs done, connections left open
+  auto record = [this](QByteArray job) {
+    std::lock_guard lock(mutex_);
+    if (!folder_.isEmpty()) {
+      QFile f(QDir(folder_).filePath(QStringLiteral("job-%1.prn").arg(++written_, 4, 10, QLatin1Char('0'))));
+      if (f.open(QIODevice::WriteOnly)) f.write(job);
+    }
+    jobs_.push_back(std::move(job));
+    arrived_.notify_all();
+  };
   for (;;) {
     std::vector<pollfd> fds;
     fds.push_back({wakeFds_[0], POLLIN, 0});
     fds.push_back({listenFd_, POLLIN, 0});
-    for (const auto& [fd, bytes] : open) fds.push_back({fd, POLLIN, 0});
+    for (const auto& [fd, c] : open) fds.push_back({fd, POLLIN, 0});
     int r = ::poll(fds.data(), fds.size(), -1);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -69,37 +88,44 @@ void PrinterSink::run() {
     if (fds[0].revents) break;
     if (fds[1].revents & POLLIN) {
       int c = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c >= 0) open[c];
+      if (c >= 0) open[c].resetAfter = resetAfter_.load();
     }
     for (size_t i = 2; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
       const int fd = fds[i].fd;
+      Conexao& c = open[fd];
       char buf[16384];
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n > 0) {
-        open[fd].append(buf, n);
-        continue;
-      }
+      size_t want = sizeof buf;
+      if (c.resetAfter >= 0)
+        want = std::min(want, size_t(std::max<qsizetype>(0, c.resetAfter - c.bytes.size())));
+      ssize_t n = want > 0 ? ::read(fd, buf, want) : 0;
+      if (n > 0) c.bytes.append(buf, n);
       if (n < 0 && errno == EINTR) continue;
+      const bool reset = c.resetAfter >= 0 && c.bytes.size() >= c.resetAfter;
+      if (n > 0 && !reset) continue;
       // End of the job (or the connection broke: what came is the job).
-      QByteArray job = std::move(open[fd]);
+      QByteArray job = std::move(c.bytes);
       open.erase(fd);
-      ::close(fd);
-      std::lock_guard lock(mutex_);
-      if (!folder_.isEmpty()) {
-        QFile f(QDir(folder_).filePath(QStringLiteral("job-%1.prn").arg(++written_, 4, 10, QLatin1Char('0'))));
-        if (f.open(QIODevice::WriteOnly)) f.write(job);
+      if (reset) {
+        linger now{1, 0};  // close with a reset, whatever the sender still has in flight
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(fd);
+      } else if (keepOpen_) {
+        kept.push_back(fd);
+      } else {
+        ::close(fd);
       }
-      jobs_.push_back(std::move(job));
-      arrived_.notify_all();
+      record(std::move(job));
     }
   }
-  for (const auto& [fd, bytes] : open) ::close(fd);
+  for (const auto& [fd, c] : open) ::close(fd);
+  for (int fd : kept) ::close(fd);
 }
 
 bool PrinterSink::waitForJobs(int n, int timeoutMs) const {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return int(jobs_.size()) >= n; });
+  return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return int(jobs_.size()) >= n; });
 }
 
 std::vector<QByteArray> PrinterSink::jobs() const {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,14 @@ class PrinterSink {
   ~PrinterSink();
   PrinterSink(const PrinterSink&) = delete;
   PrinterSink& operator=(const PrinterSink&) = delete;
+
+  // A printer that fails: from the next connection on, each takes this many
+  // bytes and then resets the connection (what it took is recorded as the
+  // job); -1 (the default) takes every job whole.
+  void setResetAfter(int bytes);
+  // A printer that keeps each connection open after the job (until the sink
+  // goes); the job is still recorded when the sender ends it.
+  void setKeepOpen(bool keep);
 
   quint16 port() const { return port_; }
   QString url() const;  // tcp://127.0.0.1:<port>
@@ -37,6 +46,8 @@ class PrinterSink {
   quint16 port_ = 0;
   QString folder_;
   int written_ = 0;
+  std::atomic<int> resetAfter_{-1};
+  std::atomic<bool> keepOpen_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::vector<QByteArray> jobs_;

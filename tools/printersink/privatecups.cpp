@@ -1,7 +1,12 @@
 #include "privatecups.h"
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <errno.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +15,8 @@
 #include <QFile>
 #include <QThread>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace printersink {
@@ -201,6 +208,31 @@ bool PrivateCups::setDefault(const QString& name, QString* why) {
 
 bool PrivateCups::rejectJobs(const QString& name, QString* why) {
   return adminRequest(socket_, IPP_OP_CUPS_REJECT_JOBS, name, {}, why);
+}
+
+MuteSpooler::MuteSpooler() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    const std::string why = strerror(errno);
+    if (fd_ >= 0) ::close(fd_);
+    throw std::runtime_error("mute spooler: cannot listen: " + why);
+  }
+  hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+  oldServer_ = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port)));
+}
+
+MuteSpooler::~MuteSpooler() {
+  if (hadServer_)
+    qputenv("CUPS_SERVER", oldServer_);
+  else
+    qunsetenv("CUPS_SERVER");
+  ::close(fd_);
 }
 
 }  // namespace printersink

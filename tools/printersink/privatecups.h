@@ -3,9 +3,9 @@
 // through a local socket (CUPS_SERVER is set to it while the object lives).
 // Raw queues deliver to any device URI, e.g. a PrinterSink's
 // socket://127.0.0.1:<port>.
+#include <sys/types.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <sys/types.h>
 
 namespace printersink {
 
@@ -33,6 +33,23 @@ class PrivateCups {
   QByteArray oldServer_;
   bool hadServer_ = false;
   pid_t pid_ = -1;
+};
+
+// A spooler that takes every connection (the kernel accepts them) and never
+// answers; CUPS_SERVER points at it while the object lives. libcups reads
+// the server once per thread: calls meant for it run on a thread started
+// after it was made.
+class MuteSpooler {
+ public:
+  MuteSpooler();  // throws std::runtime_error when it cannot listen
+  ~MuteSpooler();
+  MuteSpooler(const MuteSpooler&) = delete;
+  MuteSpooler& operator=(const MuteSpooler&) = delete;
+
+ private:
+  int fd_ = -1;
+  QByteArray oldServer_;
+  bool hadServer_ = false;
 };
 
 }  // namespace printersink

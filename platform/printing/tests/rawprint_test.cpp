@@ -2,11 +2,14 @@
 
 #include <cups/cups.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
+#include <thread>
 
 #include "printersink.h"
 #include "printing/rawprint.h"
@@ -100,6 +103,54 @@ TEST(RawPrint, SinkProgramFolderKeepsEachJob) {
   ASSERT_TRUE(sink.waitForJobs(2));
   EXPECT_EQ(readAll(dir.filePath("job-0001.prn")), QByteArray("a"));
   EXPECT_EQ(readAll(dir.filePath("job-0002.prn")), QByteArray("b"));
+}
+
+// Over raw TCP a job counts as printed only when the printer took every
+// byte: one that takes part of it and resets has not printed it.
+TEST(RawPrint, TcpJobIsPrintedOnlyWhenThePrinterTookEveryByte) {
+  struct Case {
+    const char* printer;
+    int resetAfter;
+    bool keepOpen;
+    SendResult::Stage stage;
+    QByteArray received;
+  };
+  const QByteArray job("^XA^FDcaixa^XZ");  // 14 bytes
+  const Case cases[] = {
+      {"takes 5 bytes and resets", 5, false, SendResult::Stage::Write, job.left(5)},
+      {"takes all and closes", -1, false, SendResult::Stage::Ok, job},
+      {"takes all and keeps the connection open", -1, true, SendResult::Stage::Ok, job},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    printersink::PrinterSink sink;
+    sink.setResetAfter(c.resetAfter);
+    sink.setKeepOpen(c.keepOpen);
+    const SendResult r = sendRaw(target(sink.url()), job);
+    EXPECT_EQ(r.stage, c.stage) << r.detail.toStdString();
+    ASSERT_TRUE(sink.waitForJobs(1));
+    EXPECT_EQ(sink.jobs()[0], c.received);
+  }
+}
+
+// A spooler that takes the connection and never answers: every call fails
+// within the spooler timeout, and the connection is not asked again.
+TEST(RawPrint, ASpoolerThatNeverAnswersFailsTheCallsInsteadOfHolding) {
+  std::optional<printersink::MuteSpooler> mute(std::in_place);
+  printing::setSpoolerTimeout(300);
+  QStringList names{"?"};
+  SendResult job, again;
+  std::thread([&] {
+    printing::Spooler spooler;
+    names = spooler.printerNames();
+    job = spooler.rawJob("Zebra", "t", "^XA^XZ");
+    again = printing::cupsRawJob("Zebra", "t", "^XA^XZ");
+  }).join();
+  printing::setSpoolerTimeout(0);
+  mute.reset();
+  EXPECT_TRUE(names.isEmpty());
+  EXPECT_EQ(job.stage, SendResult::Stage::Open);
+  EXPECT_EQ(again.stage, SendResult::Stage::Open);
 }
 
 TEST(RawPrint, CupsRawJobsReachTheQueue) {
