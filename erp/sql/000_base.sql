@@ -20,6 +20,7 @@ CREATE SCHEMA IF NOT EXISTS pkg_lote_entrada;
 CREATE SCHEMA IF NOT EXISTS pkg_pallet;
 CREATE SCHEMA IF NOT EXISTS pkg_tabela_pcp;
 CREATE SCHEMA IF NOT EXISTS pkg_linha_producao;
+CREATE SCHEMA IF NOT EXISTS pkg_prateleira;
 
 -- Session-private base tables; reached only through the views in kovar.
 CREATE SCHEMA IF NOT EXISTS kovar_sessao;

@@ -183,9 +183,110 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.item_prateleira (
   ordem numeric(5) NOT NULL,
   id_lote_entrada numeric(12) REFERENCES kovar_pcp.lote_entrada (id_lote_entrada) ON DELETE SET NULL
 );
-CREATE INDEX IF NOT EXISTS item_prateleira_prateleira_ix ON kovar_pcp.item_prateleira (id_prateleira);
 -- A box sits in one slot at most.
 CREATE UNIQUE INDEX IF NOT EXISTS item_prateleira_lote_uk ON kovar_pcp.item_prateleira (id_lote_entrada);
+-- What placement asks of each shelf (its last slot, its lowest free order,
+-- its highest occupied order) is one index probe, whatever the slot count.
+DROP INDEX IF EXISTS kovar_pcp.item_prateleira_prateleira_ix;
+CREATE INDEX IF NOT EXISTS item_prateleira_ultima_ix ON kovar_pcp.item_prateleira (id_prateleira, id_item_prateleira);
+CREATE INDEX IF NOT EXISTS item_prateleira_livre_ix ON kovar_pcp.item_prateleira (id_prateleira, ordem, id_item_prateleira)
+  WHERE id_lote_entrada IS NULL;
+CREATE INDEX IF NOT EXISTS item_prateleira_ocupada_ix ON kovar_pcp.item_prateleira (id_prateleira, ordem)
+  WHERE id_lote_entrada IS NOT NULL;
+CREATE INDEX IF NOT EXISTS prateleira_produto_ix ON kovar_pcp.prateleira (sequencial_produto, corredor, numero_prateleira);
+
+-- Puts a box on a shelf slot: type 'P' the product's shelves, 'A' the shelves
+-- of no product. When some shelf number is full (its last slot taken), the
+-- lowest free order of each shelf number; else the order after the highest
+-- one taken; the first such free slot by corridor and shelf number.
+-- A slot another session is taking right now is passed over, never waited
+-- for: returns the slot taken, 0 when no slot qualifies, -1 when every slot
+-- that qualifies is being taken by another session (the caller looks again
+-- on fresh data). With p_espera = 1 it waits for such a slot instead, as long
+-- as the caller's lock_timeout lets it.
+CREATE OR REPLACE FUNCTION pkg_prateleira.colocar_caixa(
+  p_tipo text,
+  p_sequencial_produto numeric,
+  p_id_lote_entrada numeric,
+  p_espera numeric)
+RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+  v_prateleiras numeric[];
+  v_candidatas numeric[];
+  v_candidata numeric;
+  v_vaga numeric;
+BEGIN
+  IF p_id_lote_entrada IS NULL THEN
+    RETURN 0;
+  ELSIF p_tipo = 'P' THEN
+    v_prateleiras := ARRAY(SELECT id_prateleira FROM kovar_pcp.prateleira
+                            WHERE sequencial_produto = p_sequencial_produto);
+  ELSIF p_tipo = 'A' THEN
+    v_prateleiras := ARRAY(SELECT id_prateleira FROM kovar_pcp.prateleira WHERE sequencial_produto IS NULL);
+  ELSE
+    RETURN 0;
+  END IF;
+
+  -- The slots that qualify, in the order they are taken (a few per shelf),
+  -- decided on one view of the slots. A shelf number is full when the last
+  -- slot of its shelves is taken.
+  v_candidatas := ARRAY(
+    WITH prat AS (
+      SELECT p.id_prateleira, p.corredor, p.numero_prateleira
+        FROM kovar_pcp.prateleira p WHERE p.id_prateleira = ANY (v_prateleiras)),
+    cheia AS (
+      SELECT EXISTS (
+        SELECT 1
+          FROM (SELECT max(u.ultima) ultima
+                  FROM prat p
+                 CROSS JOIN LATERAL (SELECT max(i.id_item_prateleira) ultima FROM kovar_pcp.item_prateleira i
+                                      WHERE i.id_prateleira = p.id_prateleira) u
+                 WHERE p.numero_prateleira IS NOT NULL
+                 GROUP BY p.numero_prateleira) g
+          JOIN kovar_pcp.item_prateleira i ON i.id_item_prateleira = g.ultima
+         WHERE i.id_lote_entrada IS NOT NULL) sim),
+    proxima AS (
+      SELECT nvl(max(o.maior), 0) + 1 ordem
+        FROM prat p
+       CROSS JOIN LATERAL (SELECT max(i.ordem) maior FROM kovar_pcp.item_prateleira i
+                            WHERE i.id_prateleira = p.id_prateleira AND i.id_lote_entrada IS NOT NULL) o),
+    alvo AS (
+      -- Full: the lowest free order of each shelf number (0 when none is
+      -- free); else the order after the highest one taken.
+      SELECT p.id_prateleira, p.corredor, p.numero_prateleira,
+             CASE WHEN c.sim THEN nvl(min(m.menor) OVER (PARTITION BY p.numero_prateleira), 0)
+                  ELSE x.ordem END ordem
+        FROM prat p
+       CROSS JOIN cheia c
+       CROSS JOIN proxima x
+       CROSS JOIN LATERAL (SELECT min(i.ordem) menor FROM kovar_pcp.item_prateleira i
+                            WHERE i.id_prateleira = p.id_prateleira AND i.id_lote_entrada IS NULL) m
+       WHERE NOT c.sim OR p.numero_prateleira IS NOT NULL)
+    SELECT i.id_item_prateleira
+      FROM alvo a
+      JOIN kovar_pcp.item_prateleira i ON i.id_prateleira = a.id_prateleira AND i.ordem = a.ordem
+     WHERE i.id_lote_entrada IS NULL
+     ORDER BY a.corredor, a.numero_prateleira, i.id_item_prateleira);
+  IF cardinality(v_candidatas) = 0 THEN
+    RETURN 0;
+  END IF;
+
+  -- Each look at a slot sees it as committed now: one taken meanwhile is passed.
+  FOREACH v_candidata IN ARRAY v_candidatas LOOP
+    IF p_espera = 1 THEN
+      SELECT id_item_prateleira INTO v_vaga FROM kovar_pcp.item_prateleira
+       WHERE id_item_prateleira = v_candidata AND id_lote_entrada IS NULL FOR UPDATE;
+    ELSE
+      SELECT id_item_prateleira INTO v_vaga FROM kovar_pcp.item_prateleira
+       WHERE id_item_prateleira = v_candidata AND id_lote_entrada IS NULL FOR UPDATE SKIP LOCKED;
+    END IF;
+    IF v_vaga IS NOT NULL THEN
+      UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = p_id_lote_entrada WHERE id_item_prateleira = v_vaga;
+      RETURN v_vaga;
+    END IF;
+  END LOOP;
+  RETURN -1;
+END $$;
 
 CREATE TABLE IF NOT EXISTS kovar_pcp.etiqueta_interna (
   id_etiqueta_interna numeric(12) PRIMARY KEY,

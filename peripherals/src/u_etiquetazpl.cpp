@@ -2,10 +2,12 @@
 
 #include <QSet>
 #include <functional>
+#include <optional>
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
 #include "peripherals/u_etiqueta.h"
+#include "peripherals/u_leiturasetiqueta.h"
 #include "printing/rawprint.h"
 #include "printing/stationmap.h"
 #include "rtl/datetime.h"
@@ -70,18 +72,18 @@ bool atribuirParametro(db::Param& p, const TParametrosEtiqueta& item) {
   return false;
 }
 
-QString textoDoModelo(const db::Query& layout, const QString& resolucao, double id) {
+QString textoDoModelo(const TLayoutEtiqueta& layout, const QString& resolucao, double id) {
   struct Modelo {
     const char* resolucao;
-    const char* coluna;
+    QString TLayoutEtiqueta::*coluna;
     const char* dpi;
   };
-  static const Modelo modelos[] = {{"1", "LAYOUT_ETIQUETA", "203 dpi"},
-                                   {"2", "LAYOUT_ETIQUETA_300dpi", "300 dpi"},
-                                   {"3", "LAYOUT_ETIQUETA_600dpi", "600 dpi"}};
+  static const Modelo modelos[] = {{"1", &TLayoutEtiqueta::modelo203, "203 dpi"},
+                                   {"2", &TLayoutEtiqueta::modelo300, "300 dpi"},
+                                   {"3", &TLayoutEtiqueta::modelo600, "600 dpi"}};
   for (const Modelo& m : modelos) {
     if (resolucao != QLatin1String(m.resolucao)) continue;
-    const QString texto = layout.FieldByName(QString::fromLatin1(m.coluna)).AsString();
+    const QString texto = layout.*m.coluna;
     if (rtl::Trim(texto).isEmpty())
       throw rtl::Exception(QStringLiteral("O campo Código ZPL ") + QLatin1String(m.dpi) +
                            QStringLiteral(" do Layout Etiqueta (") + numeroSimples(id) +
@@ -98,9 +100,9 @@ QString textoDoModelo(const db::Query& layout, const QString& resolucao, double 
 
 void VincularParametroEtiqueta(db::Param& p, const TParametrosEtiqueta& item) {
   if (!atribuirParametro(p, item))
-    throw rtl::Exception(QStringLiteral("Atenção Problemas no parâmetro ") + p.name() + QStringLiteral(" com valor ") +
-                         rtl::VarToStr(item.valor) + QStringLiteral(" e tipo de dados ") +
-                         QString::number(item.tipoDados));
+    throw rtl::Exception(QStringLiteral("Atenção Problemas no parâmetro ") + p.name() +
+                         QStringLiteral(" com valor ") + rtl::VarToStr(item.valor) +
+                         QStringLiteral(" e tipo de dados ") + QString::number(item.tipoDados));
 }
 
 // ---- the parameter list ----
@@ -129,17 +131,19 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& nome) const
 // ---- the standard parameters ----
 
 void MontarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& etq, const QString& sql,
-                              int quantidadeEtiquetasInternas) {
+                              int quantidadeEtiquetasInternas, TLeiturasEtiqueta* lidas) {
   QSet<QString> noSql;
   {
     db::Query q(BancoDaBiblioteca());
     q.setSQL(sql);
     for (int i = 0; i < q.paramCount(); ++i) noSql.insert(q.Params(i).name().toUpper());
   }
+  // A job's reads of the line's company, the station and the company come
+  // from its own record of them.
+  std::optional<TLeiturasEtiqueta> proprias;
+  if (!lidas) lidas = &proprias.emplace(kBanco);
   auto empresaDaLinha = [&]() -> rtl::Variant {
-    if (etq.idLinhaProducao != 0)
-      return BuscaCampo(QStringLiteral("KOVAR_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                        QStringLiteral("ID_LINHA_PRODUCAO"), QString(), rtl::Variant(etq.idLinhaProducao));
+    if (etq.idLinhaProducao != 0) return lidas->EmpresaDaLinha(etq.idLinhaProducao);
     return etq.codigoEmpresa;
   };
   auto add = [&](const char* nome, int tipo, const std::function<rtl::Variant()>& valor) {
@@ -154,12 +158,7 @@ void MontarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& e
   add("ID_LOTE_ENTRADA", ftFloat, var(etq.idLoteEntrada));
   add("NUMERO_CAIXA", ftString, txt(etq.numeroCaixa));
   add("ID_IDIOMA", ftFloat, var(etq.idIdioma));
-  add("MAQUINA", ftString, [] {
-    const rtl::Variant id =
-        BuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
-                   QStringLiteral("upper(ESTACAO)"), QString(), rtl::Variant(NomeTerminal().toUpper()));
-    return id.isEmpty() ? id : rtl::Variant(rtl::VarToStr(id));
-  });
+  add("MAQUINA", ftString, [&] { return lidas->Maquina(); });
   add("DATA_IMPRESSA", ftDateTime, data(etq.dataImpressa));
   add("DATA_PRODUCAO", ftDateTime, data(etq.dataProducao));
   add("DATA", ftDateTime, data(etq.dataProducao));
@@ -185,7 +184,7 @@ void MontarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& e
   add("ID_CARCACA_PESAGEM", ftFloat, var(etq.idCarcacaPesagem));
   add("CRACHA", ftString, txt(etq.cracha));
   add("DATA_ABATE", ftDateTime, var(etq.dataAbate));
-  add("EMPRESA_CONECTADA", ftFloat, [] { return EmpresaAtual(); });
+  add("EMPRESA_CONECTADA", ftFloat, [&] { return lidas->Empresa(); });
   add("ID_PALLET", ftFloat, var(etq.idPallet));
   add("ID_GANCHEIRA", ftFloat, var(etq.idGancheira));
   add("BANDA", ftInteger, [b = etq.banda] { return rtl::Variant(b); });
@@ -222,11 +221,12 @@ QString PreencherLayoutEtiqueta(const QString& layout, const QStringList& coluna
   return texto;
 }
 
-QString ResolucaoImpressoraEstacao() {
+QString ResolucaoImpressoraEstacao(const rtl::Variant& empresa) {
   db::Query q(BancoDaBiblioteca());
   q.add(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM KOVAR_PCP.PARAMETRO_BALANCA"));
   q.add(QStringLiteral(" WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao"));
-  q.ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(EmpresaAtual().toInt());
+  q.ParamByName(QStringLiteral("codigo_empresa"))
+      .setAsInteger((empresa.isEmpty() ? EmpresaAtual() : empresa).toInt());
   q.ParamByName(QStringLiteral("estacao")).setAsString(NomeTerminal());
   q.Open();
   if (q.Eof()) return QStringLiteral("1");
@@ -235,23 +235,24 @@ QString ResolucaoImpressoraEstacao() {
 
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
                          const QString& resolucao, double idLayout) {
-  const QString res = resolucao.isEmpty() ? ResolucaoImpressoraEstacao() : resolucao;
+  TLeiturasEtiqueta lidas(kBanco);
+  return ImprimirEtiquetaZPL(lista, porta, sqlFixa, resolucao, idLayout, lidas);
+}
+
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
+                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas) {
+  const QString res = resolucao.isEmpty() ? lidas.Resolucao() : resolucao;
   const QString id = numeroSimples(idLayout);
 
-  db::Query layout(BancoDaBiblioteca());
-  layout.add(QStringLiteral("SELECT ID_LAYOUT_EXP, NOVO_LAYOUT, SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300dpi,"));
-  layout.add(QStringLiteral("       LAYOUT_ETIQUETA_600dpi FROM KOVAR_VEN.LAYOUT_EXP"));
-  layout.add(QStringLiteral(" WHERE ID_LAYOUT_EXP = :id_layout_exp AND NOVO_LAYOUT = 1"));
-  layout.ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
-  layout.Open();
-  if (layout.Eof())
-    throw rtl::Exception(QStringLiteral("Layout Etiqueta (") + id + QStringLiteral(") não localizado. Por favor verifique."));
-  const QString sqlLayout = layout.FieldByName(QStringLiteral("SQL")).AsString();
+  const TLayoutEtiqueta& layout = lidas.Layout(idLayout);
+  if (!layout.existe || layout.novoLayout != 1)
+    throw rtl::Exception(QStringLiteral("Layout Etiqueta (") + id +
+                         QStringLiteral(") não localizado. Por favor verifique."));
+  const QString sqlLayout = layout.sql;
   if (rtl::Trim(sqlLayout).isEmpty())
     throw rtl::Exception(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + id +
                          QStringLiteral(") está vazio. Por favor verifique."));
   const QString modelo = textoDoModelo(layout, res, idLayout);
-  layout.Close();
 
   db::Query dados(BancoDaBiblioteca());
   dados.setSQL(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
@@ -274,7 +275,8 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
     QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + id +
                     QStringLiteral(") ! Parametros: ");
     for (int i = 0; i < nParametros; ++i)
-      texto += dados.Params(i).name() + QStringLiteral(" = ") + rtl::VarToStr(dados.Params(i).value()) + QLatin1Char('\r');
+      texto += dados.Params(i).name() + QStringLiteral(" = ") + rtl::VarToStr(dados.Params(i).value()) +
+               QLatin1Char('\r');
     texto += QStringLiteral("Total parametros: ") + QString::number(nParametros);
     throw rtl::Exception(texto);
   }
@@ -286,7 +288,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
     QStringList valores;
     for (int i = 0; i < colunas.size(); ++i) valores << rtl::VarToStr(dados.Fields(i).AsVariant());
     const QString texto = PreencherLayoutEtiqueta(modelo, colunas, valores, unicode);
-    EnviarTextoImpressora(texto, porta, unicode);
+    EnviarTextoImpressora(texto, porta, unicode, &lidas.MapaEstacao());
     MarcaUsoLayoutExp(kBanco, idLayout);
   }
   return true;
@@ -294,7 +296,8 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
 
 // ---- output ----
 
-void EnviarTextoImpressora(const QString& texto, const QString& porta, bool /*unicode*/) {
+void EnviarTextoImpressora(const QString& texto, const QString& porta, bool /*unicode*/,
+                           const printing::StationMap* mapa) {
   if (rtl::Trim(texto).isEmpty()) return;
   if (porta.toUpper() == QLatin1String("GENERIC")) {
     if (!ImprimirSpoolerRAW(QStringLiteral("Generic"), texto)) falhaPorta(porta);
@@ -303,15 +306,18 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta, bool /*un
   const QByteArray bytes = texto.toUtf8() + "\r\n";
   // Only a name the station map knows reaches a device; a typed name is
   // never a path.
-  const auto destino = printing::resolvePrinterPort(porta, printing::StationMap::load());
+  std::optional<printing::StationMap> lido;
+  if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
+  const auto destino = printing::resolvePrinterPort(porta, *mapa);
   if (!destino || !printing::sendRaw(*destino, bytes, kDocumentoSpooler).ok()) falhaPorta(porta);
 }
 
 bool ImprimirSpoolerRAW(const QString& impressora, const QString& texto) {
   try {
     // No printer of that name: the default printer stays.
-    const QString fila = printing::cupsFirstPrinterContaining(impressora);
-    return printing::cupsRawJob(fila, kDocumentoSpooler, texto.toUtf8()).ok();
+    printing::Spooler spooler;
+    const QString fila = spooler.firstPrinterContaining(impressora);
+    return spooler.rawJob(fila, kDocumentoSpooler, texto.toUtf8()).ok();
   } catch (...) {
     return false;
   }
@@ -341,7 +347,8 @@ void ConsultarSaldoRecepcaoRastreada(TRastreioOrigem& rastreio, double idItemRas
       "  JOIN KOVAR_PCP.LOTE_ENTRADA l ON l.id_rastreio_origem = i.id_recepcao_item_rastreado\n"
       " WHERE nvl(i.ignorar_recepcao, 0) = 0\n"
       "   AND i.id_recepcao_item_rastreado = :id_recepcao_item_rastreado\n"
-      " GROUP BY i.id_recepcao_item_rastreado, r.id_recepcao_produto, r.data_recepcao, pr.codigo_unidade_medida,\n"
+      " GROUP BY i.id_recepcao_item_rastreado, r.id_recepcao_produto, r.data_recepcao, "
+      "pr.codigo_unidade_medida,\n"
       "          pr.codigo_produto, pr.descricao, r.numero_sif, r.numero_documento,\n"
       "          i.data_producao, i.data_validade, i.lote"));
   q.ParamByName(QStringLiteral("id_recepcao_item_rastreado")).setAsFloat(idItemRastreado);

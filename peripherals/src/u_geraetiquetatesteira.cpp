@@ -15,6 +15,7 @@
 #include "frame/module_frame.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
+#include "peripherals/u_leiturasetiqueta.h"
 #include "peripherals/u_validacaoetiqueta.h"
 #include "rtl/exceptions.h"
 #include "ui/synchronize.h"
@@ -73,6 +74,11 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
     senha_ = TFixCriticalSection::Instancia().TirarSenha();
     senhaAtiva_ = true;
   }
+}
+
+TLeiturasEtiqueta& TGeraEtiquetaTesteira::Leituras() {
+  if (!leituras_) leituras_ = std::make_unique<TLeiturasEtiqueta>(dataBaseNameThread);
+  return *leituras_;
 }
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
@@ -237,6 +243,7 @@ void TGeraEtiquetaTesteira::Execute() {
     TGeraEtiquetaTesteira* job;
     ~Fecho() { job->Encerrar(); }
   } fecho{this};
+  const db::LockWaitBound limiteTravas(kEsperaMaximaTravaMs);
   if (usaLock_) TFixCriticalSection::Instancia().Aguardar(senha_);
   PrepararExecucao();
   for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {

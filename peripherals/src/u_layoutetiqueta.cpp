@@ -14,6 +14,7 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_etiquetazpl.h"
 #include "peripherals/u_geraetiquetatesteira.h"
+#include "peripherals/u_leiturasetiqueta.h"
 #include "printing/rawprint.h"
 #include "printing/stationmap.h"
 #include "rtl/exceptions.h"
@@ -315,8 +316,8 @@ QString CriarArquivoImpressao(const QString& numeroCaixa) {
 
 // ---- senders ----
 
-bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
-                        const TMostrarMensagemEtiqueta& mostrar) {
+bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMostrarMensagemEtiqueta& mostrar,
+                        const printing::StationMap* mapa) {
   bool falhou = false;
   QByteArray dados;
   const QString entreAspas = QLatin1Char('"') + arquivo + QStringLiteral("\"!");
@@ -352,7 +353,9 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
     // The station's default printer.
     destino = printing::PortTarget{printing::PortTarget::Kind::Cups, {}, {}, 0, {}};
   } else {
-    destino = printing::resolvePrinterPort(porta, printing::StationMap::load());
+    std::optional<printing::StationMap> lido;
+    if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
+    destino = printing::resolvePrinterPort(porta, *mapa);
   }
   if (!destino) {
     mostrar(abrir, 20);
@@ -377,8 +380,10 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
 
 int EnviarArquivoSpooler(const QString& arquivo, const QString& impressora,
                          const TMostrarMensagemEtiqueta& mostrar) {
+  // One connection to the spooler for the whole job, every call bounded.
+  printing::Spooler spooler;
   int codigo = 0;
-  const std::optional<QString> fila = printing::cupsQueue(impressora, &codigo);
+  const std::optional<QString> fila = spooler.queue(impressora, &codigo);
   if (!fila) {
     mostrar(QStringLiteral(
                 "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
@@ -396,7 +401,7 @@ int EnviarArquivoSpooler(const QString& arquivo, const QString& impressora,
     mostrar(transferir + tecnico + QString::number(codigo), 9);
     return codigo;
   }
-  const printing::SendResult r = printing::cupsRawJob(*fila, kDocumentoSpooler, dados);
+  const printing::SendResult r = spooler.rawJob(*fila, kDocumentoSpooler, dados);
   switch (r.stage) {
     case printing::SendResult::Stage::Ok:
       return 0;
@@ -431,14 +436,10 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   if (!banco)
     throw db::EDatabaseError(QStringLiteral("Database ") + dataBaseNameThread + QStringLiteral(" not found"));
 
-  auto layout = std::make_unique<db::Query>(*banco);
-  layout->add(QStringLiteral(
-      "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, L.SQL,"));
-  layout->add(QStringLiteral("       L.ATIVO, NVL(L.NOVO_LAYOUT, 0) NOVO_LAYOUT"));
-  layout->add(QStringLiteral("  FROM KOVAR_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :id_layout_exp"));
-  layout->ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
-  layout->Open();
-  if (layout->Eof()) {
+  // The layout (and below its fields) as the job read it for its first label.
+  TLeiturasEtiqueta& lidas = Leituras();
+  const TLayoutEtiqueta& layout = lidas.Layout(idLayout);
+  if (!layout.existe) {
     // The label fails like any other print failure: the box goes back and
     // the job carries on, instead of ending with the box recorded unprinted.
     const QString texto =
@@ -448,15 +449,15 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     etiquetaImpressa = false;
     return false;
   }
-  const QString sqlLayout = layout->FieldByName(QStringLiteral("SQL")).AsString();
+  const QString sqlLayout = layout.sql;
 
-  if (layout->FieldByName(QStringLiteral("NOVO_LAYOUT")).AsInteger() == 1) {
-    layout.reset();
+  if (layout.novoLayout == 1) {
     bool impressa = false;
     try {
       TParametrosEtiquetaList lista;
-      MontarParametrosEtiqueta(lista, e, sqlLayout, quantidadeEtiquetasInternas);
-      impressa = ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), idLayout);
+      MontarParametrosEtiqueta(lista, e, sqlLayout, quantidadeEtiquetasInternas, &lidas);
+      impressa =
+          ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), idLayout, lidas);
     } catch (...) {
       Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
       impressa = false;
@@ -484,7 +485,6 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     desfazendo = false;
   };
   std::unique_ptr<db::Query> dados;
-  std::unique_ptr<db::Query> campos;
   std::unique_ptr<db::Query> impressao;
   try {
     ArquivoAberto aberto = criarExclusivo(e.numeroCaixa);
@@ -496,8 +496,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       }
     } fd{aberto.fd};
 
-    if (!layout->FieldByName(QStringLiteral("ATIVO")).IsNull() &&
-        layout->FieldByName(QStringLiteral("ATIVO")).AsInteger() == 0) {
+    if (!layout.ativo.isEmpty() && layout.ativo.toDouble() == 0) {
       const QString texto = QStringLiteral("O Layout Informado(") + id +
                             QStringLiteral(") encontra-se inativo! Por favor, verifique!");
       Mensagem(texto, 20);
@@ -509,7 +508,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     dados = std::make_unique<db::Query>(*banco);
     dados->setSQL(sqlDados);
     TParametrosEtiquetaList lista;
-    MontarParametrosEtiqueta(lista, e, sqlDados, quantidadeEtiquetasInternas);
+    MontarParametrosEtiqueta(lista, e, sqlDados, quantidadeEtiquetasInternas, &lidas);
     for (int i = 0; i < dados->paramCount(); ++i) {
       db::Param& p = dados->Params(i);
       if (naoVinculado(p.name())) continue;
@@ -526,28 +525,8 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     QStringList nomes;
     const TColunasLayout colunas = colunasDaConsulta(*dados, nomes);
 
-    campos = std::make_unique<db::Query>(*banco);
-    campos->add(QStringLiteral(
-        "SELECT r.ordem ordem_registro, l.ID_LAYOUT_EXP_CAMPO, l.ID_LAYOUT_EXP_REGISTRO, l.ORDEM,"));
-    campos->add(QStringLiteral(
-        "       l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, l.NOME, l.ELIMINA_ESPACO_VAZIO, r.FIXO"));
-    campos->add(QStringLiteral("  FROM KOVAR_VEN.LAYOUT_EXP_CAMPO l"));
-    campos->add(QStringLiteral(
-        "  JOIN KOVAR_VEN.layout_exp_registro r ON r.id_layout_exp_registro = l.id_layout_exp_registro"));
-    campos->add(QStringLiteral(" WHERE r.id_layout_exp = :id_layout_exp"));
-    campos->add(QStringLiteral(" ORDER BY r.ordem, l.ordem"));
-    campos->ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
-    campos->Open();
     QString lista_select;
-    for (; !campos->Eof(); campos->Next()) {
-      TCampoLayout campo;
-      campo.ordemRegistro = campos->FieldByName(QStringLiteral("ORDEM_REGISTRO")).AsVariant();
-      campo.tipo = campos->FieldByName(QStringLiteral("TIPO")).AsString();
-      campo.formato = campos->FieldByName(QStringLiteral("FORMATO")).AsString();
-      campo.tamanho = campos->FieldByName(QStringLiteral("TAMANHO")).AsVariant();
-      campo.conteudo = campos->FieldByName(QStringLiteral("CONTEUDO")).AsString();
-      campo.eliminaEspacoVazio = campos->FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO")).AsVariant();
-      campo.fixo = campos->FieldByName(QStringLiteral("FIXO")).AsVariant();
+    for (const TCampoLayout& campo : lidas.CamposLayout(idLayout)) {
       const QString expressao = MontarExpressaoCampoLayout(campo, colunas, Impressaodll);
       if (rtl::Trim(expressao).isEmpty()) continue;
       lista_select += lista_select.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \n");
@@ -590,7 +569,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
         }
       impressa = true;
       try {
-        EnviarTextoImpressora(texto, e.portaImpressora, true);
+        EnviarTextoImpressora(texto, e.portaImpressora, true, &lidas.MapaEstacao());
       } catch (...) {
         // Not sent: the box goes back like a print file that was not sent.
         Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
@@ -631,24 +610,22 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   } catch (...) {
     if (desfazendo) throw;
     const QString erro = rtl::exceptionMessage(std::current_exception());
-    const QString texto =
-        QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
-        layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsString() + QStringLiteral(" - ") +
-        layout->FieldByName(QStringLiteral("DESCRICAO")).AsString() + QStringLiteral("!\r\r") + erro;
+    const QString texto = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
+                          layout.idLayoutExp + QStringLiteral(" - ") + layout.descricao +
+                          QStringLiteral("!\r\r") + erro;
     Mensagem(texto, 9);
     if (!desfeita) desfazer(QStringLiteral("03-") + texto);
     impressa = false;
   }
 
   impressao.reset();
-  campos.reset();
   dados.reset();
-  layout.reset();
   if (idLayout != 0) MarcaUsoLayoutExp(dataBaseNameThread, idLayout);
   if (!Impressaodll && !desfeita) {
     auto mostrar = [this](const QString& texto, int fonte) { Mensagem(texto, fonte); };
-    impressa = e.usaSpoolImpressora ? EnviarArquivoSpooler(arquivo, QString(), mostrar) == 0
-                                    : !EnviarArquivoPorta(arquivo, e.portaImpressora, mostrar);
+    impressa = e.usaSpoolImpressora
+                   ? EnviarArquivoSpooler(arquivo, QString(), mostrar) == 0
+                   : !EnviarArquivoPorta(arquivo, e.portaImpressora, mostrar, &lidas.MapaEstacao());
     if (!impressa) DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
   }
   // The carcass counts as printed only once its label went out.

@@ -2,7 +2,10 @@
 // carcass record's printed mark, and the undo of a failed label.
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
@@ -50,30 +53,51 @@ bool tomaReprocesso(const TGeraEtiquetaTesteira* job, double idLoteEntrada, Repr
   return true;
 }
 
+// How long placement keeps looking for a slot no other station is taking
+// before it waits for one, and how many such waits it makes.
+constexpr int kProcuraVagaSemEsperaMs = 2000;
+constexpr int kEsperasPorVaga = 5;
+
 [[noreturn]] void encerraJob() { throw rtl::EAbort(); }
 
 const QString kProblemas = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r");
 
 void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
   db::Query q(b);
-  q.add(kTag + QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA (id_lote_entrada, numero_caixa, data_producao,"));
-  q.add(QStringLiteral(" sequencial_produto, peso, tipo_movimento, especie_movimento, id_parametro_lote, data_validade,"));
-  q.add(QStringLiteral(" quantidade, tipo_embalagem, tara_total, reimpressao, producao, reprocessamento, tara_embalagem,"));
-  q.add(QStringLiteral(" tara_caixa, id_tabela_pcp, id_idioma, id_item_tabela_pcp, data_impressa, data_abate,"));
-  q.add(QStringLiteral(" id_lote_anterior, data_congelamento, sexo, codigo_sif, id_local_producao, id_linha_producao,"));
-  q.add(QStringLiteral(" id_ordem_venda, id_pallet, nome_terminal, peso_padrao_real, ID_PROCESSO, AGRUPARPROCESSO,"));
-  q.add(QStringLiteral(" UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, ID_RECIPIENTE_INDUSTRIAL, TARA_TOTAL_VARA, PESO_RECIPIENTE,"));
+  q.add(kTag +
+        QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA (id_lote_entrada, numero_caixa, data_producao,"));
+  q.add(QStringLiteral(
+      " sequencial_produto, peso, tipo_movimento, especie_movimento, id_parametro_lote, data_validade,"));
+  q.add(QStringLiteral(
+      " quantidade, tipo_embalagem, tara_total, reimpressao, producao, reprocessamento, tara_embalagem,"));
+  q.add(QStringLiteral(
+      " tara_caixa, id_tabela_pcp, id_idioma, id_item_tabela_pcp, data_impressa, data_abate,"));
+  q.add(QStringLiteral(
+      " id_lote_anterior, data_congelamento, sexo, codigo_sif, id_local_producao, id_linha_producao,"));
+  q.add(QStringLiteral(
+      " id_ordem_venda, id_pallet, nome_terminal, peso_padrao_real, ID_PROCESSO, AGRUPARPROCESSO,"));
+  q.add(QStringLiteral(
+      " UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, ID_RECIPIENTE_INDUSTRIAL, TARA_TOTAL_VARA, PESO_RECIPIENTE,"));
   q.add(QStringLiteral(" ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM)"));
   q.add(QStringLiteral(" VALUES (nextval('kovar_pcp.sq_lote_entrada'), :numero_caixa,"));
-  q.add(QStringLiteral(" date_trunc('day', CAST(:data_producao AS timestamp)), :sequencial_produto, :peso, :tipo_movimento,"));
-  q.add(QStringLiteral(" :especie_movimento, :id_parametro_lote, date_trunc('day', CAST(:data_validade AS timestamp)),"));
-  q.add(QStringLiteral(" :quantidade, :tipo_embalagem, :tara_total, :reimpressao, :producao, :reprocessamento,"));
+  q.add(QStringLiteral(
+      " date_trunc('day', CAST(:data_producao AS timestamp)), :sequencial_produto, :peso, :tipo_movimento,"));
+  q.add(QStringLiteral(
+      " :especie_movimento, :id_parametro_lote, date_trunc('day', CAST(:data_validade AS timestamp)),"));
+  q.add(QStringLiteral(
+      " :quantidade, :tipo_embalagem, :tara_total, :reimpressao, :producao, :reprocessamento,"));
   q.add(QStringLiteral(" :tara_embalagem, :tara_caixa, :id_tabela_pcp, :id_idioma, :id_item_tabela_pcp,"));
-  q.add(QStringLiteral(" date_trunc('day', CAST(:data_impressa AS timestamp)), date_trunc('day', CAST(:data_abate AS timestamp)),"));
-  q.add(QStringLiteral(" :id_lote_anterior, date_trunc('day', CAST(:data_congelamento AS timestamp)), :sexo, :codigo_sif,"));
-  q.add(QStringLiteral(" :id_local_producao, :id_linha_producao, :id_ordem_venda, :id_pallet, :nome_terminal,"));
-  q.add(QStringLiteral(" :peso_padrao_real, :id_processo, :agruparprocesso, :utiliza_processo_producao, :qtde_vara,"));
-  q.add(QStringLiteral(" :id_recipiente_industrial, :tara_total_vara, :peso_recipiente, :id_recepcao_origem,"));
+  q.add(
+      QStringLiteral(" date_trunc('day', CAST(:data_impressa AS timestamp)), date_trunc('day', "
+                     "CAST(:data_abate AS timestamp)),"));
+  q.add(QStringLiteral(
+      " :id_lote_anterior, date_trunc('day', CAST(:data_congelamento AS timestamp)), :sexo, :codigo_sif,"));
+  q.add(QStringLiteral(
+      " :id_local_producao, :id_linha_producao, :id_ordem_venda, :id_pallet, :nome_terminal,"));
+  q.add(QStringLiteral(
+      " :peso_padrao_real, :id_processo, :agruparprocesso, :utiliza_processo_producao, :qtde_vara,"));
+  q.add(
+      QStringLiteral(" :id_recipiente_industrial, :tara_total_vara, :peso_recipiente, :id_recepcao_origem,"));
   q.add(QStringLiteral(" :id_rastreio_origem) RETURNING id_lote_entrada"));
   auto p = [&](const char* nome) -> db::Param& { return q.ParamByName(QLatin1String(nome)); };
   p("numero_caixa").setAsString(e.numeroCaixa);
@@ -133,7 +157,8 @@ void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
 // the earlier box does not exist.
 double cancelaLoteAnterior(db::Database& b, const TEtiqueta& e) {
   db::Query q(b);
-  q.add(kTag + QStringLiteral(" SELECT pkg_lote_entrada.cancela_lote_reprocessado(CAST(:id_lote_entrada AS numeric))"));
+  q.add(kTag + QStringLiteral(
+                   " SELECT pkg_lote_entrada.cancela_lote_reprocessado(CAST(:id_lote_entrada AS numeric))"));
   q.add(QStringLiteral("        ID_CONTA_CORRENTE_LOTE FROM dual"));
   numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteAnteriorRep);
   q.Open();
@@ -147,7 +172,8 @@ void ligaEtiquetasInternas(db::Database& b, TEtiqueta& e) {
     q.add(kTag + QStringLiteral(" UPDATE KOVAR_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :id_lote_entrada"));
     q.add(QStringLiteral(" WHERE ID_ETIQUETA_INTERNA = :id_etiqueta_interna"));
     numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
-    numeroOuNulo(q.ParamByName(QStringLiteral("id_etiqueta_interna")), e.Q_EtiquetaInterna.valor(i, QStringLiteral("ID")));
+    numeroOuNulo(q.ParamByName(QStringLiteral("id_etiqueta_interna")),
+                 e.Q_EtiquetaInterna.valor(i, QStringLiteral("ID")));
     q.ExecSQL();
   }
   // The screen's own query is re-opened on the screen's thread, when the
@@ -168,11 +194,15 @@ void ligaEtiquetasInternas(db::Database& b, TEtiqueta& e) {
 void insereProducaoAutomatica(db::Database& b, const TEtiqueta& e) {
   const double id = ProximoSequencial(QStringLiteral("KOVAR_PCP.sq_producao_automatica"));
   db::Query q(b);
-  q.add(kTag + QStringLiteral(" INSERT INTO KOVAR_PCP.PRODUCAO_AUTOMATICA (id_producao_automatica, id_linha_producao,"));
-  q.add(QStringLiteral(" id_pre_etiqueta, id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc,"));
+  q.add(kTag + QStringLiteral(
+                   " INSERT INTO KOVAR_PCP.PRODUCAO_AUTOMATICA (id_producao_automatica, id_linha_producao,"));
+  q.add(QStringLiteral(
+      " id_pre_etiqueta, id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc,"));
   q.add(QStringLiteral(" mensagem_erro, id_tabela_pcp, origem_automatica)"));
-  q.add(QStringLiteral(" VALUES (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"));
-  q.add(QStringLiteral(" :data_producao, clock_timestamp()::timestamp(0), user, :string_plc, :mensagem_erro,"));
+  q.add(QStringLiteral(
+      " VALUES (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"));
+  q.add(
+      QStringLiteral(" :data_producao, clock_timestamp()::timestamp(0), user, :string_plc, :mensagem_erro,"));
   q.add(QStringLiteral(" :id_tabela_pcp, 0)"));
   q.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(id);
   q.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(e.idLinhaProducao);
@@ -183,7 +213,8 @@ void insereProducaoAutomatica(db::Database& b, const TEtiqueta& e) {
       .setAsString(e.PreEtiquetasLeitura + QStringLiteral("%") +
                    rtl::FormatFloat(QStringLiteral("00"), e.PreEtiquetaQtdePecas) + QStringLiteral("%") +
                    rtl::FloatToStr(e.pesoLiquido * 1000) + QStringLiteral("g"));
-  q.ParamByName(QStringLiteral("mensagem_erro")).setAsString(QStringLiteral("Gerado Lote Entrada (Saída de Produção)"));
+  q.ParamByName(QStringLiteral("mensagem_erro"))
+      .setAsString(QStringLiteral("Gerado Lote Entrada (Saída de Produção)"));
   numeroOuNulo(q.ParamByName(QStringLiteral("id_tabela_pcp")), e.idTabelaPcp);
   q.ExecSQL();
 }
@@ -247,7 +278,9 @@ void AtualizarLoteAbate(TGeraEtiquetaTesteira& job) {
       q.add(QStringLiteral(" VALUES (:quantidade_peca, nextval('kovar_pcp.sq_lote_entrada_lote_abate'),"));
       q.add(QStringLiteral(" :id_lote_entrada, :id_lote_abate)"));
       q.add(QStringLiteral(" ON CONFLICT (id_lote_entrada, id_lote_abate) DO UPDATE"));
-      q.add(QStringLiteral(" SET quantidade_peca = COALESCE(LOTE_ENTRADA_LOTE_ABATE.quantidade_peca, 0) + EXCLUDED.quantidade_peca"));
+      q.add(
+          QStringLiteral(" SET quantidade_peca = COALESCE(LOTE_ENTRADA_LOTE_ABATE.quantidade_peca, 0) + "
+                         "EXCLUDED.quantidade_peca"));
       numeroOuNulo(q.ParamByName(QStringLiteral("quantidade_peca")), item.quantidadePeca);
       numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);
       numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_abate")), item.idLoteAbate);
@@ -269,71 +302,37 @@ bool ColocarCaixaNaPrateleira(db::Database& b, const QString& tipoPrateleira, do
   bool colocada = false;
   if (tipoPrateleira == QLatin1String("P") || tipoPrateleira == QLatin1String("A")) {
     db::Query q(b);
-    q.add(kTag + QStringLiteral(" WITH caixa AS ("));
-    q.add(QStringLiteral("   SELECT COALESCE(CAST(:id_lote_entrada AS numeric),"));
-    q.add(QStringLiteral("              (SELECT max(l.id_lote_entrada) FROM KOVAR_PCP.LOTE_ENTRADA l"));
-    q.add(QStringLiteral("                WHERE l.numero_caixa = CAST(:numero_caixa AS varchar))) id_lote_entrada),"));
-    q.add(QStringLiteral(" vagas AS ("));
-    q.add(QStringLiteral("   SELECT ip.id_item_prateleira, ip.ordem, ip.id_lote_entrada, p.numero_prateleira"));
-    q.add(QStringLiteral("     FROM KOVAR_PCP.item_prateleira ip JOIN KOVAR_PCP.prateleira p ON p.id_prateleira = ip.id_prateleira"));
-    q.add(QStringLiteral("    WHERE (CAST(:tipo_prateleira AS varchar) = 'P' AND p.sequencial_produto = :sequencial_produto)"));
-    q.add(QStringLiteral("       OR (CAST(:tipo_prateleira AS varchar) = 'A' AND p.sequencial_produto IS NULL)),"));
-    // A shelf is full when its last slot is taken.
-    q.add(QStringLiteral(" cheia AS ("));
-    q.add(QStringLiteral("   SELECT EXISTS (SELECT 1 FROM vagas v WHERE v.id_lote_entrada IS NOT NULL"));
-    q.add(QStringLiteral("      AND v.id_item_prateleira = (SELECT max(v2.id_item_prateleira) FROM vagas v2"));
-    q.add(QStringLiteral("                                   WHERE v2.numero_prateleira = v.numero_prateleira)) alguma),"));
-    q.add(QStringLiteral(" menor_livre AS ("));
-    q.add(QStringLiteral("   SELECT numero_prateleira, nvl(min(ordem) FILTER (WHERE id_lote_entrada IS NULL), 0) ordem"));
-    q.add(QStringLiteral("     FROM vagas GROUP BY numero_prateleira),"));
-    q.add(QStringLiteral(" proxima AS ("));
-    q.add(QStringLiteral("   SELECT nvl(max(ordem) FILTER (WHERE id_lote_entrada IS NOT NULL), 0) + 1 ordem FROM vagas),"));
-    q.add(QStringLiteral(" candidatas AS ("));
-    q.add(QStringLiteral("   SELECT v.id_item_prateleira FROM vagas v, cheia"));
-    q.add(QStringLiteral("    WHERE v.id_lote_entrada IS NULL"));
-    q.add(QStringLiteral("      AND ((cheia.alguma AND EXISTS (SELECT 1 FROM menor_livre m"));
-    q.add(QStringLiteral("                                     WHERE m.numero_prateleira = v.numero_prateleira AND m.ordem = v.ordem))"));
-    q.add(QStringLiteral("        OR (NOT cheia.alguma AND v.ordem = (SELECT ordem FROM proxima))))"));
-    // The slot is taken in this statement, under its row lock.
-    q.add(QStringLiteral(" UPDATE KOVAR_PCP.item_prateleira ip SET id_lote_entrada = (SELECT id_lote_entrada FROM caixa)"));
-    q.add(QStringLiteral("  WHERE ip.id_item_prateleira = ("));
-    q.add(QStringLiteral("        SELECT s.id_item_prateleira FROM KOVAR_PCP.item_prateleira s"));
-    q.add(QStringLiteral("          JOIN KOVAR_PCP.prateleira p ON p.id_prateleira = s.id_prateleira"));
-    q.add(QStringLiteral("         WHERE s.id_item_prateleira IN (SELECT id_item_prateleira FROM candidatas)"));
-    q.add(QStringLiteral("           AND s.id_lote_entrada IS NULL"));
-    q.add(QStringLiteral("         ORDER BY p.corredor, p.numero_prateleira, s.id_item_prateleira"));
-    q.add(QStringLiteral("         LIMIT 1 FOR UPDATE OF s)"));
-    q.add(QStringLiteral("    AND ip.id_lote_entrada IS NULL"));
-    q.add(QStringLiteral("    AND (SELECT id_lote_entrada FROM caixa) IS NOT NULL"));
+    q.add(kTag + QStringLiteral(" SELECT pkg_prateleira.colocar_caixa(CAST(:tipo_prateleira AS text),"));
+    q.add(QStringLiteral("   CAST(:sequencial_produto AS numeric),"));
+    q.add(QStringLiteral("   COALESCE(CAST(:id_lote_entrada AS numeric),"));
+    q.add(QStringLiteral("            (SELECT max(l.id_lote_entrada) FROM KOVAR_PCP.LOTE_ENTRADA l"));
+    q.add(QStringLiteral("              WHERE l.numero_caixa = CAST(:numero_caixa AS varchar))),"));
+    q.add(QStringLiteral("   CAST(:espera AS numeric)) FROM dual"));
     numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), idLoteEntrada);
     q.ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
     q.ParamByName(QStringLiteral("tipo_prateleira")).setAsString(tipoPrateleira);
     q.ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(sequencialProduto);
-    // Stations place boxes one at a time: under READ COMMITTED two of them
-    // would pick the same slot, and the loser's statement finds it taken.
-    // The lock is the session's, held until the slot is committed.
-    db::Query trava(b);
-    trava.add(kTag + QStringLiteral(" SELECT pg_advisory_lock(hashtext('kovar_pcp.item_prateleira')) FROM dual"));
-    db::Query solta(b);
-    solta.add(kTag + QStringLiteral(" SELECT pg_advisory_unlock(hashtext('kovar_pcp.item_prateleira')) FROM dual"));
-    trava.Open();
-    try {
-      // A slot still taken by an open transaction elsewhere is passed over;
-      // the rules are looked at again on fresh data.
-      for (int tentativa = 0; tentativa < 3 && !colocada; ++tentativa) {
-        q.ExecSQL();
-        colocada = q.RowsAffected() > 0;
+    // Every slot that qualifies is being taken by other stations: look
+    // again on fresh data once they are done. Only a slot held that long
+    // (an open transaction elsewhere) is waited for, as long as the
+    // statement's lock bound lets it.
+    using Relogio = std::chrono::steady_clock;
+    const Relogio::time_point inicio = Relogio::now();
+    int esperas = 0;
+    for (int tentativa = 0;; ++tentativa) {
+      const bool esperar = Relogio::now() - inicio >= std::chrono::milliseconds(kProcuraVagaSemEsperaMs);
+      q.ParamByName(QStringLiteral("espera")).setAsInteger(esperar ? 1 : 0);
+      q.Open();
+      const double vaga = q.Fields(0).AsFloat();
+      q.Close();
+      if (vaga > 0) {
+        colocada = true;
+        break;
       }
-      b.commitPending();
-    } catch (...) {
-      try {
-        solta.Open();
-      } catch (...) {
-      }
-      throw;
+      if (vaga == 0 || (esperar && ++esperas >= kEsperasPorVaga)) break;
+      if (!esperar)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << std::min(tentativa, 4), 16)));
     }
-    solta.Open();
-    return colocada;
   }
   b.commitPending();
   return colocada;
@@ -342,8 +341,8 @@ bool ColocarCaixaNaPrateleira(db::Database& b, const QString& tipoPrateleira, do
 bool AtualizarPrateleira(TGeraEtiquetaTesteira& job) {
   const TEtiqueta& e = job.etiqueta;
   try {
-    ColocarCaixaNaPrateleira(banco(job.dataBaseNameThread), e.tipoPrateleira, e.sequencialProduto, e.numeroCaixa,
-                             e.idLoteEntradaGerado);
+    ColocarCaixaNaPrateleira(banco(job.dataBaseNameThread), e.tipoPrateleira, e.sequencialProduto,
+                             e.numeroCaixa, e.idLoteEntradaGerado);
     return true;
   } catch (...) {
     job.DesfazerEtiqueta(QStringLiteral("01-") + erroAtual());
@@ -363,7 +362,9 @@ void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseNa
   };
   if (etq.seta2ViaImpressa) {
     db::Query q(b);
-    q.add(kTag + QStringLiteral(" UPDATE KOVAR_PEC.REGISTRO_ABATE SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER)"));
+    q.add(kTag +
+          QStringLiteral(
+              " UPDATE KOVAR_PEC.REGISTRO_ABATE SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER)"));
     q.add(carcaca + QStringLiteral(" AND NVL(IMPRIMIU, 0) = 1"));
     binds(q);
     q.ExecSQL();
@@ -387,7 +388,8 @@ void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
   // together or not at all.
   db::Query q(b);
   q.add(kTag + QStringLiteral(" SELECT pkg_lote_entrada.desfazer_etiqueta(:libera_prateleira, :apaga_lote,"));
-  q.add(QStringLiteral(" CAST(:id_lote_entrada AS numeric), CAST(:motivo AS text), CAST(:id_lote_anterior AS numeric),"));
+  q.add(QStringLiteral(
+      " CAST(:id_lote_entrada AS numeric), CAST(:motivo AS text), CAST(:id_lote_anterior AS numeric),"));
   q.add(QStringLiteral(" CAST(:id_conta_corrente_lote AS numeric)) FROM dual"));
   q.ParamByName(QStringLiteral("libera_prateleira")).setAsInteger(e.atualizaPrateleira ? 1 : 0);
   q.ParamByName(QStringLiteral("apaga_lote")).setAsInteger(e.geraLoteEntrada ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
+#include "printing/rawprint.h"
+#include "privatecups.h"
 #include "rtl/exceptions.h"
 #include "testsupport/labeldb.h"
 #include "ui/seam.h"
@@ -551,6 +554,47 @@ TEST_F(GeraEtiquetaTesteira, TelaFechadaNoMeioDoJobNaoTemSuasConsultasTocadas) {
   EXPECT_TRUE(scope.shown().empty());  // the pallet query gone is no failure to reopen it
   ASSERT_TRUE(sink->waitForJobs(4));
   EXPECT_EQ(sink->jobs(), esperados({"N1", "N2", "N3", "N4"}));
+}
+
+// What cannot change during a job (the layout, the company, the printer
+// resolution, the station map) is read once: each further new-format label
+// runs its data query and its use mark, nothing more.
+TEST_F(GeraEtiquetaTesteira, CadaEtiquetaAMaisSoConsultaOsDadosEMarcaOUso) {
+  ui::seam::Scope scope;
+  db::Handle& h = BancoDaBiblioteca().requireHandle();
+  auto comandosDoJob = [&](int etiquetas) {
+    sink->clear();
+    h.resetStats();
+    auto job = TGeraEtiquetaTesteira::CriarEtq(pedido(etiquetas), false);
+    job->WaitFor();
+    EXPECT_TRUE(sink->waitForJobs(etiquetas));
+    return h.stats().statements;
+  };
+  const auto uma = comandosDoJob(1);
+  const auto seis = comandosDoJob(6);
+  EXPECT_EQ(seis - uma, 5u * 2u);
+  EXPECT_TRUE(scope.shown().empty());
+}
+
+// A spooler that takes the connection and never answers holds no label
+// forever: the label fails with its port message once the spooler timeout
+// passed, and the job queued behind it prints.
+TEST_F(GeraEtiquetaTesteira, SpoolerQueNuncaRespondeFalhaAEtiquetaEOProximoJobImprime) {
+  ui::seam::Scope scope;
+  std::optional<printersink::MuteSpooler> mudo(std::in_place);
+  printing::setSpoolerTimeout(500);
+  TEtiqueta generico = pedido(1);
+  generico.portaImpressora = QStringLiteral("GENERIC");
+  auto primeiro = TGeraEtiquetaTesteira::CriarEtq(generico, false);
+  auto segundo = TGeraEtiquetaTesteira::CriarEtq(pedido(1), false);
+  segundo->WaitFor();
+  printing::setSpoolerTimeout(0);
+  mudo.reset();
+  EXPECT_TRUE(primeiro->processoTerminado());
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, "Problemas ao abrir conexão com a porta GENERIC da impressora !");
+  ASSERT_TRUE(sink->waitForJobs(1));
+  EXPECT_EQ(sink->jobs(), esperados({"ISENTO"}));
 }
 
 }  // namespace

@@ -581,4 +581,82 @@ TEST_F(EnvioDoArquivo, PortaGenericNaoMostraNadaMasOEnvioPerdidoFalha) {
   EXPECT_EQ(mensagens, QStringList{"20:Problemas ao abrir a porta TSPRN da impressora !"});
 }
 
+// A label counts as printed only when the printer took all of it: a fixed
+// layout to a printer that took part and reset is undone with "04-", a new
+// layout shows its port message and keeps its box.
+TEST_F(LayoutEtiqueta, ImpressaSoQuandoAImpressoraRecebeuTudo) {
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  bench->exec(
+      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
+      "VALUES (86, 'novo', 1, 1, 'SELECT 1 A FROM dual WHERE :ID_LOTE_ENTRADA > 0', '^XA<<A>>^XZ')");
+  struct Caso {
+    const char* nome;
+    double layout;
+    int reiniciaApos;
+    bool ficaAberta;
+    bool impressa;
+    QStringList desfeitas;
+    QString mensagem;
+  };
+  const Caso casos[] = {
+      {"fixo: recebe 5 bytes e reinicia",
+       80,
+       5,
+       false,
+       false,
+       {"04-Falha na impressão"},
+       "Problemas ao enviar dados para a impressora !"},
+      {"fixo: recebe tudo e fecha", 80, -1, false, true, {}, {}},
+      {"fixo: recebe tudo e fica conectada", 80, -1, true, true, {}, {}},
+      {"novo: recebe 5 bytes e reinicia",
+       86,
+       5,
+       false,
+       false,
+       {},
+       "Problemas ao abrir conexão com a porta ZEBRA1 da impressora !"},
+      {"novo: recebe tudo e fecha", 86, -1, false, true, {}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui::seam::Scope scope;
+    printersink::PrinterSink impressora;
+    impressora.setResetAfter(c.reiniciaApos);
+    impressora.setKeepOpen(c.ficaAberta);
+    bench->setStationMap("ZEBRA1=" + impressora.url() + "\n");
+    auto j = job(pedido(c.layout));
+    EXPECT_EQ(j->ImprimirLayoutEtiqueta(false), c.impressa);
+    EXPECT_EQ(j->etiquetaImpressa, c.impressa);
+    EXPECT_EQ(j->desfeitas, c.desfeitas);
+    if (c.mensagem.isEmpty()) {
+      EXPECT_TRUE(scope.shown().empty());
+    } else {
+      ASSERT_EQ(scope.shown().size(), 1u);
+      EXPECT_EQ(scope.shown()[0].text, c.mensagem);
+      EXPECT_EQ(scope.shown()[0].fontSize, 20);
+    }
+    EXPECT_TRUE(impressora.waitForJobs(1));
+    EXPECT_TRUE(arquivosKovar().isEmpty());
+  }
+}
+
+// A fixed layout and its fields are read once per job: the job's next label
+// runs only its data query, its print query and its use mark.
+TEST_F(LayoutEtiqueta, LayoutECamposLidosUmaVezPorJob) {
+  ui::seam::Scope scope;
+  layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
+  auto j = job(pedido(80));
+  db::Handle& h = BancoDaBiblioteca().requireHandle();
+  h.resetStats();
+  ASSERT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  const auto primeira = h.stats().statements;
+  h.resetStats();
+  ASSERT_TRUE(j->ImprimirLayoutEtiqueta(false));
+  EXPECT_EQ(h.stats().statements, 3u);
+  EXPECT_GT(primeira, 3u);
+  EXPECT_TRUE(sink->waitForJobs(2));
+  EXPECT_EQ(sink->jobs()[0], sink->jobs()[1]);
+  EXPECT_TRUE(scope.shown().empty());
+}
+
 }  // namespace

@@ -13,8 +13,8 @@
 #include "peripherals/u_validacaoetiqueta.h"
 #include "printersink.h"
 #include "rtl/datetime.h"
-#include "rtl/format.h"
 #include "rtl/exceptions.h"
+#include "rtl/format.h"
 #include "testsupport/labeldb.h"
 #include "ui/seam.h"
 
@@ -54,18 +54,24 @@ class ValidacaoEtiqueta : public ::testing::Test {
     bench->exec(QStringLiteral(
         "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'Frigorifico', '123') "
         "  ON CONFLICT DO NOTHING;"
-        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica, tipo_processo) VALUES "
+        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica, "
+        "tipo_processo) VALUES "
         "  (5, 1, '7', 'D'), (6, 1, 'X', 'D');"
-        "INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, imprime_empresa) "
+        "INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, "
+        "imprime_empresa) "
         "  VALUES (1, NULL, 1);"
         "INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote) VALUES (1, 10);"
-        "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (100, 1000, 'Picanha');"
-        "INSERT INTO kovar_ven.produto_pcp (sequencial_produto, id_idioma, descricao) VALUES (100, 2, 'Rump cap');"
+        "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (100, 1000, "
+        "'Picanha');"
+        "INSERT INTO kovar_ven.produto_pcp (sequencial_produto, id_idioma, descricao) VALUES (100, 2, 'Rump "
+        "cap');"
         "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao) "
         "  VALUES (50, 1, 5, 'A');"
-        "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+        "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+        "situacao, "
         "  quantidade_produzir, tolerancia) VALUES (60, 50, 100, 'A', 100, NULL);"
-        "INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, numero_prateleira) VALUES "
+        "INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, numero_prateleira) "
+        "VALUES "
         "  (1, 100, 1, 1), (2, 100, 1, 2);"
         "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem) "
         "  SELECT g, CASE WHEN g <= 20 THEN 1 ELSE 2 END, ((g - 1) % 20) + 1 FROM generate_series(1, 40) g;"
@@ -74,7 +80,8 @@ class ValidacaoEtiqueta : public ::testing::Test {
         "  vaga_livre boolean);"
         "GRANT SELECT, INSERT ON public.visto_no_delete TO \"KOVAR_USER\";"
         "CREATE OR REPLACE FUNCTION public.registra_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "  INSERT INTO public.visto_no_delete VALUES (OLD.id_lote_entrada, pkg_lote_entrada.v_cancelando_impressao(), "
+        "  INSERT INTO public.visto_no_delete VALUES (OLD.id_lote_entrada, "
+        "pkg_lote_entrada.v_cancelando_impressao(), "
         "    pkg_lote_entrada.v_motivo_nao_impressao(), NOT EXISTS (SELECT 1 FROM kovar_pcp.item_prateleira "
         "    WHERE id_lote_entrada = OLD.id_lote_entrada));"
         "  IF OLD.numero_caixa = 'NAOAPAGA' THEN RAISE EXCEPTION 'caixa protegida'; END IF;"
@@ -82,7 +89,8 @@ class ValidacaoEtiqueta : public ::testing::Test {
         "CREATE TRIGGER zz_registra_delete BEFORE DELETE ON kovar_pcp.lote_entrada "
         "  FOR EACH ROW EXECUTE FUNCTION public.registra_delete();"
         // One label: the box number; no row for "SEMLINHA".
-        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) VALUES "
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+        "layout_etiqueta) VALUES "
         "  (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual "
         "   WHERE CAST(:NUMERO_CAIXA AS varchar) NOT LIKE ''SEMLINHA%''', '^XA^FD<<CAIXA>>^FS^XZ'),"
         // A fixed layout whose data query finds no row.
@@ -163,7 +171,8 @@ TEST_F(ValidacaoEtiqueta, NumeroQueNaoSaiRecusaAEtiquetaENadaEGravado) {
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
   const auto shown = scope.shown();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."));
+  EXPECT_EQ(shown[0].text,
+            QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."));
 }
 
 TEST_F(ValidacaoEtiqueta, DuasEstacoesNuncaTiramOMesmoNumero) {
@@ -210,7 +219,8 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
          e.origemProcessoLinha = "T";
          e.imprimeCodigoFabricaCodBar = true;
        },
-       "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => 5", 20},
+       "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => 5",
+       20},
       {"RP sem ordem nem lote",
        [](TEtiqueta& e) {
          e.operacaoProcessoTela = "RP";
@@ -333,10 +343,12 @@ TEST_F(ValidacaoEtiqueta, ErroNoSaldoDePecasRecusaComMensagem) {
 
 TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
   ui::seam::Scope scope;
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (1, 50, 5);"
-      "INSERT INTO kovar_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso) "
-      "  SELECT g, 1, 100, 10 FROM generate_series(1, 8) g;"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, "
+                     "id_linha_producao) VALUES (1, 50, 5);"
+                     "INSERT INTO kovar_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, "
+                     "sequencial_produto, peso) "
+                     "  SELECT g, 1, 100, 10 FROM generate_series(1, 8) g;"));
   TEtiqueta e = pedido();
   e.validaPcPrdRastreabilidade = true;
   JobDireto job(e);
@@ -347,8 +359,9 @@ TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
   EXPECT_FALSE(job.validouEtq);
   ASSERT_EQ(scope.shown().size(), 1u);
   EXPECT_EQ(scope.shown()[0].text,
-            QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (10) ultrapassou "
-                           "a quantidade restante possível(8) em Relação a Matéria Prima que Entrou na Produção!"));
+            QStringLiteral(
+                "Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (10) ultrapassou "
+                "a quantidade restante possível(8) em Relação a Matéria Prima que Entrou na Produção!"));
   EXPECT_EQ(scope.shown()[0].fontSize, 18);
 }
 
@@ -357,20 +370,26 @@ TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
 // item without sales order, once for every domestic destination.
 TEST_F(ValidacaoEtiqueta, SaldoDePecasContaAsCarcacasDaOrdemDeAbate) {
   bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, tipo_processo) VALUES (7, 1, 'M');"
-      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao, data_programacao) "
+      "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa, tipo_processo) VALUES (7, 1, "
+      "'M');"
+      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao, "
+      "data_programacao) "
       "  VALUES (51, 1, 7, 'A', '2026-03-02');"
-      "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+      "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+      "situacao, "
       "  quantidade_produzir) VALUES (61, 51, 100, 'A', 100);"
-      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (51, 51, 7);"
+      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES "
+      "(51, 51, 7);"
       "INSERT INTO kovar_pec.destino_abate (id_destino_abate, mercado_interno, tipo_destino) VALUES "
       "  (1, 0, 'E'), (2, 1, 'D'), (3, 1, 'D'), (4, 1, 'E'), (5, 0, 'D');"
       "INSERT INTO kovar_ven.ordem_venda (id_ordem_venda, id_destino_abate) VALUES (1, 1);"
       "INSERT INTO kovar_pec.ordem_compra_gado (id_ordem_compra_gado, data_abate, codigo_empresa) VALUES "
       "  (1, '2026-03-02', 1);"
-      "INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, id_destino_abate) VALUES (1, 1, 1);"
+      "INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, id_destino_abate) VALUES (1, "
+      "1, 1);"
       "INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem) VALUES (1);"
-      "INSERT INTO kovar_pec.registro_abate (id_registro_abate, id_lote_abate, id_carcaca_pesagem) VALUES (9001, 1, 1);"));
+      "INSERT INTO kovar_pec.registro_abate (id_registro_abate, id_lote_abate, id_carcaca_pesagem) VALUES "
+      "(9001, 1, 1);"));
   struct Caso {
     const char* nome;
     const char* modelo;
@@ -394,36 +413,44 @@ TEST_F(ValidacaoEtiqueta, SaldoDePecasContaAsCarcacasDaOrdemDeAbate) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    bench->exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET modelo_rastreabilidade = '%1' WHERE id_destino_abate = 1;"
-                               "UPDATE kovar_pec.registro_abate SET resultado_classificacao = '%2' "
-                               "  WHERE id_registro_abate = 9001;"
-                               "UPDATE kovar_pec.ordem_compra_gado SET data_abate = '%3', codigo_empresa = %4 "
-                               "  WHERE id_ordem_compra_gado = 1;"
-                               "UPDATE kovar_pcp.item_tabela_pcp SET id_ordem_venda = %5 WHERE id_item_tabela_pcp = 61;")
-                    .arg(QString::fromUtf8(c.modelo), QString::fromUtf8(c.resultado), QString::fromUtf8(c.dataAbate))
-                    .arg(c.empresa)
-                    .arg(c.comOrdemVenda ? QStringLiteral("1") : QStringLiteral("NULL")));
-    EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)), c.esperado);
+    bench->exec(
+        QStringLiteral(
+            "UPDATE kovar_pec.destino_abate SET modelo_rastreabilidade = '%1' WHERE id_destino_abate = 1;"
+            "UPDATE kovar_pec.registro_abate SET resultado_classificacao = '%2' "
+            "  WHERE id_registro_abate = 9001;"
+            "UPDATE kovar_pec.ordem_compra_gado SET data_abate = '%3', codigo_empresa = %4 "
+            "  WHERE id_ordem_compra_gado = 1;"
+            "UPDATE kovar_pcp.item_tabela_pcp SET id_ordem_venda = %5 WHERE id_item_tabela_pcp = 61;")
+            .arg(QString::fromUtf8(c.modelo), QString::fromUtf8(c.resultado), QString::fromUtf8(c.dataAbate))
+            .arg(c.empresa)
+            .arg(c.comOrdemVenda ? QStringLiteral("1") : QStringLiteral("NULL")));
+    EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)),
+                     c.esperado);
   }
   // The same carcass does not enter an order whose production orders are not on a slaughter line.
-  bench->exec(QStringLiteral("UPDATE kovar_pcp.ordem_producao SET id_linha_producao = 5 WHERE id_ordem_producao = 51"));
-  EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)), 0.0);
   bench->exec(QStringLiteral(
-      "DELETE FROM kovar_pec.registro_abate WHERE id_registro_abate = 9001; DELETE FROM kovar_pec.carcaca_pesagem;"
-      "DELETE FROM kovar_pec.lote_abate; DELETE FROM kovar_pec.ordem_compra_gado; DELETE FROM kovar_ven.ordem_venda;"
-      "DELETE FROM kovar_pec.destino_abate; DELETE FROM kovar_pcp.ordem_producao WHERE id_ordem_producao = 51;"
-      "DELETE FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 61;"
-      "DELETE FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 51;"
-      "DELETE FROM kovar_pcp.linha_producao WHERE id_linha_producao = 7;"));
+      "UPDATE kovar_pcp.ordem_producao SET id_linha_producao = 5 WHERE id_ordem_producao = 51"));
+  EXPECT_DOUBLE_EQ(QuantidadePecasRestantes(banco(), QStringLiteral("1000"), rtl::Variant(61.0)), 0.0);
+  bench->exec(
+      QStringLiteral("DELETE FROM kovar_pec.registro_abate WHERE id_registro_abate = 9001; DELETE FROM "
+                     "kovar_pec.carcaca_pesagem;"
+                     "DELETE FROM kovar_pec.lote_abate; DELETE FROM kovar_pec.ordem_compra_gado; DELETE FROM "
+                     "kovar_ven.ordem_venda;"
+                     "DELETE FROM kovar_pec.destino_abate; DELETE FROM kovar_pcp.ordem_producao WHERE "
+                     "id_ordem_producao = 51;"
+                     "DELETE FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 61;"
+                     "DELETE FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 51;"
+                     "DELETE FROM kovar_pcp.linha_producao WHERE id_linha_producao = 7;"));
 }
 
 // The generic order's quota: the box that crosses it closes the item once
 // it is recorded; a label refused by a later check leaves the item open.
 TEST_F(ValidacaoEtiqueta, CotaDaOrdemGenericaFechaOItemSoComACaixaGravada) {
   ui::seam::Scope scope;
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, id_tabela_pcp, "
-      "  id_item_tabela_pcp) VALUES (900001, 'ANT', 100, 98, 50, 60)"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                     "peso, id_tabela_pcp, "
+                     "  id_item_tabela_pcp) VALUES (900001, 'ANT', 100, 98, 50, 60)"));
   TEtiqueta e = pedido();
   e.OrdemProducaoGenerica = true;
   e.geraLoteEntrada = true;
@@ -463,16 +490,20 @@ TEST_F(ValidacaoEtiqueta, GravaACaixaComAsColunasDoPedido) {
   GerarLoteEntrada(job);
   ASSERT_FALSE(job.etiqueta.idLoteEntradaGerado.isEmpty());
   const QString id = job.etiqueta.idLoteEntradaGerado.toString();
-  EXPECT_EQ(valor("SELECT numero_caixa || '|' || peso || '|' || quantidade || '|' || tipo_embalagem || '|' || sexo "
-                  "|| '|' || coalesce(id_processo::text, 'nulo') || '|' || coalesce(id_recepcao_origem::text, 'nulo') "
-                  "|| '|' || utiliza_processo_producao || '|' || id_linha_producao || '|' || producao "
-                  "|| '|' || (data_producao = date_trunc('day', LOCALTIMESTAMP))::text "
-                  "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + id),
-            QStringLiteral("C0001|5.000|10.000|3|M|nulo|nulo|1|5|1|true"));
+  EXPECT_EQ(
+      valor("SELECT numero_caixa || '|' || peso || '|' || quantidade || '|' || tipo_embalagem || '|' || sexo "
+            "|| '|' || coalesce(id_processo::text, 'nulo') || '|' || coalesce(id_recepcao_origem::text, "
+            "'nulo') "
+            "|| '|' || utiliza_processo_producao || '|' || id_linha_producao || '|' || producao "
+            "|| '|' || (data_producao = date_trunc('day', LOCALTIMESTAMP))::text "
+            "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " +
+            id),
+      QStringLiteral("C0001|5.000|10.000|3|M|nulo|nulo|1|5|1|true"));
 }
 
 TEST_F(ValidacaoEtiqueta, EtiquetasInternasEProducaoAutomaticaDaCaixa) {
-  bench->exec(QStringLiteral("INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna) VALUES (31), (32), (33)"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna) VALUES (31), (32), (33)"));
   TEtiqueta e = pedido();
   e.geraLoteEntrada = true;
   e.geraProducaoAutomatica = true;
@@ -488,11 +519,14 @@ TEST_F(ValidacaoEtiqueta, EtiquetasInternasEProducaoAutomaticaDaCaixa) {
   GerarLoteEntrada(job);
   const QString id = job.etiqueta.idLoteEntradaGerado.toString();
   EXPECT_EQ(valor("SELECT string_agg(id_etiqueta_interna::text, ',' ORDER BY id_etiqueta_interna) "
-                  "FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada = " + id),
+                  "FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada = " +
+                  id),
             QStringLiteral("31,33"));
-  EXPECT_EQ(valor("SELECT string_plc || '|' || id_pre_etiqueta || '|' || mensagem_erro || '|' || origem_automatica "
-                  "FROM kovar_pcp.producao_automatica WHERE id_lote_entrada = " + id),
-            QStringLiteral("PRE123%03%12345g|44|Gerado Lote Entrada (Saída de Produção)|0"));
+  EXPECT_EQ(
+      valor("SELECT string_plc || '|' || id_pre_etiqueta || '|' || mensagem_erro || '|' || origem_automatica "
+            "FROM kovar_pcp.producao_automatica WHERE id_lote_entrada = " +
+            id),
+      QStringLiteral("PRE123%03%12345g|44|Gerado Lote Entrada (Saída de Produção)|0"));
   // The box taken back takes its automatic-production row and frees its internal labels.
   DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.producao_automatica"), 0);
@@ -513,9 +547,11 @@ TEST_F(ValidacaoEtiqueta, GravaOAgrupamentoDoProcessoComoTexto) {
     GerarLoteEntrada(job);
     ASSERT_FALSE(job.etiqueta.idLoteEntradaGerado.isEmpty()) << c.agrupar;
     EXPECT_TRUE(job.validouEtq) << c.agrupar;
-    EXPECT_EQ(valor("SELECT coalesce(agruparprocesso, 'nulo') FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " +
-                    job.etiqueta.idLoteEntradaGerado.toString()),
-              QString::fromUtf8(c.gravado))
+    EXPECT_EQ(
+        valor(
+            "SELECT coalesce(agruparprocesso, 'nulo') FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " +
+            job.etiqueta.idLoteEntradaGerado.toString()),
+        QString::fromUtf8(c.gravado))
         << c.agrupar;
   }
 }
@@ -524,7 +560,8 @@ TEST_F(ValidacaoEtiqueta, DoisItensDoMesmoLoteSomamNumaLinha) {
   TEtiqueta e = pedido();
   e.geraLoteEntrada = true;
   e.atualizaLoteAbate = 1;
-  e.listaLoteAbate = {{rtl::Variant(7.0), rtl::Variant(3.0)}, {rtl::Variant(8.0), rtl::Variant(2.0)},
+  e.listaLoteAbate = {{rtl::Variant(7.0), rtl::Variant(3.0)},
+                      {rtl::Variant(8.0), rtl::Variant(2.0)},
                       {rtl::Variant(7.0), rtl::Variant(4.0)}};
   JobDireto job(e);
   job.validouEtq = true;
@@ -533,7 +570,8 @@ TEST_F(ValidacaoEtiqueta, DoisItensDoMesmoLoteSomamNumaLinha) {
   EXPECT_TRUE(job.etiqueta.listaLoteAbate.empty());
   const QString id = job.etiqueta.idLoteEntradaGerado.toString();
   EXPECT_EQ(valor("SELECT string_agg(id_lote_abate || ':' || quantidade_peca, ',' ORDER BY id_lote_abate) "
-                  "FROM kovar_pcp.lote_entrada_lote_abate WHERE id_lote_entrada = " + id),
+                  "FROM kovar_pcp.lote_entrada_lote_abate WHERE id_lote_entrada = " +
+                  id),
             QStringLiteral("7:7,8:2"));
 }
 
@@ -549,7 +587,8 @@ TEST_F(ValidacaoEtiqueta, FalhaAoGravarMostraDesfazCom05EEncerra) {
   EXPECT_THROW(GerarLoteEntrada(job), rtl::EAbort);
   ASSERT_EQ(scope.shown().size(), 1u);
   const QString texto = scope.shown()[0].text;
-  EXPECT_TRUE(texto.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r"))) << texto.toStdString();
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r")))
+      << texto.toStdString();
   EXPECT_GT(texto.size(), 40);
   EXPECT_EQ(scope.shown()[0].fontSize, 12);
   ASSERT_EQ(job.motivos.size(), 1);
@@ -578,22 +617,24 @@ TEST_F(ValidacaoEtiqueta, FalhaNosLotesDeAbateDesfazCom06) {
 // ---- shelves ----
 
 TEST_F(ValidacaoEtiqueta, PrateleiraDoProdutoPelaProximaOrdem) {
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900001, 'P1'), (900002, 'P2'), (900003, 'P3');"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900001, "
+                     "'P1'), (900002, 'P2'), (900003, 'P3');"));
   EXPECT_TRUE(ColocarCaixaNaPrateleira(banco(), "P", 100, "P1", rtl::Variant()));
   EXPECT_TRUE(ColocarCaixaNaPrateleira(banco(), "P", 100, "P2", rtl::Variant()));
   EXPECT_FALSE(ColocarCaixaNaPrateleira(banco(), "X", 100, "P3", rtl::Variant()));
   EXPECT_FALSE(ColocarCaixaNaPrateleira(banco(), "A", 100, "P3", rtl::Variant()));  // no shelf of any product
   // Order 1 of shelf 1 (corridor 1), then the next order, 2, of shelf 1.
-  EXPECT_EQ(valor("SELECT string_agg(id_lote_entrada || '@' || id_item_prateleira, ',' ORDER BY id_lote_entrada) "
-                  "FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"),
-            QStringLiteral("900001@1,900002@2"));
+  EXPECT_EQ(
+      valor("SELECT string_agg(id_lote_entrada || '@' || id_item_prateleira, ',' ORDER BY id_lote_entrada) "
+            "FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"),
+      QStringLiteral("900001@1,900002@2"));
 }
 
 TEST_F(ValidacaoEtiqueta, DuasEstacoesNuncaTomamAMesmaVaga) {
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
-      "  SELECT 900000 + g, 'V' || g FROM generate_series(1, 40) g;"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
+                     "  SELECT 900000 + g, 'V' || g FROM generate_series(1, 40) g;"));
   std::atomic<int> falhas{0};
   auto estacao = [&](int primeira) {
     auto h = bench->database().connectAdmin();
@@ -615,6 +656,140 @@ TEST_F(ValidacaoEtiqueta, DuasEstacoesNuncaTomamAMesmaVaga) {
   EXPECT_EQ(falhas.load(), 0);
   EXPECT_EQ(conta("SELECT count(DISTINCT id_lote_entrada) FROM kovar_pcp.item_prateleira"), 40);
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 40);
+}
+
+// Two stations place 500 boxes each on two shelves of 500 slots while the
+// first station's screen queries on the same connection all along: no slot
+// twice, no box without a slot, and no placement statement ever waits for a
+// lock of the other station (the lock bound of 1 ms would fail it), so the
+// screen is never held behind it.
+TEST_F(ValidacaoEtiqueta, DuasEstacoesColocam500CaixasCadaSemEsperarUmaAOutra) {
+  constexpr int kPorEstacao = 500, kCaixas = 2 * kPorEstacao;
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, numero_prateleira) "
+      "VALUES "
+      "  (11, 200, 1, 1), (12, 200, 1, 2);"
+      "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem) "
+      "  SELECT 1000 + g, 11 + (g - 1) / 500, ((g - 1) % 500) + 1 FROM generate_series(1, 1000) g;"
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
+      "  SELECT 910000 + g, 'Q' || g FROM generate_series(1, 1000) g;"));
+  std::atomic<int> falhas{0}, terminadas{0};
+  std::atomic<bool> telaFalhou{false};
+  std::atomic<int> consultasDaTela{0};
+  std::vector<std::unique_ptr<db::Handle>> handles;
+  std::vector<std::unique_ptr<db::Database>> bancos;
+  for (int i = 0; i < 2; ++i) {
+    handles.push_back(bench->database().connectAdmin());
+    handles.back()->execute(
+        QStringLiteral("SELECT set_config('search_path', '\"$user\", public, oracle', false)"));
+    bancos.push_back(std::make_unique<db::Database>(QStringLiteral("estacao")));
+    bancos.back()->setHandle(handles.back().get());
+  }
+  auto estacao = [&](int n) {
+    const db::LockWaitBound semEsperar(1);
+    for (int i = n; i < kCaixas; i += 2) {
+      try {
+        if (!ColocarCaixaNaPrateleira(*bancos[size_t(n)], "P", 200, QString(),
+                                      rtl::Variant(double(910001 + i))))
+          ++falhas;
+      } catch (...) {
+        ++falhas;
+      }
+    }
+    ++terminadas;
+  };
+  // The first station's screen: its own queries on the station's connection.
+  auto tela = [&] {
+    db::Query q(*bancos[0]);
+    q.setSQL(
+        QStringLiteral("SELECT count(*) N FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"));
+    while (terminadas.load() < 2) {
+      try {
+        q.Open();
+        q.Close();
+        ++consultasDaTela;
+      } catch (...) {
+        telaFalhou = true;
+      }
+    }
+  };
+  std::thread a(estacao, 0), b(estacao, 1), t(tela);
+  a.join();
+  b.join();
+  t.join();
+  for (auto& d : bancos) d->close();
+  EXPECT_EQ(falhas.load(), 0);
+  EXPECT_FALSE(telaFalhou.load());
+  EXPECT_GT(consultasDaTela.load(), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_prateleira IN (11, 12) "
+                  "AND id_lote_entrada IS NOT NULL"),
+            kCaixas);
+  EXPECT_EQ(conta("SELECT count(DISTINCT id_lote_entrada) FROM kovar_pcp.item_prateleira "
+                  "WHERE id_prateleira IN (11, 12)"),
+            kCaixas);
+  EXPECT_EQ(
+      conta("SELECT count(*) FROM kovar_pcp.lote_entrada l WHERE l.numero_caixa LIKE 'Q%' AND NOT EXISTS "
+            "(SELECT 1 FROM kovar_pcp.item_prateleira i WHERE i.id_lote_entrada = l.id_lote_entrada)"),
+      0);
+  bench->exec(
+      QStringLiteral("DELETE FROM kovar_pcp.item_prateleira WHERE id_prateleira IN (11, 12);"
+                     "DELETE FROM kovar_pcp.prateleira WHERE id_prateleira IN (11, 12);"));
+}
+
+// Another station holds the first slot the rules give (its transaction is
+// still open): this station takes the next one at once instead of waiting.
+TEST_F(ValidacaoEtiqueta, VagaQueOutraEstacaoEstaTomandoEPuladaSemEsperar) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900001, 'P1');"));
+  auto h = bench->database().connectAdmin();
+  db::Database outra(QStringLiteral("outra"));
+  outra.setHandle(h.get());
+  outra.startTransaction();
+  db::Query prende(outra);
+  prende.setSQL(QStringLiteral(
+      "SELECT id_item_prateleira FROM kovar_pcp.item_prateleira WHERE id_item_prateleira = 1 FOR UPDATE"));
+  prende.Open();
+  {
+    const db::LockWaitBound semEsperar(1);
+    EXPECT_TRUE(ColocarCaixaNaPrateleira(banco(), "P", 100, "P1", rtl::Variant()));
+  }
+  EXPECT_EQ(valor("SELECT id_item_prateleira FROM kovar_pcp.item_prateleira WHERE id_lote_entrada = 900001"),
+            QStringLiteral("21"));  // order 1 of shelf 2
+  outra.rollback();
+  outra.close();
+}
+
+// Every slot that qualifies stays held by another station past the search:
+// the wait for it is bounded, and the label fails with the server's text
+// and the "01-" undo.
+TEST_F(ValidacaoEtiqueta, VagasPresasAlemDoLimiteFalhamComOTextoDoServidor) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  auto h = bench->database().connectAdmin();
+  db::Database outra(QStringLiteral("outra"));
+  outra.setHandle(h.get());
+  outra.startTransaction();
+  db::Query prende(outra);
+  prende.setSQL(
+      QStringLiteral("SELECT id_item_prateleira FROM kovar_pcp.item_prateleira WHERE id_item_prateleira IN "
+                     "(1, 21) FOR UPDATE"));
+  prende.Open();
+  bool ok = true;
+  {
+    const db::LockWaitBound limite(200);
+    ok = AtualizarPrateleira(job);
+  }
+  outra.rollback();
+  outra.close();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(job.motivos, QStringList({QStringLiteral("01-canceling statement due to lock timeout")}));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL"), 0);
 }
 
 TEST_F(ValidacaoEtiqueta, FalhaNaPrateleiraDesfazCom01) {
@@ -701,9 +876,11 @@ TEST_F(ValidacaoEtiqueta, MotivoLongoECortadoAoLimite) {
 
 TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJob) {
   bench->exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, reprocessamento, "
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+      "reprocessamento, "
       "  cancelado, tipo_movimento, especie_movimento) VALUES (900077, 'ANTIGA', 100, 12, 0, 0, 1, 'PR');"
-      "CALL pkg_conta_corrente_lote.incluir(900077, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA', NULL, 12, 900077, "
+      "CALL pkg_conta_corrente_lote.incluir(900077, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA', NULL, "
+      "12, 900077, "
       "  1, 'PR', 'outro', 'E', 0);"));
   TEtiqueta e = pedido();
   e.geraLoteEntrada = true;
@@ -712,38 +889,47 @@ TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJo
   JobDireto job(e);
   job.validouEtq = true;
   GerarLoteEntrada(job);
-  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
+                  "id_lote_entrada = 900077"),
             QStringLiteral("1|1"));
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = 900077"), 2);
   DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
-  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
+                  "id_lote_entrada = 900077"),
             QStringLiteral("0|0"));
   EXPECT_EQ(valor("SELECT string_agg(tipo_lancamento, ',') FROM kovar_pcp.conta_corrente_lote "
                   "WHERE id_lote_entrada = 900077"),
             QStringLiteral("E"));
   // A reprocessing whose cancel step never ran restores nothing.
-  bench->exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 900077"));
+  bench->exec(
+      QStringLiteral("UPDATE kovar_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 900077"));
   JobDireto outro(e);
   outro.etiqueta.idLoteEntradaGerado = rtl::Variant(123456.0);
   DesfazerEtiqueta(outro, QStringLiteral("04-Falha na impressão"));
-  EXPECT_EQ(valor("SELECT cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"), QStringLiteral("1"));
+  EXPECT_EQ(valor("SELECT cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
+            QStringLiteral("1"));
 }
 
 TEST_F(ValidacaoEtiqueta, MarcaORegistroDeAbateImpresso) {
-  bench->exec(QStringLiteral(
-      "DELETE FROM kovar_pec.registro_abate;"
-      "INSERT INTO kovar_pec.registro_abate (id_registro_abate, cracha, data_abate, codigo_empresa, imprimiu) VALUES "
-      "  (1, '1234A', '2026-12-01', 1, 0), (2, '1234B', '2026-12-01', 1, 0), (3, '9999A', '2026-12-01', 1, 0);"));
+  bench->exec(
+      QStringLiteral("DELETE FROM kovar_pec.registro_abate;"
+                     "INSERT INTO kovar_pec.registro_abate (id_registro_abate, cracha, data_abate, "
+                     "codigo_empresa, imprimiu) VALUES "
+                     "  (1, '1234A', '2026-12-01', 1, 0), (2, '1234B', '2026-12-01', 1, 0), (3, '9999A', "
+                     "'2026-12-01', 1, 0);"));
   TEtiqueta e;
   e.cracha = QStringLiteral("1234Z");
   e.dataAbate = rtl::Variant(rtl::EncodeDate(2026, 12, 1));
   e.codigoEmpresa = rtl::Variant(1.0);
   MarcarRegistroAbateImpresso(e, QStringLiteral("Data_Base"));
-  EXPECT_EQ(valor("SELECT string_agg(imprimiu::text, ',' ORDER BY id_registro_abate) FROM kovar_pec.registro_abate"),
-            QStringLiteral("1,1,0"));
+  EXPECT_EQ(
+      valor(
+          "SELECT string_agg(imprimiu::text, ',' ORDER BY id_registro_abate) FROM kovar_pec.registro_abate"),
+      QStringLiteral("1,1,0"));
   e.seta2ViaImpressa = true;
   MarcarRegistroAbateImpresso(e, QStringLiteral("Data_Base"));
-  EXPECT_EQ(valor("SELECT string_agg(segunda_via::text, ',' ORDER BY id_registro_abate) FROM kovar_pec.registro_abate"),
+  EXPECT_EQ(valor("SELECT string_agg(segunda_via::text, ',' ORDER BY id_registro_abate) FROM "
+                  "kovar_pec.registro_abate"),
             QStringLiteral("1,1,0"));
 }
 
@@ -764,10 +950,13 @@ TEST_F(ValidacaoEtiqueta, PedidoDeDuasEtiquetasGravaDuasCaixasEImprimeAsDuas) {
   auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
   job->WaitFor();
   ASSERT_TRUE(sink.waitForJobs(2));
-  EXPECT_EQ(sink.jobs(), (std::vector<QByteArray>{"^XA^FD00000500007^FS^XZ\r\n", "^XA^FD00000501007^FS^XZ\r\n"}));
-  EXPECT_EQ(valor("SELECT string_agg(numero_caixa || '/' || peso || '/' || quantidade || '/' || id_tabela_pcp "
-                  "|| '/' || producao || '/' || nome_terminal, ',' ORDER BY id_lote_entrada) FROM kovar_pcp.lote_entrada"),
-            QStringLiteral("00000500007/5.000/10.000/50/1/ESTZPL01,00000501007/5.000/10.000/50/1/ESTZPL01"));
+  EXPECT_EQ(sink.jobs(),
+            (std::vector<QByteArray>{"^XA^FD00000500007^FS^XZ\r\n", "^XA^FD00000501007^FS^XZ\r\n"}));
+  EXPECT_EQ(
+      valor("SELECT string_agg(numero_caixa || '/' || peso || '/' || quantidade || '/' || id_tabela_pcp "
+            "|| '/' || producao || '/' || nome_terminal, ',' ORDER BY id_lote_entrada) FROM "
+            "kovar_pcp.lote_entrada"),
+      QStringLiteral("00000500007/5.000/10.000/50/1/ESTZPL01,00000501007/5.000/10.000/50/1/ESTZPL01"));
   EXPECT_TRUE(scope.shown().empty());
 }
 

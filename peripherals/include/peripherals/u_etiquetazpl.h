@@ -13,8 +13,12 @@
 #include "rtl/variant.h"
 
 struct TEtiqueta;
+class TLeiturasEtiqueta;
 namespace db {
 class Param;
+}
+namespace printing {
+class StationMap;
 }
 
 // Field-type codes of the database layer used by the layout parameters.
@@ -59,8 +63,9 @@ struct TRastreioOrigem {
 // the order of the standard table, with their values from the request.
 // Internal-label variant (etq.etiquetaInterna): also the internal-label count,
 // the product as EMPRESA, the barcode and the extra parameters.
+// lidas: the job's record of what it read once (nullptr: read now).
 void MontarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& etq, const QString& sql,
-                              int quantidadeEtiquetasInternas = 0);
+                              int quantidadeEtiquetasInternas = 0, TLeiturasEtiqueta* lidas = nullptr);
 
 // The value of a list item into a bind parameter of the type the item names
 // (an empty value binds NULL). A type outside the four, or a text that is no
@@ -74,13 +79,19 @@ void VincularParametroEtiqueta(db::Param& p, const TParametrosEtiqueta& item);
 // resolution without a template, print nothing and fail as well.
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
                          const QString& resolucao, double idLayout);
+// The same within a job: the layout, the resolution and the station map as
+// the job read them.
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
+                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas);
 
 // Sends one text (UTF-8, then CR LF) to a printer port: "GENERIC" (any case)
 // to the spooler's first printer named so, "TSPRN" to the default printer,
 // any other name only where the station map sends it ("PRN" unmapped: the
 // default printer). A blank text sends nothing. Failure raises
 // "Problemas ao abrir conexão com a porta " + porta + " da impressora !".
-void EnviarTextoImpressora(const QString& texto, const QString& porta, bool unicode);
+// mapa: the station map as the job read it (nullptr: read now).
+void EnviarTextoImpressora(const QString& texto, const QString& porta, bool unicode,
+                           const printing::StationMap* mapa = nullptr);
 
 // A raw spooler job on the first printer whose name contains the name (any
 // case), else the default printer. Never raises; false when nothing was
@@ -92,7 +103,8 @@ void ConsultarSaldoRecepcaoRastreada(TRastreioOrigem& rastreio, double idItemRas
 
 // The station's printer resolution: "1" (203 dpi), "2" (300 dpi), "3" (600
 // dpi); "1" when the station has no row.
-QString ResolucaoImpressoraEstacao();
+// empresa: the current company when the caller has it (empty: read now).
+QString ResolucaoImpressoraEstacao(const rtl::Variant& empresa = rtl::Variant());
 
 // Fills a template from one row: "<<name>>" and "<<UNICODE name>>" are found
 // by exact (case-sensitive) name, then replaced wherever they occur in any

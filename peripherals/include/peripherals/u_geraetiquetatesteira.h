@@ -27,6 +27,8 @@
 
 #include "peripherals/u_etiqueta.h"
 
+class TLeiturasEtiqueta;
+
 // The library's label lock: held by a job from its start to its end, so the
 // numbering, the recording and the printer bytes of two jobs never
 // interleave. First come, first served: a ticket is drawn when the job is
@@ -101,6 +103,9 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   // the outcome also goes to etiquetaImpressa. (u_layoutetiqueta.cpp)
   bool ImprimirLayoutEtiqueta(bool secundario);
 
+  // What the job reads once (layouts, company, resolution, station map).
+  TLeiturasEtiqueta& Leituras();
+
   // Shows mensagemSincronizada in a message box on the GUI thread and waits.
   void MostrarMensagemSincronizada();
   // Sets the message fields (always with the error sound) and shows it.
@@ -170,10 +175,11 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   bool usaLock_ = true;
   TFixCriticalSection::Ticket senha_ = 0;
   bool senhaAtiva_ = false;
-  bool painelMostrado_ = false;       // set on the GUI thread while the job waits for it
-  bool caixaGravada_ = false;         // this label recorded a box row
-  bool caixaDesfeita_ = false;        // and undid it
-  std::uint64_t perdasNoInicio_ = 0;  // connection losses of the job's handle when the label began
+  bool painelMostrado_ = false;                  // set on the GUI thread while the job waits for it
+  bool caixaGravada_ = false;                    // this label recorded a box row
+  bool caixaDesfeita_ = false;                   // and undid it
+  std::uint64_t perdasNoInicio_ = 0;             // connection losses of the job's handle when the label began
+  std::unique_ptr<TLeiturasEtiqueta> leituras_;  // what the job reads once
   std::mutex fimMutex_;
   std::condition_variable fim_;
 };
@@ -182,3 +188,7 @@ using PGeraEtiquetaTesteira = std::shared_ptr<TGeraEtiquetaTesteira>;
 
 // How long the confirmation panel stays up after a confirmed label.
 inline constexpr int kTempoConfirmacaoPesagemMs = 800;
+// The longest a statement of a label job waits for a lock another session
+// holds (the screen waits behind it for the shared handle); past it the
+// statement fails with the server's text and the label is undone.
+inline constexpr int kEsperaMaximaTravaMs = 3000;

@@ -8,6 +8,10 @@
 
 #include "rtl/variant.h"
 
+namespace printing {
+class StationMap;
+}
+
 // Shows one message of the senders (text, font size).
 using TMostrarMensagemEtiqueta = std::function<void(const QString& texto, int tamanhoFonte)>;
 
@@ -60,8 +64,9 @@ QString PastaArquivosImpressao();
 // (any case) to the spooler's printer named so, "TSPRN" and "PRN" to the
 // default printer, any other name where the station map sends it. True when
 // the sending FAILED; every failure but a missing file is shown.
-bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
-                        const TMostrarMensagemEtiqueta& mostrar);
+// mapa: the station map as the job read it (nullptr: read now).
+bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMostrarMensagemEtiqueta& mostrar,
+                        const printing::StationMap* mapa = nullptr);
 
 // A raw spooler job with the file on the named printer (empty: the default
 // one). 0 on success, else a nonzero error code after its message.

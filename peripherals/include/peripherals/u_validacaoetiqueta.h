@@ -42,8 +42,10 @@ double QuantidadePecasRestantes(db::Database& banco, const QString& codigoProdut
 
 // Puts a recorded box in a free slot of the shelves of its type ("P" the
 // product's, "A" any product's; other types place nothing) and commits. The
-// slot is taken in one statement under its row lock and only while free, so
-// two stations never take the same one. True when a slot was taken.
+// slot is taken under its row lock and only while free, so two stations
+// never take the same one; a slot another station is taking is passed over,
+// never waited for (the handle, which the screen shares, stays free between
+// looks). True when a slot was taken.
 bool ColocarCaixaNaPrateleira(db::Database& banco, const QString& tipoPrateleira, double sequencialProduto,
                               const QString& numeroCaixa, const rtl::Variant& idLoteEntrada);
 
