@@ -78,12 +78,13 @@ struct Bancada {
               "  SELECT g, (g - 1) / %2 + 1, (g - 1) % %2 + 1, CASE WHEN (g - 1) % %2 < %2 / 2 THEN g END "
               "    FROM generate_series(1, %3) g;"
               "UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = id_item_prateleira "
-              " WHERE %4 = 1 AND id_prateleira = 1;"
-              "VACUUM ANALYZE kovar_pcp.item_prateleira;")
+              " WHERE %4 = 1 AND id_prateleira = 1;")
               .arg(total)
               .arg(porPrateleira)
               .arg(total)
               .arg(comCheia));
+      // On its own: a statement list runs as one transaction, where VACUUM cannot.
+      db.exec(QStringLiteral("VACUUM ANALYZE kovar_pcp.item_prateleira"));
       vagas = total;
       cheia = comCheia;
     }
