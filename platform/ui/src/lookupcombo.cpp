@@ -1,5 +1,7 @@
 #include "ui/lookupcombo.h"
 
+#include <QAbstractItemView>
+
 #include "ui/guard.h"
 
 namespace ui {
@@ -83,9 +85,26 @@ bool LookupCombo::setKeyValue(const rtl::Variant& v) {
   return false;
 }
 
+void LookupCombo::showPopup() {
+  QComboBox::showPopup();
+  popupUp_ = view() && view()->isVisible();
+}
+
 void LookupCombo::hidePopup() {
+  // Qt hides the drop-down also when none is up (focus changes, the combo
+  // hidden or freed): only the close of a real one is a close-up.
+  const bool wasUp = popupUp_;
+  popupUp_ = false;
   QComboBox::hidePopup();
-  if (OnCloseUp) ui::guard(OnCloseUp);
+  if (!wasUp) return;
+  // Qt hides the drop-down before it applies the row taken in it: the
+  // close-up runs after that, on the chosen row.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (OnCloseUp) ui::guard(OnCloseUp);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace ui

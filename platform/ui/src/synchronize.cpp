@@ -1,15 +1,20 @@
 #include "ui/synchronize.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "system/handlerwait.h"
 #include "ui/application.h"
 
 namespace ui {
@@ -38,6 +43,48 @@ bool onGuiThread() {
   return !app || QThread::currentThread() == app->thread();
 }
 
+// The waitFor loops running on the GUI thread, innermost last.
+struct Waiter {
+  const std::function<bool()>* finished;
+  QEventLoop* loop;
+};
+
+std::vector<Waiter*>& waiters() {
+  static std::vector<Waiter*> w;
+  return w;
+}
+
+// Ends the waits whose condition holds now. GUI thread.
+void checkWaiters() {
+  for (Waiter* w : std::vector<Waiter*>(waiters()))
+    if ((*w->finished)()) w->loop->quit();
+}
+
+void postCheck() {
+  if (!QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(
+      &Application::instance(),
+      [] {
+        checkSynchronize();
+        checkWaiters();
+      },
+      Qt::QueuedConnection);
+}
+
+// Without an event loop to run (no application, or not the GUI thread):
+// serves the calls, blocking in between.
+void blockingWait(const std::function<bool()>& finished) {
+  auto& q = queue();
+  for (;;) {
+    checkSynchronize();
+    if (finished()) return;
+    std::unique_lock l(q.m);
+    const unsigned seen = q.wakes;
+    if (!q.jobs.empty()) continue;
+    q.cv.wait_for(l, std::chrono::milliseconds(20), [&] { return q.wakes != seen || !q.jobs.empty(); });
+  }
+}
+
 }  // namespace
 
 void synchronize(const std::function<void()>& f) {
@@ -58,8 +105,7 @@ void synchronize(const std::function<void()>& f) {
   // The GUI thread's event loop serves it too (no waitFor running). Posted
   // to the library's application object: a call still queued when the
   // library goes is dropped with it instead of running unloaded code.
-  QMetaObject::invokeMethod(
-      &Application::instance(), [] { checkSynchronize(); }, Qt::QueuedConnection);
+  postCheck();
   result.get();  // rethrows the function's exception here
 }
 
@@ -96,15 +142,35 @@ bool checkSynchronize() {
 }
 
 void waitFor(const std::function<bool()>& finished) {
-  auto& q = queue();
-  for (;;) {
-    checkSynchronize();
-    if (finished()) return;
-    std::unique_lock l(q.m);
-    const unsigned seen = q.wakes;
-    if (!q.jobs.empty()) continue;
-    q.cv.wait_for(l, std::chrono::milliseconds(20), [&] { return q.wakes != seen || !q.jobs.empty(); });
+  checkSynchronize();
+  if (finished()) return;
+  if (!QCoreApplication::instance() || !onGuiThread()) {
+    blockingWait(finished);
+    return;
   }
+  // On the event loop, never blocking it: the screen paints and its timers
+  // run while the calls are served. The operator's keys and clicks wait for
+  // the end of the wait, and device packets for the end of this handler.
+  sys::HandlerWait held;
+  QEventLoop loop;
+  Waiter self{&finished, &loop};
+  waiters().push_back(&self);
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    // Served here too: a call posted while the loop does not take posted
+    // events (a wait inside a posted call) is not left waiting.
+    checkSynchronize();
+    if (finished()) loop.quit();
+  });
+  poll.start();
+  try {
+    while (!finished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  } catch (...) {
+    std::erase(waiters(), &self);
+    throw;
+  }
+  std::erase(waiters(), &self);
 }
 
 void waitFor(QThread* thread) {
@@ -117,6 +183,7 @@ void wakeWaiters() {
     ++queue().wakes;
   }
   queue().cv.notify_all();
+  postCheck();
 }
 
 }  // namespace ui

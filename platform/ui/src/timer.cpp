@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <algorithm>
 #include <stdexcept>
 
 #include "rtl/datetime.h"
@@ -124,7 +125,8 @@ int TestClock::advance(qint64 ms) {
     for (Timer* t : std::as_const(liveTimers()))
       if (t->due_ >= 0 && t->due_ <= target && (!next || t->due_ < next->due_)) next = t;
     if (!next) break;
-    elapsed_ = next->due_;
+    // A handler that waits (ui::Sleep) moves the clock itself: never back.
+    elapsed_ = std::max(elapsed_.load(), next->due_);
     updateServerShift();
     next->due_ += next->interval_;
     ui::guard([next] { next->fire(); });
@@ -133,7 +135,7 @@ int TestClock::advance(qint64 ms) {
     // the event loop would run it.
     QCoreApplication::sendPostedEvents();
   }
-  elapsed_ = target;
+  elapsed_ = std::max(elapsed_.load(), target);
   updateServerShift();
   return fired;
 }

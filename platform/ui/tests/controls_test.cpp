@@ -3,7 +3,9 @@
 // client-side dataset with its grid and data-aware edits.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -462,6 +464,45 @@ TEST_F(OverQueries, LookupComboFollowsTheQuerysCurrentRowBothWays) {
   EXPECT_EQ(combo->Text(), QStringLiteral("Miúdos"));
   lines.Close();
   EXPECT_EQ(combo->count(), 0);
+}
+
+TEST_F(OverQueries, LookupComboClosesUpOnlyAfterARealDropDownOnTheRowTakenInIt) {
+  db::Query lines(db_);
+  lines.setSQL(QStringLiteral("SELECT * FROM (VALUES (10, 'Desossa'), (20, 'Quarteio')) v(id, descricao)"));
+  lines.Open();
+  Screen s;
+  auto* combo = s.add(new ui::LookupCombo(&s));
+  auto* other = s.add(new QLineEdit(&s));
+  combo->setListSource(&lines, QStringLiteral("ID"), QStringLiteral("DESCRICAO"));
+  QStringList closeUps;  // the key of the chosen row at each close-up
+  combo->OnCloseUp = [&] { closeUps << combo->KeyValue().toString(); };
+  showActive(&s);
+  QComboBox* base = combo;
+  combo->setFocus();
+  base->hidePopup();  // no drop-down is up
+  other->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(closeUps.isEmpty());
+  base->showPopup();
+  ASSERT_TRUE(combo->view()->isVisible());
+  base->hidePopup();
+  base->hidePopup();  // already closed
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closeUps, QStringList{"10"});
+  // The operator opens it, goes down a row and takes it: the close-up sees
+  // the row taken.
+  combo->setFocus();
+  base->showPopup();
+  ASSERT_TRUE(combo->view()->isVisible());
+  QTest::keyClick(combo->view(), Qt::Key_Down);
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(combo->view()->isVisible());
+  EXPECT_EQ(closeUps, (QStringList{"10", "20"}));
+  EXPECT_EQ(lines.RecNo(), 2);
+  s.hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closeUps.size(), 2);
 }
 
 TEST_F(OverQueries, MasterRowsExpandToTheirDetailRowsAndFollowTheMasterCursor) {

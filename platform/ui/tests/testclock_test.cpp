@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "rtl/datetime.h"
+#include "system/handlerwait.h"
 #include "ui/timer.h"
+#include "ui/wait.h"
 
 namespace {
 
@@ -103,6 +106,37 @@ TEST(TestClock, RunningTimersMoveOntoTheClockAndBack) {
   EXPECT_EQ(rtl::serverShiftForTests(), 0);
   const rtl::DateTime now = rtl::Now();
   EXPECT_LE(std::abs(rtl::toQDateTime(now).msecsTo(QDateTime::currentDateTime())), 60 * 1000);
+}
+
+TEST(TestClock, AWaitInsideAHandlerTakesItsTimeOnTheClock) {
+  const QDateTime start(QDate(2026, 3, 1), QTime(8, 0, 0));
+  TestClock clock(start);
+  QStringList log;
+  ui::Timer tick(nullptr, 1000);
+  tick.setOnTimer([&] { log << QStringLiteral("tick@%1").arg(clock.elapsedMs()); });
+  QObject reader;
+  log << QStringLiteral("before");
+  // A packet that comes during the wait still waits for the handler.
+  QTimer::singleShot(0, &reader, [&] { sys::deliver(&reader, [&] { log << QStringLiteral("packet"); }); });
+  ui::Sleep(3000);
+  log << QStringLiteral("after");
+  EXPECT_EQ(log, (QStringList{"before", "tick@1000", "tick@2000", "tick@3000", "after"}));
+  EXPECT_EQ(clock.elapsedMs(), 3000);
+  EXPECT_EQ(rtl::toQDateTime(rtl::Now()), start.addSecs(3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log.last(), QStringLiteral("packet"));
+  // A wait inside a timer's handler while the test moves the clock: the
+  // clock never goes back, and the timers keep their moments.
+  log.clear();
+  ui::Timer slow(nullptr, 10000);
+  slow.setOnTimer([&] {
+    log << QStringLiteral("slow@%1").arg(clock.elapsedMs());
+    ui::Sleep(2500);
+  });
+  clock.advance(10000);
+  EXPECT_EQ(clock.elapsedMs(), 3000 + 10000 + 2500);
+  EXPECT_TRUE(log.contains(QStringLiteral("slow@13000")));
+  EXPECT_EQ(log.last(), QStringLiteral("tick@15000"));
 }
 
 TEST(TestClock, OnlyOneAtATime) {

@@ -135,6 +135,32 @@ TEST(EventLoopWait, HeldPacketOfAReaderThatIsGoneIsDropped) {
   EXPECT_EQ(sys::heldBack(), 0);
 }
 
+TEST(WaitFor, ServesTheEventLoopWhileItWaitsAndHoldsPacketsBackUntilTheHandlerEnds) {
+  // The worker ends only when a timer of the screen has run: a wait that
+  // blocked the GUI thread would never see it.
+  std::atomic<bool> released{false};
+  std::atomic<int> served{0};
+  std::thread worker([&] {
+    while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ui::synchronize([&] { ++served; });
+  });
+  QObject screen;
+  QStringList log;
+  QTimer::singleShot(0, &screen, ui::guarded([&] {
+                       log << QStringLiteral("handler waits");
+                       uitest::joinServing(worker);
+                       log << QStringLiteral("handler ends");
+                     }));
+  QTimer::singleShot(1, &screen, [&] {
+    log << QStringLiteral("timer");
+    sys::deliver(&screen, [&] { log << QStringLiteral("packet"); });
+    released = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("packet")); }, 10000));
+  EXPECT_EQ(log, (QStringList{"handler waits", "timer", "handler ends", "packet"}));
+  EXPECT_EQ(served.load(), 1);
+}
+
 TEST(StallMeter, ReportsTheLongestStretchWithoutTheLoopAndTheWaitsApart) {
   ui::StallMeter::start();
   ASSERT_TRUE(ui::StallMeter::running());

@@ -36,7 +36,8 @@ class LookupCombo : public QComboBox {
   QString Text() const { return currentText(); }
 
   // After the operator chose a row (the cursor is on it), and when the
-  // drop-down closes.
+  // drop-down that was shown closes (never for a hide without one), from
+  // the event loop once the row taken in it is the chosen one.
   std::function<void()> OnClick;
   std::function<void()> OnCloseUp;
 
@@ -45,6 +46,7 @@ class LookupCombo : public QComboBox {
   void refresh();
 
  protected:
+  void showPopup() override;
   void hidePopup() override;
 
  private:
@@ -53,6 +55,7 @@ class LookupCombo : public QComboBox {
   QString keyField_, listField_;
   int watcher_ = 0;
   bool moving_ = false;
+  bool popupUp_ = false;
 };
 
 }  // namespace ui

@@ -27,8 +27,10 @@ bool synchronize(const QPointer<QObject>& form, const std::function<void()>& f);
 // Returns true when it ran one. GUI thread only.
 bool checkSynchronize();
 
-// On the GUI thread: serves synchronize calls until finished() is true.
-// finished is tested after every call served and at least every 20 ms.
+// On the GUI thread: serves synchronize calls until finished() is true,
+// on the event loop (it paints and runs timers meanwhile; the operator's
+// input and device packets wait until it ends). finished is tested after
+// every call served, at every wakeWaiters and at least every 20 ms.
 void waitFor(const std::function<bool()>& finished);
 void waitFor(QThread* thread);
 

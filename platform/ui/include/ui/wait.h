@@ -7,6 +7,9 @@
 // (packets keep their arrival order). Keys, clicks and timers may still run
 // other handlers of the screen during the wait, the waiting one included:
 // a handler that must not run twice checks the screen's busy flag.
+// While a ui::seam::TestClock runs, the wait takes its time on that clock
+// (the timers due meanwhile fire) and returns at once. Off the GUI thread it
+// is a plain sleep.
 namespace ui {
 
 void Sleep(int ms);
