@@ -4,15 +4,36 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "system/handlerwait.h"
+
 namespace devices {
 
 ClientSocket::ClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
-  connect(socket_, &QTcpSocket::connected, this, &ClientSocket::connected);
-  connect(socket_, &QTcpSocket::disconnected, this, &ClientSocket::disconnected);
-  connect(socket_, &QTcpSocket::readyRead, this, &ClientSocket::readyRead);
+  connect(socket_, &QTcpSocket::connected, this, [this] { deliver([this] { Q_EMIT connected(); }); });
+  connect(socket_, &QTcpSocket::disconnected, this, [this] {
+    // The owner's own close reports at once, inside the owner's handler.
+    if (closing_)
+      Q_EMIT disconnected();
+    else
+      deliver([this] { Q_EMIT disconnected(); });
+  });
+  connect(socket_, &QTcpSocket::readyRead, this, [this] { deliver([this] { Q_EMIT readyRead(); }); });
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-    error_ = socket_->errorString();
-    Q_EMIT errorOccurred(error_);
+    const QString message = socket_->errorString();
+    deliver([this, message] {
+      error_ = message;
+      Q_EMIT errorOccurred(message);
+    });
+  });
+}
+
+void ClientSocket::deliver(std::function<void()> f) {
+  // Like a serial reader's packets: an event that arrives while a handler
+  // waits runs after that handler, in arrival order; one of a connection
+  // closed or opened again meanwhile is dropped.
+  const unsigned connection = connection_;
+  sys::deliver(this, [this, connection, f = std::move(f)] {
+    if (connection == connection_) f();
   });
 }
 
@@ -23,6 +44,7 @@ ClientSocket::~ClientSocket() {
 
 bool ClientSocket::open() {
   close();
+  ++connection_;
   error_.clear();
   if (host_.trimmed().isEmpty()) {
     error_ = QStringLiteral("No host address");
@@ -38,9 +60,12 @@ bool ClientSocket::open() {
 
 void ClientSocket::close() {
   if (socket_->state() == QAbstractSocket::UnconnectedState) return;
+  ++connection_;  // what this connection still holds back is dropped
   // abort() emits disconnected() for a connected socket: keep that, it is
   // what the owner listens to.
+  closing_ = true;
   socket_->abort();
+  closing_ = false;
 }
 
 bool ClientSocket::active() const { return socket_->state() == QAbstractSocket::ConnectedState; }

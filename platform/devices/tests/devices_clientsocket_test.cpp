@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include "scalesim.h"
+#include "system/handlerwait.h"
 
 namespace {
 
@@ -39,6 +42,59 @@ TEST(ClientSocket, ConnectsToTheSimulatorAndReceivesFrames) {
   QSignalSpy gone(&c, &ClientSocket::disconnected);
   c.close();
   EXPECT_FALSE(c.active());
+  EXPECT_EQ(gone.count(), 1);
+}
+
+// A scale on TCP that sends frames every 10 ms, and a client connected to it.
+struct Streaming {
+  Streaming() {
+    sim.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{"S000500kg\r\n"}));
+    sim.setInterval(10);
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPort(sim.startTcp());
+  }
+  scalesim::ScaleSimulator sim;
+  ClientSocket c;
+};
+
+TEST(ClientSocket, DataArrivingWhileAHandlerWaitsIsDeliveredAfterThatHandlerInOrder) {
+  Streaming s;
+  ASSERT_TRUE(s.c.open());
+  ASSERT_TRUE(s.c.waitForConnected(10000));
+  QStringList log;
+  QObject::connect(&s.c, &ClientSocket::readyRead, &s.c, [&] {
+    if (log.isEmpty() || log.last() != QStringLiteral("data")) log << QStringLiteral("data");
+  });
+  QObject handler;
+  QTimer::singleShot(0, &handler, [&] {
+    log << QStringLiteral("handler waits");
+    sys::HandlerWait waiting;
+    // The loop runs while the handler waits: the frames reach the socket.
+    EXPECT_TRUE(QTest::qWaitFor([] { return sys::heldBack() >= 2; }, 10000));
+    log << QStringLiteral("handler ends");
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("data")); }, 10000));
+  ASSERT_GE(log.size(), 3);
+  EXPECT_EQ(log.mid(0, 3), (QStringList{"handler waits", "handler ends", "data"}));
+  EXPECT_TRUE(s.c.receiveText().startsWith(QStringLiteral("S000500kg")));
+  EXPECT_EQ(sys::heldBack(), 0);
+}
+
+TEST(ClientSocket, EventsHeldForAConnectionClosedMeanwhileAreDropped) {
+  Streaming s;
+  ASSERT_TRUE(s.c.open());
+  ASSERT_TRUE(s.c.waitForConnected(10000));
+  QSignalSpy read(&s.c, &ClientSocket::readyRead);
+  QSignalSpy gone(&s.c, &ClientSocket::disconnected);
+  {
+    sys::HandlerWait waiting;
+    ASSERT_TRUE(QTest::qWaitFor([] { return sys::heldBack() >= 1; }, 10000));
+    s.c.close();
+    EXPECT_EQ(gone.count(), 1);  // the owner's own close reports at once
+  }
+  QCoreApplication::processEvents();  // the held events' turn
+  EXPECT_EQ(sys::heldBack(), 0);
+  EXPECT_EQ(read.count(), 0);
   EXPECT_EQ(gone.count(), 1);
 }
 

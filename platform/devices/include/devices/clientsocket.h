@@ -1,9 +1,11 @@
 #pragma once
 // Client side of a TCP scale: a non-blocking connection whose data and
-// errors arrive as signals on the owner's thread.
+// errors arrive as signals on the owner's thread. Events that arrive while
+// a handler waits (sys::HandlerWait) are held back and delivered after it.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTcpSocket;
 
@@ -44,7 +46,10 @@ class ClientSocket : public QObject {
   void errorOccurred(const QString& message);
 
  private:
+  void deliver(std::function<void()> f);
   QTcpSocket* socket_;
+  unsigned connection_ = 0;
+  bool closing_ = false;
   QString host_;
   int port_ = 0;
   QString error_;
