@@ -203,6 +203,7 @@ void LibExit() {
     }
   }
   destroiCompartilhados();
+  EndModuleClock();
   app.setOnException({});
   app.destroyHandle();
 }

@@ -178,6 +178,14 @@ QString Module::info(const QString& change) const {
   return QString::fromUtf8(f(change.isEmpty() ? nullptr : c.constData()));
 }
 
+QString Module::clock(const QString& command) const {
+  using Fn = const char* (*)(const char*);
+  auto f = reinterpret_cast<Fn>(symbol("KovarModuleClock"));
+  if (!f) return {};
+  const QByteArray c = command.toUtf8();
+  return QString::fromUtf8(f(c.constData()));
+}
+
 QString modulePath(const QString& name, const QString& dir) {
   const QString file = QStringLiteral("lib") + name + QStringLiteral(".so");
   if (!dir.isEmpty()) return dir + u'/' + file;

@@ -42,9 +42,9 @@ TEST(ModuleExports, EachLibraryDefinesExactlyItsEntryPoints) {
   const Case cases[] = {
       {KOVAR_PESAMOD_PRODUCT, pesamod},
       {KOVAR_ETIQMOD_PRODUCT, etiqmod},
-      // The test variants add the hook and nothing more.
-      {KOVAR_PESAMOD_HOOKS, pesamod + QStringList{"KovarModuleInfo"}},
-      {KOVAR_ETIQMOD_HOOKS, etiqmod + QStringList{"KovarModuleInfo"}},
+      // The test variants add the hooks and nothing more.
+      {KOVAR_PESAMOD_HOOKS, pesamod + QStringList{"KovarModuleInfo", "KovarModuleClock"}},
+      {KOVAR_ETIQMOD_HOOKS, etiqmod + QStringList{"KovarModuleInfo", "KovarModuleClock"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);

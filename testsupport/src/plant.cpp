@@ -16,6 +16,7 @@
 #include "printersink.h"
 #include "readersim.h"
 #include "scalesim.h"
+#include "ui/testclock.h"
 
 namespace testsupport {
 
@@ -103,6 +104,7 @@ Plant::~Plant() {
   }
   module_.reset();
   session_.reset();
+  clock_.reset();
   scales_.clear();
   reader_.reset();
   printer_.reset();
@@ -246,6 +248,7 @@ host::Module& Plant::load(const QString& name) {
   module_ = host::Module::load(modulePathOf(name));
   session_->writeSessionRows();
   module_->DBSync(session_->handle());
+  if (clock_) startModuleClock();
   return *module_;
 }
 
@@ -274,6 +277,33 @@ void Plant::unload() {
   session_.reset();
 }
 
+void Plant::startModuleClock() {
+  const QString r = module_->clock(QStringLiteral("start %1").arg(clock_->now().toMSecsSinceEpoch()));
+  if (r != u"ok") throw std::runtime_error("the module's clock did not start: " + r.toStdString());
+}
+
+void Plant::startClock(const QDateTime& start) {
+  stopClock();
+  clock_ = std::make_unique<ui::seam::TestClock>(start);
+  if (module_ && !module_->released()) startModuleClock();
+}
+
+int Plant::advanceClock(qint64 ms) {
+  if (!clock_) throw std::runtime_error("no clock running (startClock)");
+  clock_->advance(ms);
+  if (!module_ || module_->released()) return 0;
+  bool ok = false;
+  const QString r = module_->clock(QStringLiteral("advance %1").arg(ms));
+  const int shots = r.toInt(&ok);
+  if (!ok) throw std::runtime_error("the module's clock did not move: " + r.toStdString());
+  return shots;
+}
+
+void Plant::stopClock() {
+  if (module_ && !module_->released()) module_->clock(QStringLiteral("stop"));
+  clock_.reset();
+}
+
 QWidget* Plant::find(const QString& objectName) const {
   QList<QWidget*> windows;
   if (QWidget* active = QApplication::activeModalWidget()) windows << active;
@@ -287,7 +317,11 @@ QWidget* Plant::find(const QString& objectName) const {
   return nullptr;
 }
 
-bool Plant::type(const QString& text, bool enter) { return readersim::KeyboardReader().type(text, enter); }
+bool Plant::type(const QString& text, bool enter) {
+  readersim::KeyboardReader keys;
+  if (clock_) keys.setPause([this](int ms) { advanceClock(ms); });
+  return keys.type(text, enter);
+}
 
 void Plant::key(int qtKey, Qt::KeyboardModifiers mods) {
   QWidget* w = QApplication::focusWidget();

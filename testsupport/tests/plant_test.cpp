@@ -16,8 +16,12 @@
 #include <QTcpSocket>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 #include "host/host.h"
 #include "readersim.h"
+#include "ui/stallmeter.h"
+#include "ui/testclock.h"
 
 namespace {
 
@@ -42,6 +46,15 @@ QByteArray readDevice(const QString& path, const QByteArray& until, int timeoutM
 
 TEST(EndToEnd, EachModuleOpensAndClosesEveryExportAgainstTheDemoPlant) {
   Plant plant;
+  // The worst time the GUI thread went without serving its event loop while
+  // a screen opened and closed (the load and the hand-over apart): reported,
+  // not judged here (the budget holds for the default build, not this one).
+  ui::StallMeter::start();
+  ASSERT_TRUE(ui::StallMeter::running());
+  double worst = 0;
+  QString worstAt;
+  int waits = 0;
+  double waited = 0;
   for (const QString& name : {QStringLiteral("pesamod"), QStringLiteral("etiqmod")}) {
     SCOPED_TRACE(name.toStdString());
     host::Module& module = plant.load(name);
@@ -49,17 +62,67 @@ TEST(EndToEnd, EachModuleOpensAndClosesEveryExportAgainstTheDemoPlant) {
     ASSERT_FALSE(exports.isEmpty());
     for (const QString& e : exports) {
       SCOPED_TRACE(e.toStdString());
+      ui::StallMeter::reset();
       const QList<QWidget*> opened = plant.open(e);
       EXPECT_FALSE(opened.isEmpty()) << "the export opened no window";
       EXPECT_TRUE(plant.closeWindows());
+      const ui::StallMeter::Report r = ui::StallMeter::report();
+      if (r.longestMs > worst) {
+        worst = r.longestMs;
+        worstAt = name + u' ' + e;
+      }
+      waits += r.waits;
+      waited += r.waitedMs;
     }
     EXPECT_TRUE(plant.dialogs().empty()) << plant.dialogs().front().texts.join(u' ').toStdString();
     plant.unload();
   }
-  // STALL METER: report here the worst time the GUI thread went without
-  // serving its event loop during the run above, once platform/ui has the
-  // meter (RecordProperty("worst_stall_ms", ...)); the budget is 16 ms of
-  // our own code in the default build.
+  const QString line = QStringLiteral("worst stall %1 ms (%2); %3 waits of the screens, %4 ms")
+                           .arg(worst, 0, 'f', 1)
+                           .arg(worstAt)
+                           .arg(waits)
+                           .arg(waited, 0, 'f', 1);
+  std::printf("stall meter: %s\n", qPrintable(line));
+  RecordProperty("worst_stall_ms", QString::number(worst, 'f', 1).toStdString());
+  RecordProperty("worst_stall_at", worstAt.toStdString());
+}
+
+TEST(EndToEnd, AModulesTimerRunsOnTheClockTheTestMoves) {
+  Plant plant;
+  host::Module& module = plant.load(QStringLiteral("pesamod"));
+  const QDateTime start(QDate(2026, 3, 2), QTime(6, 0, 0));
+  plant.startClock(start);
+  // A two-minute timer of the module's own copy of the toolkit.
+  ASSERT_EQ(module.clock(QStringLiteral("timer 120000")), QStringLiteral("ok"));
+  EXPECT_EQ(module.clock(QStringLiteral("now")), QString::number(start.toMSecsSinceEpoch()));
+  EXPECT_EQ(plant.advanceClock(2 * 60 * 1000 - 1), 0);
+  EXPECT_EQ(module.clock(QStringLiteral("shots")), QStringLiteral("0"));
+  EXPECT_EQ(plant.advanceClock(1), 1);
+  EXPECT_EQ(module.clock(QStringLiteral("shots")), QStringLiteral("1"));
+  // The module's Now() and this process's clock moved as far.
+  EXPECT_EQ(module.clock(QStringLiteral("now")), QString::number(start.addSecs(120).toMSecsSinceEpoch()));
+  ASSERT_NE(plant.clock(), nullptr);
+  EXPECT_EQ(plant.clock()->now(), start.addSecs(120));
+  EXPECT_EQ(plant.advanceClock(2 * 60 * 1000 * 2), 2);
+  EXPECT_EQ(module.clock(QStringLiteral("shots")), QStringLiteral("3"));
+  // Keys typed at a scanner's pace move both clocks too.
+  QLineEdit edit;
+  edit.show();
+  QApplication::setActiveWindow(&edit);
+  edit.setFocus();
+  ASSERT_TRUE(Plant::waitFor([&] { return edit.hasFocus(); }));
+  ASSERT_TRUE(plant.type(QStringLiteral("12345")));
+  const qint64 typed = 4 * readersim::KeyboardReader().msPerKey();
+  EXPECT_EQ(module.clock(QStringLiteral("now")),
+            QString::number(start.addSecs(6 * 60).addMSecs(typed).toMSecsSinceEpoch()));
+  EXPECT_EQ(plant.clock()->now(), start.addSecs(6 * 60).addMSecs(typed));
+  EXPECT_TRUE(module.clock(QStringLiteral("advance x")).startsWith(QStringLiteral("error: ")));
+  // Back on the real clock, the timer waits for real time again.
+  plant.stopClock();
+  EXPECT_TRUE(module.clock(QStringLiteral("advance 1")).startsWith(QStringLiteral("error: ")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(module.clock(QStringLiteral("shots")), QStringLiteral("3"));
+  plant.unload();
 }
 
 TEST(EndToEnd, EverySimulatorOfThePlantIsMappedAndSends) {

@@ -44,6 +44,10 @@ bool sendKey(int key, const QString& text) {
 }  // namespace
 
 void KeyboardReader::pause() const {
+  if (pauseWith_) {
+    pauseWith_(msPerKey_);
+    return;
+  }
   if (ui::seam::TestClock* clock = ui::seam::TestClock::current()) {
     clock->advance(msPerKey_);
     return;

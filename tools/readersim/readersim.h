@@ -14,6 +14,7 @@
 // then Enter.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "scalesim.h"
 
@@ -45,6 +46,9 @@ class KeyboardReader {
   // clock moves that far between keys (timers falling due fire on the way);
   // without one the event loop runs for that long.
   explicit KeyboardReader(int msPerKey = 8) : msPerKey_(msPerKey) {}
+  // Another way to let the time between keys pass (a harness that moves
+  // more than this process's clock); ms is msPerKey.
+  void setPause(std::function<void(int ms)> pause) { pauseWith_ = std::move(pause); }
   // Types code, then Enter when enter is set, into whatever has the focus at
   // each key (a handler may move it). False when no control has the focus.
   bool type(const QString& code, bool enter = true) const;
@@ -53,6 +57,7 @@ class KeyboardReader {
  private:
   void pause() const;
   int msPerKey_;
+  std::function<void(int)> pauseWith_;
 };
 
 }  // namespace readersim

@@ -6,7 +6,8 @@
 // KovarModuleInfo is a test hook: it describes the library's state (and may
 // change its decimal separator) so a test that loads both modules into one
 // process can tell them apart. It exists only in the test variant of each
-// module (KOVAR_MODULE_TEST_HOOKS); the product libraries do not carry it.
+// module (KOVAR_MODULE_TEST_HOOKS); the product libraries do not carry it,
+// nor KovarModuleClock, through which a test moves the module's own clock.
 #include <string>
 
 #include "frame/module_frame.h"
@@ -29,6 +30,13 @@ KOVAR_EXPORT void LibExit() { frame::LibExit(); }
 KOVAR_EXPORT const char* KovarModuleInfo(const char* change) {
   static std::string text;
   text = frame::ModuleInfo(change ? QString::fromUtf8(change) : QString()).toStdString();
+  return text.c_str();
+}
+
+// The module's own test clock (frame::ModuleClock).
+KOVAR_EXPORT const char* KovarModuleClock(const char* command) {
+  static std::string text;
+  text = frame::ModuleClock(command ? QString::fromUtf8(command) : QString()).toStdString();
   return text.c_str();
 }
 #endif

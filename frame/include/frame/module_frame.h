@@ -74,4 +74,16 @@ int TelasEntradaAbertas();
 // separators, shared objects, entry screens, parameter lines joined by '|').
 QString ModuleInfo(const QString& change);
 
+// Test hook behind each module's KovarModuleClock export: the module's own
+// test clock (its timers and Now()), moved by the test.
+//   "start [ms since the epoch]"  a clock at that moment (default: now)
+//   "advance <ms>"                moves it; answers the shots fired
+//   "stop"                        back to the real clock
+//   "timer <ms>"                  a periodic timer of the module's own
+//   "shots"                       how often that timer fired
+//   "now"                         the module's Now(), ms since the epoch
+// Other answers are "ok" or "error: <why>". LibExit ends the clock.
+QString ModuleClock(const QString& command);
+void EndModuleClock();
+
 }  // namespace frame

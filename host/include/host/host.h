@@ -67,6 +67,10 @@ class Module {
   bool released() const { return released_; }
   // The module's test hook; empty when the module has none.
   QString info(const QString& change = {}) const;
+  // The module's own test clock (its timers and Now()), through its test
+  // hook: "start [ms]", "advance <ms>", "stop", "timer <ms>", "shots",
+  // "now". Empty when the module has no such hook.
+  QString clock(const QString& command) const;
 
  private:
   Module() = default;

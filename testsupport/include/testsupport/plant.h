@@ -17,6 +17,9 @@
 //   plant.type("1002");
 //   plant.scale("COM1").setWeight(12.345);
 //   plant.printer().waitForJobs(1);
+//   plant.startClock();                    // this process's clock and the module's
+//   plant.advanceClock(2 * 60 * 1000);     // the module's timers fire, no waiting
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -46,6 +49,9 @@ namespace scalesim {
 class FrameFormatter;
 class SimulatorThread;
 }  // namespace scalesim
+namespace ui::seam {
+class TestClock;
+}
 
 namespace testsupport {
 
@@ -113,6 +119,17 @@ class Plant {
   // LibExit and dlclose.
   void unload();
 
+  // ---- time
+  // A test clock in this process and one in the loaded module, at the same
+  // moment (start; none: now): each module has its own timers and Now(),
+  // which this process's clock does not reach. A module loaded while it
+  // runs gets one too. Needs the modules' test variants (loaded here).
+  void startClock(const QDateTime& start = QDateTime());
+  // Moves both clocks ms ahead; returns the shots of the module's timers.
+  int advanceClock(qint64 ms);
+  void stopClock();
+  ui::seam::TestClock* clock() const { return clock_.get(); }
+
   // ---- the operator
   // The widget of that objectName in the visible windows (the active window
   // first); null when none.
@@ -121,8 +138,8 @@ class Plant {
   T* find(const QString& objectName) const {
     return qobject_cast<T*>(find(objectName));
   }
-  // Keys into the focused control at a scanner's pace (a running test clock
-  // moves between keys), Enter after them when enter is set.
+  // Keys into the focused control at a scanner's pace (a running clock of
+  // startClock moves between keys), Enter after them when enter is set.
   bool type(const QString& text, bool enter = false);
   void key(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier);
   bool scan(const QString& code);  // through the serial reader
@@ -139,6 +156,7 @@ class Plant {
  private:
   void startDevices();
   void writeMap();
+  void startModuleClock();
   void watchDialogs();
   TestDatabase db_;
   QTemporaryDir dir_;
@@ -154,6 +172,7 @@ class Plant {
   std::unique_ptr<printersink::PrinterSink> printer_;
   std::unique_ptr<host::Session> session_;
   std::unique_ptr<host::Module> module_;
+  std::unique_ptr<ui::seam::TestClock> clock_;
   QList<QPointer<QWidget>> windows_;  // opened through the exports
   QStringList answers_;
   std::vector<Dialog> dialogs_;
