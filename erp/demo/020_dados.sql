@@ -36,7 +36,7 @@ ON CONFLICT DO NOTHING;
 
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, operacao,
                                   origem, data_programacao, prioridade)
-VALUES (1, 'DESOSSA DEMONSTRACAO', 1, 1, 'A', 'PR', 'D', date_trunc('day', LOCALTIMESTAMP(0)), 1)
+VALUES (1, 'DESOSSA DEMONSTRACAO', 1, 1, 'A', 'PR', 'P', date_trunc('day', LOCALTIMESTAMP(0)), 1)
 ON CONFLICT DO NOTHING;
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
                                        quantidade_produzir, tolerancia, prioridade_producao)

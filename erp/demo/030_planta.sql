@@ -113,12 +113,14 @@ VALUES (1, 1, 1, 1, 'BALANCA GENERICA COM1', 'S', 'COM1', NULL, NULL, 0, 0, 10, 
        (6, 1, 4, 0, 'BALANCA LIBRATEK COM6', 'S', 'COM6', NULL, NULL, 0, 2, 3, 'E', 'I', 0, 0, 0, 3, 1, 3, 0, 0, 0)
 ON CONFLICT DO NOTHING;
 
--- An active order per line (line 1 has the first demo order).
+-- An active order per line (line 1 has the first demo order). Orders of the
+-- boning lines have origin 'P', as the hook screen and the label screen
+-- search them; the quartering and hook-rack lines' orders are Tendal ('T').
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, operacao,
                                   origem, data_programacao, prioridade)
 VALUES (2, 'QUARTEIO DEMONSTRACAO', 1, 2, 'A', 'PR', 'Q', date_trunc('day', LOCALTIMESTAMP(0)), 1),
        (3, 'GANCHEIRA DEMONSTRACAO', 1, 3, 'A', 'PR', 'T', date_trunc('day', LOCALTIMESTAMP(0)), 1),
-       (4, 'SAIDA PRODUCAO DEMONSTRACAO', 1, 4, 'A', 'PR', 'D', date_trunc('day', LOCALTIMESTAMP(0)), 1)
+       (4, 'SAIDA PRODUCAO DEMONSTRACAO', 1, 4, 'A', 'PR', 'P', date_trunc('day', LOCALTIMESTAMP(0)), 1)
 ON CONFLICT DO NOTHING;
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
                                        quantidade_produzir, tolerancia, prioridade_producao)

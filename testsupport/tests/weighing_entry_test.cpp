@@ -1,0 +1,145 @@
+// The weighing entry screens on the demo plant, loaded by the host's side:
+// each opens with the day's totals of its line, Localizar fills the grid
+// for the date and the line the operator chooses, and Pesagem reaches the
+// weighing screen of the line's kind (quartering, hook racks, boning).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <ostream>
+
+#include "testsupport/plant.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using testsupport::Plant;
+
+// The grid's rows as "cell|cell|...", the titles first.
+QStringList rowsOf(QAbstractItemView* grid) {
+  QStringList rows;
+  const QAbstractItemModel* m = grid->model();
+  QStringList titles;
+  for (int c = 0; c < m->columnCount(); ++c) titles << m->headerData(c, Qt::Horizontal).toString();
+  rows << titles.join(u'|');
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+    rows << cells.join(u'|');
+  }
+  return rows;
+}
+
+// The operator opens the line combo, goes to the line and takes it.
+void chooseLine(Plant& plant, const QString& line) {
+  auto* combo = plant.find<QComboBox>(QStringLiteral("cmbLinha"));
+  ASSERT_NE(combo, nullptr);
+  const int row = combo->findText(line);
+  ASSERT_GE(row, 0) << line.toStdString();
+  combo->setFocus();
+  combo->showPopup();
+  ASSERT_TRUE(combo->view()->isVisible());
+  QTest::keyClick(combo->view(), Qt::Key_Home);
+  for (int i = 0; i < row; ++i) QTest::keyClick(combo->view(), Qt::Key_Down);
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(combo->currentText(), line);
+}
+
+void click(Plant& plant, const QString& button) {
+  auto* b = plant.find<QAbstractButton>(button);
+  ASSERT_NE(b, nullptr) << button.toStdString();
+  b->click();
+  QCoreApplication::processEvents();
+}
+
+// The working date, typed over the edit's mask.
+void typeDate(Plant& plant, const QString& digits) {
+  auto* date = plant.find<QLineEdit>(QStringLiteral("edtDataMovimento"));
+  ASSERT_NE(date, nullptr);
+  date->setFocus();
+  ASSERT_TRUE(Plant::waitFor([&] { return date->hasFocus(); }));
+  date->selectAll();
+  plant.key(Qt::Key_Delete);
+  plant.key(Qt::Key_Home);
+  ASSERT_TRUE(plant.type(digits));
+}
+
+bool shown(const Plant& plant, const QString& form) {
+  for (const testsupport::Dialog& d : plant.dialogs())
+    if (d.name == form) return true;
+  return false;
+}
+
+QString texts(const Plant& plant) {
+  QStringList all;
+  for (const testsupport::Dialog& d : plant.dialogs()) all << d.name + u':' + d.texts.join(u' ');
+  return all.join(u'\n');
+}
+
+// The host opens the entry screen of the export; its grid and its line.
+struct Entry {
+  QAbstractItemView* grid = nullptr;
+  QString line;
+};
+Entry openEntry(Plant& plant, const QString& screenExport) {
+  plant.load(QStringLiteral("pesamod"));
+  if (plant.open(screenExport).isEmpty()) return {};
+  auto* combo = plant.find<QComboBox>(QStringLiteral("cmbLinha"));
+  return {plant.find<QAbstractItemView>(QStringLiteral("DBGrid1")), combo ? combo->currentText() : QString()};
+}
+
+TEST(WeighingEntry, TheQuarteringScreenShowsTheDaysTotalsAndReachesItsWeighingScreen) {
+  Plant plant(QStringLiteral("QUARTEIO01"));
+  const Entry entry = openEntry(plant, QStringLiteral("Ex_F_Quarteio"));
+  QAbstractItemView* grid = entry.grid;
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(entry.line, QStringLiteral("QUARTEIO"));
+  const QStringList today{
+      "Produto|Descrição|Qtde. Peças|Peso Bruto|Peso Líquido",
+      "2002|QUARTO DIANTEIRO|1.000|91.4000|91.250",
+      "2001|QUARTO TRASEIRO|2.000|200.6000|200.300",
+  };
+  EXPECT_EQ(rowsOf(grid), today);
+  // Another day has nothing; Localizar on today again fills the grid.
+  typeDate(plant, QStringLiteral("01012020"));
+  click(plant, QStringLiteral("B_Localiza"));
+  EXPECT_EQ(rowsOf(grid).size(), 1);
+  typeDate(plant, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+  click(plant, QStringLiteral("B_Localiza"));
+  EXPECT_EQ(rowsOf(grid), today);
+  // The line's Tendal order: the weighing screen opens (and is closed here).
+  click(plant, QStringLiteral("btnPesagem"));
+  EXPECT_TRUE(shown(plant, QStringLiteral("F_QuarteioDetalhe"))) << texts(plant).toStdString();
+  EXPECT_EQ(plant.dialogs().size(), 1u) << texts(plant).toStdString();
+  EXPECT_TRUE(plant.closeWindows());
+}
+
+TEST(WeighingEntry, TheHookScreenFillsTheDayOfTheChosenLineAndOpensTheScreenOfItsKind) {
+  Plant plant(QStringLiteral("GANCHEIRA01"));
+  const Entry entry = openEntry(plant, QStringLiteral("Ex_F_PesagemGancheira"));
+  QAbstractItemView* grid = entry.grid;
+  ASSERT_NE(grid, nullptr);
+  // The first line of the hook screen is the boning line, with nothing today.
+  EXPECT_EQ(entry.line, QStringLiteral("DESOSSA"));
+  EXPECT_EQ(rowsOf(grid).size(), 1);
+  // Its boning order opens the boning-line screen.
+  click(plant, QStringLiteral("btnPesagem"));
+  EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalheCorteMenor")))
+      << texts(plant).toStdString();
+  // The hook-rack line, chosen in the drop-down: its close runs Localizar.
+  chooseLine(plant, QStringLiteral("GANCHEIRA"));
+  EXPECT_EQ(rowsOf(grid), (QStringList{"OP|Produto|Descrição|Qtde. Peças|Peso Bruto|Peso Líquido",
+                                       "3|3001|MEIA CARCACA GANCHEIRA|2.000|223.4000|221.000"}));
+  click(plant, QStringLiteral("btnPesagem"));
+  EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalhe"))) << texts(plant).toStdString();
+  EXPECT_EQ(plant.dialogs().size(), 2u) << texts(plant).toStdString();
+  EXPECT_TRUE(plant.closeWindows());
+}
+
+}  // namespace
