@@ -343,9 +343,11 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMos
 
   const QString abrir =
       QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+  std::optional<printing::StationMap> lido;
+  if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
   if (porta.toUpper() == QLatin1String("GENERIC")) {
     // The spooler route reports nothing; a job it lost is still a failed send.
-    const QString texto = sys::decodeCodePage(dados, printing::StationMap::load().printCodePage());
+    const QString texto = sys::decodeCodePage(dados, mapa->printCodePage());
     return !ImprimirSpoolerRAW(porta, texto) || falhou;
   }
   std::optional<printing::PortTarget> destino;
@@ -353,8 +355,6 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMos
     // The station's default printer.
     destino = printing::PortTarget{printing::PortTarget::Kind::Cups, {}, {}, 0, {}};
   } else {
-    std::optional<printing::StationMap> lido;
-    if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
     destino = printing::resolvePrinterPort(porta, *mapa);
   }
   if (!destino) {
@@ -577,7 +577,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
         impressa = false;
       }
     } else {
-      const QString pagina = printing::StationMap::load().printCodePage();
+      const QString pagina = lidas.MapaEstacao().printCodePage();
       if (!sys::isCodePage(pagina))
         throw rtl::Exception(QStringLiteral("Página de código \"") + pagina +
                              QStringLiteral("\" da estação não existe neste computador!"));

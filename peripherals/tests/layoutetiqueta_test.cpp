@@ -640,8 +640,9 @@ TEST_F(LayoutEtiqueta, ImpressaSoQuandoAImpressoraRecebeuTudo) {
   }
 }
 
-// A fixed layout and its fields are read once per job: the job's next label
-// runs only its data query, its print query and its use mark.
+// A fixed layout, its fields and the station map are read once per job: the
+// job's next label runs only its data query, its print query and its use
+// mark, and goes where the map said when the job began.
 TEST_F(LayoutEtiqueta, LayoutECamposLidosUmaVezPorJob) {
   ui::seam::Scope scope;
   layoutFixo(80, kSqlDuasLinhas, kDoisRegistros);
@@ -650,12 +651,15 @@ TEST_F(LayoutEtiqueta, LayoutECamposLidosUmaVezPorJob) {
   h.resetStats();
   ASSERT_TRUE(j->ImprimirLayoutEtiqueta(false));
   const auto primeira = h.stats().statements;
+  printersink::PrinterSink outra;
+  bench->setStationMap("ZEBRA1=" + outra.url() + "\n[Station]\nCodePage=nenhuma\n");
   h.resetStats();
   ASSERT_TRUE(j->ImprimirLayoutEtiqueta(false));
   EXPECT_EQ(h.stats().statements, 3u);
   EXPECT_GT(primeira, 3u);
   EXPECT_TRUE(sink->waitForJobs(2));
   EXPECT_EQ(sink->jobs()[0], sink->jobs()[1]);
+  EXPECT_EQ(outra.jobCount(), 0);
   EXPECT_TRUE(scope.shown().empty());
 }
 
