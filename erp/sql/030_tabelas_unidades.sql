@@ -52,7 +52,12 @@ CREATE TABLE IF NOT EXISTS kovar_ven.produto (
   dias_validade numeric(5),
   quantidade_caixa_pallet numeric(10),
   imprime_etiqueta_quarteio numeric(1),
-  forma_movimentacao varchar(1)
+  forma_movimentacao varchar(1),
+  -- the weight range of a piece when the order item has none, and whether
+  -- the product is a hindquarter (a P.A. piece of that side is then gone)
+  limite_peso_minimo numeric(15,3),
+  limite_peso_maximo numeric(15,3),
+  quarto_traseiro numeric(1)
 );
 -- The product's bar codes per company and standard ("13": GTIN-13).
 CREATE TABLE IF NOT EXISTS kovar_ven.produto_ean (
@@ -134,7 +139,12 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.item_tabela_pcp (
   situacao varchar(1) DEFAULT 'A',
   quantidade_produzir numeric(15,3),
   tolerancia numeric(7,3),
-  prioridade_producao numeric(10)
+  prioridade_producao numeric(10),
+  -- 'U' counts boxes, anything else weighs them
+  tipo_unidade_medida varchar(1),
+  limite_minimo_peso numeric(15,3),
+  limite_maximo_peso numeric(15,3),
+  id_parametro_lote numeric(10)
 );
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_tabela_ix ON kovar_pcp.item_tabela_pcp (id_tabela_pcp);
 CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_item_tabela_pcp;
@@ -170,7 +180,14 @@ CREATE TABLE IF NOT EXISTS kovar_mat.endereco_almoxarifado (
   ativo numeric(1) DEFAULT 1,
   unico numeric(1) DEFAULT 1,
   alocado numeric(1) DEFAULT 0,
-  busca varchar(200)
+  busca varchar(200),
+  -- 'U' one position, 'C' collective of numero_posicoes; modo_armazenagem
+  -- 'C' boxes and pieces (empty: 'C'), else pallets; permite_misturar_produtos
+  -- 0: one product only (empty: 1)
+  tipo_endereco varchar(1),
+  numero_posicoes numeric(10),
+  modo_armazenagem varchar(1),
+  permite_misturar_produtos numeric(1)
 );
 
 -- Pallets.
@@ -219,6 +236,8 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.lote_entrada (
   estorno numeric(1) DEFAULT 0,
   expedido numeric(1) DEFAULT 0,
   liberado numeric(1),
+  liberado_saida numeric(1),
+  quarteio numeric(1),  -- 1: a box of the quartering screen
   segunda_via numeric(1) DEFAULT 0,
   tara_embalagem numeric(15,4),
   tara_caixa numeric(15,4),

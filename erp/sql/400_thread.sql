@@ -61,7 +61,8 @@ CREATE TABLE IF NOT EXISTS kovar_pec.registro_abate (
   a3 numeric(1) DEFAULT 0,
   b1 numeric(1) DEFAULT 0,
   b2 numeric(1) DEFAULT 0,
-  b3 numeric(1) DEFAULT 0
+  b3 numeric(1) DEFAULT 0,
+  procedencia_final numeric(10)  -- the destination the carcass ended in, over its lot's
 );
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS cracha varchar(20);
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS data_abate timestamp(0);

@@ -58,6 +58,8 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_lote (
 );
 ALTER TABLE kovar_pcp.parametro_lote ADD COLUMN IF NOT EXISTS numero_lote numeric(10);
 ALTER TABLE kovar_pcp.parametro_lote ADD COLUMN IF NOT EXISTS descricao varchar(200);
+-- 1: the weighing screens keep a piece within its weight range
+ALTER TABLE kovar_pcp.parametro_lote ADD COLUMN IF NOT EXISTS valida_peso numeric(1);
 
 -- Products: unit, group, raw material and piece type.
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);

@@ -27,6 +27,8 @@ ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS descricao varchar(2
 ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS modelo_rastreabilidade varchar(1);
 ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS mercado_interno numeric(1) DEFAULT 0;
 ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS tipo_destino varchar(1);
+-- 1 or no destination: a quarter's product must be of the carcass's sex
+ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS validar_sexo_carcaca_quarteio numeric(1);
 
 CREATE TABLE IF NOT EXISTS kovar_pec.lote_abate (
   id_lote_abate numeric(12) PRIMARY KEY

@@ -1,18 +1,12 @@
 #include "weighing/u_consultacarcaca.h"
 
+#include "consulta.h"
 #include "db/database.h"
 #include "weighing/u_etiquetacarcaca.h"
 
 namespace weighing {
 
 namespace {
-
-// A query of its own with its text set.
-struct Consulta {
-  db::Query q;
-  Consulta(db::Database& banco, const QString& sql) : q(banco) { q.setSQL(sql); }
-  db::Param& operator[](const QString& nome) { return q.ParamByName(nome); }
-};
 
 QStringList Coluna(db::Query& q) {
   QStringList r;

@@ -1,0 +1,19 @@
+#pragma once
+// A look-up's query of its own on the database given, with its text set and
+// its parameters by name.
+#include <QLatin1String>
+#include <QString>
+
+#include "db/database.h"
+
+namespace weighing {
+
+struct Consulta {
+  db::Query q;
+  Consulta(db::Database& banco, const QString& sql) : q(banco) { q.setSQL(sql); }
+  db::Param& operator[](const QString& nome) { return q.ParamByName(nome); }
+  double numero(const char* coluna) const { return q.FieldByName(QLatin1String(coluna)).AsFloat(); }
+  QString texto(const char* coluna) const { return q.FieldByName(QLatin1String(coluna)).AsString(); }
+};
+
+}  // namespace weighing

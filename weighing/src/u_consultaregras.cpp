@@ -1,0 +1,244 @@
+#include "weighing/u_consultaregras.h"
+
+#include "consulta.h"
+#include "db/database.h"
+
+namespace weighing {
+
+namespace {
+
+// Product codes are numbers: a typed code that is none names no product
+// instead of failing the statement.
+void BindCodigoProduto(db::Param& p, const QString& codigo) {
+  bool ok = false;
+  const double numero = codigo.trimmed().toDouble(&ok);
+  if (ok)
+    p.setAsFloat(numero);
+  else
+    p.clear();
+}
+
+bool Existe(db::Database& banco, const QString& sql, double idRegistroAbate, int banda) {
+  Consulta c(banco, sql);
+  c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
+  c[QStringLiteral("banda")].setAsInteger(banda);
+  c.q.Open();
+  return !c.q.Eof();
+}
+
+// What occupies an address, per screen, for the address E of the outer
+// statement.
+QString OcupacaoEndereco(TelaPesagem tela) {
+  switch (tela) {
+    case TelaPesagem::Quarteio:
+      return QStringLiteral(
+          "SELECT count(*) FROM KOVAR_PCP.QUARTEIO Q\n"
+          "  WHERE Q.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND Q.ORIGEM = 'Q'\n"
+          "    AND Q.DATA_ESTORNO IS NULL AND Q.FORMA_PESAGEM = 'Q' AND Q.ID_PALLET IS NULL");
+    case TelaPesagem::Gancheira:
+      return QStringLiteral(
+          "SELECT count(*) FROM KOVAR_PCP.PALLET PA\n"
+          "  WHERE PA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND PA.DATA_ALOCACAO IS NOT "
+          "NULL\n"
+          "    AND PA.ID_PALLET <> :ID_PALLET\n"
+          "    AND EXISTS (SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
+          "                  JOIN KOVAR_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = Q.ID_LOTE_ENTRADA\n"
+          "                  JOIN KOVAR_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = L.ID_TABELA_PCP\n"
+          "                                                  AND I.SEQUENCIAL_PRODUTO = "
+          "L.SEQUENCIAL_PRODUTO\n"
+          "                  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+          "                 WHERE Q.ID_PALLET = PA.ID_PALLET AND Q.DATA_ESTORNO IS NULL AND Q.ORIGEM = 'G')");
+    case TelaPesagem::CorteMenor:
+      return QStringLiteral(
+          "SELECT count(*) FROM KOVAR_PCP.PALLET PA\n"
+          "  WHERE PA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND PA.DATA_ALOCACAO IS NULL\n"
+          "    AND PA.ID_PALLET <> :ID_PALLET\n"
+          "    AND NOT EXISTS (SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
+          "                     WHERE Q.ID_PALLET = PA.ID_PALLET\n"
+          "                       AND Q.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
+          "                       AND Q.DATA_ESTORNO IS NOT NULL AND Q.ID_LOTE_ENTRADA IS NULL\n"
+          "                       AND Q.FORMA_PESAGEM = 'Q')");
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<QuantidadeItemOrdem> QuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
+                                                         const QString& codigoProduto) {
+  Consulta c(
+      banco,
+      QStringLiteral(
+          "SELECT P.CODIGO_PRODUTO, NVL(I.QUANTIDADE_PRODUZIR, 0) QUANTIDADE_PRODUZIR,\n"
+          "       (SELECT CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN count(*) ELSE COALESCE(sum(L.PESO), 0) "
+          "END\n"
+          "          FROM KOVAR_PCP.LOTE_ENTRADA L\n"
+          "         WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+          "           AND L.QUARTEIO = 1 AND NVL(L.CANCELADO, 0) = 0) QUANTIDADE_PRODUZIDA\n"
+          "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
+          "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+          " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+          " ORDER BY I.ID_ITEM_TABELA_PCP\n"
+          " LIMIT 1"));
+  c[QStringLiteral("ID_TABELA_PCP")].setAsFloat(idTabelaPcp);
+  BindCodigoProduto(c[QStringLiteral("CODIGO_PRODUTO")], codigoProduto);
+  c.q.Open();
+  if (c.q.Eof()) return std::nullopt;
+  return QuantidadeItemOrdem{c.numero("QUANTIDADE_PRODUZIR"), c.numero("QUANTIDADE_PRODUZIDA")};
+}
+
+void AbreParametroRendimento(db::Query& q, int tipoPeca, double sequencialProduto) {
+  q.Close();
+  q.setSQL(QStringLiteral(
+      "SELECT m.id_familia, m.codigo_material, f.referencia_rastreabilidade\n"
+      "  FROM KOVAR_PCP.FAMILIA_MATERIA_PRIMA m, KOVAR_PCP.FAMILIA f, KOVAR_VEN.PRODUTO p\n"
+      " WHERE f.id_familia = m.id_familia\n"
+      "   AND f.referencia_rastreabilidade =\n"
+      "       CAST(decode(CAST(:TIPO_PECA AS integer), 9, 2, CAST(:TIPO_PECA AS integer)) AS varchar)\n"
+      "   AND m.codigo_material = p.codigo_material\n"
+      "   AND p.sequencial_produto = :SEQUENCIAL_PRODUTO"));
+  q.ParamByName(QStringLiteral("TIPO_PECA")).setAsInteger(tipoPeca);
+  q.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(sequencialProduto);
+  q.Open();
+}
+
+SexoDestinoAbate SexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela, double idRegistroAbate) {
+  const QString destino = tela == TelaPesagem::Quarteio
+                              ? QStringLiteral("la.id_destino_abate")
+                              : QStringLiteral("nvl(r.procedencia_final, la.id_destino_abate)");
+  Consulta c(
+      banco,
+      QStringLiteral("SELECT d.validar_sexo_carcaca_quarteio\n"
+                     "  FROM KOVAR_PEC.DESTINO_ABATE d, KOVAR_PEC.REGISTRO_ABATE r, KOVAR_PEC.LOTE_ABATE la\n"
+                     " WHERE la.id_lote_abate = r.id_lote_abate\n"
+                     "   AND r.id_registro_abate = :id_registro_abate\n"
+                     "   AND d.id_destino_abate = %1")
+          .arg(destino));
+  c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
+  c.q.Open();
+  SexoDestinoAbate r;
+  if (c.q.Eof()) return r;
+  r.encontrado = true;
+  const db::Field f = c.q.Fields(0);
+  if (!f.IsNull()) r.validar = f.AsFloat();
+  return r;
+}
+
+std::optional<EnderecoArmazenagem> EnderecoComOcupacao(db::Database& banco, TelaPesagem tela,
+                                                       double idEndereco, double idPallet) {
+  Consulta c(
+      banco,
+      QStringLiteral(
+          "SELECT E.ID_CAMARA, E.DESCRICAO, concat(E.BUSCA, ' - ', E.DESCRICAO) ENDERECO, E.ALOCADO,\n"
+          "       E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, X.QUANTIDADE_ENDERECADA,\n"
+          "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM,\n"
+          "       NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
+          "       E.NUMERO_POSICOES - X.QUANTIDADE_ENDERECADA NUMERO_POSICOES_DISPONIVEL\n"
+          "  FROM KOVAR_MAT.ENDERECO_ALMOXARIFADO E\n"
+          "  JOIN KOVAR_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+          "  CROSS JOIN LATERAL (%1) X (QUANTIDADE_ENDERECADA)\n"
+          " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO AND E.ATIVO = 1")
+          .arg(OcupacaoEndereco(tela)));
+  c[QStringLiteral("ID_ENDERECO_ALMOXARIFADO")].setAsFloat(idEndereco);
+  if (tela != TelaPesagem::Quarteio) c[QStringLiteral("ID_PALLET")].setAsFloat(idPallet);
+  c.q.Open();
+  if (c.q.Eof()) return std::nullopt;
+  EnderecoArmazenagem e;
+  e.ENDERECO = c.texto("ENDERECO");
+  e.ALOCADO = c.numero("ALOCADO");
+  e.TIPO_ENDERECO = c.texto("TIPO_ENDERECO");
+  if (!c.q.FieldByName(QStringLiteral("NUMERO_POSICOES")).IsNull())
+    e.NUMERO_POSICOES = c.numero("NUMERO_POSICOES");
+  e.QUANTIDADE_ENDERECADA = c.numero("QUANTIDADE_ENDERECADA");
+  e.MODO_ARMAZENAGEM = c.texto("MODO_ARMAZENAGEM");
+  e.PERMITE_MISTURAR_PRODUTOS = c.numero("PERMITE_MISTURAR_PRODUTOS");
+  return e;
+}
+
+std::optional<ProdutoNoEndereco> OutroProdutoNoEndereco(db::Database& banco, TelaPesagem tela,
+                                                        double idEndereco, double sequencialProdutoLeitura) {
+  const QString sql =
+      tela == TelaPesagem::Quarteio
+          ? QStringLiteral(
+                "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, count(*) QTDE_PECAS\n"
+                "  FROM KOVAR_PCP.QUARTEIO Q\n"
+                "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = Q.SEQUENCIAL_PRODUTO\n"
+                " WHERE Q.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO AND Q.DATA_ESTORNO IS NULL\n"
+                "   AND Q.FORMA_PESAGEM = 'Q' AND Q.ORIGEM = 'Q'\n"
+                "   AND Q.SEQUENCIAL_PRODUTO <> :SEQUENCIAL_PRODUTO_LEITURA\n"
+                " GROUP BY P.CODIGO_PRODUTO, P.DESCRICAO\n"
+                " ORDER BY P.CODIGO_PRODUTO")
+          : QStringLiteral(
+                "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, count(DISTINCT PA.ID_PALLET) QTDE_PALLETS\n"
+                "  FROM KOVAR_PCP.QUARTEIO Q\n"
+                "  JOIN KOVAR_PCP.PALLET PA ON PA.ID_PALLET = Q.ID_PALLET\n"
+                "  JOIN KOVAR_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = Q.ID_LOTE_ENTRADA\n"
+                "  JOIN KOVAR_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = L.ID_TABELA_PCP\n"
+                "                                  AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
+                "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+                "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
+                " WHERE PA.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO AND Q.DATA_ESTORNO IS NULL\n"
+                "   AND Q.FORMA_PESAGEM = 'Q' AND L.CANCELADO = 0 AND NVL(L.LIBERADO_SAIDA, 0) = 0\n"
+                "   AND L.EXPEDIDO = 0 AND L.SEQUENCIAL_PRODUTO <> :SEQUENCIAL_PRODUTO_LEITURA\n"
+                " GROUP BY PA.ID_PALLET, P.CODIGO_PRODUTO, P.DESCRICAO\n"
+                " ORDER BY PA.ID_PALLET, P.CODIGO_PRODUTO");
+  Consulta c(banco, sql);
+  c[QStringLiteral("ID_ENDERECO_ALMOXARIFADO")].setAsFloat(idEndereco);
+  c[QStringLiteral("SEQUENCIAL_PRODUTO_LEITURA")].setAsFloat(sequencialProdutoLeitura);
+  c.q.Open();
+  if (c.q.Eof()) return std::nullopt;
+  return ProdutoNoEndereco{c.texto("CODIGO_PRODUTO"), c.texto("DESCRICAO"), c.q.Fields(2).AsFloat()};
+}
+
+std::optional<DadosFaixaPeso> DadosFaixaPesoDoItem(db::Database& banco, double idTabelaPcp,
+                                                   double sequencialProduto) {
+  Consulta c(
+      banco,
+      QStringLiteral("SELECT I.LIMITE_MINIMO_PESO PCP_PESO_MIN, I.LIMITE_MAXIMO_PESO PCP_PESO_MAX,\n"
+                     "       P.LIMITE_PESO_MINIMO PRD_PESO_MIN, P.LIMITE_PESO_MAXIMO PRD_PESO_MAX,\n"
+                     "       L.VALIDA_PESO, C.VERSAO_CONTROLE_ESTOQUE\n"
+                     "  FROM KOVAR_PCP.ITEM_TABELA_PCP I, KOVAR_VEN.PRODUTO P, KOVAR_PCP.PARAMETRO_LOTE L,\n"
+                     "       KOVAR.CONFIG_KOVAR C\n"
+                     " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP\n"
+                     "   AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                     "   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                     "   AND L.ID_PARAMETRO_LOTE = I.ID_PARAMETRO_LOTE\n"
+                     " ORDER BY I.ID_ITEM_TABELA_PCP\n"
+                     " LIMIT 1"));
+  c[QStringLiteral("ID_TABELA_PCP")].setAsFloat(idTabelaPcp);
+  c[QStringLiteral("SEQUENCIAL_PRODUTO")].setAsFloat(sequencialProduto);
+  c.q.Open();
+  if (c.q.Eof()) return std::nullopt;
+  return DadosFaixaPeso{c.numero("PCP_PESO_MIN"), c.numero("PCP_PESO_MAX"),
+                        c.numero("PRD_PESO_MIN"), c.numero("PRD_PESO_MAX"),
+                        c.numero("VALIDA_PESO"),  c.numero("VERSAO_CONTROLE_ESTOQUE")};
+}
+
+bool TraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {
+  return Existe(
+      banco,
+      QStringLiteral("SELECT 1 FROM KOVAR_PCP.QUARTEIO Q, KOVAR_VEN.PRODUTO P\n"
+                     " WHERE P.SEQUENCIAL_PRODUTO = Q.SEQUENCIAL_PRODUTO AND P.QUARTO_TRASEIRO = 1\n"
+                     "   AND Q.ID_REGISTRO_ABATE = :id_registro_abate AND Q.BANDA = :banda\n"
+                     " LIMIT 1"),
+      idRegistroAbate, banda);
+}
+
+bool PABaixada(db::Database& banco, double idRegistroAbate, int banda) {
+  return Existe(banco,
+                QStringLiteral("SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
+                               " WHERE Q.TIPO_PECA IN (2, 9) AND Q.ID_REGISTRO_ABATE = :id_registro_abate\n"
+                               "   AND Q.BANDA = :banda\n"
+                               " LIMIT 1"),
+                idRegistroAbate, banda);
+}
+
+bool ProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
+  Consulta c(banco, QStringLiteral("SELECT QUARTO_TRASEIRO FROM KOVAR_VEN.PRODUTO\n"
+                                   " WHERE SEQUENCIAL_PRODUTO = :sequencial_produto"));
+  c[QStringLiteral("sequencial_produto")].setAsFloat(sequencialProduto);
+  c.q.Open();
+  return !c.q.Eof() && c.q.Fields(0).AsFloat() == 1;
+}
+
+}  // namespace weighing
