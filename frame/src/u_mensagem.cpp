@@ -113,3 +113,23 @@ void MostrarMensagem(const QString& texto, int tamanhoFonte) {
   app.ProcessMessages();
   form->ShowModal();
 }
+
+void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, bool linhas) {
+  std::unique_ptr<TF_Mensagem> form(new TF_Mensagem(dono));
+  F_Mensagem = form.get();
+  struct Libera {
+    ~Libera() { F_Mensagem = nullptr; }
+  } libera;
+  ui::setFontSize(form->Panel1, tamanhoFonte);
+  if (linhas) {
+    form->Panel1->setCaption(QString());
+    form->lblPnlMsg->setText(texto);
+    ui::setFontSize(form->lblPnlMsg, tamanhoFonte);
+  } else {
+    form->Panel1->setCaption(texto);
+  }
+  form->SpeedButton1->setVisible(true);
+  form->SpeedButton2->setVisible(false);
+  form->SpeedButton3->setVisible(false);
+  form->ShowModal();
+}

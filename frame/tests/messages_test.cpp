@@ -48,7 +48,8 @@ class Estacao {
 // handler). Window activation plays no part: on the offscreen platform it
 // comes late under load. A form that never comes up fails the test after a
 // generous time instead of hanging it; one left up is ended.
-void quandoAbrir(QObject* ctx, std::function<void(ui::Form*)> acao, std::shared_ptr<QElapsedTimer> desde = {}) {
+void quandoAbrir(QObject* ctx, std::function<void(ui::Form*)> acao,
+                 std::shared_ptr<QElapsedTimer> desde = {}) {
   if (!desde) {
     desde = std::make_shared<QElapsedTimer>();
     desde->start();
@@ -104,7 +105,8 @@ TEST(MensagemPadrao, SoundWhenAskedBeepWithoutTheFile) {
     const auto shown = scope.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].result, ui::mrOk);
-    EXPECT_EQ(shown[0].sounds, QStringList{comArquivo ? QStringLiteral("wave:") + estacao.som() : QStringLiteral("beep")});
+    EXPECT_EQ(shown[0].sounds,
+              QStringList{comArquivo ? QStringLiteral("wave:") + estacao.som() : QStringLiteral("beep")});
   }
 }
 
@@ -205,6 +207,35 @@ TEST(Mensagem, BlankCaptionShowsTheMultiLinePanelAndMostrarMensagem) {
   EXPECT_EQ(shown[0].text, QStringLiteral("Balança desconectada.\nVerifique o cabo."));
   EXPECT_EQ(shown[0].fontSize, 16);
   EXPECT_EQ(shown[0].result, ui::mrOk);
+}
+
+TEST(Mensagem, MostrarMensagemTelaFollowsTheCallerContract) {
+  Estacao estacao(false);
+  QWidget tela;
+  for (const bool linhas : {false, true}) {
+    ui::seam::Scope scope(false);
+    QObject ctx;
+    TF_Mensagem* durante = nullptr;
+    quandoAbrir(&ctx, [&](ui::Form* f) {
+      durante = F_Mensagem;
+      EXPECT_EQ(f->parentWidget(), &tela);
+      EXPECT_FALSE(F_Mensagem->SpeedButton2->isVisibleTo(f));
+      EXPECT_FALSE(F_Mensagem->SpeedButton3->isVisibleTo(f));
+      EXPECT_EQ(F_Mensagem->pnlMsgLinhas->isVisibleTo(f), linhas);
+      EXPECT_EQ(F_Mensagem->Panel1->font().pointSize(), 14);
+      tecla(f, Qt::Key_Escape);  // ignored
+      tecla(f, Qt::Key_F5);
+    });
+    MostrarMensagemTela(&tela, QStringLiteral("É necessário informar o Produto!"), 14, linhas);
+    EXPECT_NE(durante, nullptr) << linhas;
+    EXPECT_EQ(F_Mensagem, nullptr);  // released
+    const auto shown = scope.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("É necessário informar o Produto!"));
+    EXPECT_EQ(shown[0].fontSize, 14);
+    EXPECT_EQ(shown[0].result, ui::mrOk);
+    EXPECT_EQ(shown[0].sounds, QStringList{QStringLiteral("beep")});
+  }
 }
 
 // What the shop-floor forms show (a scanned label, a database message) is

@@ -40,3 +40,9 @@ extern TF_Mensagem* F_Mensagem;
 
 // A long message in the multi-line panel, waiting for the operator.
 void MostrarMensagem(const QString& texto, int tamanhoFonte);
+
+// A weighing screen's message by the caller contract: owned by the screen
+// (dono) into F_Mensagem, Panel1's caption in tamanhoFonte points (linhas:
+// Panel1 empty and the multi-line panel in that size), only the OK button;
+// waits for the operator and releases the form.
+void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, bool linhas = false);
