@@ -1,7 +1,9 @@
 #include "devices/clientsocket.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include "system/handlerwait.h"
@@ -30,7 +32,13 @@ ClientSocket::ClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpS
 void ClientSocket::deliver(std::function<void()> f) {
   // Like a serial reader's packets: an event that arrives while a handler
   // waits runs after that handler, in arrival order; one of a connection
-  // closed or opened again meanwhile is dropped.
+  // closed or opened again meanwhile is dropped. Handlers wait on the GUI
+  // thread only: a socket of another thread reports at once.
+  auto* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    f();
+    return;
+  }
   const unsigned connection = connection_;
   sys::deliver(this, [this, connection, f = std::move(f)] {
     if (connection == connection_) f();

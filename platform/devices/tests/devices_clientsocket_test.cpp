@@ -7,7 +7,10 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 
 #include "scalesim.h"
 #include "system/handlerwait.h"
@@ -96,6 +99,32 @@ TEST(ClientSocket, EventsHeldForAConnectionClosedMeanwhileAreDropped) {
   EXPECT_EQ(sys::heldBack(), 0);
   EXPECT_EQ(read.count(), 0);
   EXPECT_EQ(gone.count(), 1);
+}
+
+TEST(ClientSocket, ASocketOfAnotherThreadIsNotHeldByTheScreensWait) {
+  scalesim::ScaleSimulator sim;
+  sim.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{"S000500kg\r\n"}));
+  sim.setInterval(10);
+  const quint16 port = sim.startTcp();
+  std::atomic<int> reads{0};
+  std::atomic<bool> stop{false};
+  sys::HandlerWait screenWaits;  // the GUI thread's handler waits meanwhile
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    ClientSocket c;
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPort(port);
+    QObject::connect(&c, &ClientSocket::readyRead, &c, [&] {
+      c.readAll();
+      ++reads;
+    });
+    if (!c.open() || !c.waitForConnected(10000)) return;
+    while (!stop.load() && reads.load() < 3) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }));
+  worker->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return reads.load() >= 3; }, 10000));
+  stop = true;
+  worker->wait();
+  EXPECT_EQ(sys::heldBack(), 0);
 }
 
 TEST(ClientSocket, AScaleThatHangsUpIsSeen) {
