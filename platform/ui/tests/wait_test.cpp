@@ -148,14 +148,14 @@ TEST(WaitFor, ServesTheEventLoopWhileItWaitsAndHoldsPacketsBackUntilTheHandlerEn
   QStringList log;
   QTimer::singleShot(0, &screen, ui::guarded([&] {
                        log << QStringLiteral("handler waits");
+                       QTimer::singleShot(1, &screen, [&] {
+                         log << QStringLiteral("timer");
+                         sys::deliver(&screen, [&] { log << QStringLiteral("packet"); });
+                         released = true;
+                       });
                        uitest::joinServing(worker);
                        log << QStringLiteral("handler ends");
                      }));
-  QTimer::singleShot(1, &screen, [&] {
-    log << QStringLiteral("timer");
-    sys::deliver(&screen, [&] { log << QStringLiteral("packet"); });
-    released = true;
-  });
   ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("packet")); }, 10000));
   EXPECT_EQ(log, (QStringList{"handler waits", "timer", "handler ends", "packet"}));
   EXPECT_EQ(served.load(), 1);
