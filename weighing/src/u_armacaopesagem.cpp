@@ -46,7 +46,10 @@ DecisaoArmacao RegraArmacao(const LeituraPesagem& l, EstadoArmacao& e) {
     e.Nova_Pesagem = true;
     d.lampada = Lampada::Desarmada;
   }
-  if (!(valor > 0)) return d;
+  if (!(valor > 0)) {
+    d.mostraPesos = true;
+    return d;
+  }
 
   bool arma = e.Nova_Pesagem && valor >= minimo;
   switch (l.tela) {

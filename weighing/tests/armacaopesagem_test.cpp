@@ -185,6 +185,40 @@ TEST(RegraArmacao, NovaGancheiraAssenta) {
   EXPECT_EQ(RegraArmacao(leitura(G, true, 55), e).lampada, A);
 }
 
+// A stable reading of 0 or less shows the weights again and, armed, leaves
+// the lamp; Q's blocking error does not stop its arming (only the racks').
+TEST(RegraArmacao, SemPesoMostraOsPesosDeNovo) {
+  struct {
+    const char* nome;
+    LeituraPesagem leitura;
+    EstadoArmacao antes;
+    bool mostraPesos;
+    Lampada lampada;
+    bool novaPesagem;
+  } casos[] = {
+      {"Q empty scale, armed", leitura(Q, true, 0), estado(Q, true), true, I, true},
+      {"Q empty scale, disarmed: re-armed", leitura(Q, true, 0), estado(Q, false), true, D, true},
+      {"Q negative", leitura(Q, true, -1.5), estado(Q, true), true, I, true},
+      {"Q threshold 0, empty scale re-arms",
+       com(leitura(Q, true, 0), [](LeituraPesagem& l) { l.PesoMinimoNovaPesagem = 0; }), estado(Q, false),
+       true, D, true},
+      {"Q unstable empty scale", leitura(Q, false, 0), estado(Q, true), false, D, true},
+      {"Q a piece", leitura(Q, true, 12), estado(Q, true), false, A, true},
+      {"G rack back to its weight", leitura(G, true, 100), estado(G, true), true, I, true},
+      {"G rack lighter", leitura(G, true, 98), estado(G, false), true, D, true},
+      {"C rack back to its weight", leitura(C, true, 100), estado(C, true), true, I, true},
+      {"Q with its error flag still arms",
+       com(leitura(Q, true, 12), [](LeituraPesagem& l) { l.erro = true; }), estado(Q, true), false, A, true},
+  };
+  for (const auto& c : casos) {
+    EstadoArmacao e = c.antes;
+    const DecisaoArmacao d = RegraArmacao(c.leitura, e);
+    EXPECT_EQ(d.mostraPesos, c.mostraPesos) << c.nome;
+    EXPECT_STREQ(nome(d.lampada), nome(c.lampada)) << c.nome;
+    EXPECT_EQ(e.Nova_Pesagem, c.novaPesagem) << c.nome;
+  }
+}
+
 TEST(PesoDaPeca, PorTela) {
   EXPECT_DOUBLE_EQ(PesoDaPeca(Q, 12, 2, 100), 10);
   EXPECT_DOUBLE_EQ(PesoDaPeca(G, 112, 2, 100), 12);

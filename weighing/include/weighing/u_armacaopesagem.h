@@ -7,11 +7,13 @@
 // screens also leave the reversal mode and settle a new rack here.
 #include <QString>
 
+#include "weighing/u_telapesagem.h"
+
 namespace weighing {
 
 // Q: quartering (one piece on a floor scale); G: hook racks with carcass
 // labels; C: boning-line hook racks (a product, no label).
-enum class TelaPesagem { Quarteio, Gancheira, CorteMenor };
+using ::TelaPesagem;
 
 inline const QString kMensagemModoEstorno = QStringLiteral("Modo de Estorno, retire a peça da Balança....");
 inline const QString kMensagemAguardandoPesagem = QStringLiteral("Aguardando Pesagem");
@@ -47,6 +49,8 @@ enum class Lampada {
 struct DecisaoArmacao {
   Lampada lampada = Lampada::Inalterada;
   bool confirmar = false;  // run the confirmation inside this reading
+  // A stable reading of 0 or less: the three weights are shown again.
+  bool mostraPesos = false;
   // G and C: the message line before the decision (G keeps it when empty).
   QString mensagem;
 };
