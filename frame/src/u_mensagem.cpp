@@ -114,17 +114,20 @@ void MostrarMensagem(const QString& texto, int tamanhoFonte) {
   form->ShowModal();
 }
 
-void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, bool linhas) {
+namespace {
+// tamanhoTexto < 0: a one-line message in Panel1; 0: the multi-line panel at
+// its design size.
+void MostraNaTela(QWidget* dono, const QString& texto, int tamanhoPainel, int tamanhoTexto) {
   std::unique_ptr<TF_Mensagem> form(new TF_Mensagem(dono));
   F_Mensagem = form.get();
   struct Libera {
     ~Libera() { F_Mensagem = nullptr; }
   } libera;
-  ui::setFontSize(form->Panel1, tamanhoFonte);
-  if (linhas) {
+  ui::setFontSize(form->Panel1, tamanhoPainel);
+  if (tamanhoTexto >= 0) {
     form->Panel1->setCaption(QString());
     form->lblPnlMsg->setText(texto);
-    ui::setFontSize(form->lblPnlMsg, tamanhoFonte);
+    if (tamanhoTexto > 0) ui::setFontSize(form->lblPnlMsg, tamanhoTexto);
   } else {
     form->Panel1->setCaption(texto);
   }
@@ -132,4 +135,13 @@ void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, 
   form->SpeedButton2->setVisible(false);
   form->SpeedButton3->setVisible(false);
   form->ShowModal();
+}
+}  // namespace
+
+void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, bool linhas) {
+  MostraNaTela(dono, texto, tamanhoFonte, linhas ? tamanhoFonte : -1);
+}
+
+void MostrarMensagemTelaLinhas(QWidget* dono, const QString& texto, int tamanhoPainel, int tamanhoTexto) {
+  MostraNaTela(dono, texto, tamanhoPainel, tamanhoTexto);
 }

@@ -238,6 +238,33 @@ TEST(Mensagem, MostrarMensagemTelaFollowsTheCallerContract) {
   }
 }
 
+TEST(Mensagem, MostrarMensagemTelaLinhasSizesThePanelAndTheTextApart) {
+  Estacao estacao(false);
+  QWidget tela;
+  const int desenho = TF_Mensagem(&tela).lblPnlMsg->font().pointSize();
+  struct Caso {
+    int painel, texto, mostrado;
+  } casos[] = {{12, 18, 18}, {12, 0, desenho}};
+  for (const Caso& c : casos) {
+    ui::seam::Scope scope(false);
+    QObject ctx;
+    quandoAbrir(&ctx, [&](ui::Form* f) {
+      EXPECT_EQ(f->parentWidget(), &tela);
+      EXPECT_TRUE(F_Mensagem->pnlMsgLinhas->isVisibleTo(f));
+      EXPECT_TRUE(F_Mensagem->Panel1->Caption().isEmpty());
+      EXPECT_EQ(F_Mensagem->Panel1->font().pointSize(), c.painel);
+      EXPECT_FALSE(F_Mensagem->SpeedButton2->isVisibleTo(f));
+      tecla(f, Qt::Key_F5);
+    });
+    MostrarMensagemTelaLinhas(&tela, QStringLiteral("\rOperação não permitida!"), c.painel, c.texto);
+    EXPECT_EQ(F_Mensagem, nullptr);
+    const auto shown = scope.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("\rOperação não permitida!"));
+    EXPECT_EQ(shown[0].fontSize, c.mostrado);
+  }
+}
+
 // What the shop-floor forms show (a scanned label, a database message) is
 // plain text: the forms' text labels are the platform's plain-text label.
 TEST(TextosDasMensagens, MarkupIsShownAsWritten) {

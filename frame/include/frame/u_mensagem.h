@@ -46,3 +46,6 @@ void MostrarMensagem(const QString& texto, int tamanhoFonte);
 // Panel1 empty and the multi-line panel in that size), only the OK button;
 // waits for the operator and releases the form.
 void MostrarMensagemTela(QWidget* dono, const QString& texto, int tamanhoFonte, bool linhas = false);
+// The same in the multi-line panel, Panel1's font and the text's apart
+// (tamanhoTexto 0: the text at the panel's design size).
+void MostrarMensagemTelaLinhas(QWidget* dono, const QString& texto, int tamanhoPainel, int tamanhoTexto);
