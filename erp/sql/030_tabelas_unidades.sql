@@ -38,6 +38,7 @@ CREATE TABLE IF NOT EXISTS kovar_ven.produto (
   embalagem_individual numeric(15,4),
   embalagem_coletiva numeric(15,4),
   codigo_almoxarifado numeric(10),
+  peso_liquido numeric(15,3),  -- standard net weight: with the packaging, the gross weight
   -- what the weighing screens read: the carcass sex and classification the
   -- product takes ('CCO' hangs on trolleys), whether it hangs on a hook
   -- rack, its own trolley and hook tares (0: the company's), shelf life,
