@@ -49,7 +49,7 @@ ON CONFLICT DO NOTHING;
 
 INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'CAMARAS DE ESTOCAGEM', 1)
 ON CONFLICT DO NOTHING;
-INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara) VALUES (1, 1, 'CAMARA 01', 1)
+INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara) VALUES (1, 1, 'CAMARA 01', 1, 'P')
 ON CONFLICT DO NOTHING;
 INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
                                              ativo, unico, alocado, busca)

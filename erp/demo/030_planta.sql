@@ -9,7 +9,7 @@
 --   127.0.0.1:47001 the label station's second scale, generic over TCP
 --     (STX "S012345kg" CR LF: the stream is cut at the start character)
 --   COM6 the label station's LIBRATEK scale
---   COM2 the label station's barcode reader (STX code CR LF)
+--   COM2 the barcode reader (STX code CR LF) of the label and weighing stations
 --   COM3 LIDER scale (quartering)   COM4 TOLEDO scale (hook racks)
 --   COM5 DIGITRON scale (boning)
 -- The station is chosen by the ClientName of the session (ETIQUETA01,
@@ -88,12 +88,12 @@ INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, e
                                          quantidade_verificacao_peso, sleep)
 VALUES (1, 1, 'ETIQUETA01', 'GENERICA', 'COM1', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'S', 'COM2', chr(2),
         chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0, 'ZEBRA', '1', 1, 3, 0),
-       (2, 1, 'QUARTEIO01', 'LIDER', 'COM3', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'T', NULL, NULL, NULL, NULL, NULL,
-        NULL, NULL, NULL, 0, 'ZEBRA', '2', 1, 3, 0),
-       (3, 1, 'GANCHEIRA01', 'TOLEDO', 'COM4', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'T', NULL, NULL, NULL, NULL, NULL,
-        NULL, NULL, NULL, 0, 'ZEBRA', '1', 1, 3, 0),
-       (4, 1, 'DESOSSA01', 'DIGITRON', 'COM5', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'T', NULL, NULL, NULL, NULL, NULL,
-        NULL, NULL, NULL, 0, 'ZEBRA', '1', 1, 3, 0)
+       (2, 1, 'QUARTEIO01', 'LIDER', 'COM3', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'S', 'COM2', chr(2),
+        chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0, 'ZEBRA', '2', 1, 3, 0),
+       (3, 1, 'GANCHEIRA01', 'TOLEDO', 'COM4', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'S', 'COM2', chr(2),
+        chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0, 'ZEBRA', '1', 1, 3, 0),
+       (4, 1, 'DESOSSA01', 'DIGITRON', 'COM5', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'S', 'COM2', chr(2),
+        chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0, 'ZEBRA', '1', 1, 3, 0)
 ON CONFLICT DO NOTHING;
 
 -- Scale items with each model's frame layout (the simulator's defaults).

@@ -171,7 +171,8 @@ CREATE TABLE IF NOT EXISTS kovar_mat.camara (
   id_camara numeric(10) PRIMARY KEY,
   codigo_camara numeric(10),
   descricao varchar(200),
-  numero_camara numeric(10)
+  numero_camara numeric(10),
+  tipo_camara varchar(1)  -- 'P' production chamber
 );
 CREATE TABLE IF NOT EXISTS kovar_mat.endereco_almoxarifado (
   id_endereco_almoxarifado numeric(10) PRIMARY KEY,
@@ -263,6 +264,7 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.lote_entrada (
   agruparprocesso numeric(1),
   utiliza_processo_producao numeric(1),
   qtde_vara numeric(10),
+  id_gancheira numeric(10),
   id_recipiente_industrial numeric(10),
   tara_total_vara numeric(15,4),
   peso_recipiente numeric(15,4),

@@ -138,7 +138,9 @@ TEST(WeighingEntry, TheHookScreenFillsTheDayOfTheChosenLineAndOpensTheScreenOfIt
                                        "3|3001|MEIA CARCACA GANCHEIRA|2.000|223.4000|221.000"}));
   click(plant, QStringLiteral("btnPesagem"));
   EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalhe"))) << texts(plant).toStdString();
-  EXPECT_EQ(plant.dialogs().size(), 2u) << texts(plant).toStdString();
+  // The boning-line screen asked for its printer port as it opened.
+  EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraImpressora"))) << texts(plant).toStdString();
+  EXPECT_EQ(plant.dialogs().size(), 3u) << texts(plant).toStdString();
   EXPECT_TRUE(plant.closeWindows());
 }
 

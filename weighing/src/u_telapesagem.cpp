@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "frame/u_kovar.h"
+#include "ui/application.h"
 #include "ui/form.h"
+#include "weighing/u_pesagemdetalhe.h"
 
 QString NomeTelaPesagem(TelaPesagem tela) {
   switch (tela) {
@@ -37,11 +39,37 @@ void abreSubstituta(const QString& nome, const QString& titulo, QWidget* dono, c
 }
 }  // namespace
 
+namespace {
+// The global instance is set before the creation handler runs and cleared
+// when the screen goes.
+template <class T>
+void abreTela(T*& global, QWidget* dono, bool ativa) {
+  QPointer<T> form = new T(dono);
+  global = form.data();
+  ui::Application::instance().runGuarded([&form] {
+    if (form) form->FormCreate();
+  });
+  if (form) {
+    HabilitaControles(form, ativa);
+    form->ShowModal();
+  }
+  delete form.data();
+  global = nullptr;
+}
+}  // namespace
+
 void AbreTelaPesagem(TelaPesagem tela, QWidget* dono, bool ativa) {
-  abreSubstituta(NomeTelaPesagem(tela),
-                 tela == TelaPesagem::Quarteio ? QStringLiteral("Pesagem do Quarteio")
-                                               : QStringLiteral("Pesagem Gancheira"),
-                 dono, &ativa);
+  switch (tela) {
+    case TelaPesagem::Quarteio:
+      abreTela(F_QuarteioDetalhe, dono, ativa);
+      return;
+    case TelaPesagem::Gancheira:
+      abreTela(F_PesagemGancheiraDetalhe, dono, ativa);
+      return;
+    case TelaPesagem::CorteMenor:
+      abreTela(F_PesagemGancheiraDetalheCorteMenor, dono, ativa);
+      return;
+  }
 }
 
 void AbreMontagemPallet(QWidget* dono) {

@@ -121,12 +121,19 @@ VALUES (1, 100, 'A', LOCALTIMESTAMP(0), NULL),
   static std::vector<ui::seam::Shown> executa(const std::function<void()>& comando) {
     ui::seam::Scope scope;
     for (const char* tela : kTelas) ui::seam::answerForm(QString::fromLatin1(tela), ui::mrCancel);
+    // The boning screen asks for its printer port as it opens.
+    ui::seam::answerForm(QStringLiteral("F_PesagemGancheiraImpressora"), ui::mrCancel);
     comando();
     return scope.shown();
   }
+  // What the entry screen showed, up to the weighing screen it opened: what
+  // that one shows while it is up is its own.
   static QStringList nomes(const std::vector<ui::seam::Shown>& v) {
     QStringList n;
-    for (const auto& s : v) n << s.name;
+    for (const auto& s : v) {
+      n << s.name;
+      if (std::find(std::begin(kTelas), std::end(kTelas), s.name) != std::end(kTelas)) break;
+    }
     return n;
   }
 

@@ -4,12 +4,20 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
+#include "rtl/format.h"
 #include "ui/cursor.h"
 #include "ui/guard.h"
 
 namespace ui {
 
 // ---- model -----------------------------------------------------------------
+
+void QueryModel::setDisplayFormat(const QString& field, const QString& mask) {
+  if (mask.isEmpty())
+    formats_.remove(field.toUpper());
+  else
+    formats_.insert(field.toUpper(), mask);
+}
 
 void QueryModel::setQuery(db::Query* q) {
   query_ = q;
@@ -34,7 +42,11 @@ void QueryModel::refresh() {
       for (int r = 1; r <= count; ++r) {
         query_->setRecNo(r);
         QStringList row;
-        for (int c = 0; c < n; ++c) row << query_->Fields(c).AsString();
+        for (int c = 0; c < n; ++c) {
+          const db::Field f = query_->Fields(c);
+          const QString mask = formats_.value(fields_.at(c).toUpper());
+          row << (mask.isEmpty() || f.IsNull() ? f.AsString() : rtl::FormatFloat(mask, f.AsFloat()));
+        }
         rows_.push_back(row);
       }
       query_->setRecNo(keep);
@@ -58,7 +70,9 @@ int QueryModel::fieldIndex(const QString& name) const {
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(fields_.size()); }
+int QueryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(fields_.size());
+}
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
@@ -82,7 +96,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new QueryModel(this
   setSelectionMode(QAbstractItemView::SingleSelection);
   setTabKeyNavigation(false);
   horizontalHeader()->setSectionsClickable(true);
-  ui::on(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { Q_EMIT TitleClick(section); });
+  ui::on(horizontalHeader(), &QHeaderView::sectionClicked, this,
+         [this](int section) { Q_EMIT TitleClick(section); });
   ui::on(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     // The grid's row is the query's cursor.
     auto* q = model_->query();
@@ -99,6 +114,11 @@ void DBGrid::hideField(const QString& name) {
   hidden_ << name;
   const int i = model_->fieldIndex(name);
   if (i >= 0) setColumnHidden(i, true);
+}
+
+void DBGrid::setDisplayFormat(const QString& field, const QString& mask) {
+  model_->setDisplayFormat(field, mask);
+  refresh();
 }
 
 void DBGrid::refresh() {

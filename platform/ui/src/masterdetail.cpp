@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QSet>
 
+#include "rtl/format.h"
 #include "ui/guard.h"
 
 namespace ui {
@@ -65,6 +66,20 @@ QStringList MasterDetailGrid::detailTitles() const {
   return detailTitles_.isEmpty() ? shown(detail_, detailFields_) : detailTitles_;
 }
 
+void MasterDetailGrid::setDisplayFormat(const QString& field, const QString& mask) {
+  if (mask.isEmpty())
+    formats_.remove(field.toUpper());
+  else
+    formats_.insert(field.toUpper(), mask);
+}
+
+QString MasterDetailGrid::texto(db::Query* q, int recNo, int column, const QString& field) const {
+  if (column < 0) return QString();
+  const db::Field f = q->FieldAt(recNo, column);
+  const QString mask = formats_.value(field.toUpper());
+  return mask.isEmpty() || f.IsNull() ? f.AsString() : rtl::FormatFloat(mask, f.AsFloat());
+}
+
 void MasterDetailGrid::refresh() {
   // Expanded masters are kept by key.
   QSet<QString> expanded;
@@ -85,7 +100,8 @@ void MasterDetailGrid::refresh() {
     for (const auto& f : df) dcols.push_back(detail_->fieldIndex(f));
   for (int r = 1; r <= master_->RecordCount(); ++r) {
     QList<QStandardItem*> row;
-    for (int c : mcols) row << new QStandardItem(c >= 0 ? master_->FieldAt(r, c).AsString() : QString());
+    for (std::size_t i = 0; i < mcols.size(); ++i)
+      row << new QStandardItem(texto(master_, r, mcols[i], mf.at(int(i))));
     if (row.isEmpty()) row << new QStandardItem;
     const rtl::Variant key = keyCol >= 0 ? master_->FieldAt(r, keyCol).AsVariant() : rtl::Variant::null();
     row.first()->setData(key.toString(), Qt::UserRole);
@@ -96,8 +112,8 @@ void MasterDetailGrid::refresh() {
                                                               : key.toString() == link.toString();
         if (!same) continue;
         QList<QStandardItem*> child;
-        for (int c : dcols)
-          child << new QStandardItem(c >= 0 ? detail_->FieldAt(d, c).AsString() : QString());
+        for (std::size_t i = 0; i < dcols.size(); ++i)
+          child << new QStandardItem(texto(detail_, d, dcols[i], df.at(int(i))));
         if (child.isEmpty()) child << new QStandardItem;
         row.first()->appendRow(child);
       }

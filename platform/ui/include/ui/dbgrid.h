@@ -3,6 +3,7 @@
 // query (refresh after every Open); the current row follows the query's
 // cursor and moves it; a click on a title emits TitleClick.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <vector>
@@ -23,6 +24,9 @@ class QueryModel : public QAbstractTableModel {
   // As the server spelled it (db::Query::serverFieldName).
   QString serverFieldName(int column) const;
   int fieldIndex(const QString& name) const;  // ignoring case; -1 when missing
+  // A number field drawn through a mask (rtl::FormatFloat), from the next
+  // refresh on; an empty mask draws it as it comes.
+  void setDisplayFormat(const QString& field, const QString& mask);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +39,7 @@ class QueryModel : public QAbstractTableModel {
   QStringList serverFields_;
   std::vector<QStringList> rows_;
   std::vector<bool> rightAligned_;
+  QHash<QString, QString> formats_;  // upper-case field name -> mask
 };
 
 class DBGrid : public QTableView {
@@ -49,6 +54,8 @@ class DBGrid : public QTableView {
   void refresh();
   // Fields never shown (a ROWID column, say), ignoring case.
   void hideField(const QString& name);
+  // A number field drawn through a mask (see QueryModel), re-read at once.
+  void setDisplayFormat(const QString& field, const QString& mask);
 
   // The selected column, counted among the visible ones (0-based); -1 without columns.
   int SelectedIndex() const;

@@ -5,6 +5,7 @@
 // ways; the grid re-reads both queries on refresh() (after they opened
 // again). Detail rows show the detail fields in the grid's columns, from
 // the first.
+#include <QHash>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTreeView>
@@ -25,6 +26,9 @@ class MasterDetailGrid : public QTreeView {
   void setMasterColumns(const QStringList& fields, const QStringList& titles = {});
   void setDetailColumns(const QStringList& fields, const QStringList& titles = {});
   QStringList detailTitles() const;
+  // A number field of either query drawn through a mask (rtl::FormatFloat),
+  // from the next refresh on.
+  void setDisplayFormat(const QString& field, const QString& mask);
 
   // Re-reads both queries; expanded masters (by key) stay expanded.
   void refresh();
@@ -41,11 +45,13 @@ class MasterDetailGrid : public QTreeView {
  private:
   void followCursor();
   QStringList shown(db::Query* q, const QStringList& chosen) const;
+  QString texto(db::Query* q, int recNo, int column, const QString& field) const;
   QStandardItemModel* model_;
   db::Query* master_ = nullptr;
   db::Query* detail_ = nullptr;
   QString masterKey_, detailLink_;
   QStringList masterFields_, masterTitles_, detailFields_, detailTitles_;
+  QHash<QString, QString> formats_;  // upper-case field name -> mask
   int watcher_ = 0;
   bool moving_ = false;
 };
