@@ -75,6 +75,10 @@ class TF_EntradaPesagem : public TF_Consult_Form5 {
   static QString TextoVersaoEstoque();
   static QString TextoSemBalanca(const QString& estacao);
 
+  // Reopens Q_Parametros for the company (the weighing screens too, when
+  // they find it closed).
+  void AbreParametros(const rtl::Variant& codigo_empresa);
+
   // Whether FormCreate refused the screen (it closes once shown).
   bool Recusada() const { return recusada_; }
 
@@ -83,8 +87,6 @@ class TF_EntradaPesagem : public TF_Consult_Form5 {
 
   // The line's column (the current row of Q_Linha); Null without a line.
   rtl::Variant Linha(const QString& coluna) const;
-  // Reopens Q_Parametros for the company.
-  void AbreParametros(const rtl::Variant& codigo_empresa);
   // The empty working date refusal: the message, ativa := False, the focus
   // back on the date and a silent abort.
   void RecusaSemData(const QString& inicio);

@@ -314,9 +314,9 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   bool PermiteImpressaoSegundaVia(const QString& usuario);
 
   // ---- carcass label
-  bool edtManualIDExit(QObject* Sender);                                                  // Q, G
-  void ValidaEtiquetaRastreabilidade(QLineEdit* edit, const QString& texto, bool& erro);  // Q, G
-  void LerEtiqueta();                                                                     // Q, G
+  virtual bool edtManualIDExit(QObject* Sender);                                                  // Q, G
+  virtual void ValidaEtiquetaRastreabilidade(QLineEdit* edit, const QString& texto, bool& erro);  // Q, G
+  void LerEtiqueta();                                                                             // Q, G
 
   // The warnings of the set-up, for the screens and their tests.
   static QString TextoSemAlmoxarifadoProducao();
