@@ -1,0 +1,551 @@
+// Product entry on the three weighing screens against the database: typed,
+// scanned ("P" codes) and searched products, the order and label checks'
+// messages, the gross-weight threshold and the tare with its parts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "db/database.h"
+#include "frame/c_pesquisaglobal5.h"
+#include "frame/u_kovar.h"
+#include "rtl/exceptions.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/frame_db_suite.h"
+#include "testsupport/stationmapfile.h"
+#include "ui/application.h"
+#include "ui/seam.h"
+#include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheira.h"
+#include "weighing/u_produtotara.h"
+#include "weighing/u_quarteio.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A screen whose carcass-label routines only record their calls; the label
+// check refuses when told to.
+template <class Base>
+class Gravador : public Base {
+ public:
+  using Base::Base;
+  QStringList chamadas;
+  bool recusaEtiqueta = false;
+  void ValidaEtiquetaRastreabilidade(QLineEdit* edit, const QString& texto, bool& erro) override {
+    chamadas << QStringLiteral("ValidaEtiquetaRastreabilidade(%1,%2)").arg(edit->objectName(), texto);
+    if (recusaEtiqueta) erro = true;
+  }
+  bool edtManualIDExit(QObject*) override {
+    chamadas << QStringLiteral("edtManualIDExit(%1)").arg(this->edtManualID->text());
+    return true;
+  }
+};
+
+using TQ = Gravador<TF_QuarteioDetalhe>;
+using TG = Gravador<TF_PesagemGancheiraDetalhe>;
+using TC = Gravador<TF_PesagemGancheiraDetalheCorteMenor>;
+
+const QString kForaDaOrdem = QStringLiteral("Produto não encontrado nesta ordem de produção!");
+const QString kNaoEncontrado = QStringLiteral("Produto não Encontrado!");
+const QString kSemPesoBruto = QStringLiteral(
+    "Produto sem Peso Bruto Informado no cadastro!\rAcesse o cadastro de Produtos e informe o Peso Bruto");
+
+class PesagemDetalheProduto : public FrameDbSuite {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
+INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
+INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
+VALUES (1, 1, 'PRODUCAO', 1, 'P');
+INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
+                                             ativo, busca)
+VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A');
+INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
+                                      ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado,
+                                      dias_limite_data_abate, desativar_controle_pc_produz)
+VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5, 30, 1), (21, 'D DESOSSA', 1, '01', 'D', 1, 1, 5, 30, 1);
+INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (10, 'OPER1'), (21, 'OPER1');
+-- A station without scale port and with a keyboard reader: nothing to connect.
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
+                                         terminal_sem_porta_serial)
+VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
+INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma)
+VALUES (1, 'QUARTEIO', 1, 3), (2, 'GANCHEIRA', 1, NULL);
+INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
+VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira,
+                                  tipo_mov_quarteio_entrada, tipo_mov_quarteio_saida, limite_peso_minimo_quarteio,
+                                  tara_carretilha, tara_gancheira, utiliza_bloq_mot_desclas_quart)
+VALUES (1, 1, 1, 2, 51, 52, 50, 0.7, 2.5, 0);
+INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0);
+INSERT INTO kovar_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES (1, 'TRASEIROS', '1');
+INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (500, 'TRASEIRO');
+INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 500);
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
+                                  prioridade, id_familia, operacao)
+VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1, 'PR'), (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 1, 'PR');
+INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'CAIXA', 0.8);
+-- 12345: gross 60 + 0.2 + 0.8 + 0.5 = 61.5; packaging tare 1.5.
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_peca, codigo_material,
+                               id_embalagem, quantidade_embalagem, embalagem_individual, embalagem_coletiva,
+                               peso_liquido, tipo_classificacao, utiliza_gancheira, dias_validade,
+                               imprime_etiqueta_quarteio, forma_movimentacao, id_grupo)
+VALUES (900, 12345, 'TRASEIRO CCO', '1', 500, 1, 1, 0.2, 0.5, 60, 'CCO', 1, 30, 1, NULL, 7),
+       (901, 12346, 'SEM PESO', '1', 500, NULL, NULL, NULL, NULL, NULL, 'CCO', 0, NULL, 0, NULL, 7),
+       (902, 12347, 'EMBALAGEM NEGATIVA', '1', 500, NULL, 1, -3, 0, 50, NULL, 0, 10, 0, NULL, 7),
+       (903, 777, 'FORA DA ORDEM', '1', 500, 1, 1, 0.2, 0.5, 60, NULL, 0, 10, 0, NULL, 7),
+       (904, 12348, 'SEM CAIXA DE ESTOQUE', '1', 500, 1, 1, 0.2, 0.5, 60, NULL, 0, 10, 0, 'S', 7),
+       (905, 12349, 'DIANTEIRO', '3', 500, 1, 1, 0.2, 0.5, 40, NULL, 0, 10, 0, NULL, 8);
+INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto)
+VALUES (1, 100, 900), (2, 100, 901), (3, 100, 902), (4, 100, 904), (5, 100, 905),
+       (11, 210, 900), (12, 210, 901), (13, 210, 902), (14, 210, 904);
+INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado)
+VALUES (900, 1), (901, 1), (902, 1), (903, 1), (904, 1), (905, 1);
+INSERT INTO kovar_pec.motivo_desclassificacao (id_motivo_desclassificacao, sigla, descricao)
+VALUES (1, 'HEM', 'HEMATOMA'), (2, 'CON', 'CONTUSAO');
+INSERT INTO kovar_pcp.parametro_quarteio_motivo (sequencial_produto, id_motivo_desclassificacao) VALUES (900, 1);
+INSERT INTO kovar_pec.motivo_desclass_quarteio (sequencial_produto, id_motivo_desclassificacao)
+VALUES (900, 1), (900, 2);
+)SQL"));
+  }
+
+  void SetUp() override {
+    FrameDbSuite::SetUp();
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+    mapa_.set(QString());
+  }
+
+  void TearDown() override {
+    fecha();
+    delete F_Quarteio;
+    delete F_PesagemGancheira;
+    exec(
+        QStringLiteral("UPDATE kovar_pcp.parametros SET limite_peso_minimo_quarteio = 50, "
+                       "utiliza_bloq_mot_desclas_quart = 0"));
+    exec(
+        QStringLiteral("UPDATE kovar_ven.produto SET tara_carretilha = NULL, tara_gancheira = NULL, "
+                       "tipo_classificacao = 'CCO', utiliza_gancheira = 1 WHERE sequencial_produto = 900"));
+    FrameDbSuite::TearDown();
+  }
+
+  // The screen as its entry screen opens it, with the weighing open (F1)
+  // and, in Q and G, a carcass label of piece type 1 and species 1 read.
+  template <class T, class Global>
+  T* abre(Global*& global) {
+    constexpr bool corteMenor = std::is_base_of_v<TF_PesagemGancheiraDetalheCorteMenor, T>;
+    constexpr bool quarteio = std::is_base_of_v<TF_QuarteioDetalhe, T>;
+    // Whatever the set-up shows ends at once and is kept.
+    ui::seam::Scope scope;
+    TF_EntradaPesagem* e = nullptr;
+    if (quarteio) {
+      ui::Application::instance().CreateForm(F_Quarteio);
+      e = F_Quarteio;
+    } else {
+      ui::Application::instance().CreateForm(F_PesagemGancheira);
+      e = F_PesagemGancheira;
+    }
+    e->show();
+    QApplication::processEvents();
+    e->cmbLinha->setKeyValue(corteMenor ? 21 : 10);
+    e->B_LocalizaClick(e->B_Localiza);
+    e->id_tabela_pcp = corteMenor ? 210 : 100;
+    e->id_familia = 1;
+    e->ativa = true;
+    if (corteMenor) ui::seam::answerForm(QStringLiteral("F_PesagemGancheiraImpressora"), ui::mrOk);
+    auto* nova = new T(e);
+    global = nova;
+    tela_ = nova;
+    nova->FormCreate();
+    nova->show();
+    QApplication::processEvents();
+    nova->btnAbrirPesagemClick(nova->btnAbrirPesagem);
+    for (const auto& m : scope.shown())
+      if (m.name != QLatin1String("F_PesagemGancheiraImpressora"))
+        ADD_FAILURE() << "set-up showed " << m.text.toStdString();
+    T* t = static_cast<T*>(tela_.data());
+    EXPECT_EQ(t->btnAbrirPesagem->text(), TF_PesagemDetalhe::CaptionEncerrar());
+    if (!corteMenor) {
+      t->Q_DadosEtiqueta->setSQL(
+          QStringLiteral("SELECT 1 TIPO, 1 ID_ESPECIE, 0 SEQUENCIAL_PRODUTO_CARCACA FROM DUAL"));
+      t->Q_DadosEtiqueta->Open();
+      t->edtManualID->setText(QStringLiteral("R000000000000111"));
+    }
+    t->edtProduto->setReadOnly(false);
+    t->btnProduto->setEnabled(true);
+    return t;
+  }
+
+  void fecha() {
+    if (!tela_) return;
+    tela_->close();
+    delete tela_.data();
+    F_QuarteioDetalhe = nullptr;
+    F_PesagemGancheiraDetalhe = nullptr;
+    F_PesagemGancheiraDetalheCorteMenor = nullptr;
+  }
+
+  // Types codigo into the product field and leaves it, as the operator does;
+  // what it showed on the way is kept in mostradas_. False when the field
+  // kept the focus.
+  bool digita(TF_PesagemDetalhe* t, const QString& codigo) {
+    t->edtProduto->setFocus();
+    QApplication::processEvents();
+    t->edtProdutoEnter();
+    t->edtProduto->setText(codigo);
+    ui::seam::Scope scope;
+    bool saiu = false;
+    try {
+      saiu = ui::runOnExit(t->edtProduto);
+    } catch (const rtl::EAbort&) {
+      saiu = false;
+      abortou_ = true;
+    }
+    mostradas_ = scope.shown();
+    return saiu;
+  }
+
+  QStringList textos() const {
+    QStringList r;
+    for (const auto& m : mostradas_) r << m.text;
+    return r;
+  }
+
+  QTemporaryDir pasta_;
+  EnvGuard cliente_{"ClientName", QByteArray("ESTACAO01")};
+  EnvGuard estacao_{"KOVAR_STATION_DIR", pasta_.path().toUtf8()};
+  devtest::StationMapFile mapa_;
+  QPointer<TF_PesagemDetalhe> tela_;
+  std::vector<ui::seam::Shown> mostradas_;
+  bool abortou_ = false;
+};
+
+TEST_F(PesagemDetalheProduto, ProdutoAceitoCarregaLimiarTaraEMotivos) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  EXPECT_TRUE(digita(q, QStringLiteral(" 12345 ")));
+  EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+  EXPECT_EQ(q->chamadas, QStringList{"ValidaEtiquetaRastreabilidade(edtProduto,R000000000000111)"});
+  EXPECT_EQ(q->txtProduto->text(), QStringLiteral("TRASEIRO CCO"));
+  EXPECT_EQ(q->U.ProdutoDigitado, QStringLiteral("12345"));
+  EXPECT_EQ(q->U.DiasValidade, 30);
+  EXPECT_DOUBLE_EQ(q->PesoMinimoNovaPesagem, 30.75);  // 50 % of 61.5
+  EXPECT_TRUE(q->produtoImprimeEtiqueta);
+  EXPECT_TRUE(q->Pesando);
+  EXPECT_FALSE(q->erro);
+  EXPECT_EQ(q->lblMensagem->text(), TF_PesagemDetalhe::TextoMensagemAguardando());
+  // Packaging 1.5, the company's trolley 0.7 and hook 2.5.
+  EXPECT_DOUBLE_EQ(q->valor_tara, 1.5);
+  EXPECT_DOUBLE_EQ(q->tara_produto, 1.5);
+  EXPECT_DOUBLE_EQ(q->tara_caixa, 0.8);
+  EXPECT_DOUBLE_EQ(q->tara_embalagem, 0.7);
+  EXPECT_DOUBLE_EQ(q->p_pesoCarretilha, 0.7);
+  EXPECT_DOUBLE_EQ(q->p_pesoGancheira, 2.5);
+  EXPECT_DOUBLE_EQ(q->edtTara->Value(), 4.7);
+  // utiliza_bloq_mot_desclas_quart 0: the quartering parameters' motives.
+  EXPECT_TRUE(q->Q_ParametroQuarteioProdutoMotivo->Active());
+  EXPECT_EQ(q->Q_ParametroQuarteioProdutoMotivo->RecordCount(), 1);
+  EXPECT_FALSE(q->Q_MotivoDesclassificacaoProduto->Active());
+
+  // The operator overwrites the tare.
+  q->edtTara->setValue(3.25);
+  EXPECT_TRUE(q->edtTara->OnExit());
+  EXPECT_DOUBLE_EQ(q->valor_tara, 3.25);
+
+  // Leaving the field unchanged reloads nothing.
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_peso_minimo_quarteio = 10"));
+  q->chamadas.clear();
+  EXPECT_TRUE(digita(q, QStringLiteral("12345")));
+  EXPECT_TRUE(q->chamadas.isEmpty());
+  EXPECT_DOUBLE_EQ(q->PesoMinimoNovaPesagem, 30.75);
+}
+
+TEST_F(PesagemDetalheProduto, LimiarDoPercentualDoParametro) {
+  exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET limite_peso_minimo_quarteio = 80, "
+                     "utiliza_bloq_mot_desclas_quart = 1"));
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  EXPECT_TRUE(digita(c, QStringLiteral("12345")));
+  EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(c->PesoMinimoNovaPesagem, 49.2);  // 80 % of 61.5
+  EXPECT_TRUE(c->Pesando);
+  EXPECT_TRUE(c->chamadas.isEmpty()) << "no label check at the boning line";
+  EXPECT_EQ(c->Q_Produto->FieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).AsInteger(), 11);
+  // utiliza_bloq_mot_desclas_quart 1: the motives registered for the product.
+  EXPECT_TRUE(c->Q_MotivoDesclassificacaoProduto->Active());
+  EXPECT_EQ(c->Q_MotivoDesclassificacaoProduto->RecordCount(), 2);
+}
+
+TEST_F(PesagemDetalheProduto, ProdutoDesconhecidoPorTela) {
+  struct Caso {
+    const char* codigo;
+    const char* porque;
+  } casos[] = {{"777", "not in the order"},
+               {"99999", "no such product"},
+               {"ABC", "not a number"},
+               {"12348", "moves no stock box: G and C only"}};
+  for (const Caso& c : casos) {
+    const QString codigo = QString::fromLatin1(c.codigo);
+    const bool soGC = codigo == QLatin1String("12348");
+    {
+      auto* q = abre<TQ>(F_QuarteioDetalhe);
+      q->Pesando = true;
+      const bool saiu = digita(q, codigo);
+      if (soGC) {
+        EXPECT_TRUE(textos().isEmpty()) << c.porque;
+      } else {
+        EXPECT_FALSE(saiu) << c.porque;
+        ASSERT_EQ(mostradas_.size(), 1u) << c.porque;
+        EXPECT_EQ(mostradas_[0].text, kForaDaOrdem) << c.porque;
+        EXPECT_EQ(mostradas_[0].fontSize, 24) << c.porque;
+        EXPECT_FALSE(mostradas_[0].sounds.isEmpty()) << c.porque;
+        EXPECT_TRUE(q->erro) << c.porque;
+        EXPECT_TRUE(q->Pesando) << "Q leaves packets flowing: " << c.porque;
+        EXPECT_EQ(q->edtProduto->text(), codigo) << c.porque;
+        EXPECT_TRUE(q->txtProduto->text().isEmpty()) << c.porque;
+        EXPECT_TRUE(q->lblMensagem->text().isEmpty()) << c.porque;
+      }
+      fecha();
+      delete F_Quarteio;
+    }
+    for (int tela = 0; tela < 2; ++tela) {
+      TF_PesagemDetalhe* t = tela == 0 ? static_cast<TF_PesagemDetalhe*>(abre<TG>(F_PesagemGancheiraDetalhe))
+                                       : abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+      t->Pesando = true;
+      EXPECT_FALSE(digita(t, codigo)) << c.porque << tela;
+      ASSERT_EQ(mostradas_.size(), 1u) << c.porque << tela;
+      EXPECT_EQ(mostradas_[0].text, kNaoEncontrado) << c.porque << tela;
+      EXPECT_EQ(mostradas_[0].fontSize, 24) << c.porque << tela;
+      EXPECT_TRUE(t->erro) << c.porque << tela;
+      EXPECT_FALSE(t->Pesando) << c.porque << tela;
+      // G clears the product text as well.
+      EXPECT_EQ(t->edtProduto->text().isEmpty(), tela == 0) << c.porque << tela;
+      fecha();
+      delete F_PesagemGancheira;
+    }
+  }
+}
+
+TEST_F(PesagemDetalheProduto, ProdutoSemPesoBruto) {
+  for (int tela = 0; tela < 3; ++tela) {
+    TF_PesagemDetalhe* t = tela == 0   ? static_cast<TF_PesagemDetalhe*>(abre<TQ>(F_QuarteioDetalhe))
+                           : tela == 1 ? static_cast<TF_PesagemDetalhe*>(abre<TG>(F_PesagemGancheiraDetalhe))
+                                       : abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+    t->Pesando = true;
+    EXPECT_TRUE(digita(t, QStringLiteral("12346"))) << tela;
+    ASSERT_EQ(mostradas_.size(), 1u) << tela;
+    EXPECT_EQ(mostradas_[0].text, kSemPesoBruto) << tela;
+    EXPECT_EQ(mostradas_[0].fontSize, 22) << tela;
+    EXPECT_FALSE(mostradas_[0].sounds.isEmpty()) << tela;
+    EXPECT_TRUE(t->erro) << tela;
+    EXPECT_EQ(t->Pesando, tela == 0) << "only Q leaves Pesando as it was";
+    EXPECT_TRUE(t->txtProduto->text().isEmpty()) << tela;
+    fecha();
+    delete F_Quarteio;
+    delete F_PesagemGancheira;
+  }
+}
+
+TEST_F(PesagemDetalheProduto, ComposicaoDaTara) {
+  struct Caso {
+    const char* nome;
+    const char* produto;  // the product row's changes
+    double tara, carretilha, gancheira;
+  } casos[] = {
+      {"CCO on a hook rack: the company's trolley and hook",
+       "tipo_classificacao = 'CCO', utiliza_gancheira = 1", 4.7, 0.7, 2.5},
+      {"CCO without hook rack", "tipo_classificacao = 'CCO', utiliza_gancheira = 0", 2.2, 0.7, 0},
+      {"the product's own tares", "tara_carretilha = 0.9, tara_gancheira = 3.1", 5.5, 0.9, 3.1},
+      {"not CCO: packaging only", "tipo_classificacao = 'CON', tara_carretilha = 0.9", 1.5, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    exec(
+        QStringLiteral("UPDATE kovar_ven.produto SET tara_carretilha = NULL, tara_gancheira = NULL, "
+                       "tipo_classificacao = 'CCO', utiliza_gancheira = 1 WHERE sequencial_produto = 900"));
+    exec(QStringLiteral("UPDATE kovar_ven.produto SET %1 WHERE sequencial_produto = 900").arg(c.produto));
+    auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+    EXPECT_TRUE(digita(g, QStringLiteral("12345"))) << c.nome;
+    EXPECT_DOUBLE_EQ(g->edtTara->Value(), c.tara) << c.nome;
+    EXPECT_DOUBLE_EQ(g->p_pesoCarretilha, c.carretilha) << c.nome;
+    EXPECT_DOUBLE_EQ(g->p_pesoGancheira, c.gancheira) << c.nome;
+    EXPECT_DOUBLE_EQ(g->valor_tara, 1.5) << c.nome;
+    EXPECT_TRUE(g->Pesando) << c.nome;
+    fecha();
+    delete F_PesagemGancheira;
+  }
+}
+
+TEST_F(PesagemDetalheProduto, TaraNegativaAvisaEAbortaEmSilencio) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  q->lblMensagem->setText(QStringLiteral("antes"));
+  EXPECT_FALSE(digita(q, QStringLiteral("12347")));
+  EXPECT_TRUE(abortou_);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].kind, QStringLiteral("MessageDlg"));
+  EXPECT_EQ(mostradas_[0].text, weighing::kTaraNegativa);
+  EXPECT_TRUE(mostradas_[0].text.startsWith(
+      QStringLiteral("ATENÇÃO! Valor da tara do produto não pode ser menor que zero! ")));
+  EXPECT_DOUBLE_EQ(q->valor_tara, -3);
+  EXPECT_FALSE(q->Pesando);
+  EXPECT_EQ(q->lblMensagem->text(), QStringLiteral("antes")) << "the rest of the handler did not run";
+  EXPECT_EQ(q->edtProduto->text(), QStringLiteral("12347"));
+  // The threshold is set before the tare is computed (gross 47).
+  EXPECT_DOUBLE_EQ(q->PesoMinimoNovaPesagem, 23.5);
+  EXPECT_FALSE(q->Q_ParametroQuarteioProdutoMotivo->Active());
+}
+
+TEST_F(PesagemDetalheProduto, EtiquetaRecusadaLimpaOProduto) {
+  auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+  g->recusaEtiqueta = true;
+  g->Pesando = true;
+  EXPECT_FALSE(digita(g, QStringLiteral("12345")));
+  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(g->edtProduto->text().isEmpty());
+  EXPECT_FALSE(g->Pesando);
+  EXPECT_FALSE(g->Q_Produto->Active());
+
+  // G without a label read: nothing happens at all.
+  g->recusaEtiqueta = false;
+  g->chamadas.clear();
+  g->Q_DadosEtiqueta->Close();
+  EXPECT_TRUE(digita(g, QStringLiteral("12345")));
+  EXPECT_TRUE(g->chamadas.isEmpty());
+  EXPECT_FALSE(g->Q_Produto->Active());
+}
+
+TEST_F(PesagemDetalheProduto, CodigoLidoPeloLeitor) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  // A product code: its ten digits; the exit handler runs as the focus moves on.
+  q->edtProduto->setFocus();
+  QApplication::processEvents();
+  q->edtProdutoEnter();
+  {
+    ui::seam::Scope scope;
+    q->ComDataPacketLeitorPacket(QStringLiteral("PX0000012345\r\n"));
+    EXPECT_TRUE(scope.shown().empty());
+  }
+  EXPECT_EQ(q->edtProduto->text(), QStringLiteral("12345"));
+  EXPECT_EQ(q->txtProduto->text(), QStringLiteral("TRASEIRO CCO"));
+  EXPECT_TRUE(
+      q->chamadas.contains(QStringLiteral("ValidaEtiquetaRastreabilidade(edtProduto,R000000000000111)")));
+
+  // "PA": a loose-piece carcass label, to the label field's exit at once.
+  q->chamadas.clear();
+  q->CodBarra = QStringLiteral("PA0000012345");
+  q->TrataCodigoLido();
+  EXPECT_EQ(q->edtManualID->text(), QStringLiteral("PA0000012345"));
+  EXPECT_EQ(q->chamadas, QStringList{"edtManualIDExit(PA0000012345)"});
+  EXPECT_EQ(q->edtProduto->text(), QStringLiteral("12345"));
+
+  // C reads no codes.
+  fecha();
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  c->CodBarra = QStringLiteral("PX0000012345");
+  c->TrataCodigoLido();
+  EXPECT_TRUE(c->edtProduto->text().isEmpty());
+}
+
+// The search dialog's rows for the screen's label and order.
+QStringList codigosDaPesquisa(TF_PesagemDetalhe* t) {
+  QStringList codigos;
+  QTimer::singleShot(0, F_PesquisaGlobal5, [&codigos] {
+    db::Query* q = F_PesquisaGlobal5->Query();
+    for (q->First(); !q->Eof(); q->Next()) codigos << q->Fields(0).AsString();
+    F_PesquisaGlobal5->setModalResult(ui::mrCancel);
+  });
+  t->btnProdutoClick(t->btnProduto);
+  return codigos;
+}
+
+TEST_F(PesagemDetalheProduto, PesquisaPorTipoDePeca) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  struct Caso {
+    const char* etiqueta;
+    QStringList codigos;
+  } casos[] = {
+      {"R000000000000111", {"12345", "12346", "12347", "12348"}},  // hindquarter: 1, 4, 6
+      {"R000000000000113", {"12349"}},                             // forequarter: 3, 6
+      {"R000000000000117", {}},                                    // no list: nothing offered
+      {"R00000000000011X", {}},
+      {"R0000000000001", {"12345", "12346", "12347", "12348", "12349"}},  // no piece type yet
+  };
+  for (const Caso& c : casos) {
+    q->edtManualID->setText(QString::fromLatin1(c.etiqueta));
+    QStringList codigos = codigosDaPesquisa(q);
+    codigos.sort();
+    EXPECT_EQ(codigos, c.codigos) << c.etiqueta;
+  }
+  EXPECT_TRUE(q->edtProduto->text().isEmpty()) << "cancelled: nothing chosen";
+
+  // The carcass's product groups narrow it further.
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.grupo (id_grupo, id_familia) VALUES (8, 1) ON CONFLICT DO NOTHING"));
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.grupo_materia_prima (id_grupo, sequencial_produto) VALUES (8, 903) "
+      "ON CONFLICT DO NOTHING"));
+  q->Q_DadosEtiqueta->Close();
+  q->Q_DadosEtiqueta->setSQL(
+      QStringLiteral("SELECT 1 TIPO, 1 ID_ESPECIE, 903 SEQUENCIAL_PRODUTO_CARCACA FROM DUAL"));
+  q->Q_DadosEtiqueta->Open();
+  q->edtManualID->setText(QStringLiteral("R0000000000001"));
+  EXPECT_EQ(codigosDaPesquisa(q), QStringList{"12349"});
+
+  // G needs a label first.
+  fecha();
+  delete F_Quarteio;
+  auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+  g->Q_DadosEtiqueta->Close();
+  ui::seam::Scope scope;
+  g->btnProdutoClick(g->btnProduto);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, QStringLiteral("É Necessário Informar a Etiqueta!"));
+  EXPECT_EQ(scope.shown()[0].fontSize, 24);
+  EXPECT_TRUE(g->erro);
+  EXPECT_FALSE(g->Pesando);
+}
+
+TEST_F(PesagemDetalheProduto, F3NoCampoDoProdutoAbreAPesquisa) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  q->edtProduto->setFocus();
+  QApplication::processEvents();
+  bool aberta = false;
+  QTimer::singleShot(0, F_PesquisaGlobal5, [&aberta] {
+    aberta = F_PesquisaGlobal5->inModalLoop();
+    F_PesquisaGlobal5->setModalResult(ui::mrCancel);
+  });
+  QTest::keyClick(q->edtProduto, Qt::Key_F3);
+  EXPECT_TRUE(aberta);
+}
+
+TEST_F(PesagemDetalheProduto, PesquisaEscolheOProduto) {
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  QTimer::singleShot(0, F_PesquisaGlobal5, [] {
+    db::Query* q = F_PesquisaGlobal5->Query();
+    EXPECT_EQ(q->RecordCount(), 3) << "the order's items that move stock";
+    EXPECT_TRUE(q->Locate(QStringLiteral("Código"), rtl::Variant(12345)));
+    F_PesquisaGlobal5->B_OK->click();
+  });
+  ui::seam::Scope scope;
+  c->btnProdutoClick(c->btnProduto);
+  EXPECT_EQ(c->edtProduto->text(), QStringLiteral("12345"));
+  EXPECT_EQ(c->txtProduto->text(), QStringLiteral("TRASEIRO CCO"));
+  EXPECT_DOUBLE_EQ(c->edtTara->Value(), 4.7);
+}
+
+TEST_F(PesagemDetalheProduto, BuscasPequenas) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  EXPECT_EQ(q->BuscaSequencialProduto(QStringLiteral("12345")), 900);
+  EXPECT_EQ(q->BuscaSequencialProduto(QStringLiteral("424242")), 0);
+  EXPECT_EQ(q->BuscaSequencialProduto(QStringLiteral("12345' OR '1'='1")), 0);
+  EXPECT_EQ(q->IdiomaLayout(1), 3);
+  EXPECT_EQ(q->IdiomaLayout(2), 0);  // null
+  EXPECT_EQ(q->IdiomaLayout(99), 0);
+  EXPECT_EQ(q->TiposPecaPermitidos(2), QStringLiteral("2, 4, 6"));
+}
+
+}  // namespace
