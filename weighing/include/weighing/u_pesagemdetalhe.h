@@ -295,6 +295,9 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   bool ValidaEnderecoPallet(double sequencialProduto, double idEndereco);                   // Q
   bool ValidaEnderecoPallet(double idPallet, double sequencialProduto, double idEndereco);  // G, C
   bool ValidaBaixaPA(int tipoPeca, int banda, double sequencialProduto, double idRegistroAbate);
+  // The weight range step of the confirmation (Q, G): the order item's or
+  // the product's limits around PesoLido; sets erro on refusal.
+  void ValidaFaixaPeso(double sequencialProduto);
   void GravaPesagem();
   void Imprime_Etiquetas(double p_id_lote_entrada, double p_id_idioma, double p_setar2Via,
                          double p_idMotivo2Via);
