@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "rtl/format.h"
-#include "weighing/u_armacaopesagem.h"
+#include "weighing/u_telapesagem.h"
 
 namespace weighing {
 
