@@ -38,10 +38,19 @@ class RegrasPesagem : public FrameDbSuite {
     FrameDbSuite::SetUpTestSuite();
     tdb().exec(QStringLiteral(R"SQL(
 INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
+INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (20, 'TRASEIRO');
+INSERT INTO kovar_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES (1, 'TRASEIROS', '1');
+INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 20);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, sexo, limite_peso_minimo,
-                               limite_peso_maximo, quarto_traseiro)
-VALUES (1, 301, 'TRASEIRO BOI', 'M', NULL, NULL, 1), (2, 302, 'PA BOI', 'M', NULL, NULL, 0),
-       (3, 303, 'DIANTEIRO BOI', 'M', 40, 1500, 0);
+                               limite_peso_maximo, quarto_traseiro, codigo_material)
+VALUES (1, 301, 'TRASEIRO BOI', 'M', NULL, NULL, 1, 20), (2, 302, 'PA BOI', 'M', NULL, NULL, 0, NULL),
+       (3, 303, 'DIANTEIRO BOI', 'M', 40, 1500, 0, NULL);
+-- Carcass 600's lot goes where the sex is checked; 601's lot where it is
+-- not, but the carcass ended in the first destination.
+INSERT INTO kovar_pec.destino_abate (id_destino_abate, validar_sexo_carcaca_quarteio) VALUES (1, 1), (2, 0);
+INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_destino_abate) VALUES (10, 1), (11, 2);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, id_lote_abate, procedencia_final)
+VALUES (600, 10, NULL), (601, 11, 1);
 INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, valida_peso) VALUES (1, 1);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa) VALUES (50, 1);
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, quantidade_produzir,
@@ -269,6 +278,89 @@ TEST_F(RegrasPesagem, ProdutoNaoEncontrado) {
     EXPECT_EQ(m.fontSize, 26);
     EXPECT_TRUE(tela->erro);
     EXPECT_EQ(tela->Pesando, tela == q_.get());
+  }
+}
+
+// The product the product field found, and a carcass label read.
+void ProdutoEEtiqueta(TF_PesagemDetalhe* tela, int tipoPeca, int registro, const char* sexo) {
+  tela->erro = false;
+  tela->Pesando = true;
+  tela->edtProduto->setText(QStringLiteral("301"));
+  tela->txtProduto->setText(QStringLiteral("TRASEIRO BOI"));
+  tela->edtManualID->setText(QStringLiteral("R000000000006001") + QString::number(tipoPeca));
+  tela->Q_Produto->Close();
+  tela->Q_Produto->setSQL(QStringLiteral("SELECT * FROM kovar_ven.produto WHERE codigo_produto = 301"));
+  tela->Q_Produto->Open();
+  tela->U.EtiquetaLida = true;
+  tela->U.TipoPeca = tipoPeca;
+  tela->U.IdRegistroAbate = registro;
+  tela->U.SexoCarcaca = QString::fromLatin1(sexo);
+}
+
+TEST_F(RegrasPesagem, SexoDaCarcacaDiverge) {
+  const QString sexo = QStringLiteral("O Sexo do produto informado não confere com o sexo da carcaça!");
+  {
+    ui::seam::Scope scope;
+    ProdutoEEtiqueta(q_.get(), 1, 600, "F");
+    q_->ValidaProdutoQuarteio();
+    const auto m = UnicaMensagem(scope);
+    EXPECT_EQ(m.kind, QStringLiteral("TF_Mensagem"));
+    EXPECT_EQ(m.text, sexo);
+    EXPECT_EQ(m.fontSize, 15);
+    EXPECT_EQ(m.buttons, QStringList{QStringLiteral("&Ok <F5>")});
+    EXPECT_TRUE(q_->erro);
+    EXPECT_TRUE(q_->edtManualID->text().isEmpty());
+    EXPECT_TRUE(q_->txtProduto->text().isEmpty());
+    EXPECT_TRUE(q_->Pesando);  // the quartering screen goes on reading
+  }
+  // The quartering screen takes the lot's destination (no check); the
+  // hook-rack screen the carcass's final one (checked) and stops reading.
+  {
+    ui::seam::Scope scope;
+    ProdutoEEtiqueta(q_.get(), 1, 601, "F");
+    q_->ValidaProdutoQuarteio();
+    EXPECT_TRUE(scope.shown().empty());
+    EXPECT_FALSE(q_->erro);
+    ProdutoEEtiqueta(g_.get(), 1, 601, "F");
+    g_->ValidaProdutoQuarteio();
+    EXPECT_EQ(UnicaMensagem(scope).text, sexo);
+    EXPECT_TRUE(g_->erro);
+    EXPECT_FALSE(g_->Pesando);
+  }
+  // The same sex, or a carcass of unknown sex, passes.
+  for (const char* s : {"M", ""}) {
+    ui::seam::Scope scope;
+    ProdutoEEtiqueta(q_.get(), 1, 600, s);
+    q_->ValidaProdutoQuarteio();
+    EXPECT_TRUE(scope.shown().empty()) << s;
+    EXPECT_FALSE(q_->erro) << s;
+  }
+}
+
+TEST_F(RegrasPesagem, FamiliaDaPecaEEtiquetaFaltando) {
+  {
+    ui::seam::Scope scope;
+    ProdutoEEtiqueta(q_.get(), 3, 600, "M");  // a hindquarter product for a forequarter label
+    q_->ValidaProdutoQuarteio();
+    const auto m = UnicaMensagem(scope);
+    EXPECT_EQ(m.text,
+              QStringLiteral(
+                  "Produto não pertence a família do Dianteiro!. Verifique no Parâmetros de Rendimento!!"));
+    EXPECT_EQ(m.fontSize, 13);
+    EXPECT_TRUE(q_->erro);
+    EXPECT_TRUE(q_->edtManualID->text().isEmpty());
+    EXPECT_EQ(q_->txtProduto->text(), QStringLiteral("TRASEIRO BOI"));
+  }
+  {
+    ui::seam::Scope scope;
+    ProdutoEEtiqueta(g_.get(), 1, 600, "M");
+    g_->edtManualID->clear();
+    g_->ValidaProdutoQuarteio();
+    const auto m = UnicaMensagem(scope);
+    EXPECT_EQ(m.text, QStringLiteral("É necessário informar o Código de Barras da Carcaça!"));
+    EXPECT_EQ(m.fontSize, 20);
+    EXPECT_TRUE(g_->erro);
+    EXPECT_FALSE(g_->Pesando);
   }
 }
 
