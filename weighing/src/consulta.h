@@ -16,4 +16,15 @@ struct Consulta {
   QString texto(const char* coluna) const { return q.FieldByName(QLatin1String(coluna)).AsString(); }
 };
 
+// A product code as the statements bind it: a code that is no number names
+// no product (a null bind) instead of failing the statement.
+inline void BindCodigo(db::Param& p, const QString& codigo) {
+  bool ok = false;
+  const double numero = codigo.toDouble(&ok);
+  if (ok)
+    p.setAsFloat(numero);
+  else
+    p.clear();
+}
+
 }  // namespace weighing

@@ -7,17 +7,6 @@ namespace weighing {
 
 namespace {
 
-// Product codes are numbers: a typed code that is none names no product
-// instead of failing the statement.
-void BindCodigoProduto(db::Param& p, const QString& codigo) {
-  bool ok = false;
-  const double numero = codigo.trimmed().toDouble(&ok);
-  if (ok)
-    p.setAsFloat(numero);
-  else
-    p.clear();
-}
-
 bool Existe(db::Database& banco, const QString& sql, double idRegistroAbate, int banda) {
   Consulta c(banco, sql);
   c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
@@ -81,7 +70,7 @@ std::optional<QuantidadeItemOrdem> QuantidadeItemDaOrdem(db::Database& banco, do
           " ORDER BY I.ID_ITEM_TABELA_PCP\n"
           " LIMIT 1"));
   c[QStringLiteral("ID_TABELA_PCP")].setAsFloat(idTabelaPcp);
-  BindCodigoProduto(c[QStringLiteral("CODIGO_PRODUTO")], codigoProduto);
+  BindCodigo(c[QStringLiteral("CODIGO_PRODUTO")], codigoProduto);
   c.q.Open();
   if (c.q.Eof()) return std::nullopt;
   return QuantidadeItemOrdem{c.numero("QUANTIDADE_PRODUZIR"), c.numero("QUANTIDADE_PRODUZIDA")};

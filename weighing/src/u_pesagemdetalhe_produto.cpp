@@ -1,6 +1,7 @@
 // The product of the next pieces and its tare: typed, scanned or chosen in
 // the search, checked against the order (and in Q and G the carcass label),
 // its threshold, tare and downgrade motives loaded.
+#include "consulta.h"
 #include "frame/c_pesquisaglobal5.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
@@ -81,16 +82,7 @@ QString SqlMotivos(const QString& ligacao) {
              "   AND L.SEQUENCIAL_PRODUTO = :sequencial_produto");
 }
 
-// A product code as the statements bind it: a code that is no number names
-// no product (a null bind) instead of failing the statement.
-void BindCodigo(db::Param& p, const QString& codigo) {
-  bool ok = false;
-  const double numero = codigo.toDouble(&ok);
-  if (ok)
-    p.setAsFloat(numero);
-  else
-    p.clear();
-}
+using weighing::BindCodigo;
 
 double Numero(const rtl::Variant& v) { return v.isEmpty() ? 0.0 : v.toDouble(); }
 
