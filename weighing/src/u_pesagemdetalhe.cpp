@@ -346,7 +346,7 @@ void TF_PesagemDetalhe::layoutTela() {
   if (btnEtiquetaPallet)
     ui::on(btnEtiquetaPallet, &QToolButton::clicked, this,
            [this] { btnEtiquetaPalletClick(btnEtiquetaPallet); });
-  ui::on(btnConfirma, &QPushButton::clicked, this, [this] { btnConfirmaClick(btnConfirma); });
+  ui::on(btnConfirma, &QPushButton::clicked, this, [this] { ConfirmaPesagem(); });
   ui::on(btnProduto, &QPushButton::clicked, this, [this] { btnProdutoClick(btnProduto); });
   if (btnOrdemProducao)
     ui::on(btnOrdemProducao, &QPushButton::clicked, this,
@@ -979,7 +979,7 @@ void TF_PesagemDetalhe::MontaTeclas() {
   linha(Qt::Key_F3, true, [this] { btnUltimaEtiquetaClick(btnUltimaEtiqueta); });
   linha(Qt::Key_F4, false, [this] { Foca(cbxEnderecamento); });
   linha(Qt::Key_F5, false, [this] {
-    if (btnConfirma->isEnabled()) btnConfirmaClick(btnConfirma);
+    if (btnConfirma->isEnabled()) ConfirmaPesagem();
   });
   if (q) {
     linha(Qt::Key_F6, false, [this] {

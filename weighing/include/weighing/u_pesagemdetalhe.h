@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -259,7 +260,24 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void ssClientBalancaError(int& codigoErro);
   void ProcessaPacoteBalanca(const QString& packet);
   virtual void LeituraGenerica(const QString& vString);
+  // The three weights as the reading shows them.
+  void MostraPesos(double bruto, double tara, double peca);
+  // "Erro na Rotina de Pesagem Genérica. Erro:" and the error's text.
+  static QString TextoErroLeitura(const QString& erro);
+  // The confirm button's click, F5 and the automatic confirmation: runs
+  // btnConfirmaClick unless a confirmation (or its message) is in progress.
+  void ConfirmaPesagem();
+  // The screen's busy flag: a confirmation is in progress.
+  bool ConfirmacaoEmAndamento = false;
 
+ private:
+  // Scale packets not yet read, in arrival order (ProcessaPacoteBalanca).
+  std::deque<QString> pacotesBalanca_;
+  bool leituraAgendada_ = false;
+  bool lendoBalanca_ = false;
+  void LePacotesBalanca();
+
+ public:
   // ---- product and tare
   virtual void btnProdutoClick(QObject* Sender);
   void edtProdutoEnter();
