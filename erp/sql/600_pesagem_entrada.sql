@@ -4,6 +4,8 @@
 
 -- Lines: the piece control switch.
 ALTER TABLE kovar_pcp.linha_producao ADD COLUMN IF NOT EXISTS desativar_controle_pc_produz numeric(1);
+-- Destinations: 1 counts the pieces a boning order may produce.
+ALTER TABLE kovar_pec.destino_abate ADD COLUMN IF NOT EXISTS utiliza_controle_peca numeric(1);
 
 -- Families and groups carry codes; an order belongs to a family.
 ALTER TABLE kovar_pcp.familia ADD COLUMN IF NOT EXISTS codigo_familia varchar(20);

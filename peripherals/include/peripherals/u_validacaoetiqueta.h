@@ -25,7 +25,8 @@
 class TGeraEtiquetaTesteira;
 namespace db {
 class Database;
-}
+class Query;
+}  // namespace db
 
 QString GerarNumeroCaixa(TGeraEtiquetaTesteira& job);
 void ValidarEtiqueta(TGeraEtiquetaTesteira& job);
@@ -34,6 +35,15 @@ void AtualizarLoteAbate(TGeraEtiquetaTesteira& job);
 bool AtualizarPrateleira(TGeraEtiquetaTesteira& job);
 void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseName);
 void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo);
+
+// The piece balance of an order item for its product, one row: pieces of the
+// product (QUANTIDADE_PC_SAIDA_PRODUTO), of its group (_SAIDA_GRUPO), of its
+// composition (_COMPOSICAO), heads in (QUANTIDADE_CABECA_ENTRADA), pieces they
+// allow (QUANTIDADE_PC_ENTRADA_CONV) and what remains (QUANTIDADE_PC_RESTANTE).
+// Binds :CODIGO_PRODUTO and :ID_ITEM_TABELA_PCP (LigaRastreabilidadePecas).
+QString SqlRastreabilidadePecas();
+void LigaRastreabilidadePecas(db::Query& q, const QString& codigoProduto,
+                              const rtl::Variant& idItemTabelaPcp);
 
 // The remaining pieces of an order item for its product (the piece balance
 // of the traceability check). Raises the database's error.

@@ -303,6 +303,12 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void DecisaoControlePecas(db::Query* origem);                                    // G, C
   void AbreRastreabilidade(const QString& codigoProduto, double idItemTabelaPcp);  // G, C
   bool ValidaRastreabilidadePecas();                                               // C
+  // The order field's refusals and the piece balance's.
+  static QString TextoOrdemNaoLocalizada(double idLinhaProducao);
+  static QString TextoOrdemInativa(const QString& ordem);
+  static QString TextoSemPecasRestantes(const QString& produzidas, double restante);
+  // Whether a piece balance leaves no room for one more piece.
+  static bool SemPecasRestantes(double restante);
 
   // ---- confirmation, its rules and the record
   virtual void btnConfirmaClick(QObject* Sender);
