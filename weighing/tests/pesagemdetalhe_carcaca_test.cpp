@@ -1,0 +1,388 @@
+// The carcass label on the quartering and hook-rack screens against the
+// database: the typed entry (padding, "PA", a box number), the validation at
+// reading with its messages per screen and the scale switch, the side
+// notation, the family's raw materials, and the re-validation at
+// confirmation (already read, age of the carcass, carcass weighing, lines,
+// species, the accepted label's data).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "db/database.h"
+#include "frame/u_kovar.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/frame_db_suite.h"
+#include "testsupport/stationmapfile.h"
+#include "ui/application.h"
+#include "ui/seam.h"
+#include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheira.h"
+#include "weighing/u_quarteio.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class PesagemCarcaca : public FrameDbSuite {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
+INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
+INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
+VALUES (1, 1, 'PRODUCAO', 1, 'P');
+INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
+                                             ativo, busca)
+VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A');
+INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
+                                      ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado,
+                                      dias_limite_data_abate, desativar_controle_pc_produz)
+VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5, 30, 0),
+       (11, 'B TENDAL SEM LIMITE', 1, '01', 'T', 1, 1, 5, NULL, 0);
+INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (10, 'OPER1'), (11, 'OPER1');
+INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'GENERICA', 'G');
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
+                                         terminal_sem_porta_serial)
+VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
+INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
+                                              descricao_balanca, comunicacao)
+VALUES (1, 1, 1, 1, 'BALANCA', 'S');
+INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (1, 'QUARTEIO', 1), (2, 'GANCHEIRA', 1);
+INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
+VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira,
+                                  tipo_mov_quarteio_entrada, tipo_mov_quarteio_saida, limite_peso_minimo_quarteio,
+                                  imprime_etiq_estoque_quartos)
+VALUES (1, 1, 1, 2, 51, 52, 50, 1);
+INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, imprime_empresa)
+VALUES (1, '0000000', 0);
+INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (10, 'MEIA CARCACA'), (20, 'TRASEIRO');
+INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia, referencia_rastreabilidade)
+VALUES (1, 'QUARTOS', 'QB', '1');
+INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 10), (1, 20);
+INSERT INTO kovar_pcp.grupo (id_grupo, descricao, id_familia, codigo_grupo)
+VALUES (1, 'TRASEIROS', 1, 'G1'), (2, 'ESPECIAIS', 1, 'G2');
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, id_grupo, codigo_material, tipo_peca,
+                               sexo)
+VALUES (1, 100, 'MEIA CARCACA BOI', NULL, 10, NULL, 'M'),
+       (2, 200, 'CARCACA CLASSIFICADA', 1, 10, NULL, 'M'),
+       (3, 301, 'TRASEIRO BOI', 1, 20, '1', 'M'),
+       (4, 302, 'TRASEIRO ESPECIAL', 2, 20, '1', 'M'),
+       (5, 303, 'PA BOI', 1, 20, '2', 'M');
+INSERT INTO kovar_pcp.grupo_materia_prima (id_grupo, sequencial_produto) VALUES (1, 2);
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
+                                  prioridade, id_familia)
+VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (110, 'TENDAL SEM LIMITE', 1, 11, 'A', 'T', 1, 1);
+INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto)
+VALUES (1, 100, 3), (2, 100, 4), (3, 100, 5), (4, 110, 3);
+INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto)
+VALUES (1, 100, 1), (2, 110, 1);
+INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo) VALUES (7, 'BOI', 1, 'M');
+INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (3, 7), (4, 7), (5, 7);
+INSERT INTO kovar_pec.linha_abate (id_linha_abate, descricao) VALUES (1, 'TRILHO 1'), (2, 'TRILHO 2');
+INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem, peso1, peso2, sequencial_produto_carcaca_1)
+VALUES (900, 130.5, 128.25, 2), (901, 120, 119, NULL);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, id_especie, id_lote_abate, sequencia_abate,
+                                      id_carcaca_pesagem, id_linha_abate, codigo_empresa, sexo, b1)
+VALUES (123, date_trunc('day', LOCALTIMESTAMP(0)) + interval '6 hours', 7, 40, 15, 900, 1, 1, 'M', 1),
+       (124, date_trunc('day', LOCALTIMESTAMP(0)) - interval '1 day', 7, 40, 16, 901, 1, 1, 'M', 0),
+       (125, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 17, NULL, 1, 1, 'M', 0),
+       (126, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 18, 901, 1, 1, 'M', 0);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, data_estorno)
+VALUES (1, 126, 1, 1, NULL);
+INSERT INTO kovar_pcp.parametro_quarteio_linha (sequencial_produto, id_linha_abate) VALUES (4, 2);
+)SQL"));
+  }
+
+  void SetUp() override {
+    FrameDbSuite::SetUp();
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+  }
+
+  void TearDown() override {
+    fecha();
+    delete F_Quarteio;
+    delete F_PesagemGancheira;
+    exec(
+        QStringLiteral("UPDATE kovar_pcp.parametros SET validar_padrao_etq_rastreab = NULL, "
+                       "padrao_etq_rastreabilidade = NULL, bloqueia_quarteio_pesagem_conf = NULL"));
+    FrameDbSuite::TearDown();
+  }
+
+  // The screen of that kind opened from its entry screen on the line.
+  template <class T, class Global>
+  T* abre(Global*& global, int linha = 10) {
+    TF_EntradaPesagem* e = nullptr;
+    if constexpr (std::is_same_v<T, TF_QuarteioDetalhe>) {
+      ui::Application::instance().CreateForm(F_Quarteio);
+      e = F_Quarteio;
+    } else {
+      ui::Application::instance().CreateForm(F_PesagemGancheira);
+      e = F_PesagemGancheira;
+    }
+    e->show();
+    QApplication::processEvents();
+    e->cmbLinha->setKeyValue(linha);
+    e->B_LocalizaClick(e->B_Localiza);
+    e->id_tabela_pcp = linha == 11 ? 110 : 100;
+    e->ativa = true;
+    e->id_familia = 1;
+    e->codigo_familia = QStringLiteral("QB");
+    e->descricao_familia = QStringLiteral("QUARTOS");
+    ui::seam::Scope scope;
+    auto* form = new T(e);
+    global = form;
+    tela_ = form;
+    form->FormCreate();
+    form->show();
+    QApplication::processEvents();
+    return form;
+  }
+
+  void fecha() {
+    if (!tela_) return;
+    tela_->close();
+    delete tela_.data();
+    F_QuarteioDetalhe = nullptr;
+    F_PesagemGancheiraDetalhe = nullptr;
+  }
+
+  // Types the label into the entry and leaves it; what it showed.
+  static std::vector<ui::seam::Shown> le(TF_PesagemDetalhe* t, const QString& etiqueta, bool manual = false) {
+    ui::seam::Scope scope;
+    t->chkManual->setChecked(manual);
+    t->edtManualID->setText(etiqueta);
+    t->edtManualIDExit(t->edtManualID);
+    return scope.shown();
+  }
+  static std::vector<ui::seam::Shown> confirma(TF_PesagemDetalhe* t, const QString& etiqueta,
+                                               bool manual = false) {
+    ui::seam::Scope scope;
+    t->chkManual->setChecked(manual);
+    t->edtManualID->setText(etiqueta);
+    t->LerEtiqueta();
+    return scope.shown();
+  }
+
+  QTemporaryDir pasta_;
+  EnvGuard cliente_{"ClientName", QByteArray("ESTACAO01")};
+  EnvGuard estacao_{"KOVAR_STATION_DIR", pasta_.path().toUtf8()};
+  QPointer<TF_PesagemDetalhe> tela_;
+};
+
+TEST_F(PesagemCarcaca, GancheiraSoAceitaPontaDeAgulha) {
+  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  for (const char* etiqueta : {"R000000000012311", "R000000000012313"}) {
+    g->Pesando = true;
+    const auto shown = le(g, QString::fromLatin1(etiqueta));
+    ASSERT_EQ(shown.size(), 1u) << etiqueta;
+    EXPECT_EQ(shown[0].text,
+              QString::fromUtf8("\rOperação não permitida! O tipo de carcaça informado está errado! É "
+                                "aceito somente o valor: 2 (Ponta de Agulha)!"));
+    EXPECT_EQ(shown[0].fontSize, 18);
+    EXPECT_FALSE(g->Pesando) << etiqueta;
+    EXPECT_FALSE(g->erro);  // the clearing routine after the refusal
+  }
+  // The same label read on the quartering screen passes the piece check.
+}
+
+TEST_F(PesagemCarcaca, LimiteDeDiasVazioSoAceitaCarcacaDeHoje) {
+  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe, 11);
+  q->Pesando = true;
+  auto shown = confirma(q, QStringLiteral("R000000000012411"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("TF_MensagemPadrao"));
+  EXPECT_EQ(shown[0].text,
+            QString::fromUtf8("Essa carcaça foi abatida a (1) dias! Não é permitido quartear carcaças "
+                              "com mais de ( ) dias de abate!"));
+  EXPECT_EQ(shown[0].fontSize, 18);
+  EXPECT_TRUE(shown[0].sounds.isEmpty());
+  EXPECT_TRUE(q->erro);
+  EXPECT_TRUE(q->erro_codigo_barras);
+  EXPECT_FALSE(q->Pesando);
+  EXPECT_TRUE(q->edtManualID->text().isEmpty());
+}
+
+TEST_F(PesagemCarcaca, MesmaEtiquetaDuasVezes) {
+  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  // Weighed already (a weighing row not reversed), and read already (the
+  // record's flag of side B, piece 1).
+  for (const char* etiqueta : {"R000000000012611", "R0000000000123B1"}) {
+    g->Pesando = true;
+    g->edtProduto->setText(QStringLiteral("303"));
+    const auto shown = confirma(g, QString::fromLatin1(etiqueta));
+    ASSERT_EQ(shown.size(), 1u) << etiqueta;
+    EXPECT_EQ(shown[0].text, QString::fromUtf8("Esta Etiqueta já foi lida!")) << etiqueta;
+    EXPECT_EQ(shown[0].fontSize, 28) << etiqueta;
+    EXPECT_TRUE(g->erro);
+    EXPECT_TRUE(g->erro_codigo_barras);
+    EXPECT_FALSE(g->Pesando);
+    EXPECT_TRUE(g->edtProduto->text().isEmpty());
+    EXPECT_TRUE(g->edtManualID->text().isEmpty());
+  }
+}
+
+TEST_F(PesagemCarcaca, CarcacaSemPesagem) {
+  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  q->U.HistoricoEstoque.clear();
+  const auto shown = confirma(q, QStringLiteral("R000000000012511"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            QString::fromUtf8("Não foi encontrada a pesagem da carcaça para esta etiqueta lida!"));
+  EXPECT_EQ(shown[0].fontSize, 18);
+  EXPECT_EQ(q->U.HistoricoEstoque, QStringLiteral("( X )"));
+  EXPECT_TRUE(q->erro);
+  EXPECT_TRUE(q->erro_codigo_barras);
+}
+
+TEST_F(PesagemCarcaca, EntradaDigitadaPecaAvulsaEReescritaDaBanda) {
+  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  // A loose P.A. piece: no message, the product entry as it was.
+  q->edtProduto->setText(QStringLiteral("303"));
+  EXPECT_TRUE(le(q, QStringLiteral("PA"), true).empty());
+  EXPECT_EQ(q->U.TipoPeca, 9);
+  EXPECT_TRUE(q->U.EtiquetaLida);
+  EXPECT_EQ(q->edtProduto->text(), QStringLiteral("303"));
+  // Typed record, side and piece: filled up to a full label.
+  q->vtipoPecaOld = 1;
+  q->vidEspecieOld = 7;
+  q->edtProduto->clear();
+  le(q, QStringLiteral("12411"), true);
+  EXPECT_EQ(q->CodBarra, QStringLiteral("R000000000012411"));
+  EXPECT_EQ(q->qtd_dig, 11);
+  EXPECT_EQ(q->edtManualID->text(), QStringLiteral("R000000000012411"));
+  EXPECT_FALSE(q->erro);
+  // The label panel shows the carcass.
+  const auto painel = [q](const char* nome) {
+    return q->findChild<QLabel*>(QString::fromLatin1(nome))->text();
+  };
+  EXPECT_EQ(painel("txtEspecie"), QStringLiteral("BOI"));
+  EXPECT_EQ(painel("txtBanda"), QStringLiteral("1"));
+  EXPECT_EQ(painel("txtTipo"), QStringLiteral("Traseiro"));
+  EXPECT_EQ(painel("txtSequencia"), QStringLiteral("16"));
+  // The company writes sides as letters.
+  exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET validar_padrao_etq_rastreab = 1, "
+                     "padrao_etq_rastreabilidade = 'A'"));
+  le(q, QStringLiteral("R000000000012411"));
+  EXPECT_EQ(q->edtManualID->text(), QStringLiteral("R0000000000124A1"));
+}
+
+TEST_F(PesagemCarcaca, PrimeiraLetraPorTela) {
+  struct Caso {
+    bool gancheira;
+    int fonte;
+    const char* texto;
+  } casos[] = {
+      {false, 18,
+       "\rOperação não permitida! A Etiqueta Lida \"X000000000012411\" não é uma etiqueta de Rastreabilidade "
+       "válida!"},
+      {true, 18,
+       "Operação não permitida! A Etiqueta Lida \"X000000000012411\" não é uma etiqueta de Rastreabilidade "
+       "válida!"},
+  };
+  for (const Caso& c : casos) {
+    TF_PesagemDetalhe* t =
+        c.gancheira
+            ? static_cast<TF_PesagemDetalhe*>(abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+            : abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    t->Pesando = true;
+    const auto shown = le(t, QStringLiteral("X000000000012411"));
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.texto));
+    EXPECT_EQ(shown[0].fontSize, c.fonte);
+    fecha();
+    delete F_Quarteio;
+    delete F_PesagemGancheira;
+  }
+  // A lower-case "r" is a carcass label.
+  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  g->edtManualID->setText(QStringLiteral("r000000000012412"));
+  ui::seam::Scope scope;
+  bool erro = false;
+  g->ValidaEtiquetaRastreabilidade(g->edtManualID, QStringLiteral("r000000000012412"), erro);
+  EXPECT_FALSE(erro);
+}
+
+TEST_F(PesagemCarcaca, ConfirmacaoGuardaOsDadosDaCarcaca) {
+  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  g->btnAbrirPesagemClick(g->btnAbrirPesagem);  // the weighing open
+  EXPECT_TRUE(confirma(g, QStringLiteral("R0000000000124B2")).empty());
+  EXPECT_FALSE(g->erro);
+  EXPECT_TRUE(g->U.EtiquetaLida);
+  EXPECT_EQ(g->U.IdRegistroAbate, 124);
+  EXPECT_EQ(g->U.Banda, 2);
+  EXPECT_EQ(g->U.TipoPeca, 2);
+  EXPECT_EQ(g->U.IdCarcacaPesagem, 901);
+  EXPECT_EQ(g->U.SexoCarcaca, QStringLiteral("M"));
+  EXPECT_EQ(g->id_especie, 7);
+  EXPECT_EQ(g->descricao_especie, QStringLiteral("7 - BOI"));
+  EXPECT_EQ(g->id_linha_abate, 1);  // no line of side 2: the first side's
+  EXPECT_EQ(g->descricao_linha, QStringLiteral("TRILHO 1"));
+  EXPECT_TRUE(g->Pesando);
+  // Typed short, the label is filled up; read short, it is invalid.
+  g->Pesando = true;
+  EXPECT_TRUE(confirma(g, QStringLiteral("124B2"), true).empty());
+  EXPECT_EQ(g->edtManualID->text(), QStringLiteral("R0000000000124B2"));
+  EXPECT_TRUE(g->Pesando);
+  const auto shown = confirma(g, QStringLiteral("R00000000001241"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("Código de Barras Inválido!"));
+  EXPECT_EQ(shown[0].fontSize, 24);
+  EXPECT_TRUE(g->erro);
+  EXPECT_FALSE(g->Pesando);
+  EXPECT_TRUE(g->edtManualID->text().isEmpty());
+  // The boning line reads no label.
+}
+
+TEST_F(PesagemCarcaca, QuarteioRecusaForaDaMateriaPrimaDaFamilia) {
+  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  q->vtipoPecaOld = 1;
+  q->vidEspecieOld = 7;
+  q->edtProduto->setText(QStringLiteral("302"));  // in the order, not of a group of the classified carcass
+  const auto shown = le(q, QStringLiteral("R000000000012311"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            QString::fromUtf8("\rAtenção!O Produto 200 - CARCACA CLASSIFICADA não esta parametrizado "
+                              "como matéria-prima da família  QB - QUARTOS da carcaça lida"));
+  EXPECT_EQ(shown[0].fontSize, 18);
+}
+
+TEST_F(PesagemCarcaca, ConfirmacaoAceitaEGuardaOsDados) {
+  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  q->btnAbrirPesagemClick(q->btnAbrirPesagem);  // the weighing open
+  q->edtProduto->setText(QStringLiteral("301"));
+  EXPECT_TRUE(confirma(q, QStringLiteral("R000000000012411")).empty());
+  EXPECT_FALSE(q->erro);
+  EXPECT_TRUE(q->U.EtiquetaLida);
+  EXPECT_EQ(q->U.IdRegistroAbate, 124);
+  EXPECT_EQ(q->U.Banda, 1);
+  EXPECT_EQ(q->U.TipoPeca, 1);
+  EXPECT_EQ(q->U.IdCarcacaPesagem, 901);
+  EXPECT_EQ(q->U.SexoCarcaca, QStringLiteral("M"));
+  EXPECT_EQ(q->id_especie, 7);
+  EXPECT_EQ(q->descricao_especie, QStringLiteral("7 - BOI"));
+  EXPECT_EQ(q->id_linha_abate, 1);
+  EXPECT_EQ(q->descricao_linha, QStringLiteral("TRILHO 1"));
+  EXPECT_TRUE(q->Pesando);
+  // A product only for another slaughter line.
+  q->edtProduto->setText(QStringLiteral("302"));
+  auto shown = confirma(q, QStringLiteral("R000000000012411"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            QString::fromUtf8("\rOperação não permitida! \rA carcaça lida pertence a linha  \"TRILHO "
+                              "1\",  que não é permitida para esse produto."));
+  EXPECT_TRUE(q->erro);
+  // An invalid code.
+  shown = confirma(q, QStringLiteral("R00000000001241"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("Código de Barras Inválido!"));
+  EXPECT_EQ(shown[0].fontSize, 24);
+}
+
+}  // namespace
