@@ -92,12 +92,15 @@ TEST_P(PesagemNaPlanta, AbreComBalancaELeitorDaEstacao) {
     QObject::connect(qApp, &QApplication::focusChanged, &quando, [&](QWidget*, QWidget* agora) {
       if (agora && agora->window() == tela) ++mudancas;
     });
-    // Blanks do nothing; the code after them moves the focus on once (the
-    // packets are handled in order).
+    // Blanks do nothing; on the boning screen the code after them moves the
+    // focus on once (the packets are handled in order). The other two read
+    // a code as a carcass label, which their own tests cover.
     EXPECT_TRUE(plant.scan(QStringLiteral("   ")));
-    EXPECT_TRUE(plant.scan(QStringLiteral("ABC123")));
-    EXPECT_TRUE(Plant::waitFor([&] { return tela->focusWidget() != foco; }));
-    EXPECT_EQ(mudancas, 1);
+    if (QByteArray(c.tela).endsWith("CorteMenor")) {
+      EXPECT_TRUE(plant.scan(QStringLiteral("ABC123")));
+      EXPECT_TRUE(Plant::waitFor([&] { return tela->focusWidget() != foco; }));
+      EXPECT_EQ(mudancas, 1);
+    }
     tela->close();
   });
   quando.start();

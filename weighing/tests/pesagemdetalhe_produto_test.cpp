@@ -107,7 +107,9 @@ TEST_F(PesagemDetalheProduto, ProdutoAceitoCarregaLimiarTaraEMotivos) {
   auto* q = abre<TQ>(F_QuarteioDetalhe);
   EXPECT_TRUE(digita(q, QStringLiteral(" 12345 ")));
   EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
-  EXPECT_EQ(q->chamadas, QStringList{"ValidaEtiquetaRastreabilidade(edtProduto,R000000000000111)"});
+  // Leaving the label's field for the product's reads the label first.
+  EXPECT_EQ(q->chamadas, (QStringList{"edtManualIDExit(R000000000000111)",
+                                      "ValidaEtiquetaRastreabilidade(edtProduto,R000000000000111)"}));
   EXPECT_EQ(q->txtProduto->text(), QStringLiteral("TRASEIRO CCO"));
   EXPECT_EQ(q->U.ProdutoDigitado, QStringLiteral("12345"));
   EXPECT_EQ(q->U.DiasValidade, 30);

@@ -52,6 +52,8 @@ class Gravador : public Base {
   void btnSegundaViaGarraoClick(QObject*) override { anota("btnSegundaViaGarraoClick"); }
   void btnSegundaViaClick(QObject*) override { anota("btnSegundaViaClick"); }
   void chkGancheiraClick(QObject*) override { anota("chkGancheiraClick"); }
+  // The carcass label's own tests read it; here leaving its field reads nothing.
+  bool edtManualIDExit(QObject*) override { return true; }
 };
 
 using GQ = Gravador<TF_QuarteioDetalhe>;
