@@ -1,0 +1,579 @@
+#pragma once
+// The production exit label screen, "Saída da Produção": the operator weighs
+// finished boxes and prints their labels. The login creates it with itself as
+// owner, shows it modally and frees it.
+//
+// One class holds the screen's state, its controls and every routine; the
+// routines are split by concern across u_impressaoetiquetas*.cpp, one file per
+// marked block below. A concern adds its members to its own block.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+#include "frame/c_form5.h"
+#include "peripherals/u_parametrizacaoperiferico.h"
+#include "peripherals/u_rotinabalanca.h"
+#include "rtl/datetime.h"
+#include "rtl/variant.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/led.h"
+#include "ui/lookupcombo.h"
+#include "ui/numedit.h"
+#include "ui/spinedit.h"
+#include "ui/style.h"
+#include "ui/timer.h"
+
+namespace db {
+class Query;
+}
+namespace devices {
+class ClientSocket;
+class DataPacket;
+class SerialPort;
+}  // namespace devices
+
+class TF_ImpressaoEtiquetasLogin;
+class TF_ImpressaoEtiquetasMensagem;
+class TF_MensagemPadrao;
+class TF_ImpressaoEtiquetasTara;
+class TF_ImpressaoEtiquetaSaldoProducao;
+class TF_ImpressaoEtiquetaQuantidade;
+class TF_ControleParadaProducao;
+class TGeraEtiquetaTesteira;
+
+// The decoded portioned-product barcode.
+struct TEtiquetaPorcionado {
+  int codigoProduto = 0;
+  double pesoBruto = 0;    // kg
+  double pesoLiquido = 0;  // kg
+  int quantidadePeca = 0;
+  rtl::DateTime dataProducao;
+};
+
+// One internal label read for the box.
+struct TEtiquetaInterna {
+  double ID = 0;
+  double CODIGO_PRODUTO = 0;
+  QString CODIGO_BARRA;
+};
+
+// Sort order of the products grid; the names are also those of the optional
+// sort blocks of the balance query.
+enum class TOrdemProdutosProcesso { DESCRICAO = 0, CODIGO_PRODUTO = 1, MAIS_PRODUZIDO = 2 };
+
+class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
+  Q_OBJECT
+ public:
+  explicit TF_ImpressaoEtiquetas(QWidget* owner = nullptr);
+  ~TF_ImpressaoEtiquetas() override;
+
+  // The login that owns the screen (null when made without one); the screen
+  // reads the login's line, process, rights and origin live.
+  TF_ImpressaoEtiquetasLogin* Login() const;
+
+  // ---- screen state
+  QString Operacao;  // "PR", "RE", "RP"
+  QString Origem;    // sector letter of the queries
+  bool producao = false;
+  bool reimpressao = false;
+  bool reprocessa = false;
+  bool reclassifica = false;
+  bool segunda_via = false;
+  bool ultima_etiqueta = false;
+  bool Estorno = false;
+  bool layout_padrao = true;
+  double layout_impressao = 0;
+  bool pesagemAtiva = false;
+  bool Nova_Pesagem = false;
+  int replicar = 0;
+  bool multiplas_etiquetas = false;
+  bool AbortaProcesso = false;
+  QString codigo_produto_new;
+  QString codigo_produto_old;
+  QString codigo_produto_new_pecas;
+  QString codigo_produto_old_pecas;
+  QString id_item_tabela_pcp_new;
+  QString id_item_tabela_pcp_old;
+  QString id_tabela_pcp_new;
+  QString id_tabela_pcp_old;
+  double vIdTabelaPcP = -1;
+  double generica = 1;
+  double peso_minimo = 0;
+  double peso_maximo = 0;
+  double idioma_padrao = 0;
+  double idioma = 0;
+  bool vProdutoExigeLeituraEtiqueta = false;
+  QString codigoProtudoEtiquetaInterna;
+  QString codigoProtudoEtiquetaInternaOLD;
+  std::vector<TEtiquetaInterna> etiquetaInterna;
+  bool leituraEtiquetaPorcionado = false;
+  TEtiquetaPorcionado etiquetaPorcionado;
+  QString codigoEAN13Lido;
+  QString codigoEAN13LidoOld;
+  bool v_lerQRCODE = false;
+  bool v_utilizaQRCODE = false;
+  bool vUtilizaPrePesagem = false;
+  bool utilizaControlePC = false;
+  bool DataProducaoDataAbate = false;
+  QString numero_caixa;
+  // Tare parts (kg; vUtilizaEmbalagemPlastica 1 = on).
+  double p_tara = 0;
+  double tara_embalagem = 0;
+  double peso_embalagem_externa = 0;
+  double peso_embalagem_agregado = 0;
+  double taraAgregada = 0;
+  double vUtilizaEmbalagemPlastica = 0;
+  double p_pesoCarretilha = 0;
+  double p_pesoGancheira = 0;
+  double vtaraVara = 0;
+  double vTaraTotalRecipiente = 0;
+  double vTaraTotalVara = 0;
+  double Peso_Gravar = 0;
+  double vPesoPadraoReal = 0;
+  double p_quantidade = 0;
+  rtl::DateTime p_data;
+  rtl::Variant data_producao;
+  // Scale reading state.
+  double nPeso = 0;
+  double nPeso1 = 1;
+  double nPeso2 = 2;
+  double nPeso3 = 3;
+  double npeso4 = 4;
+  bool ler_peso = false;
+  double ligou = 0;
+  int contador = 0;
+  int contador1 = 0;
+  int contador2 = 0;
+  int habilita_botao = 0;
+  int contador_botao = 0;
+  bool Gravou = false;
+  bool verifica_tara = false;
+  QString Linha;
+  // Lot in force.
+  bool validaPesoMinimoMaximo = false;
+  double valida_qtde_peca = 0;
+  double loteSobra = 0;
+  double parametro_lote = 0;
+  QString operacao_lote;
+  double id_lote_anterior = 0;
+  bool gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
+  QString sqlBuscaLote;
+  QString sqlBuscaLoteOP;
+  double tipo_movimento = 0;
+  QString v_especieMovimento;
+  QString v_especieReprocessamento;
+  QString v_especieReclassificacao;
+  rtl::Variant utiliza_rendimento;
+  bool v_permite_data_abate_impres_etq = false;
+  bool v_imprime_data_abate_reprocesso = false;
+  bool data_etiqueta_informada_op = false;
+  bool permite_alterar_data_impressa = false;
+  bool vHabilitado_UE = false;
+  QString vEmpresaEtiqueta;
+  bool controla_prateleira = false;
+  QString tipo_prateleira;
+  QString clausula_in;
+  TParametrizacaoPeriferico parametroPeriferico;  // the chosen scale's
+  bool parametrizado = false;
+  std::unique_ptr<peripherals::TBalanca> objBalanca;
+  // One port component per scale port of the station (they belong to the
+  // login); the list is the screen's.
+  std::vector<QObject*> FListaDeBalanca;
+  QString nomeTerminal;
+  int teclaPressionada = 0;
+  // Pre-labels.
+  double vPreEtiquetasID = 0;
+  double vPreEtiquetasQtdePecas = 0;
+  QString vPreEtiquetasEtiqueta;
+  bool vAumomatizarLeituraPreEtiquetaSaidaProducao = false;
+  bool vContinuar = false;
+  std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
+  bool validou = false;
+  int qtdePecaLoteOld = 0;
+  bool vControlaPecaRstDs = false;
+  QString DadosEntrada;
+
+  // ---- kept forms and objects
+  TF_ImpressaoEtiquetasTara* F_Tara = nullptr;
+  TF_ImpressaoEtiquetaSaldoProducao* F_SaldoProducao = nullptr;
+  TF_ImpressaoEtiquetaQuantidade* F_Quantidade = nullptr;
+  TF_MensagemPadrao* F_MensagemPadrao = nullptr;
+  TF_ImpressaoEtiquetasMensagem* F_Mensagem = nullptr;  // the screen message box
+  TF_ControleParadaProducao* F_ControleParada = nullptr;
+
+  // ---- peripherals (the screen's; the ports of FListaDeBalanca are the
+  // login's)
+  devices::SerialPort* ComPortBalanca;
+  devices::DataPacket* ComDataPacketBalanca;
+  devices::ClientSocket* ssClientBalanca;
+  devices::SerialPort* ComPortLeitor;
+  devices::DataPacket* DataPacketLeitor;
+
+  // ---- controls
+  // Tool bar.
+  QToolButton* B_Producao;
+  QToolButton* btnProduto;
+  QToolButton* B_UltimaEtiqueta;
+  QToolButton* B_SegundaVia;
+  QToolButton* B_Estorno;
+  QToolButton* b_EstornaUltimaEtiqueta;
+  QToolButton* B_Tara;
+  QToolButton* B_Lote;
+  QToolButton* B_Reprocessamento;
+  QToolButton* B_SaldoProducao;
+  QToolButton* btnCarregarGRF;
+  QToolButton* btnLerPreEtiqueta;
+  QToolButton* btnEtqPallet;
+  ui::Panel* pnlParar;
+  QPushButton* b_parar;
+  // Product, pieces, dates.
+  ui::Panel* pnlProduto;
+  QLineEdit* Edit2;
+  QPushButton* SpeedButton1;
+  ui::SpinEdit* TolvekSpinEdit1;
+  ui::DateEdit* TolvekDateTimeEdit1;
+  QCheckBox* Checkbox_Data;
+  QCheckBox* cbDataFixa;
+  QLabel* lblDataImpressao;
+  QLabel* lblFixar;
+  ui::Panel* pnlDataAbate;
+  ui::DateEdit* cxDataAbateRep;
+  // Line, process, scale, order.
+  ui::Panel* pnlLinha;
+  ui::LookupCombo* DBLookupComboBox2;
+  ui::Panel* pnlProcesso;
+  ui::LookupCombo* cmbProcessoDetalhe;
+  QLabel* lblBalanca;
+  ui::LookupCombo* cmbBalanca;
+  ui::Led* StatusBalanca;
+  ui::LookupCombo* cmbPrioridadeOP;
+  ui::Panel* pnlEtiqueta;
+  QLineEdit* edtEtiqueta;
+  // Display.
+  QLabel* Label22;  // lot number
+  QLabel* Label16;  // lot description
+  QLabel* Label14;  // user
+  QLabel* Label15;  // sector
+  QLabel* Label5;   // product description
+  QLabel* lblPesoBruto;
+  QLabel* lblTara;
+  QLabel* lblPesoLiq;
+  // Standard weight and confirmation.
+  QCheckBox* CheckBox5;
+  QCheckBox* cbPesoPadraoVariavel;
+  ui::TNumEdit* ndtPesoPadrao;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox1;
+  QPushButton* BitBtn3;
+  ui::Led* LedConfirma;
+  QCheckBox* b_Liga;
+  // Tares.
+  QGroupBox* GroupBox2;
+  ui::Panel* pnlTaraRecipienteIndustrial;
+  ui::LookupCombo* cmbRecipienteIndustrial;
+  QLineEdit* edtVaras;
+  ui::Panel* pnlOutrasTaras;
+  QGroupBox* gbRastreabilidadePc;
+  // Summary, lots, pallet, products.
+  ui::Panel* PnlResumo;
+  ui::DBGrid* DBCtrlGrid1;
+  ui::Panel* pnlResumoLote;
+  ui::Panel* pnlLoteAbate;
+  ui::Panel* PnlPallet;
+  QPushButton* b_pallet;
+  QPushButton* b_reabrirpallet;
+  ui::Panel* pnlProdutosProcessos;
+  QComboBox* cmbItens;
+  QComboBox* cmbClassificar;
+  ui::DBGrid* ctrlProdutos;
+  QProgressBar* cxDBProgressBarProducao;
+  QLabel* txtPercentual;
+  ui::Panel* pnlEtiquetaExpedida;
+  QLabel* lblConfirmaPesagem;
+  // Timers.
+  ui::Timer* TimerEtiquetaLida;
+  ui::Timer* Timer1;
+  ui::Timer* Timer2;
+  ui::Timer* TimerLeitorUSB;
+
+  // ---- queries (each concern sets the texts of its own)
+  db::Query* Q_Parametros;
+  db::Query* qryBalanca;
+  db::Query* Q_ListaBalanca;
+  db::Query* Q_OrdemProducao;
+  db::Query* Q_Prioridade_OP;
+  db::Query* Q_OrdemProducaoDefault;
+  db::Query* Q_DetalhesProduto;
+  db::Query* Q_CodigoBarra;
+  db::Query* Q_BuscaOP;
+  db::Query* Q_SaldoProducao;
+  db::Query* Q_Resumo;
+  db::Query* Q_BuscaLote;
+  db::Query* Q_BuscaLoteOP;
+  db::Query* Q_ParametroLote;
+  db::Query* Q_Tara;
+  db::Query* Q_ParametroNumeroEtiqueta;
+  db::Query* Q_CarneComOsso;
+  db::Query* Q_Layout;
+  db::Query* Q_Layout_Ordem;
+  db::Query* Q_ValidaLote;
+  db::Query* Q_Produto;
+  db::Query* Q_Arquivos;
+  db::Query* Q_Campos;
+  db::Query* Q_UltimaEtiqueta;
+  db::Query* Q_Layout_Secundario;
+  db::Query* Q_QTDE_PROD;
+  db::Query* Q_InsereProducao_Automatica;
+  db::Query* Q_VerificaPrateleira;
+  db::Query* Q_PrateleiraProduto;
+  db::Query* Q_AtualizaPrateleira;
+  db::Query* Q_Rastreabilidade;
+  db::Query* Q_ParamRendimento;
+  db::Query* Q_Funcionario;
+  db::Query* Q_ResumoLote;
+  db::Query* Q_LoteAbate;
+  db::Query* Q_LoteAbateOrdemProducao;
+  db::Query* Q_UltimoLoteInformado;
+  db::Query* Q_BuscaPallet;
+  db::Query* Q_BuscaPalletAnterior;
+  db::Query* Q_LayoutPallet;
+  db::Query* Q_GRF;
+  db::Query* Q_CarregaGRF;
+  db::Query* Q_RecipienteIndustrial;
+  db::Query* Q_ParametoCodigoBarras;
+  db::Query* qEtq;
+  db::Query* Q_SQL;
+  db::Query* Q_SQL2;
+  db::Query* Q_Aux;
+
+  // --- creation, show, close, keys
+  void FormCreate() override;
+  void FormDestroy() override;
+  void Habilita_Desabilita_Botoes(bool situacao);
+  void ConectaLeitor();
+  void AjustaSeparadoresDecimais();
+  static QString RetornaValor(const QString& cIni, const QString& cFim, const QString& sS);
+  static bool TestaReal(const QString& Linha);
+  static bool ExisteParametro(db::Query* Query, const QString& Parametro);
+  void B_SaldoProducaoClick(QObject* Sender);
+  void btnCarregarGRFClick(QObject* Sender);
+  void btnProdutoClick(QObject* Sender);
+  void CheckBox1Click(QObject* Sender);
+  void TimerEtiquetaLidaTimer();
+  void b_pararClick(QObject* Sender);
+  void Q_ParametrosAfterOpen();
+  void Q_TaraAfterOpen();
+  void Q_ResumoAfterOpen();
+
+  // --- line and process
+  void DBLookupComboBox2Enter();
+  void cmbProcessoDetalheEnter();
+  void DBLookupComboBox2CloseUp();
+  void cmbProcessoDetalheCloseUp();
+
+  // --- product
+  void Edit2Enter();
+  void Edit2Change();
+  void Edit2KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+  void Edit2KeyPress(QChar& Key);
+  bool Edit2Exit();
+  void SpeedButton1Click(QObject* Sender);
+  bool edtEtiquetaExit();
+  void AjustaPainelLoteAbate();
+
+  // --- tare, standard weight, dates, lot, layout
+  void Atualiza_Tara();
+  void B_TaraClick(QObject* Sender);
+  void ConfiguraPesoPadrao(bool daEntradaProduto);
+  void CheckBox5Click(QObject* Sender);
+  void AtualizaPesoPadrao();
+  double BuscaPesoLiquidoProduto(const QString& codigoProduto);
+  void ndtPesoPadraoEnter();
+  bool ndtPesoPadraoExit();
+  void AtualizaDataProducao();
+  void ConfiguraDataImpressao();
+  void AbreRastreabilidade(const QString& codigo_produto, double id_item_tabela_pcp);
+  void Checkbox_DataClick(QObject* Sender);
+  void TolvekDateTimeEdit1PropertiesChange();
+  bool TolvekDateTimeEdit1Exit();
+  void TolvekSpinEdit1Change();
+  void TolvekSpinEdit1Enter();
+  void B_LoteClick(QObject* Sender);
+  double BuscaLayoutImpressao();
+  void lblDataImpressaoClick(QObject* Sender);
+  void lblFixarClick(QObject* Sender);
+
+  // --- order, lot, summary
+  void LocalizaOrdemProducao(const QString& codigo_produto);
+  void LocalizaProximaOrdem();
+  void VerificaQuantidadeProduzida();
+  void BuscaLote();
+  void ValidaNumeroLote();
+  void VerificaPrateleira();
+  void BuscaResumoProducao(const QString& NomeUser, double vIdOp);
+  void atualizarGridProdutosProcessos(double idTabelaPcp, double idProcessoProducao,
+                                      double filtraMinhaEstacao, const QString& vNomeTerminal,
+                                      TOrdemProdutosProcesso ordenacao);
+  void cmbPrioridadeOPEnter();
+  void cmbPrioridadeOPClick(QObject* Sender);
+  void cmbPrioridadeOPCloseUp();
+  void ctrlProdutosClick(QObject* Sender);
+  void cmbItensCloseUp();
+  void cmbClassificarCloseUp();
+
+  // --- scale reading
+  void ComDataPacketBalancaPacket(const QString& Str);
+  void ssClientBalancaRead();
+  void ssClientBalancaError(int& codigoErro);
+  void LeituraLider(const QString& vString);
+  void LeituraToledo(const QString& vString);
+  void LeituraLibraTek(const QString& vString);
+  void LeituraDigitron(const QString& vString);
+  void LeituraGenerica(const QString& vString);
+  void ConfiguraBalanca();
+  void CriaListaBalancas();
+  void AjustaComboBalanca();
+  QObject* BalancaDaLista(int Index) const;
+  void SelecionaBalanca(TParametrizacaoPeriferico& parametros);
+  void cmbBalancaClick(QObject* Sender);
+  void Timer1Timer();
+  void Timer2Timer();
+  void Liga();
+  void Desliga();
+  void PesagemAceita();
+  bool PesoPadraoAutomatico();
+  void DataPacketLeitorPacket(const QString& Str);
+  void TrataCodigoLido();
+  void AtivaDescarteNulosLeitor();
+  void LimpaBufferLeitor();
+
+  // --- box confirmation
+  void BitBtn31Click(QObject* Sender);
+
+  // --- label request
+  QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
+  bool ImprimirEtiqueta(const QString& codigo_produto);
+  double buscaLayoutImpressaoSecundario();
+
+  // --- reprint, reprocess and production modes
+  void B_ProducaoClick(QObject* Sender);
+  void B_ReimpressaoClick(QObject* Sender);
+  void B_ReprocessamentoClick(QObject* Sender);
+  void B_UltimaEtiquetaClick(QObject* Sender);
+  bool TolvekSpinEdit1Exit();
+  bool PermiteImpressaoSegundaVia(const QString& usuario);
+  bool PermiteReimpressaoEtiquetas(const QString& usuario);
+
+  // --- pallets
+  void habilitarPallet(int ativa);
+  double AbrePallet(const QString& codigo_produto, double codigo_almoxarifado, double id_item_tabela_pcp);
+  void ConcluirPallet(double nId_Pallet);
+  void ImprimeEtiquetaPallet(double id_pallet);
+  void b_palletClick(QObject* Sender);
+  void b_reabrirpalletClick(QObject* Sender);
+  void Q_OrdemProducaoAfterOpen();
+  void Q_BuscaPalletAfterOpen();
+  void Q_GRFBeforeOpen();
+  void Q_GRFAfterOpen();
+  void Q_CarregaGRFAfterOpen();
+
+  // --- slaughter lots
+  void LimpaLotesAbate(double idOrdem);
+  void ValidaLoteOP();
+  void CarregaUltimosLotesAbate();
+  void SomaPecasLotesAbate();
+  bool ExigeLoteAbateTesteira(double idOrdemVenda);
+  void GroupBox3Enter();
+  void b_confirmaLoteClick(QObject* Sender);
+  void DBCtrlGrid3KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+  void Q_LoteAbateBeforePost();
+  void Q_LoteAbateAfterPost();
+  void Q_LoteAbateAfterInsert();
+  void Q_LoteAbateAfterScroll();
+  void Q_LoteAbateAfterClose();
+  void Q_ResumoAfterScroll();
+  // The lot panel's controls (made by the lots concern; null until then).
+  QPushButton* b_confirmaLote = nullptr;
+  QLineEdit* dbeQuantidadePecas = nullptr;
+  QLineEdit* dbeNumeroLote = nullptr;
+
+  // --- industrial container and rods
+  void ConfiguraRecipienteIndustrial(const QString& codigoProduto);
+  void BuscaUltimoRecipiente();
+  void CalculaTaraRecipiente();
+
+  // --- second copy and reversal
+  void B_SegundaViaClick(QObject* Sender);
+  void B_EstornoClick(QObject* Sender);
+  void b_EstornaUltimaEtiquetaClick(QObject* Sender);
+  void btnEtqPalletClick(QObject* Sender);
+  void Q_OrdemProducaoAfterScroll();
+
+  // --- pre-labels
+  void btnLerPreEtiquetaClick(QObject* Sender);
+  void HabilitaPreEtiqueta();
+
+  // --- internal labels
+  bool LeEtiquetasInternas(bool forcar);
+
+  // --- box barcode layouts
+  void LocalizaParametros(double campo_chave, const QString& coluna_relacionada);
+
+  // --- product by GTIN-13
+  bool IdentificaProdutoPorGTIN();
+  void LocalizaProdutoGTIN(const QString& ean);
+  static int EscolheValor(bool flag, int a, int b);
+  void TimerLeitorUSBTimer();
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+  void FormResize() override;
+  void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+  void FormKeyPress(QObject* Sender, QChar& Key) override;
+
+  // Each concern sets its queries' texts and binds its controls' handlers;
+  // the constructor calls them in order.
+  void PreparaPerifericos();
+  void PreparaLinha();
+  void PreparaProduto();
+  void PreparaTara();
+  void PreparaOrdem();
+  void PreparaBalanca();
+  void PreparaConfirmacao();
+  void PreparaPedido();
+  void PreparaModos();
+  void PreparaPallet();
+  void PreparaLoteAbate();
+  void PreparaRecipiente();
+  void PreparaSegundaVia();
+  void PreparaPreEtiqueta();
+  void PreparaEtiquetaInterna();
+  void PreparaGtin();
+
+  // Moves the focus to c when it can take it.
+  static bool Foca(QWidget* c);
+
+ public:
+  // The screen's message at a font size: the kept message box, modal, the
+  // text as Panel1's caption, Label1 empty, only OK.
+  void MensagemTela(const QString& texto, int tamanhoFonte);
+
+ protected:
+ private:
+  void layoutTela();
+  void MontaTeclas();
+  db::Query* novaQuery();
+  std::vector<std::unique_ptr<db::Query>> queries_;
+};
+
+extern TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas;

@@ -1,0 +1,98 @@
+#pragma once
+// The label screen's test set-up on the database: a company, a boning line
+// (21) open to the operator, a station without ports, the production
+// parameters with their movement type; and the screen opened offscreen with
+// a login as its owner, as the login opens it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "labelling/u_impressaoetiquetas.h"
+#include "labelling/u_impressaoetiquetaslogin.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/frame_db_suite.h"
+#include "testsupport/stationmapfile.h"
+#include "ui/application.h"
+#include "ui/seam.h"
+
+class ImpressaoEtiquetasTela : public FrameDbSuite {
+ protected:
+  // The rows the screen needs to open without a warning.
+  static void SemeiaTela() {
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
+INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
+INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
+                                      ativa, codigo_almoxarifado_producao)
+VALUES (21, 'D DESOSSA', 1, '01', 'D', 1, 1);
+INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (21, 'OPER1');
+-- A station without scale port and with a keyboard reader: nothing to connect.
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
+                                         terminal_sem_porta_serial)
+VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
+INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
+VALUES (61, 'PRODUCAO', 'PRD');
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa) VALUES (1, 1);
+INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0);
+)SQL"));
+  }
+
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    SemeiaTela();
+  }
+
+  void SetUp() override {
+    FrameDbSuite::SetUp();
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+    mapa_.set(QString());
+  }
+
+  void TearDown() override {
+    fecha();
+    FrameDbSuite::TearDown();
+  }
+
+  // The screen made and shown as the login makes and shows it (not modal,
+  // so the test goes on); what the show step showed is kept in mostradas_.
+  TF_ImpressaoEtiquetas* abre() {
+    login_ = new TF_ImpressaoEtiquetasLogin;
+    F_ImpressaoEtiquetasLogin = login_;
+    ui::seam::Scope scope;
+    auto* t = ui::create<TF_ImpressaoEtiquetas>(login_.data());
+    F_ImpressaoEtiquetas = t;
+    tela_ = t;
+    t->show();
+    QApplication::processEvents();
+    mostradas_ = scope.shown();
+    return t;
+  }
+
+  void fecha() {
+    if (tela_) {
+      tela_->close();
+      delete tela_.data();
+    }
+    delete login_.data();
+    F_ImpressaoEtiquetasLogin = nullptr;
+  }
+
+  QStringList textos() const {
+    QStringList r;
+    for (const auto& m : mostradas_) r << m.text;
+    return r;
+  }
+
+  QTemporaryDir pasta_;
+  EnvGuard cliente_{"ClientName", QByteArray("ESTACAO01")};
+  EnvGuard estacao_{"KOVAR_STATION_DIR", pasta_.path().toUtf8()};
+  devtest::StationMapFile mapa_;
+  QPointer<TF_ImpressaoEtiquetasLogin> login_;
+  QPointer<TF_ImpressaoEtiquetas> tela_;
+  std::vector<ui::seam::Shown> mostradas_;
+};
