@@ -3,4 +3,6 @@
 
 void TF_ImpressaoEtiquetas::PreparaConfirmacao() {}
 
-void TF_ImpressaoEtiquetas::BitBtn31Click(QObject*) {}
+void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
+  if (PesagemPorComando(Sender)) return;
+}

@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "frame/c_form5.h"
+#include "labelling/u_impressaoetiquetas_leitura.h"
 #include "peripherals/u_parametrizacaoperiferico.h"
 #include "peripherals/u_rotinabalanca.h"
 #include "rtl/datetime.h"
@@ -455,6 +457,26 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void TrataCodigoLido();
   void AtivaDescarteNulosLeitor();
   void LimpaBufferLeitor();
+  // A scale that weighs on command: the operator's press (not the scale's
+  // answer) only asks the scale to weigh; true when it did.
+  bool PesagemPorComando(QObject* Sender);
+  // The login's scale file and line process letter (empty without a login).
+  QString ArquivoBalanca() const;
+  QString OrigemDaLinha() const;
+  // The company the station's scales were listed for.
+  int EmpresaDasBalancas() const;
+  // One frame, by the chosen scale's model (or the generic layout).
+  void LeQuadroBalanca(const QString& quadro);
+  // The TCP scale's link went: nothing of it is confirmed until it reads again.
+  void BalancaIPDesconectada();
+  labelling::LeituraContexto ContextoLeitura() const;
+  labelling::EstadoLeitura EstadoDaLeitura() const;
+  void GuardaEstadoDaLeitura(const labelling::EstadoLeitura& e);
+  void MostraConfirmacao(labelling::Confirmacao c);
+  void AplicaLeitura(const std::function<labelling::ResultadoLeitura(const labelling::LeituraContexto&,
+                                                                     labelling::EstadoLeitura&)>& leitura);
+  bool listaBalancasCriada_ = false;
+  bool pacoteBalancaLigado_ = true;  // off while the scale is being changed
 
   // --- box confirmation
   void BitBtn31Click(QObject* Sender);

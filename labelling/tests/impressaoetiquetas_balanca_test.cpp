@@ -1,0 +1,533 @@
+// The label screen's scale, from the scale simulator over a pseudo-terminal
+// and over TCP: each model's frames on the weight labels, the confirmation
+// lamp and button, re-arming when the box is taken off, the choice of
+// scale, a TCP scale that drops, the scales that weigh on command, and the
+// scale file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "db/database.h"
+#include "devices/clientsocket.h"
+#include "devices/datapacket.h"
+#include "devices/serialport.h"
+#include "labelling/u_impressaoetiquetas.h"
+#include "models.h"
+#include "scalesim.h"
+#include "system/handlerwait.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/frame_db_suite.h"
+#include "testsupport/stationmapfile.h"
+#include "ui/seam.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+enum class Via { Pty, Tcp };
+
+// A station item's frame layout, as the simulator's models send it.
+struct Modelo {
+  const char* nome;    // KOVAR_PCP.BALANCA
+  const char* rotina;  // 'G': the station's generic layout
+  int inicio, fim;     // frame characters
+  int decimais;
+  int posEstab, posPeso, tamanho;
+  int tamanhoBuffer;  // the frame after its start character (TCP)
+};
+
+const Modelo kLider{"LIDER", "M", 2, 3, 3, 0, 0, 0, 9};
+const Modelo kToledo{"TOLEDO", "M", 2, 3, 2, 0, 0, 0, 10};
+const Modelo kLibraTek{"LIBRATEK", "M", 2, 3, 3, 0, 0, 0, 26};
+const Modelo kDigitron{"DIGITRON", "M", 2, 3, 3, 2, 3, 6, 8};
+// The serial packet keeps its start character, the TCP frame does not: the
+// station's layout counts as each transport delivers.
+const Modelo kGenericaSerial{"GENERICA", "G", 2, 10, 3, 2, 3, 6, 0};
+const Modelo kGenericaTcp{"GENERICA", "G", 2, 10, 3, 1, 2, 6, 11};
+
+std::unique_ptr<scalesim::FrameFormatter> formatador(const Modelo& m) {
+  if (QByteArray(m.rotina) == "G") {
+    scalesim::GenericFormatter::Layout l;
+    l.start = "\x02";
+    return std::make_unique<scalesim::GenericFormatter>(l);
+  }
+  return scalesim::formatterForModel(QString::fromLatin1(m.nome));
+}
+
+class BalancaTela : public FrameDbSuite, public ::testing::WithParamInterface<Via> {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    tdb().exec(QStringLiteral(R"(
+INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina)
+VALUES (1, 'LIDER', 'M'), (2, 'TOLEDO', 'M'), (3, 'LIBRATEK', 'M'), (4, 'DIGITRON', 'M'), (5, 'GENERICA', 'G'),
+       (6, 'PRIX', 'M');
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca,
+                                         terminal_sem_porta_serial, tipo_leitor)
+VALUES (1, 1, 'ETIQBAL01', 'LIDER', 0, 'N');
+)"));
+  }
+
+  void SetUp() override {
+    FrameDbSuite::SetUp();
+    exec(QStringLiteral("DELETE FROM kovar_pcp.parametro_balanca_item"));
+  }
+
+  void TearDown() override {
+    // No warning of a port that is missing, a scale not found ...
+    for (const auto& m : scope_.shown()) ADD_FAILURE() << m.text.toStdString();
+    tela_.reset();
+    for (auto& s : sims_) s->stop();
+    FrameDbSuite::TearDown();
+  }
+
+  // A simulator that sends only what a test sends; its serial port is COMn
+  // (the station map) or its TCP port.
+  scalesim::SimulatorThread& simulador(int comando = 0) {
+    sims_.push_back(std::make_unique<scalesim::SimulatorThread>());
+    auto& sim = *sims_.back();
+    auto configura = [comando](scalesim::ScaleSimulator& s) {
+      s.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{}, false));
+      s.setCommandCode(comando);
+    };
+    if (GetParam() == Via::Pty) {
+      const QString escravo = sim.startPty(configura);
+      EXPECT_FALSE(escravo.isEmpty());
+      mapa_ += QStringLiteral("COM%1=%2\n").arg(sims_.size() + 2).arg(escravo);
+      mapaArquivo_.set(mapa_);
+    } else {
+      EXPECT_NE(sim.startTcp(configura), 0);
+    }
+    return sim;
+  }
+
+  // The scale item of the n-th simulator (1-based) for model m.
+  void item(int id, int n, const Modelo& m, int padrao = 1, int prix = 0, int comando = 0) {
+    const bool tcp = GetParam() == Via::Tcp;
+    const int idBalanca = QByteArray(m.nome) == "LIDER"      ? 1
+                          : QByteArray(m.nome) == "TOLEDO"   ? 2
+                          : QByteArray(m.nome) == "LIBRATEK" ? 3
+                          : QByteArray(m.nome) == "DIGITRON" ? 4
+                          : QByteArray(m.nome) == "PRIX"     ? 6
+                                                             : 5;
+    exec(QStringLiteral(
+             "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, "
+             "id_parametro_balanca, id_balanca, padrao, descricao_balanca, comunicacao, porta, ip, "
+             "ip_porta, detectar_porta_serial, sleep, caracter_estab, caracter_zerada, "
+             "utiliza_estabilizacao_balanca, tamanho_buffer, tamanho_string, numero_decimais, "
+             "inicio_string, fim_string, posicoes_peso, posicoes_estab, quantidade_verificacao_peso, "
+             "bits_segundos, bits_dados, bits_parada, protocolo_captura_peso, comando_leitura_balanca) "
+             "VALUES (%1, 1, %2, %3, 'BALANCA %1', '%4', %5, %6, %7, 0, 0, '%8', 'I', 1, %9, %10, %11, "
+             "%12, %13, %14, %15, 3, 9600, 8, 1, %16, %17)")
+             .arg(id)
+             .arg(idBalanca)
+             .arg(padrao)
+             .arg(tcp ? "I" : "S")
+             .arg(tcp ? QStringLiteral("NULL") : QStringLiteral("'COM%1'").arg(n + 2))
+             .arg(tcp ? QStringLiteral("'127.0.0.1'") : QStringLiteral("NULL"))
+             .arg(tcp ? QString::number(sims_[n - 1]->simulator()->tcpPort()) : QStringLiteral("NULL"))
+             .arg(QByteArray(m.rotina) == "G" ? "S" : "E")
+             .arg(tcp ? m.tamanhoBuffer : 0)
+             .arg(m.tamanho)
+             .arg(m.decimais)
+             .arg(m.inicio)
+             .arg(m.fim)
+             .arg(m.posPeso)
+             .arg(m.posEstab)
+             .arg(prix)
+             .arg(comando));
+  }
+
+  // The screen weighing a product (limit 5 kg, weights validated, tare
+  // 0.5 kg), with the station's scales listed and the default one chosen.
+  TF_ImpressaoEtiquetas* abre() {
+    tela_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr);
+    TF_ImpressaoEtiquetas* t = tela_.get();
+    t->FormCreate();
+    t->qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
+    t->qryBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(QStringLiteral("ETIQBAL01"));
+    t->qryBalanca->Open();
+    t->parametrizado = true;
+    t->CriaListaBalancas();
+    t->Q_DetalhesProduto->setSQL(QStringLiteral(
+        "SELECT CAST(5 AS numeric) AS limite_peso, 0 AS permite_peso_padrao, 'A' AS tipo_peso_padrao"));
+    t->Q_DetalhesProduto->Open();
+    t->Label5->setText(QStringLiteral("PICANHA"));
+    t->Edit2->setText(QStringLiteral("1001"));
+    t->validaPesoMinimoMaximo = true;
+    t->p_tara = 0.5;
+    t->pesagemAtiva = true;
+    t->Nova_Pesagem = true;
+    escolhe(t, static_cast<int>(
+                   t->qryBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger()));
+    return t;
+  }
+
+  // Chooses the item of the n-th simulator.
+  void escolhe(TF_ImpressaoEtiquetas* t, int item, int n = 1) {
+    EXPECT_TRUE(t->cmbBalanca->setKeyValue(rtl::Variant(double(item))));
+    t->cmbBalancaClick(t->cmbBalanca);
+    if (GetParam() == Via::Tcp) {
+      EXPECT_TRUE(t->ssClientBalanca->active());
+      // The simulator sends to the clients it has taken in.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return sims_[n - 1]->simulator()->clientCount() == 1; }));
+    } else {
+      EXPECT_TRUE(t->ComPortBalanca->connected()) << t->ComPortBalanca->errorString().toStdString();
+    }
+    contaLeituras(t);
+  }
+
+  // What the screen has taken from its scale: serial packets, or socket reads
+  // that left no partial frame behind.
+  void contaLeituras(TF_ImpressaoEtiquetas* t) {
+    QObject::disconnect(conexao_);
+    if (GetParam() == Via::Pty) {
+      conexao_ =
+          QObject::connect(t->ComDataPacketBalanca, &devices::DataPacket::packet, t, [this] { ++lidos_; });
+    } else {
+      conexao_ = QObject::connect(t->ssClientBalanca, &devices::ClientSocket::readyRead, t, [this, t] {
+        if (t->objBalanca->FStringSerial.isEmpty()) ++lidos_;
+      });
+    }
+  }
+
+  // Sends a reading of the n-th simulator and waits until the screen took it.
+  void le(const Modelo& m, double kg, bool estavel = true, int n = 1) {
+    const QByteArray f = formatador(m)->format({kg, estavel});
+    const int antes = lidos_;
+    sims_[n - 1]->configure([f](scalesim::ScaleSimulator& s) { s.send(f); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; })) << kg;
+  }
+
+  static bool armada(const TF_ImpressaoEtiquetas* t) {
+    return t->BitBtn3->isEnabled() && t->LedConfirma->Active();
+  }
+  static QStringList pesos(const TF_ImpressaoEtiquetas* t) {
+    return {t->lblPesoBruto->text(), t->lblPesoLiq->text()};
+  }
+
+  ui::seam::Scope scope_;
+  devtest::StationMapFile mapaArquivo_;
+  QString mapa_;
+  EnvGuard estacao_{"ClientName", QByteArray("ETIQBAL01")};
+  std::vector<std::unique_ptr<scalesim::SimulatorThread>> sims_;
+  std::unique_ptr<TF_ImpressaoEtiquetas> tela_;
+  QMetaObject::Connection conexao_;
+  int lidos_ = 0;
+};
+
+TEST_P(BalancaTela, LiderQuatroLeiturasIguaisEAbaixoDoLimiteRecomeca) {
+  simulador();
+  item(1, 1, kLider);
+  TF_ImpressaoEtiquetas* t = abre();
+  for (int i = 0; i < 3; ++i) le(kLider, 12.345);
+  EXPECT_FALSE(armada(t));  // three equal readings
+  EXPECT_EQ(pesos(t), (QStringList{"012.345", "011.845"}));
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 12.345 - 0.5);
+  le(kLider, 12.345);
+  EXPECT_TRUE(armada(t));
+  le(kLider, 12.345, false);  // moving: refused
+  EXPECT_FALSE(armada(t));
+  le(kLider, 12.345);  // the ring still holds the four
+  EXPECT_TRUE(armada(t));
+  le(kLider, 3);  // below the product's limit: the ring starts again
+  EXPECT_FALSE(armada(t));
+  for (int i = 0; i < 3; ++i) le(kLider, 12.345);
+  EXPECT_FALSE(armada(t));
+  le(kLider, 12.345);
+  EXPECT_TRUE(armada(t));
+  // Weighing off: frames are not read.
+  t->pesagemAtiva = false;
+  le(kLider, 20);
+  EXPECT_EQ(pesos(t)[0], "012.345");
+}
+
+TEST_P(BalancaTela, ToledoCaracteresDeStatusEInstavelRecusado) {
+  simulador();
+  item(1, 1, kToledo);
+  TF_ImpressaoEtiquetas* t = abre();
+  le(kToledo, 8.25, false);
+  EXPECT_FALSE(armada(t));
+  EXPECT_EQ(pesos(t), (QStringList{"8.250", "7.750"}));
+  le(kToledo, 8.25);
+  EXPECT_FALSE(armada(t));  // one stable reading
+  le(kToledo, 8.25);
+  EXPECT_TRUE(armada(t));
+  le(kToledo, 8.3, false);
+  EXPECT_FALSE(armada(t));
+  // With automatic weighing an accepted box waits for the scale to empty.
+  t->CheckBox2->setChecked(true);
+  le(kToledo, 9);
+  le(kToledo, 9);
+  EXPECT_FALSE(t->Nova_Pesagem);
+  // Accepted: the scale-file switch went off and on again, which reset it.
+  EXPECT_TRUE(t->b_Liga->isChecked());
+  EXPECT_TRUE(t->Timer2->Enabled());
+  EXPECT_DOUBLE_EQ(t->ligou, 1);
+  le(kToledo, 9);
+  le(kToledo, 9);
+  EXPECT_FALSE(armada(t));
+  le(kToledo, 0);
+  EXPECT_TRUE(t->Nova_Pesagem);
+  le(kToledo, 10);
+  le(kToledo, 10);
+  EXPECT_FALSE(t->Nova_Pesagem);  // accepted again
+  // Without a product the readings are forgotten.
+  t->Label5->setText(QStringLiteral("-"));
+  le(kToledo, 10);
+  EXPECT_EQ(t->nPeso1, 0);
+  EXPECT_EQ(t->nPeso2, 0);
+}
+
+TEST_P(BalancaTela, ToledoLiquidoDeUmQuiloNuncaAceito) {
+  simulador();
+  item(1, 1, kToledo);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->Q_DetalhesProduto->Close();
+  t->Q_DetalhesProduto->setSQL(QStringLiteral("SELECT CAST(1 AS numeric) AS limite_peso"));
+  t->Q_DetalhesProduto->Open();
+  le(kToledo, 1.5);
+  le(kToledo, 1.5);
+  EXPECT_FALSE(armada(t));  // 1.0 net
+  le(kToledo, 1.6);
+  le(kToledo, 1.6);
+  EXPECT_TRUE(armada(t));
+}
+
+TEST_P(BalancaTela, LibraTekLinhaEstavel) {
+  simulador();
+  item(1, 1, kLibraTek);
+  TF_ImpressaoEtiquetas* t = abre();
+  le(kLibraTek, 22.5, false);  // not a stable line: not read
+  EXPECT_EQ(pesos(t)[0], "0.00");
+  le(kLibraTek, 22.5);
+  EXPECT_EQ(pesos(t), (QStringList{"22.500", "22.000"}));
+  EXPECT_FALSE(armada(t));
+  le(kLibraTek, 22.5);
+  EXPECT_TRUE(armada(t));
+  le(kLibraTek, 0);
+  EXPECT_FALSE(armada(t));
+  EXPECT_TRUE(t->Nova_Pesagem);
+  // A station without a serial port reads LIBRATEK weights as 0.
+  t->parametrizado = false;
+  le(kLibraTek, 22.5);
+  EXPECT_EQ(pesos(t)[0], "0.000");
+  EXPECT_FALSE(armada(t));
+}
+
+TEST_P(BalancaTela, DigitronNegativoContinuaNegativo) {
+  simulador();
+  item(1, 1, kDigitron);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->Nova_Pesagem = false;
+  le(kDigitron, -1.234);
+  EXPECT_EQ(pesos(t), (QStringList{"-1.234", "-1.734"}));
+  EXPECT_TRUE(t->Nova_Pesagem);  // below the limit: the box was taken off
+  EXPECT_FALSE(armada(t));
+  le(kDigitron, 14.2, false);
+  EXPECT_FALSE(armada(t));
+  EXPECT_EQ(pesos(t)[0], "14.200");
+  le(kDigitron, 14.2);
+  le(kDigitron, 14.2);
+  EXPECT_TRUE(armada(t));
+}
+
+TEST_P(BalancaTela, GenericaPeloLayoutDaEstacao) {
+  simulador();
+  const Modelo& m = GetParam() == Via::Pty ? kGenericaSerial : kGenericaTcp;
+  item(1, 1, m);
+  TF_ImpressaoEtiquetas* t = abre();
+  le(m, 7.5, false);
+  EXPECT_FALSE(armada(t));
+  EXPECT_EQ(pesos(t), (QStringList{"7.500", "7.000"}));
+  le(m, 7.5);
+  EXPECT_TRUE(armada(t));
+  t->Nova_Pesagem = false;
+  le(m, 7.5);
+  EXPECT_FALSE(armada(t));  // the box already taken
+  le(m, 4, false);          // moving below the limit: the next box may come
+  EXPECT_TRUE(t->Nova_Pesagem);
+}
+
+TEST_P(BalancaTela, ModeloDesconhecidoNaoDaPeso) {
+  simulador();
+  item(1, 1, kLider);
+  exec(QStringLiteral("UPDATE kovar_pcp.balanca SET nome_modelo_balanca = 'OUTRA' WHERE id_balanca = 1"));
+  TF_ImpressaoEtiquetas* t = abre();
+  for (int i = 0; i < 4; ++i) le(kLider, 12.345);
+  exec(QStringLiteral("UPDATE kovar_pcp.balanca SET nome_modelo_balanca = 'LIDER' WHERE id_balanca = 1"));
+  EXPECT_EQ(pesos(t)[0], "0.00");
+  EXPECT_FALSE(armada(t));
+}
+
+TEST_P(BalancaTela, PesoPadraoIgnoraABalanca) {
+  simulador();
+  item(1, 1, kToledo);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->CheckBox5->setChecked(true);
+  le(kToledo, 9);
+  le(kToledo, 9);
+  EXPECT_EQ(pesos(t)[0], "0.00");
+  EXPECT_FALSE(armada(t));
+}
+
+// Choosing a scale connects to that one, not to the first.
+TEST_P(BalancaTela, OutraBalancaConectaAEla) {
+  auto& a = simulador();
+  simulador();
+  item(1, 1, kToledo, 1);
+  item(2, 2, kLider, 0);
+  TF_ImpressaoEtiquetas* t = abre();
+  ASSERT_EQ(t->FListaDeBalanca.size(), GetParam() == Via::Pty ? 2u : 1u);
+  le(kToledo, 9, true, 1);
+  EXPECT_EQ(pesos(t)[0], "9.000");
+  escolhe(t, 2, 2);
+  if (GetParam() == Via::Tcp) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a.simulator()->clientCount() == 0; }));
+  }
+  EXPECT_EQ(pesos(t)[0], "0.00");
+  le(kLider, 4.321, true, 2);
+  EXPECT_EQ(pesos(t)[0], "004.321");
+  // And back.
+  escolhe(t, 1);
+  le(kToledo, 6, true, 1);
+  EXPECT_EQ(pesos(t)[0], "6.000");
+}
+
+// A scale whose link goes: the lamp goes out and no weight is confirmed
+// until the scale reads again, with fresh readings.
+class BalancaTcp : public BalancaTela {};
+
+TEST_P(BalancaTcp, BalancaQueCaiApagaERecusaAteLerDeNovo) {
+  auto& sim = simulador();
+  item(1, 1, kToledo);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->Timer1Timer();
+  EXPECT_TRUE(t->StatusBalanca->Active());
+  le(kToledo, 9);
+  le(kToledo, 9);
+  ASSERT_TRUE(armada(t));
+  sim.configure([](scalesim::ScaleSimulator& s) { s.hangUp(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->ssClientBalanca->active(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !armada(t); }));
+  EXPECT_FALSE(t->StatusBalanca->Active());
+  EXPECT_FALSE(t->BitBtn3->isEnabled());
+  // Chosen again it connects; one reading is not yet a stable weight.
+  escolhe(t, 1);
+  t->Timer1Timer();
+  EXPECT_TRUE(t->StatusBalanca->Active());
+  le(kToledo, 9);
+  EXPECT_FALSE(armada(t));
+  le(kToledo, 9);
+  EXPECT_TRUE(armada(t));
+}
+
+// A scale that weighs on command: the operator's press only sends the
+// command byte; the answer is read and confirms the box.
+// The command goes down the serial line.
+class BalancaSerial : public BalancaTela {};
+
+TEST_P(BalancaSerial, ModoComandoSoEnviaOByteDoComando) {
+  auto& sim = simulador(5);
+  item(1, 1, kToledo, 1, 1, 5);
+  TF_ImpressaoEtiquetas* t = abre();
+  EXPECT_TRUE(armada(t));  // waiting for the press
+  EXPECT_EQ(pesos(t), (QStringList{"Aguardando pesagem...", "0.000"}));
+  sim.configure([](scalesim::ScaleSimulator& s) {
+    s.setSource(std::make_unique<scalesim::ReadingSequence>(
+        scalesim::formatterForModel(QStringLiteral("TOLEDO")), QList<scalesim::Reading>{{11.5, true}}));
+  });
+  t->Nova_Pesagem = false;
+  const int antes = lidos_;
+  t->BitBtn31Click(t->BitBtn3);
+  EXPECT_TRUE(t->Nova_Pesagem);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; }));
+  EXPECT_EQ(sim.simulator()->received(), QByteArray("\x05"));
+  EXPECT_EQ(pesos(t)[0], "11.500");
+  // The answer asks for nothing more; the next press, one more byte.
+  const int depois = lidos_;
+  t->BitBtn31Click(t->BitBtn3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > depois && sys::heldBack() == 0; }));
+  EXPECT_EQ(sim.simulator()->received(), QByteArray("\x05\x05"));
+  // With the standard weight the press is no command.
+  t->CheckBox5->setChecked(true);
+  EXPECT_FALSE(t->PesagemPorComando(t->BitBtn3));
+  EXPECT_FALSE(t->PesagemPorComando(t->ComDataPacketBalanca));
+}
+
+// The station's ports and sockets are made once per screen, in the order of
+// the ports; the combo is locked with a single scale and hidden without a
+// serial port; the connection lamp follows the chosen port.
+TEST_P(BalancaSerial, ListaDeBalancasComboELampada) {
+  simulador();
+  item(1, 1, kLider);
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, "
+      "id_parametro_balanca, id_balanca, padrao, descricao_balanca, comunicacao, ip, ip_porta) "
+      "VALUES (2, 1, 2, 0, 'TCP', 'I', '127.0.0.1', 1)"));
+  TF_ImpressaoEtiquetas* t = abre();
+  ASSERT_EQ(t->FListaDeBalanca.size(), 2u);
+  EXPECT_TRUE(qobject_cast<devices::SerialPort*>(t->BalancaDaLista(0)));
+  EXPECT_TRUE(qobject_cast<devices::ClientSocket*>(t->BalancaDaLista(1)));
+  EXPECT_EQ(t->BalancaDaLista(2), nullptr);
+  EXPECT_EQ(t->BalancaDaLista(-1), nullptr);
+  EXPECT_EQ(t->ComPortBalanca, t->BalancaDaLista(0));
+  EXPECT_EQ(t->ComDataPacketBalanca->port(), t->BalancaDaLista(0));
+  const QObject* primeiro = t->BalancaDaLista(0);
+  exec(QStringLiteral("DELETE FROM kovar_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 2"));
+  t->CriaListaBalancas();  // once per screen
+  EXPECT_EQ(t->FListaDeBalanca.size(), 2u);
+  EXPECT_EQ(t->BalancaDaLista(0), primeiro);
+
+  t->AjustaComboBalanca();
+  EXPECT_TRUE(t->cmbBalanca->isEnabled());
+  EXPECT_FALSE(t->cmbBalanca->isHidden());
+  t->qryBalanca->Close();
+  t->qryBalanca->Open();  // one scale now
+  t->AjustaComboBalanca();
+  EXPECT_FALSE(t->cmbBalanca->isEnabled());
+  t->parametroPeriferico.TerminalSemPortaSerial = 1;
+  t->AjustaComboBalanca();
+  EXPECT_TRUE(t->cmbBalanca->isHidden());
+  EXPECT_TRUE(t->lblBalanca->isHidden());
+
+  t->Timer1Timer();
+  EXPECT_TRUE(t->StatusBalanca->Active());
+  t->ComPortBalanca->close();
+  t->Timer1Timer();
+  EXPECT_FALSE(t->StatusBalanca->Active());
+}
+
+// A scanned code: the product code typed as the operator would, the scale
+// file switch off, the banner and the piece count cleared.
+TEST_P(BalancaSerial, CodigoLidoVaiParaOProduto) {
+  simulador();
+  item(1, 1, kLider);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->Edit2->setEnabled(true);
+  t->b_Liga->setChecked(true);
+  EXPECT_TRUE(t->Timer2->Enabled());
+  t->TolvekSpinEdit1->setValue(3);
+  t->DataPacketLeitorPacket(QStringLiteral("  2002 \r\n"));
+  EXPECT_EQ(t->Edit2->text(), "2002");
+  EXPECT_TRUE(t->Label5->text().isEmpty());
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 0);
+  EXPECT_FALSE(t->b_Liga->isChecked());
+  EXPECT_FALSE(t->Timer2->Enabled());
+  EXPECT_TRUE(t->DadosEntrada.isEmpty());
+  // A disabled product field takes no code.
+  t->Edit2->setEnabled(false);
+  t->DataPacketLeitorPacket(QStringLiteral("3003"));
+  EXPECT_TRUE(t->Edit2->text().isEmpty());
+}
+
+std::string NomeDaVia(const ::testing::TestParamInfo<Via>& i) { return i.param == Via::Pty ? "Pty" : "Tcp"; }
+INSTANTIATE_TEST_SUITE_P(Balanca, BalancaTela, ::testing::Values(Via::Pty, Via::Tcp), NomeDaVia);
+INSTANTIATE_TEST_SUITE_P(Balanca, BalancaTcp, ::testing::Values(Via::Tcp), NomeDaVia);
+INSTANTIATE_TEST_SUITE_P(Balanca, BalancaSerial, ::testing::Values(Via::Pty), NomeDaVia);
+
+}  // namespace
