@@ -18,7 +18,9 @@ using devices::SerialPort;
 
 const QString kArquivoConfiguracao = QStringLiteral("PORT.INI");
 
-void Advertir(const QString& texto) { ui::MessageBox(texto, kTituloAdvertencia, ui::MB_OK | ui::MB_ICONWARNING); }
+void Advertir(const QString& texto) {
+  ui::MessageBox(texto, kTituloAdvertencia, ui::MB_OK | ui::MB_ICONWARNING);
+}
 
 void AdvertirPortaInexistente(const QString& porta) {
   Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
@@ -36,7 +38,8 @@ QString SecaoDaPorta(const SerialPort& porta) {
 QString ArquivoConfiguracao() { return PastaTemporaria() + kArquivoConfiguracao; }
 
 void CarregarConfiguracaoPorta(SerialPort& porta) {
-  if (const auto s = devices::SerialSettings::load(ArquivoConfiguracao(), SecaoDaPorta(porta), porta.settings()))
+  if (const auto s =
+          devices::SerialSettings::load(ArquivoConfiguracao(), SecaoDaPorta(porta), porta.settings()))
     porta.setSettings(*s);
 }
 
@@ -54,20 +57,28 @@ devices::StopBits BitsParadaDe(double bits) {
 
 devices::Parity ParidadeDe(TParidadePeriferico p) {
   switch (p) {
-    case ppNenhum: return devices::Parity::None;
-    case ppPar: return devices::Parity::Even;
-    case ppImpar: return devices::Parity::Odd;
-    case ppMarca: return devices::Parity::Mark;
-    case ppEspaco: return devices::Parity::Space;
+    case ppNenhum:
+      return devices::Parity::None;
+    case ppPar:
+      return devices::Parity::Even;
+    case ppImpar:
+      return devices::Parity::Odd;
+    case ppMarca:
+      return devices::Parity::Mark;
+    case ppEspaco:
+      return devices::Parity::Space;
   }
   return devices::Parity::None;
 }
 
 devices::FlowControl FluxoDe(TControleFluxo f) {
   switch (f) {
-    case cfNenhum: return devices::FlowControl::None;
-    case cfHardware: return devices::FlowControl::Hardware;
-    case cfSoftware: return devices::FlowControl::Software;
+    case cfNenhum:
+      return devices::FlowControl::None;
+    case cfHardware:
+      return devices::FlowControl::Hardware;
+    case cfSoftware:
+      return devices::FlowControl::Software;
   }
   return devices::FlowControl::None;
 }
@@ -86,8 +97,8 @@ bool AbrirSerialBalanca(SerialPort& porta, const TParametrizacaoPeriferico& p) {
   if (p.Parametrizado) {
     porta.setPort(p.PortaComunicacao);
     AplicarSerial(porta,
-                  TaxaValida(p.BitsSegundos, {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000,
-                                              57600, 115200, 128000, 256000}),
+                  TaxaValida(p.BitsSegundos, {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400,
+                                              56000, 57600, 115200, 128000, 256000}),
                   p.BitsSegundos, p.BitsDados, p.BitsParada, p.Paridade, p.ControleFluxo);
   } else {
     CarregarConfiguracaoPorta(porta);
@@ -108,15 +119,16 @@ void AbrirSocketBalanca(ClientSocket& socket, const TParametrizacaoPeriferico& p
   socket.setHost(p.balancaIP);
   socket.setPort(p.balancaIpPorta);
   if (!socket.open())
-    Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP + QLatin1Char(':') +
-             QString::number(p.balancaIpPorta) + QLatin1Char('\n') + socket.errorString());
+    Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP +
+             QLatin1Char(':') + QString::number(p.balancaIpPorta) + QLatin1Char('\n') + socket.errorString());
 }
 
 }  // namespace
 
 QString PastaTemporaria() {
   QString base = sys::temporaryFolder();
-  QString pasta = base.isEmpty() ? sys::localPath(QStringLiteral("C:\\TEMP\\KOVAR\\")) : base + QStringLiteral("MARVOLT");
+  QString pasta =
+      base.isEmpty() ? sys::localPath(QStringLiteral("C:\\TEMP\\KOVAR\\")) : base + QStringLiteral("MARVOLT");
   if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
   QDir().mkpath(pasta);
   return pasta;
@@ -136,7 +148,8 @@ bool AbrirPortaBalanca(QObject* componente, const TParametrizacaoPeriferico& par
   return false;
 }
 
-bool AbrirPortaLeitor(QObject* componente, devices::DataPacket* pacote, const TParametrizacaoPeriferico& parametros) {
+bool AbrirPortaLeitor(QObject* componente, devices::DataPacket* pacote,
+                      const TParametrizacaoPeriferico& parametros) {
   auto* porta = qobject_cast<SerialPort*>(componente);
   if (!porta) {
     AdvertirDispositivoDesconhecido();
@@ -182,6 +195,23 @@ void FecharPorta(QObject* componente) {
   }
 }
 
+void AtivaDescarteNulos(SerialPort* porta, const TParametrizacaoPeriferico& parametros) noexcept {
+  if (!porta || parametros.TipoLeitor != QStringLiteral("S")) return;
+  try {
+    porta->setDiscardNull(true);
+  } catch (...) {
+  }
+}
+
+void LimpaBufferPortaLeitor(SerialPort* porta, const TParametrizacaoPeriferico& parametros) noexcept {
+  if (!porta || parametros.TipoLeitor != QStringLiteral("S")) return;
+  try {
+    porta->clearBuffers();
+    porta->setDiscardNull(false);
+  } catch (...) {
+  }
+}
+
 void SalvarConfiguracaoPorta(QObject* componente, const QString& pasta, const QString& arquivo) {
   auto* porta = qobject_cast<SerialPort*>(componente);
   if (!porta) return;
@@ -223,18 +253,21 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico& parametros, SerialPor
     if (nome != parametros.PortaComunicacao) GravarPortaSerialBalanca(parametros, nome);
     return;
   }
-  ui::MessageDlg(QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
-                                "Estação de Trabalho!!"),
-                 ui::MsgType::Warning, ui::mbOK);
+  ui::MessageDlg(
+      QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
+                     "Estação de Trabalho!!"),
+      ui::MsgType::Warning, ui::mbOK);
 }
 
 void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, const QString& porta) {
   if (rtl::Trim(porta).isEmpty()) return;
   db::Database* banco = FindDatabase(QStringLiteral("data_base"));
   db::Query q(banco ? *banco : BancoDaBiblioteca());
-  q.setSQL(QStringLiteral("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca("
-                          "CAST(:p_id_parametro_balanca_item AS numeric), CAST(:p_porta AS text))"));
-  q.ParamByName(QStringLiteral("p_id_parametro_balanca_item")).setAsFloat(parametros.id_parametro_balanca_item.toDouble());
+  q.setSQL(
+      QStringLiteral("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca("
+                     "CAST(:p_id_parametro_balanca_item AS numeric), CAST(:p_porta AS text))"));
+  q.ParamByName(QStringLiteral("p_id_parametro_balanca_item"))
+      .setAsFloat(parametros.id_parametro_balanca_item.toDouble());
   q.ParamByName(QStringLiteral("p_porta")).setAsString(porta);
   q.ExecSQL();
 }

@@ -81,22 +81,9 @@ void TF_PesagemDetalhe::ConectaLeitor() {
     AbrirPortaLeitor(ComPortLeitor, ComDataPacketLeitor, parametroPeriferico);
 }
 
-void TF_PesagemDetalhe::AtivaDescarteNulosLeitor() {
-  if (parametroPeriferico.TipoLeitor != QStringLiteral("S")) return;
-  try {
-    ComPortLeitor->setDiscardNull(true);
-  } catch (const std::exception&) {
-  }
-}
+void TF_PesagemDetalhe::AtivaDescarteNulosLeitor() { AtivaDescarteNulos(ComPortLeitor, parametroPeriferico); }
 
-void TF_PesagemDetalhe::LimpaBufferLeitor() {
-  if (parametroPeriferico.TipoLeitor != QStringLiteral("S")) return;
-  try {
-    ComPortLeitor->clearBuffers();
-    ComPortLeitor->setDiscardNull(false);
-  } catch (const std::exception&) {
-  }
-}
+void TF_PesagemDetalhe::LimpaBufferLeitor() { LimpaBufferPortaLeitor(ComPortLeitor, parametroPeriferico); }
 
 void TF_PesagemDetalhe::ComDataPacketLeitorPacket(const QString& packet) {
   CodBarra = rtl::Trim(packet);

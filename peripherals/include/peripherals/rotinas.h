@@ -25,9 +25,15 @@ inline const QString kTituloAdvertencia = QStringLiteral(".:: Advertência ::.")
 // when a serial port was opened (a socket connects later: BalancaIPConectada).
 bool AbrirPortaBalanca(QObject* componente, const TParametrizacaoPeriferico& parametros);
 // porta: the reader's devices::SerialPort; pacote: its packet reader.
-bool AbrirPortaLeitor(QObject* porta, devices::DataPacket* pacote, const TParametrizacaoPeriferico& parametros);
+bool AbrirPortaLeitor(QObject* porta, devices::DataPacket* pacote,
+                      const TParametrizacaoPeriferico& parametros);
 // A connected serial port stores its settings in "PORT.INI" first.
 void FecharPorta(QObject* componente);
+// Around the handling of a reader packet, serial readers only (TipoLeitor
+// "S"), errors ignored: null characters discarded while it is handled;
+// afterwards both buffers cleared and discarding off.
+void AtivaDescarteNulos(devices::SerialPort* porta, const TParametrizacaoPeriferico& parametros) noexcept;
+void LimpaBufferPortaLeitor(devices::SerialPort* porta, const TParametrizacaoPeriferico& parametros) noexcept;
 // Stores a serial port's settings into pasta + arquivo (pasta blank: the
 // temporary folder), in the section named after the port object. Errors are ignored.
 void SalvarConfiguracaoPorta(QObject* porta, const QString& pasta, const QString& arquivo);
