@@ -19,6 +19,11 @@ CREATE TABLE IF NOT EXISTS kovar_pec.ordem_compra_gado (
 );
 ALTER TABLE kovar_pec.ordem_compra_gado ADD COLUMN IF NOT EXISTS data_abate timestamp(0);
 ALTER TABLE kovar_pec.ordem_compra_gado ADD COLUMN IF NOT EXISTS codigo_empresa numeric(6);
+-- tipo_abate 'T': slaughtered for a third party, the owner's cattle; its
+-- pieces enter the warehouse related to the owner.
+ALTER TABLE kovar_pec.ordem_compra_gado ADD COLUMN IF NOT EXISTS tipo_abate varchar(1);
+ALTER TABLE kovar_pec.ordem_compra_gado ADD COLUMN IF NOT EXISTS id_entidade_proprietario numeric(10);
+ALTER TABLE kovar_mat.almoxarifado ADD COLUMN IF NOT EXISTS id_entidade_relacionada numeric(10);
 
 CREATE TABLE IF NOT EXISTS kovar_pec.destino_abate (
   id_destino_abate numeric(10) PRIMARY KEY

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "db/database.h"
+#include "rtl/variant.h"
 
 namespace weighing {
 
@@ -26,5 +27,15 @@ inline void BindCodigo(db::Param& p, const QString& codigo) {
   else
     p.clear();
 }
+
+// A column of a query's current row; Null when the query is closed, empty or
+// has no such column.
+inline rtl::Variant Campo(const db::Query* q, const QString& nome) {
+  if (!q || !q->Active() || q->IsEmpty()) return rtl::Variant::null();
+  const int i = q->fieldIndex(nome);
+  return i < 0 ? rtl::Variant::null() : q->Fields(i).AsVariant();
+}
+
+inline double Numero(const rtl::Variant& v) { return v.isEmpty() ? 0.0 : v.toDouble(); }
 
 }  // namespace weighing

@@ -22,6 +22,7 @@ DecisaoArmacao RegraArmacao(const LeituraPesagem& l, EstadoArmacao& e) {
     // Unstable, Q re-arms at the threshold, the racks only below it.
     const bool vazia = quarteio ? valor <= minimo : valor < minimo;
     if (!e.Nova_Pesagem && vazia) e.Nova_Pesagem = true;
+    if (valor < minimo || valor <= 0) e.AutomaticaRetida = false;
     d.lampada = Lampada::Desarmada;
     return d;
   }
@@ -42,6 +43,9 @@ DecisaoArmacao RegraArmacao(const LeituraPesagem& l, EstadoArmacao& e) {
 
   const bool semIdentificacao = (l.tela == TelaPesagem::Gancheira && l.etiquetaVazia) ||
                                 (l.tela == TelaPesagem::CorteMenor && l.produtoVazio);
+  // The refused piece has left the scale once the reading is below the
+  // threshold.
+  if (valor < minimo || valor <= 0) e.AutomaticaRetida = false;
   if (semIdentificacao || (!e.Nova_Pesagem && (valor == 0 || valor <= minimo))) {
     e.Nova_Pesagem = true;
     d.lampada = Lampada::Desarmada;
@@ -69,8 +73,8 @@ DecisaoArmacao RegraArmacao(const LeituraPesagem& l, EstadoArmacao& e) {
   d.lampada = Lampada::Armada;
   // G confirms by itself only with both the product and the label read;
   // otherwise it waits armed for F5.
-  d.confirmar =
-      l.pesagemAutomatica && (l.tela != TelaPesagem::Gancheira || (l.dadosProduto && l.dadosEtiqueta));
+  d.confirmar = l.pesagemAutomatica && !e.AutomaticaRetida &&
+                (l.tela != TelaPesagem::Gancheira || (l.dadosProduto && l.dadosEtiqueta));
   return d;
 }
 

@@ -113,12 +113,13 @@ void TF_PesagemDetalhe::LeituraGenerica(const QString& vString) {
     l.dadosEtiqueta = AbertaComLinhas(Q_DadosEtiqueta);
     l.dadosProduto = AbertaComLinhas(Q_Produto);
     l.produtoVazio = edtProduto->text().isEmpty();
-    weighing::EstadoArmacao e{Nova_Pesagem, Estorno, pesandoNovoPallet, pesoGancheiraOLD};
+    weighing::EstadoArmacao e{Nova_Pesagem, Estorno, pesandoNovoPallet, pesoGancheiraOLD, AutomaticaRetida};
     const weighing::DecisaoArmacao d = weighing::RegraArmacao(l, e);
     Nova_Pesagem = e.Nova_Pesagem;
     Estorno = e.Estorno;
     pesandoNovoPallet = e.pesandoNovoPallet;
     pesoGancheiraOLD = e.pesoGancheiraOLD;
+    AutomaticaRetida = e.AutomaticaRetida;
 
     if (!d.mensagem.isEmpty()) lblMensagem->setText(d.mensagem);
     if (d.mostraPesos) MostraPesos(bruto, tara, peca);

@@ -7,6 +7,8 @@ void TF_PesagemDetalhe::btnGancheiraClick(QObject*) {}
 
 void TF_PesagemDetalhe::IniciaNovaGancheira() {}
 
+void TF_PesagemDetalhe::AtualizaPesoGancheira() {}
+
 void TF_PesagemDetalhe::chkGancheiraClick(QObject*) {}
 
 void TF_PesagemDetalhe::btnEtiquetaPalletClick(QObject*) {}

@@ -3,6 +3,6 @@
 
 void TF_PesagemDetalhe::PreparaGravacao() {}
 
-void TF_PesagemDetalhe::GravaPesagem() {}
+bool TF_PesagemDetalhe::GravaPesagem() { return true; }
 
 void TF_PesagemDetalhe::Imprime_Etiquetas(double, double, double, double) {}

@@ -1,4 +1,5 @@
 // The boning line's typed production order and its piece traceability.
+#include "consulta.h"
 #include "frame/c_pesquisaglobal5.h"
 #include "frame/u_mensagem_padrao.h"
 #include "peripherals/u_validacaoetiqueta.h"
@@ -10,15 +11,8 @@
 
 namespace {
 
-// A column of a query's current row; Null when the query is closed, empty or
-// has no such column.
-rtl::Variant Campo(const db::Query* q, const QString& nome) {
-  if (!q || !q->Active() || q->IsEmpty()) return rtl::Variant::null();
-  const int i = q->fieldIndex(nome);
-  return i < 0 ? rtl::Variant::null() : q->Fields(i).AsVariant();
-}
-
-double Numero(const rtl::Variant& v) { return v.isEmpty() ? 0.0 : v.toDouble(); }
+using weighing::Campo;
+using weighing::Numero;
 
 QString Texto(const rtl::Variant& v) { return v.isEmpty() ? QString() : v.toString(); }
 

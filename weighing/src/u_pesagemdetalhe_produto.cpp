@@ -84,15 +84,8 @@ QString SqlMotivos(const QString& ligacao) {
 
 using weighing::BindCodigo;
 
-double Numero(const rtl::Variant& v) { return v.isEmpty() ? 0.0 : v.toDouble(); }
-
-// A column of a query's current row; Null when the query is closed or has no
-// such column.
-rtl::Variant Campo(const db::Query* q, const QString& nome) {
-  if (!q->Active() || q->IsEmpty()) return rtl::Variant::null();
-  const int i = q->fieldIndex(nome);
-  return i < 0 ? rtl::Variant::null() : q->Fields(i).AsVariant();
-}
+using weighing::Campo;
+using weighing::Numero;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "frame/u_mensagem_padrao.h"
 #include "peripherals/u_impressaoetiquetainternagrf.h"
 #include "ui/guard.h"
+#include "weighing/u_consultaregras.h"
 #include "weighing/u_telapesagem.h"
 
 TF_PesagemGancheira* F_PesagemGancheira = nullptr;
@@ -141,24 +142,12 @@ void TF_PesagemGancheira::btnCarregarGRFClick(QObject*) {
 }
 
 bool TF_PesagemGancheira::F_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado) {
-  db::Query q(BancoDaBiblioteca());
-  q.setSQL(
-      QStringLiteral("SELECT h.tipo, m.descricao\n"
-                     "  FROM kovar_mat.endereco_almoxarifado e\n"
-                     "  JOIN kovar_mat.historico_bloqueio_endereco h\n"
-                     "    ON h.id_endereco_almoxarifado = e.id_endereco_almoxarifado AND h.tipo = 'B'\n"
-                     "  JOIN kovar_mat.motivo_bloqueio_endereco m\n"
-                     "    ON m.id_motivo_bloqueio_endereco = h.id_motivo_bloqueio_endereco\n"
-                     " WHERE e.id_endereco_almoxarifado = :id_endereco_almoxarifado\n"
-                     "   AND e.situacao = 'B'\n"
-                     " ORDER BY h.data DESC\n"
-                     " LIMIT 1"));
-  q.ParamByName(QStringLiteral("id_endereco_almoxarifado")).setAsFloat(P_id_endereco_almoxarifado);
-  q.Open();
-  if (!q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO")).AsString() == QStringLiteral("B")) {
-    MostrarMensagemPadrao(TextoEnderecoBloqueado(q.FieldByName(QStringLiteral("DESCRICAO")).AsString()), 20,
-                          true);
-    return false;
-  }
-  return true;
+  return EnderecoDesbloqueado(P_id_endereco_almoxarifado);
+}
+
+bool TF_PesagemGancheira::EnderecoDesbloqueado(double P_id_endereco_almoxarifado) {
+  const auto motivo = weighing::MotivoBloqueioEndereco(BancoDaBiblioteca(), P_id_endereco_almoxarifado);
+  if (!motivo) return true;
+  MostrarMensagemPadrao(TextoEnderecoBloqueado(*motivo), 20, true);
+  return false;
 }

@@ -219,6 +219,40 @@ TEST(RegraArmacao, SemPesoMostraOsPesosDeNovo) {
   }
 }
 
+// After a P.A. refusal the station stays armed for F5, but the scale does
+// not confirm that piece again; the piece leaving the scale ends the hold.
+TEST(RegraArmacao, RecusaPASegura) {
+  for (const TelaPesagem tela : {Q, G, C}) {
+    const double base = tela == Q ? 0 : 100;
+    EstadoArmacao e = estado(tela, true);
+    e.AutomaticaRetida = true;
+    auto automatica = [&](double bruto, bool estavel = true) {
+      LeituraPesagem l = leitura(tela, estavel, base + bruto);
+      l.pesagemAutomatica = true;
+      return RegraArmacao(l, e);
+    };
+    DecisaoArmacao d = automatica(15);
+    EXPECT_EQ(d.lampada, A) << int(tela);
+    EXPECT_FALSE(d.confirmar) << int(tela);
+    EXPECT_FALSE(automatica(15.5).confirmar) << int(tela);
+    // Unstable, still on the scale: held.
+    automatica(12, false);
+    EXPECT_TRUE(e.AutomaticaRetida) << int(tela);
+    // At the threshold it may still be the same piece; below it, gone: the
+    // next piece confirms by itself.
+    EXPECT_FALSE(automatica(10).confirmar) << int(tela);
+    EXPECT_TRUE(e.AutomaticaRetida) << int(tela);
+    automatica(9);
+    EXPECT_FALSE(e.AutomaticaRetida) << int(tela);
+    EXPECT_TRUE(automatica(14).confirmar) << int(tela);
+  }
+  // Unstable below the threshold ends it too.
+  EstadoArmacao e = estado(G, true);
+  e.AutomaticaRetida = true;
+  RegraArmacao(leitura(G, false, 105), e);
+  EXPECT_FALSE(e.AutomaticaRetida);
+}
+
 TEST(PesoDaPeca, PorTela) {
   EXPECT_DOUBLE_EQ(PesoDaPeca(Q, 12, 2, 100), 10);
   EXPECT_DOUBLE_EQ(PesoDaPeca(G, 112, 2, 100), 12);

@@ -6,61 +6,33 @@
 // species, the accepted label's data).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPointer>
-#include <QTemporaryDir>
-
 #include "db/database.h"
 #include "frame/u_kovar.h"
-#include "testsupport/env_guard.h"
-#include "testsupport/frame_db_suite.h"
-#include "testsupport/stationmapfile.h"
-#include "ui/application.h"
-#include "ui/seam.h"
-#include "weighing/u_pesagemdetalhe.h"
-#include "weighing/u_pesagemgancheira.h"
-#include "weighing/u_quarteio.h"
+#include "pesagemdetalhe_tela.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-class PesagemCarcaca : public FrameDbSuite {
+class PesagemCarcaca : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
+    SemeiaTelas();
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
-INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
-INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
-INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
-INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
-VALUES (1, 1, 'PRODUCAO', 1, 'P');
-INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
-                                             ativo, busca)
-VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A');
+UPDATE kovar_pcp.linha_producao SET desativar_controle_pc_produz = 0 WHERE id_linha_producao = 10;
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
                                       ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado,
                                       dias_limite_data_abate, desativar_controle_pc_produz)
-VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5, 30, 0),
-       (11, 'B TENDAL SEM LIMITE', 1, '01', 'T', 1, 1, 5, NULL, 0);
-INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (10, 'OPER1'), (11, 'OPER1');
+VALUES (11, 'B TENDAL SEM LIMITE', 1, '01', 'T', 1, 1, 5, NULL, 0);
+INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (11, 'OPER1');
 INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'GENERICA', 'G');
-INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
-                                         terminal_sem_porta_serial)
-VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
                                               descricao_balanca, comunicacao)
 VALUES (1, 1, 1, 1, 'BALANCA', 'S');
-INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (1, 'QUARTEIO', 1), (2, 'GANCHEIRA', 1);
-INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
-VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira,
-                                  tipo_mov_quarteio_entrada, tipo_mov_quarteio_saida, limite_peso_minimo_quarteio,
-                                  imprime_etiq_estoque_quartos)
-VALUES (1, 1, 1, 2, 51, 52, 50, 1);
-INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, imprime_empresa)
-VALUES (1, '0000000', 0);
+UPDATE kovar_pcp.parametros SET imprime_etiq_estoque_quartos = 1, tara_carretilha = NULL, tara_gancheira = NULL,
+                                utiliza_bloq_mot_desclas_quart = NULL;
+UPDATE kovar_pcp.parametro_numero_etiqueta SET formato_numero_caixa = '0000000';
 INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (10, 'MEIA CARCACA'), (20, 'TRASEIRO');
 INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia, referencia_rastreabilidade)
 VALUES (1, 'QUARTOS', 'QB', '1');
@@ -99,57 +71,17 @@ INSERT INTO kovar_pcp.parametro_quarteio_linha (sequencial_produto, id_linha_aba
 )SQL"));
   }
 
-  void SetUp() override {
-    FrameDbSuite::SetUp();
-    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
-  }
-
   void TearDown() override {
-    fecha();
-    delete F_Quarteio;
-    delete F_PesagemGancheira;
+    fechaTelas();
     exec(
         QStringLiteral("UPDATE kovar_pcp.parametros SET validar_padrao_etq_rastreab = NULL, "
                        "padrao_etq_rastreabilidade = NULL, bloqueia_quarteio_pesagem_conf = NULL"));
     FrameDbSuite::TearDown();
   }
 
-  // The screen of that kind opened from its entry screen on the line.
-  template <class T, class Global>
-  T* abre(Global*& global, int linha = 10) {
-    TF_EntradaPesagem* e = nullptr;
-    if constexpr (std::is_same_v<T, TF_QuarteioDetalhe>) {
-      ui::Application::instance().CreateForm(F_Quarteio);
-      e = F_Quarteio;
-    } else {
-      ui::Application::instance().CreateForm(F_PesagemGancheira);
-      e = F_PesagemGancheira;
-    }
-    e->show();
-    QApplication::processEvents();
-    e->cmbLinha->setKeyValue(linha);
-    e->B_LocalizaClick(e->B_Localiza);
-    e->id_tabela_pcp = linha == 11 ? 110 : 100;
-    e->ativa = true;
-    e->id_familia = 1;
+  void preparaEntrada(TF_EntradaPesagem* e) override {
     e->codigo_familia = QStringLiteral("QB");
     e->descricao_familia = QStringLiteral("QUARTOS");
-    ui::seam::Scope scope;
-    auto* form = new T(e);
-    global = form;
-    tela_ = form;
-    form->FormCreate();
-    form->show();
-    QApplication::processEvents();
-    return form;
-  }
-
-  void fecha() {
-    if (!tela_) return;
-    tela_->close();
-    delete tela_.data();
-    F_QuarteioDetalhe = nullptr;
-    F_PesagemGancheiraDetalhe = nullptr;
   }
 
   // Types the label into the entry and leaves it; what it showed.
@@ -168,15 +100,10 @@ INSERT INTO kovar_pcp.parametro_quarteio_linha (sequencial_produto, id_linha_aba
     t->LerEtiqueta();
     return scope.shown();
   }
-
-  QTemporaryDir pasta_;
-  EnvGuard cliente_{"ClientName", QByteArray("ESTACAO01")};
-  EnvGuard estacao_{"KOVAR_STATION_DIR", pasta_.path().toUtf8()};
-  QPointer<TF_PesagemDetalhe> tela_;
 };
 
 TEST_F(PesagemCarcaca, GancheiraSoAceitaPontaDeAgulha) {
-  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  auto* g = cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
   for (const char* etiqueta : {"R000000000012311", "R000000000012313"}) {
     g->Pesando = true;
     const auto shown = le(g, QString::fromLatin1(etiqueta));
@@ -192,7 +119,7 @@ TEST_F(PesagemCarcaca, GancheiraSoAceitaPontaDeAgulha) {
 }
 
 TEST_F(PesagemCarcaca, LimiteDeDiasVazioSoAceitaCarcacaDeHoje) {
-  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe, 11);
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe, 11, 110);
   q->Pesando = true;
   auto shown = confirma(q, QStringLiteral("R000000000012411"));
   ASSERT_EQ(shown.size(), 1u);
@@ -209,7 +136,7 @@ TEST_F(PesagemCarcaca, LimiteDeDiasVazioSoAceitaCarcacaDeHoje) {
 }
 
 TEST_F(PesagemCarcaca, MesmaEtiquetaDuasVezes) {
-  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  auto* g = cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
   // Weighed already (a weighing row not reversed), and read already (the
   // record's flag of side B, piece 1).
   for (const char* etiqueta : {"R000000000012611", "R0000000000123B1"}) {
@@ -228,7 +155,7 @@ TEST_F(PesagemCarcaca, MesmaEtiquetaDuasVezes) {
 }
 
 TEST_F(PesagemCarcaca, CarcacaSemPesagem) {
-  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
   q->U.HistoricoEstoque.clear();
   const auto shown = confirma(q, QStringLiteral("R000000000012511"));
   ASSERT_EQ(shown.size(), 1u);
@@ -241,7 +168,7 @@ TEST_F(PesagemCarcaca, CarcacaSemPesagem) {
 }
 
 TEST_F(PesagemCarcaca, EntradaDigitadaPecaAvulsaEReescritaDaBanda) {
-  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
   // A loose P.A. piece: no message, the product entry as it was.
   q->edtProduto->setText(QStringLiteral("303"));
   EXPECT_TRUE(le(q, QStringLiteral("PA"), true).empty());
@@ -289,8 +216,8 @@ TEST_F(PesagemCarcaca, PrimeiraLetraPorTela) {
   for (const Caso& c : casos) {
     TF_PesagemDetalhe* t =
         c.gancheira
-            ? static_cast<TF_PesagemDetalhe*>(abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
-            : abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+            ? static_cast<TF_PesagemDetalhe*>(cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+            : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
     t->Pesando = true;
     const auto shown = le(t, QStringLiteral("X000000000012411"));
     ASSERT_GE(shown.size(), 1u);
@@ -301,7 +228,7 @@ TEST_F(PesagemCarcaca, PrimeiraLetraPorTela) {
     delete F_PesagemGancheira;
   }
   // A lower-case "r" is a carcass label.
-  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  auto* g = cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
   g->edtManualID->setText(QStringLiteral("r000000000012412"));
   ui::seam::Scope scope;
   bool erro = false;
@@ -310,7 +237,7 @@ TEST_F(PesagemCarcaca, PrimeiraLetraPorTela) {
 }
 
 TEST_F(PesagemCarcaca, ConfirmacaoGuardaOsDadosDaCarcaca) {
-  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  auto* g = cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
   g->btnAbrirPesagemClick(g->btnAbrirPesagem);  // the weighing open
   EXPECT_TRUE(confirma(g, QStringLiteral("R0000000000124B2")).empty());
   EXPECT_FALSE(g->erro);
@@ -341,7 +268,7 @@ TEST_F(PesagemCarcaca, ConfirmacaoGuardaOsDadosDaCarcaca) {
 }
 
 TEST_F(PesagemCarcaca, QuarteioRecusaForaDaMateriaPrimaDaFamilia) {
-  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
   q->vtipoPecaOld = 1;
   q->vidEspecieOld = 7;
   q->edtProduto->setText(QStringLiteral("302"));  // in the order, not of a group of the classified carcass
@@ -354,7 +281,7 @@ TEST_F(PesagemCarcaca, QuarteioRecusaForaDaMateriaPrimaDaFamilia) {
 }
 
 TEST_F(PesagemCarcaca, ConfirmacaoAceitaEGuardaOsDados) {
-  auto* q = abre<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
   q->btnAbrirPesagemClick(q->btnAbrirPesagem);  // the weighing open
   q->edtProduto->setText(QStringLiteral("301"));
   EXPECT_TRUE(confirma(q, QStringLiteral("R000000000012411")).empty());

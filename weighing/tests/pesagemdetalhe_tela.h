@@ -75,12 +75,15 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     delete F_PesagemGancheira;
   }
 
-  // The screen as its entry screen opens it, with the weighing open (F1)
-  // and, in Q and G, a carcass label of piece type 1 and species 1 read.
+  // The screen created as its entry screen creates it and shown, the entry
+  // on the line (Tendal 10 or boning 21) with its order active; what the
+  // set-up showed is kept in mostradas_.
   template <class T, class Global>
-  T* abre(Global*& global) {
+  T* cria(Global*& global, int linha = 0, int ordem = 0) {
     constexpr bool corteMenor = std::is_base_of_v<TF_PesagemGancheiraDetalheCorteMenor, T>;
     constexpr bool quarteio = std::is_base_of_v<TF_QuarteioDetalhe, T>;
+    if (linha == 0) linha = corteMenor ? 21 : 10;
+    if (ordem == 0) ordem = corteMenor ? 210 : 100;
     // Whatever the set-up shows ends at once and is kept.
     ui::seam::Scope scope;
     TF_EntradaPesagem* e = nullptr;
@@ -93,11 +96,12 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     }
     e->show();
     QApplication::processEvents();
-    e->cmbLinha->setKeyValue(corteMenor ? 21 : 10);
+    e->cmbLinha->setKeyValue(linha);
     e->B_LocalizaClick(e->B_Localiza);
-    e->id_tabela_pcp = corteMenor ? 210 : 100;
+    e->id_tabela_pcp = ordem;
     e->id_familia = 1;
     e->ativa = true;
+    preparaEntrada(e);
     if (corteMenor) ui::seam::answerForm(QStringLiteral("F_PesagemGancheiraImpressora"), ui::mrOk);
     auto* nova = new T(e);
     global = nova;
@@ -105,11 +109,29 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     nova->FormCreate();
     nova->show();
     QApplication::processEvents();
-    nova->btnAbrirPesagemClick(nova->btnAbrirPesagem);
-    for (const auto& m : scope.shown())
+    mostradas_ = scope.shown();
+    return nova;
+  }
+
+  // What a suite sets on the entry screen before the screen is created.
+  virtual void preparaEntrada(TF_EntradaPesagem*) {}
+
+  // The screen as its entry screen opens it, with the weighing open (F1)
+  // and, in Q and G, a carcass label of piece type 1 and species 1 read.
+  template <class T, class Global>
+  T* abre(Global*& global) {
+    constexpr bool corteMenor = std::is_base_of_v<TF_PesagemGancheiraDetalheCorteMenor, T>;
+    T* t = cria<T>(global);
+    std::vector<ui::seam::Shown> shown = mostradas_;
+    {
+      ui::seam::Scope scope;
+      t->btnAbrirPesagemClick(t->btnAbrirPesagem);
+      for (const auto& m : scope.shown()) shown.push_back(m);
+    }
+    mostradas_.clear();
+    for (const auto& m : shown)
       if (m.name != QLatin1String("F_PesagemGancheiraImpressora"))
         ADD_FAILURE() << "set-up showed " << m.text.toStdString();
-    T* t = static_cast<T*>(tela_.data());
     EXPECT_EQ(t->btnAbrirPesagem->text(), TF_PesagemDetalhe::CaptionEncerrar());
     if (!corteMenor) {
       t->Q_DadosEtiqueta->setSQL(

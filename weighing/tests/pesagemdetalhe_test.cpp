@@ -14,6 +14,7 @@
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_kovar.h"
+#include "pesagemdetalhe_tela.h"
 #include "readersim.h"
 #include "rtl/format.h"
 #include "scalesim.h"
@@ -60,53 +61,43 @@ using GQ = Gravador<TF_QuarteioDetalhe>;
 using GG = Gravador<TF_PesagemGancheiraDetalhe>;
 using GC = Gravador<TF_PesagemGancheiraDetalheCorteMenor>;
 
-class PesagemDetalhe : public FrameDbSuite {
+class PesagemDetalhe : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
+    SemeiaTelas();
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
-INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
-INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
-INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
 INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
-VALUES (1, 1, 'PRODUCAO', 1, 'P'), (2, 2, 'ESTOCAGEM', 2, 'E');
+VALUES (2, 2, 'ESTOCAGEM', 2, 'E');
 INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
                                              ativo, busca)
-VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A'), (6, 'ESTOCAGEM 01', 1, 2, 1, 'B'), (7, 'PISO ANTIGO', 1, 1, 0, 'C');
+VALUES (6, 'ESTOCAGEM 01', 1, 2, 1, 'B'), (7, 'PISO ANTIGO', 1, 1, 0, 'C');
+UPDATE kovar_pcp.linha_producao SET desativar_controle_pc_produz = 0;
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
                                       ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado,
                                       dias_limite_data_abate, desativar_controle_pc_produz)
-VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5, 30, 0),
-       (11, 'B TENDAL SEM ALMOXARIFADO', 1, '01', 'T', 1, NULL, NULL, 30, 0),
-       (12, 'C TENDAL ENDERECO INATIVO', 1, '01', 'T', 1, 1, 7, 30, 0),
-       (21, 'D DESOSSA', 1, '01', 'D', 1, 1, 5, 30, 0);
-INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario)
-VALUES (10, 'OPER1'), (11, 'OPER1'), (12, 'OPER1'), (21, 'OPER1');
+VALUES (11, 'B TENDAL SEM ALMOXARIFADO', 1, '01', 'T', 1, NULL, NULL, 30, 0),
+       (12, 'C TENDAL ENDERECO INATIVO', 1, '01', 'T', 1, 1, 7, 30, 0);
+INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (11, 'OPER1'), (12, 'OPER1');
 INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'GENERICA', 'G');
-INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, porta, bits_segundos,
-                                         bits_dados, bits_parada, paridade, controle_fluxo, tipo_leitor, porta_leitor,
-                                         string_inicio_leitor, string_fim_leitor, bits_segundos_leitor,
-                                         bits_dados_leitor, bits_parada_leitor, paridade_leitor,
-                                         controle_fluxo_leitor, terminal_sem_porta_serial)
-VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'COM3', 9600, 8, 1, 'ppNenhum', 'cfNenhum', 'S', 'COM2', chr(2),
-        chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0);
+-- The scale on COM3 and a serial reader on COM2.
+UPDATE kovar_pcp.parametro_balanca
+   SET porta = 'COM3', bits_segundos = 9600, bits_dados = 8, bits_parada = 1, paridade = 'ppNenhum',
+       controle_fluxo = 'cfNenhum', tipo_leitor = 'S', porta_leitor = 'COM2', string_inicio_leitor = chr(2),
+       string_fim_leitor = chr(13) || chr(10), bits_segundos_leitor = 9600, bits_dados_leitor = 8,
+       bits_parada_leitor = 1, paridade_leitor = 'ppNenhum', controle_fluxo_leitor = 'cfNenhum',
+       terminal_sem_porta_serial = 0;
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
                                               descricao_balanca, comunicacao, porta, detectar_porta_serial,
                                               inicio_string, fim_string, caracter_estab, caracter_zerada,
                                               posicoes_peso, posicoes_estab, tamanho_string, numero_decimais,
                                               utiliza_estabilizacao_balanca, quantidade_verificacao_peso)
 VALUES (1, 1, 1, 1, 'BALANCA COM3', 'S', 'COM3', 0, 2, 3, 'E', 'I', 4, 5, 6, 3, 1, 7);
-INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (1, 'QUARTEIO', 1), (2, 'GANCHEIRA', 1),
-                                                                           (3, 'INATIVO', 0);
-INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
-VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira,
-                                  tipo_mov_quarteio_entrada, tipo_mov_quarteio_saida, limite_peso_minimo_quarteio,
-                                  imprime_etiq_estoque_quartos, desmontar_gancheira_automatic)
-VALUES (1, 1, 1, 2, 51, 52, 50, 1, 1);
-INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa, imprime_empresa)
-VALUES (1, '0000000', 0);
+UPDATE kovar_ven.layout_exp SET id_idioma = NULL;
+INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (3, 'INATIVO', 0);
+UPDATE kovar_pcp.parametros SET imprime_etiq_estoque_quartos = 1, desmontar_gancheira_automatic = 1,
+                                tara_carretilha = NULL, tara_gancheira = NULL, utiliza_bloq_mot_desclas_quart = NULL;
+UPDATE kovar_pcp.parametro_numero_etiqueta SET formato_numero_caixa = '0000000';
 INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia) VALUES (1, 'QUARTOS', 'F01');
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
                                   prioridade, id_familia)
@@ -115,8 +106,7 @@ VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P',
   }
 
   void SetUp() override {
-    FrameDbSuite::SetUp();
-    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+    PesagemDetalheTela::SetUp();
     const QString balanca = escala_.startPty([](scalesim::ScaleSimulator& s) { s.setInterval(50); });
     const QString leitor = leitor_.startPty();
     ASSERT_FALSE(balanca.isEmpty());
@@ -125,9 +115,7 @@ VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P',
   }
 
   void TearDown() override {
-    fecha();
-    delete F_Quarteio;
-    delete F_PesagemGancheira;
+    fechaTelas();
     exec(
         QStringLiteral("UPDATE kovar_pcp.parametros SET layout_quarteio = 1, layout_gancheira = 2, "
                        "tipo_mov_quarteio_entrada = 51, tipo_mov_quarteio_saida = 52, "
@@ -137,67 +125,10 @@ VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P',
     FrameDbSuite::TearDown();
   }
 
-  // The entry screen of the screen kind, on the line, with its active order.
-  TF_EntradaPesagem* entrada(TelaPesagem tela, int linha) {
-    TF_EntradaPesagem* e = nullptr;
-    if (tela == TelaPesagem::Quarteio) {
-      ui::Application::instance().CreateForm(F_Quarteio);
-      e = F_Quarteio;
-    } else {
-      ui::Application::instance().CreateForm(F_PesagemGancheira);
-      e = F_PesagemGancheira;
-    }
-    e->show();
-    QApplication::processEvents();
-    e->cmbLinha->setKeyValue(linha);
-    e->B_LocalizaClick(e->B_Localiza);
-    e->id_tabela_pcp = linha == 21 ? 210 : 100;
-    e->ativa = true;
-    return e;
-  }
-
-  // Creates the screen as the entry screen does and shows it (modeless);
-  // what it showed on the way is kept in mostradas_.
+  // The screen created and shown (modeless) as its entry screen does it.
   template <class T, class Global>
   T* abre(Global*& global, int linha = 10) {
-    entrada(telaDe<T>(), linha);
-    ui::seam::Scope scope;
-    if (telaDe<T>() == TelaPesagem::CorteMenor)
-      ui::seam::answerForm(QStringLiteral("F_PesagemGancheiraImpressora"), ui::mrOk);
-    auto* form = new T(telaDe<T>() == TelaPesagem::Quarteio ? static_cast<QWidget*>(F_Quarteio)
-                                                            : static_cast<QWidget*>(F_PesagemGancheira));
-    global = form;
-    tela_ = form;
-    form->FormCreate();
-    form->show();
-    QApplication::processEvents();
-    mostradas_ = scope.shown();
-    return form;
-  }
-
-  template <class T>
-  static TelaPesagem telaDe() {
-    if constexpr (std::is_base_of_v<TF_QuarteioDetalhe, T>)
-      return TelaPesagem::Quarteio;
-    else if constexpr (std::is_base_of_v<TF_PesagemGancheiraDetalhe, T>)
-      return TelaPesagem::Gancheira;
-    else
-      return TelaPesagem::CorteMenor;
-  }
-
-  void fecha() {
-    if (!tela_) return;
-    tela_->close();
-    delete tela_.data();
-    F_QuarteioDetalhe = nullptr;
-    F_PesagemGancheiraDetalhe = nullptr;
-    F_PesagemGancheiraDetalheCorteMenor = nullptr;
-  }
-
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mostradas_) t << m.text;
-    return t;
+    return cria<T>(global, linha, linha == 21 ? 210 : 100);
   }
 
   static void tecla(QWidget* tela, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -207,14 +138,8 @@ VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P',
 
   QString iniPorta() const { return pasta_.filePath(QStringLiteral("PORTIMPRESSORA.INI")); }
 
-  QTemporaryDir pasta_;
-  EnvGuard cliente_{"ClientName", QByteArray("ESTACAO01")};
-  EnvGuard estacao_{"KOVAR_STATION_DIR", pasta_.path().toUtf8()};
-  devtest::StationMapFile mapa_;
   scalesim::SimulatorThread escala_;
   readersim::ReaderSimulator leitor_;
-  QPointer<TF_PesagemDetalhe> tela_;
-  std::vector<ui::seam::Shown> mostradas_;
 };
 
 TEST_F(PesagemDetalhe, CadaTelaAbreComBalancaELeitorConectadosSemAvisos) {

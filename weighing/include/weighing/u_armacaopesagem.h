@@ -38,6 +38,9 @@ struct EstadoArmacao {
   bool Estorno = false;            // G, C
   bool pesandoNovoPallet = false;  // G, C
   double pesoGancheiraOLD = 0.0;   // G, C: rack weight after the last piece
+  // A P.A. refusal kept the station armed: the scale does not confirm that
+  // piece again by itself; the hold ends when the reading shows it gone.
+  bool AutomaticaRetida = false;
 };
 
 enum class Lampada {

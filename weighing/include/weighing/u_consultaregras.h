@@ -62,4 +62,26 @@ bool PABaixada(db::Database& banco, double idRegistroAbate, int banda);
 // The product is a hindquarter (QUARTO_TRASEIRO = 1).
 bool ProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto);
 
+// ---- the confirmation's own look-ups
+
+// The order of the company runs (an open running period): Tendal orders on
+// Q and G, boning orders on C. The order travels as typed; one that is no
+// number is no running order.
+bool OrdemEmAndamento(db::Database& banco, TelaPesagem tela, double codigoEmpresa, const QString& ordem);
+// The warehouse of an active address; nullopt: no such address.
+std::optional<double> AlmoxarifadoDoEndereco(db::Database& banco, double idEndereco);
+// The warehouse of the owner of a carcass slaughtered for a third party;
+// nullopt for the plant's own cattle.
+std::optional<double> AlmoxarifadoDoProprietario(db::Database& banco, double idRegistroAbate);
+// The lot parameter and the item of the product in the order (0 and 0 when
+// the order has no item for it).
+struct ItemOrdemProduto {
+  double id_parametro_lote = 0;
+  double id_item_tabela_pcp = 0;
+};
+ItemOrdemProduto ItemDaOrdemDoProduto(db::Database& banco, const QString& ordem, double sequencialProduto);
+// The motive of a blocked address's latest block; nullopt when the address
+// may take pieces.
+std::optional<QString> MotivoBloqueioEndereco(db::Database& banco, double idEndereco);
+
 }  // namespace weighing

@@ -37,6 +37,7 @@
 #include "ui/sound.h"
 #include "ui/style.h"
 #include "ui/timer.h"
+#include "weighing/u_sequenciaconfirmacao.h"
 #include "weighing/u_telapesagem.h"
 
 namespace db {
@@ -311,7 +312,19 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   static bool SemPecasRestantes(double restante);
 
   // ---- confirmation, its rules and the record
+  // The working values of the confirmation in progress: the product key of
+  // edtProduto and the order item of that product (0 when the order has
+  // none; G reads the item in the record stage).
+  double seq_produto = 0;
+  double id_parametro_lote = 0;
+  double id_item_tabela_pcp = 0;
+  // Set by a P.A. refusal: the automatic confirmation waits for the piece
+  // to leave the scale (F5 still confirms).
+  bool AutomaticaRetida = false;
   virtual void btnConfirmaClick(QObject* Sender);
+  // One check of the confirmation's list, and a refusal of the list's own.
+  weighing::Desfecho VerificaConfirmacao(weighing::PassoConfirmacao passo);
+  void RecusaConfirmacao(const weighing::RecusaConfirmacao& recusa);
   // Q's own copy of the blocked-address check; G and C ask the entry screen.
   bool F_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado);
   void ValidaQuantidadeOP();  // Q
@@ -322,13 +335,19 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   // The weight range step of the confirmation (Q, G): the order item's or
   // the product's limits around PesoLido; sets erro on refusal.
   void ValidaFaixaPeso(double sequencialProduto);
-  void GravaPesagem();
+  // The record stage of a confirmation that passed its checks. False when
+  // the P.A. check refused the piece: the confirmation ends at once and the
+  // station stays armed.
+  virtual bool GravaPesagem();
   void Imprime_Etiquetas(double p_id_lote_entrada, double p_id_idioma, double p_setar2Via,
                          double p_idMotivo2Via);
 
   // ---- racks
-  virtual void btnGancheiraClick(QObject* Sender);       // G, C
-  void IniciaNovaGancheira();                            // C
+  virtual void btnGancheiraClick(QObject* Sender);  // G, C
+  void IniciaNovaGancheira();                       // C
+  // After a recorded piece: the rack's weight with that piece on it, the
+  // base the next piece rises from.
+  void AtualizaPesoGancheira();                          // G, C
   virtual void chkGancheiraClick(QObject* Sender);       // C
   virtual void btnEtiquetaPalletClick(QObject* Sender);  // G, C
   void ImprimeEtiquetaPallet(double id_pallet);          // G, C

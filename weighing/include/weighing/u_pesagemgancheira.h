@@ -27,6 +27,9 @@ class TF_PesagemGancheira : public TF_EntradaPesagem {
   // False, after its message, when the address is blocked; the caller keeps
   // the operator on the address.
   bool F_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado);
+  // The check itself, shared with the quartering screen's own copy: False
+  // after the blocked address's message.
+  static bool EnderecoDesbloqueado(double P_id_endereco_almoxarifado);
 
   static QString TextoSemOrdem(bool desossa, const QString& idLinha);
   static QString TextoEnderecoBloqueado(const QString& motivo);

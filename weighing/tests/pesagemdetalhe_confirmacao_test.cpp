@@ -1,0 +1,335 @@
+// The confirmation of a weighed piece on the three screens against the
+// database: the refusals and their messages in order, what each leaves in
+// the screen, the warehouse a carcass enters, the reversal mode, the closing
+// steps, and the P.A. refusal that keeps the station armed without the
+// scale confirming the same piece over and over.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "db/database.h"
+#include "pesagemdetalhe_tela.h"
+#include "scalesim.h"
+#include "weighing/u_entradapesagem.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A screen whose record stage only notes what the confirmation handed it,
+// and asks the P.A. rule as the record stage does before it writes.
+template <class Base>
+class Tela : public Base {
+ public:
+  using Base::Base;
+  int gravacoes = 0;
+  int confirmacoes = 0;
+  double almoxarifadoGravado = -1;
+  bool GravaPesagem() override {
+    ++gravacoes;
+    almoxarifadoGravado = this->codigo_almox;
+    if (this->U.IdRegistroAbate == 0) return true;
+    return this->ValidaBaixaPA(this->U.TipoPeca, this->U.Banda, this->seq_produto, this->U.IdRegistroAbate);
+  }
+  void btnConfirmaClick(QObject* s) override {
+    ++confirmacoes;
+    Base::btnConfirmaClick(s);
+  }
+};
+
+using TQ = Tela<TF_QuarteioDetalhe>;
+using TG = Tela<TF_PesagemGancheiraDetalhe>;
+using TC = Tela<TF_PesagemGancheiraDetalheCorteMenor>;
+
+// Carcass 124, side 1: its hindquarter (Q) and its P.A. piece (the hook
+// racks take P.A. pieces only); the P.A. piece of carcass 125, whose
+// hindquarter was weighed; the hindquarter of 126, a third party's.
+const QString kEtiquetaQ = QStringLiteral("R000000000012411");
+const QString kEtiquetaG = QStringLiteral("R000000000012412");
+const QString kEtiquetaPA = QStringLiteral("R000000000012512");
+const QString kEtiquetaTerceiro = QStringLiteral("R000000000012611");
+
+class PesagemDetalheConfirmacao : public PesagemDetalheTela {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    SemeiaTelas();
+    tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_pcp.parametros SET limite_peso_minimo_quarteio = 10;
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa, id_entidade_relacionada)
+VALUES (2, 'ALMOX TERCEIRO', 1, 77);
+INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (20, 'TRASEIRO');
+INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia, referencia_rastreabilidade)
+VALUES (1, 'QUARTOS', 'QB', '1'), (2, 'PA', 'PA', '2');
+INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 20), (2, 20);
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, tipo_peca, sexo,
+                               peso_liquido, quarto_traseiro, id_grupo)
+VALUES (3, 301, 'TRASEIRO BOI', 20, '1', 'M', 100, 1, 1),
+       (5, 303, 'PA BOI', 20, '2', 'M', 20, 0, 1),
+       (6, 601, 'FILE', 20, '1', 'M', 2, 0, 1);
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
+                                  prioridade, id_familia)
+VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 1);
+INSERT INTO kovar_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, id_tabela_pcp, situacao,
+                                                  data_inicio, data_fim)
+VALUES (1, 100, 'A', now(), NULL), (2, 210, 'A', now(), NULL);
+INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, quantidade_produzir)
+VALUES (1, 100, 3, 1000), (2, 100, 5, 1000), (11, 210, 6, 1000);
+INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (1, 100, 3);
+INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo) VALUES (7, 'BOI', 3, 'M');
+INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (3, 7), (5, 7);
+INSERT INTO kovar_pec.linha_abate (id_linha_abate, descricao) VALUES (1, 'TRILHO 1');
+INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem, peso1, peso2) VALUES (900, 130.5, 128.25);
+-- 126 was slaughtered for the owner 77, whose warehouse is 2.
+INSERT INTO kovar_pec.ordem_compra_gado (id_ordem_compra_gado, tipo_abate, id_entidade_proprietario)
+VALUES (40, 'P', NULL), (41, 'T', 77);
+INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_ordem_compra_gado) VALUES (40, 40), (41, 41);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, id_especie, id_lote_abate, sequencia_abate,
+                                      id_carcaca_pesagem, id_linha_abate, codigo_empresa, sexo)
+VALUES (124, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 15, 900, 1, 1, 'M'),
+       (125, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 16, 900, 1, 1, 'M'),
+       (126, date_trunc('day', LOCALTIMESTAMP(0)), 7, 41, 17, 900, 1, 1, 'M');
+-- The hindquarter of carcass 125's side 1 was weighed already.
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, sequencial_produto)
+VALUES (1, 125, 1, 1, 3);
+)SQL"));
+  }
+
+  void SetUp() override {
+    PesagemDetalheTela::SetUp();
+    // The station's OK sound, so that it is told apart from the error beeps.
+    QDir(pasta_.path()).mkpath(QStringLiteral("c/work"));
+    QFile som(pasta_.filePath(QStringLiteral("c/work/ok.wav")));
+    ASSERT_TRUE(som.open(QIODevice::WriteOnly));
+    som.write("RIFF");
+  }
+
+  void TearDown() override {
+    fechaTelas();
+    exec(QStringLiteral("UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = NULL"));
+    FrameDbSuite::TearDown();
+  }
+
+  // The screen open with the carcass label read and the product typed, the
+  // piece on the scale and the station armed.
+  template <class T, class Global>
+  T* armada(Global*& global, const QString& etiqueta, const QString& produto, double peso = 120) {
+    T* t = abre<T>(global);
+    if (t->edtManualID) {
+      t->edtManualID->setText(etiqueta);
+      ui::seam::Scope scope;
+      t->edtManualIDExit(t->edtManualID);
+      for (const auto& m : scope.shown()) ADD_FAILURE() << "label: " << m.text.toStdString();
+    }
+    if (!digita(t, produto)) ADD_FAILURE() << "product refused: " << textos().join(u'|').toStdString();
+    for (const QString& m : textos()) ADD_FAILURE() << "product: " << m.toStdString();
+    t->U.PesoLido = peso;
+    t->Nova_Pesagem = true;
+    t->btnConfirma->setEnabled(true);
+    t->LedConfirma->setActive(true);
+    return t;
+  }
+
+  // F5 (or the button) with what it shows kept.
+  void confirma(TF_PesagemDetalhe* t) {
+    ui::seam::Scope scope;
+    t->ConfirmaPesagem();
+    mostradas_ = scope.shown();
+    sons_ = scope.sounds();
+  }
+
+  QStringList sons_;
+};
+
+TEST_F(PesagemDetalheConfirmacao, CadaTelaConfirmaEUsaAArmacao) {
+  {
+    auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+    confirma(q);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_EQ(q->gravacoes, 1);
+    EXPECT_EQ(q->seq_produto, 3);
+    EXPECT_EQ(q->id_item_tabela_pcp, 1);
+    EXPECT_EQ(q->id_endereco_almox, 5);
+    EXPECT_EQ(q->almoxarifadoGravado, 1);
+    EXPECT_EQ(q->tipo_movimento_entrada, 51);
+    EXPECT_EQ(q->tipo_movimento_saida, 52);
+    EXPECT_FALSE(q->Nova_Pesagem);
+    EXPECT_FALSE(q->btnConfirma->isEnabled());
+    EXPECT_TRUE(q->edtManualID->text().isEmpty());
+    fechaTelas();
+  }
+  {
+    auto* g =
+        armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+    g->id_pallet = 9;
+    confirma(g);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_EQ(g->gravacoes, 1);
+    EXPECT_EQ(g->id_layout, 2);
+    EXPECT_FALSE(g->Nova_Pesagem);
+    EXPECT_FALSE(g->btnConfirma->isEnabled());
+    // The rack carries one product: its fields stay locked.
+    EXPECT_FALSE(g->cbxEnderecamento->isEnabled());
+    EXPECT_FALSE(g->edtTara->isEnabled());
+    fechaTelas();
+  }
+  {
+    auto* c = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+    c->id_pallet = 9;
+    c->pesandoNovoPallet = true;
+    confirma(c);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_EQ(c->gravacoes, 1);
+    EXPECT_EQ(c->seq_produto, 6);
+    EXPECT_EQ(c->id_item_tabela_pcp, 11);
+    EXPECT_FALSE(c->Nova_Pesagem);
+    EXPECT_FALSE(c->pesandoNovoPallet);
+  }
+}
+
+TEST_F(PesagemDetalheConfirmacao, QuarteioTaraNegativaSemEnderecoParaAntesDaEtiqueta) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  q->edtTara->setValue(-1);
+  q->cbxEnderecamento->setKeyValue(rtl::Variant::null());
+  q->U.EtiquetaLida = false;
+  confirma(q);
+  ASSERT_EQ(textos(), QStringList({QString::fromUtf8("Valor Tara (-1.00) não pode ser menor que zero!"),
+                                   QString::fromUtf8("Atenção! Informe o Endereçamento")}));
+  EXPECT_EQ(mostradas_[0].fontSize, 12);
+  EXPECT_EQ(mostradas_[1].fontSize, 16);
+  EXPECT_EQ(q->gravacoes, 0);
+  // The label was not read again.
+  EXPECT_FALSE(q->U.EtiquetaLida);
+  // The piece's arming is used up: the OK sound after the messages.
+  EXPECT_FALSE(q->Nova_Pesagem);
+  ASSERT_FALSE(sons_.isEmpty());
+  EXPECT_TRUE(sons_.last().contains(QStringLiteral("OK"), Qt::CaseInsensitive))
+      << sons_.join(u'|').toStdString();
+}
+
+TEST_F(PesagemDetalheConfirmacao, GancheiraSemGancheiraNaoGrava) {
+  auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+  g->id_pallet = 0;
+  confirma(g);
+  EXPECT_EQ(textos(), QStringList({QString::fromUtf8("É Necessário Iniciar uma Nova Gancheira!")}));
+  EXPECT_EQ(mostradas_[0].fontSize, 18);
+  EXPECT_EQ(g->gravacoes, 0);
+  EXPECT_FALSE(g->Pesando);
+  // The refused piece leaves the rack's fields open.
+  EXPECT_TRUE(g->cbxEnderecamento->isEnabled());
+}
+
+TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaDepoisDeArmar) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = now() WHERE id_tabela_pcp = 100"));
+  confirma(q);
+  EXPECT_EQ(textos(),
+            QStringList({QString::fromUtf8(
+                "Não é possível Realizar a Pesagem, pois a Ordem de Produção 100, não esta Ativa!")}));
+  EXPECT_EQ(q->gravacoes, 0);
+
+  // C names the typed order; an empty one is no order and clears the product.
+  fechaTelas();
+  auto* c = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+  c->id_pallet = 9;
+  c->edtOrdemProducao->setText(QStringLiteral(" 100 "));
+  confirma(c);
+  ASSERT_FALSE(textos().isEmpty());
+  EXPECT_EQ(
+      textos()[0],
+      QString::fromUtf8("Não é possível Realizar a Pesagem, pois a Ordem de Produção 100, não esta Ativa!"));
+  EXPECT_EQ(c->gravacoes, 0);
+  c->btnConfirma->setEnabled(true);
+  c->edtOrdemProducao->clear();
+  confirma(c);
+  ASSERT_FALSE(textos().isEmpty());
+  EXPECT_EQ(textos()[0], QString::fromUtf8("Não existe Ordem de Produção de Tendal ativa!"));
+  // The product check that always runs then finds it cleared.
+  EXPECT_TRUE(textos().contains(QString::fromUtf8("É necessário informar o Produto!")));
+  EXPECT_TRUE(c->edtProduto->text().isEmpty());
+}
+
+TEST_F(PesagemDetalheConfirmacao, PesoZerado) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"), 0);
+  confirma(q);
+  ASSERT_EQ(textos(), QStringList({QString::fromUtf8("Peso Zerado(0)!") + QChar(13) +
+                                   QString::fromUtf8("Peso Inválido!!")}));
+  EXPECT_EQ(mostradas_[0].fontSize, 24);
+  EXPECT_EQ(q->gravacoes, 0);
+}
+
+TEST_F(PesagemDetalheConfirmacao, CarcacaDeTerceiroEntraNoAlmoxarifadoDoDono) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaTerceiro, QStringLiteral("301"));
+  confirma(q);
+  EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+  EXPECT_EQ(q->gravacoes, 1);
+  EXPECT_EQ(q->almoxarifadoGravado, 2);
+  fechaTelas();
+  // The plant's own cattle stay in the address's warehouse.
+  auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+  g->id_pallet = 9;
+  confirma(g);
+  EXPECT_EQ(g->gravacoes, 1);
+  EXPECT_EQ(g->almoxarifadoGravado, 1);
+}
+
+TEST_F(PesagemDetalheConfirmacao, ModoEstornoNaoGrava) {
+  auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+  g->id_pallet = 9;
+  g->Estorno = true;
+  confirma(g);
+  EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+  EXPECT_EQ(g->gravacoes, 0);
+  EXPECT_TRUE(g->Nova_Pesagem);  // the arming survives the reversal mode
+  EXPECT_TRUE(g->cbxEnderecamento->isEnabled());
+}
+
+TEST_F(PesagemDetalheConfirmacao, RecusaPANaoSeRepeteACadaLeituraEstavel) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaPA, QStringLiteral("303"), 20);
+  TParametrizacaoPeriferico& p = q->parametroPeriferico;
+  p.PosicoesInicioEstab = 1;
+  p.CaracterEstab = QStringLiteral("S");
+  p.PosicoesInicioPeso = 2;
+  p.TamanhoString = 6;
+  p.NumeroDecimais = 3;
+  p.UtilizaEstabilizacaoBalanca = 1;
+  p.TempoEspera = 0;
+  q->ConfiguraBalanca();
+  q->edtTara->setValue(0);
+  q->chkPesagemAuto->setChecked(true);
+  q->btnConfirma->setEnabled(false);
+  auto le = [&](double kg, bool estavel = true) {
+    ui::seam::Scope scope;
+    q->LeituraGenerica(QString::fromLatin1(scalesim::GenericFormatter().format({kg, estavel})));
+    return scope.shown().size();
+  };
+  const QString recusa = QString::fromUtf8(
+      "Operação não permitida! Etiqueta de P.A. já baixada, foi produzido o quarto traseiro dessa carcaça.");
+  {
+    ui::seam::Scope scope;
+    q->LeituraGenerica(QString::fromLatin1(scalesim::GenericFormatter().format({20, true})));
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_EQ(scope.shown()[0].text, recusa);
+  }
+  EXPECT_EQ(q->confirmacoes, 1);
+  // Still armed with the same piece: the next stable readings confirm nothing.
+  EXPECT_TRUE(q->btnConfirma->isEnabled());
+  EXPECT_TRUE(q->Nova_Pesagem);
+  EXPECT_EQ(le(20), 0u);
+  EXPECT_EQ(le(20.5), 0u);
+  EXPECT_EQ(q->confirmacoes, 1);
+  EXPECT_TRUE(q->btnConfirma->isEnabled());
+  // F5 still confirms, and is refused again.
+  confirma(q);
+  EXPECT_EQ(q->confirmacoes, 2);
+  EXPECT_EQ(textos(), QStringList({recusa}));
+  // The piece leaves the scale; the next one is confirmed by the scale again.
+  EXPECT_EQ(le(0), 0u);
+  EXPECT_EQ(le(20), 1u);
+  EXPECT_EQ(q->confirmacoes, 3);
+}
+
+}  // namespace
