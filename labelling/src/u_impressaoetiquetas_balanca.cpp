@@ -28,12 +28,6 @@ namespace {
 
 const QString kAguardandoPesagem = QStringLiteral("Aguardando pesagem...");
 
-// The character of a station's code; code 0 is none.
-QString Caractere(int codigo) {
-  if (codigo <= 0 || codigo > 0xFF) return QString();
-  return QString(QChar(static_cast<char16_t>(codigo)));
-}
-
 bool Aberta(const db::Query* q) { return q && q->Active(); }
 
 // A column of the current row; 0 or empty when the query is closed, empty
@@ -162,8 +156,8 @@ void TF_ImpressaoEtiquetas::SelecionaBalanca(TParametrizacaoPeriferico& parametr
     if (!porta) return;
     ComPortBalanca = porta;
     ComDataPacketBalanca->setPort(porta);
-    ComDataPacketBalanca->setStartString(Caractere(parametros.CaracterInicio));
-    ComDataPacketBalanca->setStopString(Caractere(parametros.CaracterFim));
+    ComDataPacketBalanca->setStartString(labelling::CaractereDoCodigo(parametros.CaracterInicio));
+    ComDataPacketBalanca->setStopString(labelling::CaractereDoCodigo(parametros.CaracterFim));
     if (porta->connected()) porta->close();
     AbrirPortaBalanca(porta, parametros);
     parametros.id_parametro_balanca_item = Campo(qryBalanca, QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
@@ -237,7 +231,7 @@ void TF_ImpressaoEtiquetas::ssClientBalancaRead() {
   // The stream gives the frame after its start character; the models read
   // their frames whole, as a serial packet brings them.
   if (parametroPeriferico.TipoRotinaBalanca != u"G")
-    quadro.prepend(Caractere(parametroPeriferico.CaracterInicio));
+    quadro.prepend(labelling::CaractereDoCodigo(parametroPeriferico.CaracterInicio));
   LeQuadroBalanca(quadro);
 }
 

@@ -24,12 +24,6 @@ int Pos(const QString& sub, const QString& s) {
 // the start); empty when count is not positive or index is past the end.
 QString Copy(const QString& s, int index, int count) { return peripherals::CortaCampo(s, index, count); }
 
-// The character of a station's code; code 0 is no character.
-QString Caractere(int codigo) {
-  if (codigo <= 0 || codigo > 0xFFFF) return QString();
-  return QString(QChar(static_cast<char16_t>(codigo)));
-}
-
 std::optional<double> Numero(const QString& texto) {
   double valor = 0.0;
   if (!rtl::TryStrToFloat(texto, valor, SeparadoresLeitura())) return std::nullopt;
@@ -168,9 +162,10 @@ struct FrameLider {
 
 FrameLider LeFrameLider(const QString& vString, const TParametrizacaoPeriferico& p, bool parametrizado) {
   FrameLider f;
-  const QString conteudo = parametrizado
-                               ? RetornaValor(Caractere(p.CaracterInicio), Caractere(p.CaracterFim), vString)
-                               : RetornaValor(QStringLiteral("\x02"), QStringLiteral("\x03"), vString);
+  const QString conteudo =
+      parametrizado
+          ? RetornaValor(CaractereDoCodigo(p.CaracterInicio), CaractereDoCodigo(p.CaracterFim), vString)
+          : RetornaValor(QStringLiteral("\x02"), QStringLiteral("\x03"), vString);
   const QString osc = parametrizado ? p.CaracterOsc : QStringLiteral("I");
   if (conteudo.isEmpty()) return f;
   const QString status = conteudo.right(1);
@@ -191,7 +186,7 @@ struct Delimitadores {
   int fim = 0;
 };
 Delimitadores Delimita(const QString& vString, const TParametrizacaoPeriferico& p) {
-  return {Pos(Caractere(p.CaracterInicio), vString), Pos(Caractere(p.CaracterFim), vString)};
+  return {Pos(CaractereDoCodigo(p.CaracterInicio), vString), Pos(CaractereDoCodigo(p.CaracterFim), vString)};
 }
 
 struct Leitura6 {
@@ -268,6 +263,11 @@ FrameDigitron LeFrameDigitron(const QString& vString, const TParametrizacaoPerif
 }
 
 }  // namespace
+
+QString CaractereDoCodigo(int codigo) {
+  if (codigo <= 0 || codigo > 0xFFFF) return QString();
+  return QString(QChar(static_cast<char16_t>(codigo)));
+}
 
 rtl::FormatSettings SeparadoresLeitura() {
   rtl::FormatSettings fs = rtl::formatSettings();

@@ -70,6 +70,10 @@ enum class ModeloBalanca { Desconhecido, Lider, Toledo, LibraTek, Digitron };
 // Trimmed and upper-cased; any other name gives Desconhecido (no weight).
 ModeloBalanca ModeloBalancaDoNome(const QString& nome);
 
+// The character of a station's code (CaracterInicio, CaracterFim); code 0
+// is no character.
+QString CaractereDoCodigo(int codigo);
+
 // The decimal separator the screen sets process-wide while it lives.
 rtl::FormatSettings SeparadoresLeitura();
 
