@@ -22,10 +22,17 @@
 
 // ---- the library's label lock ----
 
+namespace {
+// The label lock and the job list, once made: freed when the library's
+// statics go with no job left (LibExit waits for them), kept while a job may
+// still end then.
+TFixCriticalSection* lockFeito = nullptr;
+struct Execucoes;
+Execucoes* execucoesFeitas = nullptr;
+}  // namespace
+
 TFixCriticalSection& TFixCriticalSection::Instancia() {
-  // Made when the library loads and never freed: a job may still end while
-  // the library's statics go.
-  static TFixCriticalSection* const instancia = new TFixCriticalSection;
+  static TFixCriticalSection* const instancia = lockFeito = new TFixCriticalSection;
   return *instancia;
 }
 
@@ -110,8 +117,7 @@ struct Execucoes {
 };
 
 Execucoes& execucoes() {
-  // Never freed, as the label lock.
-  static Execucoes* const e = new Execucoes;
+  static Execucoes* const e = execucoesFeitas = new Execucoes;
   return *e;
 }
 
@@ -126,6 +132,23 @@ void recolherTerminadas(std::list<Execucao>& lista) {
     }
   }
 }
+
+// Unloading the library (or the program's end) frees the lock and the list
+// when no job is left; a library unloaded without freeing them would lose
+// them for good.
+struct LiberaAoDescarregar {
+  ~LiberaAoDescarregar() {
+    if (execucoesFeitas) {
+      {
+        std::lock_guard l(execucoesFeitas->mutex);
+        recolherTerminadas(execucoesFeitas->lista);
+        if (!execucoesFeitas->lista.empty()) return;
+      }
+      delete execucoesFeitas;
+    }
+    if (lockFeito && lockFeito->Livre()) delete lockFeito;
+  }
+} liberaAoDescarregar;
 
 // A second DBSync and LibExit let the jobs end before they touch the
 // database object or the handle.
