@@ -241,6 +241,7 @@ void TF_PesagemDetalhe::layoutTela() {
     entradas->addWidget(btnGancheira, linha, 1);
     if (perfil_.ordemDigitada) {
       chkGancheira = nomeado(new QCheckBox(QStringLiteral("Gancheira"), area), "chkGancheira");
+      chkGancheira->setChecked(true);  // rack mode unless the operator says otherwise
       entradas->addWidget(chkGancheira, linha, 2);
     }
     ++linha;
@@ -861,12 +862,7 @@ void TF_PesagemDetalhe::btnAbrirPesagemClick(QObject*) {
         btnGancheiraClick(btnAbrirPesagem);
       } else {
         btnGancheira->setEnabled(false);
-        id_pallet = ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_PALLET"));
-        IniciandoNovoPallet = true;
-        pesandoNovoPallet = true;
-        Estorno = false;
-        erro = false;
-        HabilitaCamposPesagem(true);
+        IniciaNovaGancheira();
       }
       VerificaControlePecas();
     }

@@ -118,7 +118,7 @@ void TF_PesagemDetalhe::PreparaGrades() {
                        "  FROM (\n") +
         pecas + QStringLiteral("  ) x\n ORDER BY x.id_pallet DESC, x.id_quarteio DESC"));
     Q_Pallet->setSQL(
-        QStringLiteral("SELECT x.id_pallet, nvl(sum(x.quantidade), 0) pecas, sum(x.peso) peso_liquido,\n"
+        QStringLiteral("SELECT x.id_pallet, nvl(sum(x.quantidade), 0) qtd_pecas, sum(x.peso) peso_liquido,\n"
                        "       sum(x.peso + x.tara) peso_bruto\n"
                        "  FROM (\n") +
         pecas + QStringLiteral("  ) x\n GROUP BY x.id_pallet\n ORDER BY x.id_pallet DESC"));
@@ -127,7 +127,7 @@ void TF_PesagemDetalhe::PreparaGrades() {
     grdPallet->setSources(Q_Pallet, QStringLiteral("ID_PALLET"), Q_PesagemGancheira,
                           QStringLiteral("ID_PALLET"));
     grdPallet->setMasterColumns(
-        {QStringLiteral("ID_PALLET"), QStringLiteral("PECAS"), QStringLiteral("PESO_LIQUIDO")},
+        {QStringLiteral("ID_PALLET"), QStringLiteral("QTD_PECAS"), QStringLiteral("PESO_LIQUIDO")},
         {QStringLiteral("Pallet"), QStringLiteral("Peças"), QStringLiteral("Peso Líquido")});
     grdPallet->setDetailColumns(
         {QStringLiteral("HORA"), QStringLiteral("ETIQUETA"), QStringLiteral("PRODUTO"),
@@ -153,20 +153,22 @@ void TF_PesagemDetalhe::Atualiza_Grids() {
   if (DBGrid1) DBGrid1->refresh();
 }
 
-void TF_PesagemDetalhe::AbreGradesGancheira() {
-  for (db::Query* q : {Q_Pallet, Q_PesagemGancheira}) {
-    q->Close();
-    liga(q, "codigo_empresa", LinhaEntrada(QStringLiteral("CODIGO_EMPRESA")));
-    liga(q, "data_movimentacao", DataEntrada());
-    liga(q, "linha_producao", LinhaEntrada(QStringLiteral("ID_LINHA_PRODUCAO")));
-    liga(q, "nome_terminal", nomeTerminal);
-    if (edtOrdemProducao) {
-      bool ok = false;
-      const int ordem = edtOrdemProducao->text().trimmed().toInt(&ok);
-      liga(q, "id_tabela_pcp", ok ? rtl::Variant(ordem) : rtl::Variant::null());
-    }
-    q->Open();
+void TF_PesagemDetalhe::AbreConsultaGancheira(db::Query* q) {
+  q->Close();
+  liga(q, "codigo_empresa", LinhaEntrada(QStringLiteral("CODIGO_EMPRESA")));
+  liga(q, "data_movimentacao", DataEntrada());
+  liga(q, "linha_producao", LinhaEntrada(QStringLiteral("ID_LINHA_PRODUCAO")));
+  liga(q, "nome_terminal", nomeTerminal);
+  if (edtOrdemProducao) {
+    bool ok = false;
+    const int ordem = edtOrdemProducao->text().trimmed().toInt(&ok);
+    liga(q, "id_tabela_pcp", ok ? rtl::Variant(ordem) : rtl::Variant::null());
   }
+  q->Open();
+}
+
+void TF_PesagemDetalhe::AbreGradesGancheira() {
+  for (db::Query* q : {Q_Pallet, Q_PesagemGancheira}) AbreConsultaGancheira(q);
   grdPallet->refresh();
 }
 

@@ -338,6 +338,7 @@ TEST_F(PesagemDetalhe, F1AbreEFechaAPesagem) {
   auto* c = abre<GC>(F_PesagemGancheiraDetalheCorteMenor, 21);
   const double antes = ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_PALLET"));
   c->chamadas.clear();
+  c->chkGancheira->setChecked(false);  // one rack per piece
   tecla(c, Qt::Key_F1);
   EXPECT_EQ(c->lblTara->text(), QStringLiteral("Tara Gancheira"));
   EXPECT_EQ(c->lblPesoLiquido->text(), QStringLiteral("Peso Peça"));

@@ -351,6 +351,12 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   virtual void chkGancheiraClick(QObject* Sender);       // C
   virtual void btnEtiquetaPalletClick(QObject* Sender);  // G, C
   void ImprimeEtiquetaPallet(double id_pallet);          // G, C
+  // The piece weight the panel shows (0 when it shows none).
+  double PesoPecaMostrado() const;
+  // The rack texts, for the screens and their tests.
+  static QString TextoContinuaUltimoPallet();
+  static QString TextoSemLayoutEtiquetaPallet();
+  static QString TextoLayoutEtiquetaPalletInativo(const QString& layout);
 
   // ---- last label, second copy, reversal entry
   virtual void btnUltimaEtiquetaClick(QObject* Sender);
@@ -446,6 +452,8 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void AbreParametroNumeroEtiqueta();
   // Opens the rack grids of G and C with the screen's binds.
   void AbreGradesGancheira();
+  // Opens one query of the rack lists' selection with the screen's binds.
+  void AbreConsultaGancheira(db::Query* q);
   // Reopens the rack and piece grids keeping the current rack.
   void ReabreGradesPallet();
   void LimpaVariaveisCarcaca();
