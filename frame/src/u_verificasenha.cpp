@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QValidator>
 
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
@@ -13,19 +12,6 @@
 TF_VerificaSenha* F_VerificaSenha = nullptr;
 
 namespace {
-
-// The edit's character case: whatever is typed or pasted is turned to it.
-class CaixaDeLetras : public QValidator {
- public:
-  CaixaDeLetras(QObject* parent, bool maiusculas) : QValidator(parent), maiusculas_(maiusculas) {}
-  State validate(QString& input, int&) const override {
-    input = maiusculas_ ? input.toUpper() : input.toLower();
-    return Acceptable;
-  }
-
- private:
-  bool maiusculas_;
-};
 
 // Replaces the first line of that name (ignoring case), or adds one.
 void defineParametro(QStringList& linhas, const QString& nome, const QString& valor) {
@@ -47,16 +33,6 @@ void removeParametro(QStringList& linhas, const QString& nome) {
   });
 }
 
-// Overwrites a text that held a secret before its memory is freed.
-void apaga(QString& s) {
-  if (!s.isDetached()) {
-    s = QString();
-    return;
-  }
-  s.fill(QChar(u'\0'));
-  s.clear();
-}
-
 }  // namespace
 
 TF_VerificaSenha::TF_VerificaSenha(QWidget* owner)
@@ -74,10 +50,10 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* owner)
   Label3->setObjectName(QStringLiteral("Label3"));
   Usuario = new QLineEdit(clientArea());
   Usuario->setObjectName(QStringLiteral("Usuario"));
-  Usuario->setValidator(new CaixaDeLetras(Usuario, true));
+  ForcaCaixaDeLetras(Usuario, true);
   Senha = new QLineEdit(clientArea());
   Senha->setObjectName(QStringLiteral("Senha"));
-  Senha->setValidator(new CaixaDeLetras(Senha, false));
+  ForcaCaixaDeLetras(Senha, false);
   Senha->setEchoMode(QLineEdit::Password);
   Senha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   Label2->setBuddy(Usuario);
@@ -92,12 +68,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* owner)
   resize(300, 150);
 }
 
-TF_VerificaSenha::~TF_VerificaSenha() { desconectaLogin(); }
-
-void TF_VerificaSenha::desconectaLogin() {
-  Database_Login.close();
-  loginHandle_.reset();
-}
+TF_VerificaSenha::~TF_VerificaSenha() = default;
 
 void TF_VerificaSenha::FormShow() {
   if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
@@ -132,44 +103,24 @@ void TF_VerificaSenha::FormKeyPress(QObject* Sender, QChar& Key) {
 
 void TF_VerificaSenha::SpeedButton2Click(QObject*) {
   const QString usuario = Usuario->text().toUpper();
-  // An empty user or password would let libpq take the station's own
-  // (PGUSER, PGPASSWORD, the password file) in their place.
   bool conectou = false;
-  if (!usuario.isEmpty() && !Senha->text().isEmpty()) {
-    try {
-      Query1->Close();
-      Query1->Open();
-      db::Database& compartilhado = Query1->database();
-      const db::Handle& servidor = compartilhado.requireHandle();
-      desconectaLogin();
-      QStringList linhas = compartilhado.params();
-      defineParametro(linhas, QStringLiteral("SERVER NAME"),
-                      compartilhado.paramValue(QStringLiteral("SERVER NAME")));
-      defineParametro(linhas, QStringLiteral("USER NAME"), usuario);
-      // The password goes to the connection only, never into the lines.
-      removeParametro(linhas, QStringLiteral("PASSWORD"));
-      Database_Login.params() = linhas;
-      // The same server as the shared connection, whatever the lines say.
-      db::ConnParams params{{QStringLiteral("host"), servidor.serverHost()},
-                            {QStringLiteral("port"), servidor.serverPort()},
-                            {QStringLiteral("dbname"), servidor.databaseName()},
-                            {QStringLiteral("user"), usuario},
-                            {QStringLiteral("password"), Senha->text().toLower()},
-                            {QStringLiteral("connect_timeout"), QStringLiteral("10")}};
-      try {
-        loginHandle_ = db::Handle::connect(params);
-      } catch (...) {
-        apaga(params[4].second);
-        throw;
-      }
-      apaga(params[4].second);
-      Database_Login.setHandle(loginHandle_.get());
-      conectou = Database_Login.connected();
-    } catch (...) {
-      // Wrong credentials, a locked account or a lost server: one answer.
-      desconectaLogin();
-      conectou = false;
-    }
+  try {
+    Query1->Close();
+    Query1->Open();
+    db::Database& compartilhado = Query1->database();
+    Database_Login.Desconecta();
+    QStringList linhas = compartilhado.params();
+    defineParametro(linhas, QStringLiteral("SERVER NAME"),
+                    compartilhado.paramValue(QStringLiteral("SERVER NAME")));
+    defineParametro(linhas, QStringLiteral("USER NAME"), usuario);
+    // The password goes to the connection only, never into the lines.
+    removeParametro(linhas, QStringLiteral("PASSWORD"));
+    Database_Login.params() = linhas;
+    conectou = Database_Login.Conecta(compartilhado, usuario, Senha->text().toLower());
+  } catch (...) {
+    // The shared database unreachable: the same answer as wrong credentials.
+    Database_Login.Desconecta();
+    conectou = false;
   }
   if (conectou) {
     Conectou = true;

@@ -9,15 +9,14 @@
 //   if (F_VerificaSenha->Conectou) usuario = F_VerificaSenha->Usuario->text();
 //   F_VerificaSenha->Release();
 //
-// The test connection stays open until the form is destroyed. The password
-// travels only as a libpq keyword value (PQconnectdbParams), never in a
-// conninfo text, a parameter line or a log.
+// The test connection (TBancoLogin) stays open until the form is destroyed.
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
 
 #include "db/database.h"
 #include "frame/c_filter5.h"
+#include "frame/u_bancologin.h"
 
 class TF_VerificaSenha : public TFilter5 {
   Q_OBJECT
@@ -31,7 +30,7 @@ class TF_VerificaSenha : public TFilter5 {
   QLineEdit* Usuario;  // upper-case input
   QLineEdit* Senha;    // lower-case input, masked
   // Used only for the credential test; its handle is the form's own.
-  db::Database Database_Login{QStringLiteral("Database_Senha")};
+  TBancoLogin Database_Login{QStringLiteral("Database_Senha")};
   // On the shared database: opening it makes sure that one is connected.
   std::unique_ptr<db::Query> Query1;
   bool Conectou = false;
@@ -46,11 +45,6 @@ class TF_VerificaSenha : public TFilter5 {
  protected:
   void FormShow() override;
   void FormKeyPress(QObject* Sender, QChar& Key) override;
-
- private:
-  // Drops the test connection (Database_Login detached first).
-  void desconectaLogin();
-  std::unique_ptr<db::Handle> loginHandle_;
 };
 
 extern TF_VerificaSenha* F_VerificaSenha;
