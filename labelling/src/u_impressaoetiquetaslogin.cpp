@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
+#include "labelling/u_impressaoetiquetas.h"
 #include "rtl/exceptions.h"
 #include "ui/application.h"
 #include "ui/guard.h"
@@ -294,14 +295,32 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessosLinha() {
   const bool porProcessos = Linha(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() == 1;
   lblProcessos->setVisible(porProcessos);
   cmbProcessos->setVisible(porProcessos);
+  TF_ImpressaoEtiquetas* tela = F_ImpressaoEtiquetas;
   if (porProcessos) {
     Q_Processo->Close();
     Q_Processo->ParamByName(QStringLiteral("id_linha_producao"))
         .setValue(Linha(QStringLiteral("ID_LINHA_PRODUCAO")));
     Q_Processo->Open();
-    if (!Q_Processo->IsEmpty())
-      cmbProcessos->setKeyValue(Q_Processo->FieldByName(QStringLiteral("ID_PROCESSO")).AsVariant());
+    const rtl::Variant processo = Q_Processo->IsEmpty()
+                                      ? rtl::Variant::null()
+                                      : Q_Processo->FieldByName(QStringLiteral("ID_PROCESSO")).AsVariant();
+    if (!processo.isEmpty()) cmbProcessos->setKeyValue(processo);
+    if (tela) {
+      tela->pnlProcesso->setVisible(true);
+      tela->pnlProdutosProcessos->setVisible(true);
+      tela->MostraBotao(tela->B_SaldoProducao, false);
+      if (!processo.isEmpty()) tela->cmbProcessoDetalhe->setKeyValue(processo);
+      tela->resize(1023, tela->height());
+    }
+  } else if (tela) {
+    const int largura = 1035 - tela->pnlProdutosProcessos->width();
+    tela->pnlProcesso->setVisible(false);
+    tela->pnlProdutosProcessos->setVisible(false);
+    tela->MostraBotao(tela->B_SaldoProducao, true);
+    tela->resize(largura, tela->height());
   }
+  if (tela)
+    tela->pnlEtiqueta->setVisible(Linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 1);
 }
 
 // ---- OK ---------------------------------------------------------------------
@@ -411,13 +430,23 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick(QObject*) {
 }
 
 void TF_ImpressaoEtiquetasLogin::AbreTelaEtiquetas() {
-  try {
-    ValidaLocalProducao();
-  } catch (...) {
+  // Whatever happens once it exists (a refusal, an error, its close), the
+  // label screen is freed and the login closes.
+  const auto fim = [this] {
+    delete F_ImpressaoEtiquetas;
+    F_ImpressaoEtiquetas = nullptr;
     Close();
+  };
+  try {
+    F_ImpressaoEtiquetas = ui::create<TF_ImpressaoEtiquetas>(this);
+    AjustaProcessosLinha();
+    ValidaLocalProducao();
+    F_ImpressaoEtiquetas->ShowModal();
+  } catch (...) {
+    fim();
     throw;
   }
-  Close();
+  fim();
 }
 
 void TF_ImpressaoEtiquetasLogin::B_CancelClick(QObject*) {

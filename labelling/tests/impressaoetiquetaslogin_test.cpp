@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "db/database.h"
+#include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "labelling/u_loginliberacaopesagemdesossa.h"
 #include "testsupport/env_guard.h"
@@ -19,6 +20,27 @@
 #include "ui/seam.h"
 
 namespace {
+
+// Counts the label screens that the login made and freed.
+class TelasLiberadas : public QObject {
+ public:
+  explicit TelasLiberadas(QObject* login) { login->installEventFilter(this); }
+  int liberadas = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ChildRemoved &&
+        static_cast<QChildEvent*>(e)->child()->objectName() == QLatin1String("F_ImpressaoEtiquetas"))
+      ++liberadas;
+    return false;
+  }
+};
+
+bool mostrou(const std::vector<ui::seam::Shown>& v, const QString& nome) {
+  for (const auto& s : v)
+    if (s.name == nome) return true;
+  return false;
+}
 
 class Login : public FrameDbSuite {
  protected:
@@ -101,6 +123,7 @@ INSERT INTO kovar_pcp.local_producao (id_local_producao, descricao) VALUES (5, '
   // shown on the way is returned.
   static std::vector<ui::seam::Shown> entra(const QString& senha) {
     ui::seam::Scope scope;
+    ui::seam::answerForm(QStringLiteral("F_ImpressaoEtiquetas"), ui::mrCancel);
     form()->Edit2->clear();
     QTest::keyClicks(form()->Edit2, senha);
     QTest::keyClick(form()->Edit2, Qt::Key_Return);
@@ -331,14 +354,20 @@ TEST_F(Login, ProductionByLocationNeedsTheUsersLocation) {
       QStringLiteral("UPDATE kovar_pcp.parametros SET producao_por_local = 1 WHERE id_parametros = 1"));
   mostra();
   ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(10));
+  TelasLiberadas telas(form());
   auto shown = entra(QStringLiteral("senha1"));
   EXPECT_TRUE(form()->UsandoLocalProducao);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, QStringLiteral("Erro"));
-  EXPECT_EQ(shown[0].text,
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().caption, QStringLiteral("Erro"));
+  EXPECT_EQ(shown.back().text,
             QStringLiteral("Nenhhum \"Local de Produção\" cadastrado para o usuário OPER1.\r Informe o "
                            "Local de Produção nos Parâmetros para continuar !"));
+  EXPECT_EQ(shown.back().buttons, QStringList{QStringLiteral("OK")});
   EXPECT_EQ(form()->ID_Local_Producao, -1);
+  // The label screen was made, then freed without being shown.
+  EXPECT_EQ(telas.liberadas, 1);
+  EXPECT_FALSE(mostrou(shown, QStringLiteral("F_ImpressaoEtiquetas")));
+  EXPECT_EQ(F_ImpressaoEtiquetas, nullptr);
   EXPECT_FALSE(form()->isVisible());  // the login closes: the module must be started again
 
   // With locations, the lowest id of the user's (any case of the name).
@@ -351,6 +380,58 @@ TEST_F(Login, ProductionByLocationNeedsTheUsersLocation) {
   for (const auto& s : shown)
     EXPECT_FALSE(s.text.startsWith(QStringLiteral("Nenhhum"))) << s.text.toStdString();
   EXPECT_EQ(form()->ID_Local_Producao, 3);
+  EXPECT_TRUE(mostrou(shown, QStringLiteral("F_ImpressaoEtiquetas")));
+}
+
+TEST_F(Login, AGoodLoginShowsTheLabelScreenModallyThenFreesItAndCloses) {
+  mostra();
+  ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(11));
+  TelasLiberadas telas(form());
+  const auto shown = entra(QStringLiteral("senha1"));
+  ASSERT_TRUE(mostrou(shown, QStringLiteral("F_ImpressaoEtiquetas")));
+  for (const auto& s : shown)
+    if (s.name == QLatin1String("F_ImpressaoEtiquetas")) {
+      EXPECT_EQ(s.caption, QStringLiteral("Saída da Produção"));
+      EXPECT_EQ(s.result, int(ui::mrCancel));
+    }
+  EXPECT_EQ(telas.liberadas, 1);
+  EXPECT_EQ(F_ImpressaoEtiquetas, nullptr);
+  EXPECT_FALSE(form()->isVisible());
+  EXPECT_TRUE(form()->conectou);
+  EXPECT_EQ(form()->v_origem, QStringLiteral("D"));
+}
+
+// What the line handling does to the label screen while it exists.
+TEST_F(Login, TheLineSetsTheLabelScreensProcessPanels) {
+  tdb().exec(QStringLiteral(
+      "UPDATE kovar_pcp.linha_producao SET localiza_op_said_prod_codbarra = 1 WHERE id_linha_producao = 11"));
+  mostra();
+  auto* tela = ui::create<TF_ImpressaoEtiquetas>(form());
+  F_ImpressaoEtiquetas = tela;
+  tela->show();
+  QApplication::processEvents();
+  tela->cmbProcessoDetalhe->setListSource(form()->dsProcesso, QStringLiteral("ID_PROCESSO"),
+                                          QStringLiteral("DESCRICAO_PROCESSO"));
+  ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(11));
+  EXPECT_FALSE(tela->pnlProcesso->isHidden());
+  EXPECT_FALSE(tela->pnlProdutosProcessos->isHidden());
+  EXPECT_TRUE(tela->B_SaldoProducao->isHidden());
+  EXPECT_EQ(tela->cmbProcessoDetalhe->KeyValue().toInt(), 2);
+  EXPECT_EQ(tela->width(), 1023);
+  EXPECT_FALSE(tela->pnlEtiqueta->isHidden());
+
+  ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(10));
+  EXPECT_TRUE(tela->pnlProcesso->isHidden());
+  EXPECT_TRUE(tela->pnlProdutosProcessos->isHidden());
+  EXPECT_FALSE(tela->B_SaldoProducao->isHidden());
+  // 1035 less the hidden products panel.
+  EXPECT_LT(tela->width(), 1023);
+  EXPECT_TRUE(tela->pnlEtiqueta->isHidden());
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.linha_producao SET localiza_op_said_prod_codbarra = NULL WHERE "
+                     "id_linha_producao = 11"));
+  delete tela;
+  EXPECT_EQ(F_ImpressaoEtiquetas, nullptr);
 }
 
 TEST_F(Login, ALineChangeReadsTheTypeAndTheLocationRuleAgain) {

@@ -1,6 +1,6 @@
 // The label station's login on the demo plant, opened by etiqmod's export
 // as the host opens it: the operator's lines, the station's printer port,
-// a wrong password refused and a good one.
+// a wrong password refused and a good one reaching the label screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -50,6 +50,20 @@ TEST(LabelLogin, TheExportOpensTheLoginOnTheDemoPlant) {
   EXPECT_EQ(plant.value(QStringLiteral("SELECT porta_impressora_1 FROM kovar_pcp.parametro_balanca "
                                        "WHERE estacao = 'ETIQUETA01'")),
             QStringLiteral("ZEBRA"));
+
+  // The right one: the label screen is made and shown, and closing it
+  // closes the login too.
+  senha->clear();
+  QApplication::setActiveWindow(senha->window());
+  senha->setFocus();
+  ASSERT_TRUE(Plant::waitFor([&] { return senha->hasFocus(); }));
+  ASSERT_TRUE(plant.type(QStringLiteral("senha1"), true));
+  ASSERT_TRUE(Plant::waitFor([&] {
+    for (const testsupport::Dialog& d : plant.dialogs())
+      if (d.name == QLatin1String("F_ImpressaoEtiquetas")) return true;
+    return false;
+  })) << texts(plant).toStdString();
+  EXPECT_TRUE(Plant::waitFor([&] { return !plant.find(QStringLiteral("F_ImpressaoEtiquetasLogin")); }));
   EXPECT_TRUE(plant.closeWindows());
 }
 
