@@ -1,6 +1,7 @@
 #include "labelling/u_impressaoetiquetaslogin.h"
 
 #include <QGridLayout>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "db/database.h"
@@ -28,6 +29,13 @@ constexpr Direito kDireitos[] = {
     {"imprimir_etiqueta_tendal", "T"},      {"imprimir_etiqueta_embutidos", "E"},
     {"imprimir_etiq_industrializado", "I"},
 };
+
+// A tool bar button shows and hides through its action.
+void mostraBotao(QToolButton* b, bool visivel) {
+  auto* barra = qobject_cast<QToolBar*>(b->parentWidget());
+  for (QAction* a : barra ? barra->actions() : QList<QAction*>())
+    if (barra->widgetForAction(a) == b) a->setVisible(visivel);
+}
 
 // The lines of permitted companies that the session's user works on and may
 // print for (the letters under key 0).
@@ -308,7 +316,7 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessosLinha() {
     if (tela) {
       tela->pnlProcesso->setVisible(true);
       tela->pnlProdutosProcessos->setVisible(true);
-      tela->MostraBotao(tela->B_SaldoProducao, false);
+      mostraBotao(tela->B_SaldoProducao, false);
       if (!processo.isEmpty()) tela->cmbProcessoDetalhe->setKeyValue(processo);
       tela->resize(1023, tela->height());
     }
@@ -316,7 +324,7 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessosLinha() {
     const int largura = 1035 - tela->pnlProdutosProcessos->width();
     tela->pnlProcesso->setVisible(false);
     tela->pnlProdutosProcessos->setVisible(false);
-    tela->MostraBotao(tela->B_SaldoProducao, true);
+    mostraBotao(tela->B_SaldoProducao, true);
     tela->resize(largura, tela->height());
   }
   if (tela)

@@ -52,9 +52,6 @@ class TF_Global_Form5 : public ui::Form {
   QToolBar* ToolBar1;
   QWidget* Panel_Separator_1;
 
-  // Shows or hides a button of the tool bar.
-  void MostraBotao(QToolButton* b, bool visivel) { barra_.mostra(b, visivel); }
-
  protected:
   BarraFerramentas5 barra_;
 };
