@@ -30,6 +30,21 @@ TCF_Login::TCF_Login(QWidget* owner, const QString& nomeBanco) : TFilter5(owner)
   setTabOrder(Edit1, Edit2);
 }
 
+void TCF_Login::FormActivate() {
+  Edit1->setText(UsuarioAtual());
+  Edit2->setFocus();
+}
+
+void TCF_Login::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    Key = 0;
+    B_OkClick(this);
+  } else if (Key == Qt::Key_Escape) {
+    Key = 0;
+    B_CancelClick(this);
+  }
+}
+
 bool TCF_Login::ProvaSenha() {
   Database_Login.Desconecta();
   Database_Login.params().clear();

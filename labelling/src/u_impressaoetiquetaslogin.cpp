@@ -265,21 +265,6 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
   arquivo_balanca = arquivo.isEmpty() ? QString() : arquivo.toString();
 }
 
-void TF_ImpressaoEtiquetasLogin::FormActivate() {
-  Edit1->setText(UsuarioAtual());
-  Edit2->setFocus();
-}
-
-void TF_ImpressaoEtiquetasLogin::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
-  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-    Key = 0;
-    B_OkClick(this);
-  } else if (Key == Qt::Key_Escape) {
-    Key = 0;
-    B_CancelClick(this);
-  }
-}
-
 // ---- line -------------------------------------------------------------------
 
 void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2CloseUp(QObject*) {

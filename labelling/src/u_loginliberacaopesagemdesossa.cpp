@@ -9,21 +9,6 @@ TF_LoginLiberacaoPesagemDesossa::TF_LoginLiberacaoPesagemDesossa(QWidget* owner)
   resize(320, 150);
 }
 
-void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
-  Edit1->setText(UsuarioAtual());
-  Edit2->setFocus();
-}
-
-void TF_LoginLiberacaoPesagemDesossa::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
-  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-    Key = 0;
-    B_OkClick(this);
-  } else if (Key == Qt::Key_Escape) {
-    Key = 0;
-    B_CancelClick(this);
-  }
-}
-
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick(QObject*) {
   Conected = ProvaSenha();
   if (Conected) {

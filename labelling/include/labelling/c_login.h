@@ -28,6 +28,10 @@ class TCF_Login : public TFilter5 {
   void SpeedButton1Click(QObject* Sender) override { B_CancelClick(Sender); }
 
  protected:
+  // Activation: the session user in Edit1, the focus in Edit2.
+  void FormActivate() override;
+  // Enter runs OK, Esc runs Cancel (once: the key ends here).
+  void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
   // Proves Edit1 and Edit2 (lower case) on Database_Login: its lines hold
   // only the user name. Errors are an answer, never raised.
   bool ProvaSenha();

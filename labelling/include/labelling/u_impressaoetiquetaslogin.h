@@ -82,8 +82,6 @@ class TF_ImpressaoEtiquetasLogin : public TCF_Login {
 
  protected:
   void FormShow() override;
-  void FormActivate() override;
-  void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
  private:
   bool BuscaLocalProducaoUsuario();

@@ -21,8 +21,4 @@ class TF_LoginLiberacaoPesagemDesossa : public TCF_Login {
 
   void B_OkClick(QObject* Sender) override;
   void B_CancelClick(QObject* Sender) override;
-
- protected:
-  void FormActivate() override;
-  void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 };
