@@ -110,3 +110,11 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.parametro_quarteio_linha (
   id_linha_abate numeric(10) NOT NULL,
   PRIMARY KEY (sequencial_produto, id_linha_abate)
 );
+
+-- KOVAR_PEC.PARAMETROS: the slaughter parameters of a company; the carcass
+-- classification labels are printed with their layout, so many copies.
+CREATE TABLE IF NOT EXISTS kovar_pec.parametros (
+  codigo_empresa numeric(6) PRIMARY KEY
+);
+ALTER TABLE kovar_pec.parametros ADD COLUMN IF NOT EXISTS layout_etiqueta_classificacao numeric(10);
+ALTER TABLE kovar_pec.parametros ADD COLUMN IF NOT EXISTS quantidade_etiquetas numeric(3);

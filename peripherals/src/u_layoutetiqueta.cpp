@@ -183,8 +183,14 @@ bool naoVinculado(const QString& nome) {
   return fora.contains(nome.toUpper());
 }
 
-// The kind of each column: the type of its first value that is not NULL.
-TColunasLayout colunasDaConsulta(db::Query& dados, QStringList& nomes) {
+QString grupoDaColuna(const QString& nome) { return nome.section(QLatin1Char('_'), 0, 0); }
+
+}  // namespace
+
+// ---- the data query and the print query ----
+
+TColunasLayout ColunasConsultaLayout(db::Query& dados, QStringList& nomes) {
+  // The kind of each column: the type of its first value that is not NULL.
   TColunasLayout colunas;
   const int n = dados.FieldCount();
   std::vector<TTipoColunaLayout> tipos(size_t(n), TTipoColunaLayout::SemValor);
@@ -221,9 +227,38 @@ TColunasLayout colunasDaConsulta(db::Query& dados, QStringList& nomes) {
   return colunas;
 }
 
-QString grupoDaColuna(const QString& nome) { return nome.section(QLatin1Char('_'), 0, 0); }
+QString OrigemConsultaLayout(const QString& sqlDados, const QStringList& nomes) {
+  // The data query's columns keep the names the fields use.
+  QStringList apelidos;
+  for (const QString& n : nomes) apelidos << identificador(n);
+  return QStringLiteral("(") + sqlDados + QStringLiteral("\n) D(") + apelidos.join(QStringLiteral(", ")) +
+         QLatin1Char(')');
+}
 
-}  // namespace
+QByteArray RegistrosLinhaLayout(const db::Query& impressao, const QString& paginaCodigo) {
+  const auto gravar = [&paginaCodigo](const QString& linha) {
+    return sys::encodeCodePage(rtl::Trim(linha), paginaCodigo) + "\r\n";
+  };
+  QByteArray saida;
+  QString linha;
+  QString grupo = grupoDaColuna(impressao.fieldName(0));
+  for (int c = 0; c < impressao.FieldCount(); ++c) {
+    const QString g = grupoDaColuna(impressao.fieldName(c));
+    if (g != grupo) {
+      saida += gravar(linha);
+      linha.clear();
+      grupo = g;
+    }
+    linha += impressao.Fields(c).AsString();
+  }
+  return saida + gravar(linha);
+}
+
+void ExigePaginaCodigo(const QString& pagina) {
+  if (!sys::isCodePage(pagina))
+    throw rtl::Exception(QStringLiteral("Página de código \"") + pagina +
+                         QStringLiteral("\" da estação não existe neste computador!"));
+}
 
 // ---- field expressions ----
 
@@ -341,8 +376,6 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMos
   dados.replace("\n", "");
   if (dados.isEmpty()) return falhou;
 
-  const QString abrir =
-      QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
   std::optional<printing::StationMap> lido;
   if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
   if (porta.toUpper() == QLatin1String("GENERIC")) {
@@ -350,6 +383,15 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMos
     const QString texto = sys::decodeCodePage(dados, mapa->printCodePage());
     return !ImprimirSpoolerRAW(porta, texto) || falhou;
   }
+  return EnviarBytesPorta(dados + "\r\n", porta, mostrar, mapa) || falhou;
+}
+
+bool EnviarBytesPorta(const QByteArray& dados, const QString& porta, const TMostrarMensagemEtiqueta& mostrar,
+                      const printing::StationMap* mapa) {
+  const QString abrir =
+      QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+  std::optional<printing::StationMap> lido;
+  if (!mapa) mapa = &lido.emplace(printing::StationMap::load());
   std::optional<printing::PortTarget> destino;
   if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN")) {
     // The station's default printer.
@@ -361,10 +403,10 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMos
     mostrar(abrir, 20);
     return true;
   }
-  const printing::SendResult r = printing::sendRaw(*destino, dados + "\r\n", kDocumentoSpooler);
+  const printing::SendResult r = printing::sendRaw(*destino, dados, kDocumentoSpooler);
   switch (r.stage) {
     case printing::SendResult::Stage::Ok:
-      return falhou;
+      return false;
     case printing::SendResult::Stage::Open:
       mostrar(abrir, 20);
       break;
@@ -523,7 +565,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     }
     dados->Open();
     QStringList nomes;
-    const TColunasLayout colunas = colunasDaConsulta(*dados, nomes);
+    const TColunasLayout colunas = ColunasConsultaLayout(*dados, nomes);
 
     QString lista_select;
     for (const TCampoLayout& campo : lidas.CamposLayout(idLayout)) {
@@ -533,11 +575,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       lista_select += expressao;
     }
 
-    // The data query's columns keep the names the fields use.
-    QStringList apelidos;
-    for (const QString& n : nomes) apelidos << identificador(n);
-    const QString origem = QStringLiteral("(") + sqlDados + QStringLiteral("\n) D(") +
-                           apelidos.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString origem = OrigemConsultaLayout(sqlDados, nomes);
     impressao = std::make_unique<db::Query>(*banco);
     impressao->setSQL(lista_select.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM ") + origem
                                              : lista_select + QStringLiteral("   FROM ") + origem);
@@ -578,27 +616,9 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
       }
     } else {
       const QString pagina = lidas.MapaEstacao().printCodePage();
-      if (!sys::isCodePage(pagina))
-        throw rtl::Exception(QStringLiteral("Página de código \"") + pagina +
-                             QStringLiteral("\" da estação não existe neste computador!"));
-      const auto gravar = [&pagina](const QString& linha) {
-        return sys::encodeCodePage(linha, pagina) + "\r\n";
-      };
+      ExigePaginaCodigo(pagina);
       QByteArray saida;
-      for (; !impressao->Eof(); impressao->Next()) {
-        QString linha;
-        QString grupo = grupoDaColuna(impressao->fieldName(0));
-        for (int c = 0; c < impressao->FieldCount(); ++c) {
-          const QString g = grupoDaColuna(impressao->fieldName(c));
-          if (g != grupo) {
-            saida += gravar(rtl::Trim(linha));
-            linha.clear();
-            grupo = g;
-          }
-          linha += impressao->Fields(c).AsString();
-        }
-        saida += gravar(rtl::Trim(linha));
-      }
+      for (; !impressao->Eof(); impressao->Next()) saida += RegistrosLinhaLayout(*impressao, pagina);
       if (!escreverTudo(fd.fd, saida) || ::close(fd.fd) != 0) {
         fd.fd = -1;
         throw rtl::Exception(QStringLiteral("Problemas ao gravar o arquivo de impressão \"") + arquivo +

@@ -2,12 +2,17 @@
 // Fixed-format label layouts (KOVAR_VEN.LAYOUT_EXP_REGISTRO / LAYOUT_EXP_CAMPO)
 // and the print file senders. TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta
 // (defined with these) prints one label with a layout of either format.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "rtl/variant.h"
 
+namespace db {
+class Query;
+}
 namespace printing {
 class StationMap;
 }
@@ -50,6 +55,19 @@ using TColunasLayout = QHash<QString, TColunaLayout>;
 QString MontarExpressaoCampoLayout(const TCampoLayout& campo, const TColunasLayout& colunas,
                                    bool& impressaoDll);
 
+// The kinds of the open data query's columns; nomes gets its column names in
+// order. Reads every row (a column's kind is that of its first value).
+TColunasLayout ColunasConsultaLayout(db::Query& dados, QStringList& nomes);
+// The data query as the FROM source of the print query, its columns under
+// the names the fields use.
+QString OrigemConsultaLayout(const QString& sqlDados, const QStringList& nomes);
+// The record lines of the print query's current row in the code page: its
+// columns grouped by the alias part before the first "_", each group's values
+// concatenated, trimmed and ended by CR LF.
+QByteArray RegistrosLinhaLayout(const db::Query& impressao, const QString& paginaCodigo);
+// rtl::Exception when the station's code page is not on this computer.
+void ExigePaginaCodigo(const QString& pagina);
+
 // The print file of a box: "etiqueta_" + the box number (only its letters,
 // digits, "-" and "_"), in "KOVAR/" under the user's temporary folder; when
 // that name is taken, the current time "DDMMYY_HH_NN_SS" is added (at most
@@ -67,6 +85,12 @@ QString PastaArquivosImpressao();
 // mapa: the station map as the job read it (nullptr: read now).
 bool EnviarArquivoPorta(const QString& arquivo, const QString& porta, const TMostrarMensagemEtiqueta& mostrar,
                         const printing::StationMap* mapa = nullptr);
+
+// The bytes as they are to a printer port: "TSPRN" and "PRN" to the default
+// printer, any other name where the station map sends it. True when the
+// sending FAILED, after its message.
+bool EnviarBytesPorta(const QByteArray& dados, const QString& porta, const TMostrarMensagemEtiqueta& mostrar,
+                      const printing::StationMap* mapa = nullptr);
 
 // A raw spooler job with the file on the named printer (empty: the default
 // one). 0 on success, else a nonzero error code after its message.
