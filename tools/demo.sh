@@ -59,6 +59,11 @@ COM6=$com6
 ZEBRA=tcp://127.0.0.1:$sink_port
 LPT1=tcp://127.0.0.1:$sink_port
 MAP
+# The weighing screens print their stock and rack labels on the sink.
+if [ ! -e "$state/station/PORTIMPRESSORA.INI" ]; then
+  printf '[%s]\r\nPORTIMPRESSORA=ZEBRA\r\n' F_QuarteioDetalhe F_PesagemGancheiraDetalhe \
+    F_PesagemGancheiraDetalheCorteMenor > "$state/station/PORTIMPRESSORA.INI"
+fi
 echo "scales: generic $com1 (COM1), LIDER $com3 (COM3), TOLEDO $com4 (COM4), DIGITRON $com5 (COM5)," \
      "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:${tcp_scale:-?}"
 echo "reader on $com2 (COM2): echo a code > $state/run/reader.fifo to scan it"

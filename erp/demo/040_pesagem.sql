@@ -16,6 +16,10 @@ INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, tipo_mov_quarte
 VALUES (1, 1, 51, 52, 2, 0.800, 1.200, 1, 1, 50, 10, 5, 1, 0, 0)
 ON CONFLICT DO NOTHING;
 
+-- Box numbers: eight digits, no factory code; the company's SIF goes on the box.
+INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0)
+ON CONFLICT DO NOTHING;
+
 INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia)
 VALUES (1, 'QUARTOS BOVINOS', 'QB'), (2, 'CORTES DESOSSADOS', 'CD')
 ON CONFLICT DO NOTHING;

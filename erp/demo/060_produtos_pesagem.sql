@@ -27,3 +27,6 @@ ON CONFLICT DO NOTHING;
 INSERT INTO kovar_pcp.parametro_quarteio_motivo (sequencial_produto, id_motivo_desclassificacao)
 VALUES (4, 1), (4, 2)
 ON CONFLICT DO NOTHING;
+-- The quarters go into stock boxes (any movement form but 'S'), so the
+-- quartering screen records a box and prints its stock label.
+UPDATE kovar_ven.produto SET forma_movimentacao = 'N' WHERE sequencial_produto IN (4, 5) AND forma_movimentacao IS NULL;

@@ -213,7 +213,13 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.pallet (
   tara_cantoneira numeric(15,4),
   id_item_tabela_pcp numeric(10),
   origem varchar(1),
-  nome_terminal varchar(100)
+  nome_terminal varchar(100),
+  -- A hook rack is opened and closed with its first piece.
+  data_encerramento timestamp(0),
+  usuario_encerramento varchar(128),
+  destino varchar(3),
+  id_contrato numeric(10),
+  peso numeric(15,3)
 );
 CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_pallet;
 
@@ -270,6 +276,12 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.lote_entrada (
   peso_recipiente numeric(15,4),
   id_recepcao_origem numeric(12),
   id_rastreio_origem numeric(12),
+  -- Boxes of the weighing screens: where the piece is stored and how it was cut.
+  id_endereco_almoxarifado numeric(10),
+  id_camara numeric(10),
+  corte_menor numeric(1),
+  quarteio_sem_corte_menor numeric(1),
+  quantidade_gancheira numeric(10),
   id_motivo_estorno numeric(10),
   data_estorno timestamp(0),
   usuario_estorno varchar(128),

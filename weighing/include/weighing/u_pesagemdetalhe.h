@@ -337,10 +337,15 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void ValidaFaixaPeso(double sequencialProduto);
   // The record stage of a confirmation that passed its checks. False when
   // the P.A. check refused the piece: the confirmation ends at once and the
-  // station stays armed.
+  // station stays armed. A failed record is handled here (Q, G) or passed
+  // on (C), as each screen does.
   virtual bool GravaPesagem();
+  // The stock label of a box: a print-only request to the label service.
+  // p_setar2Via 1: a second copy for reason p_idMotivo2Via, numbered as the
+  // box p_id_lote_entrada is.
   void Imprime_Etiquetas(double p_id_lote_entrada, double p_id_idioma, double p_setar2Via,
                          double p_idMotivo2Via);
+  static QString TextoEtiquetaSemLayoutQuarteio();
 
   // ---- racks
   virtual void btnGancheiraClick(QObject* Sender);  // G, C
