@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
+#include "../weighing/tests/pesagemdetalhe_semente.h"
 #include "db/database.h"
 #include "frame/datamodule_library.h"
 #include "frame/module_frame.h"
@@ -36,40 +38,17 @@ struct Bancada {
   TF_QuarteioDetalhe* tela = nullptr;
 
   Bancada() {
+    // The screens' test rows, the stock label reading its box.
+    db.exec(pesagemteste::kSqlTelas);
+    db.exec(pesagemteste::kSqlEtiquetaEstoque);
     db.exec(QStringLiteral(R"SQL(
-INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
-INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
-INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPERB', 1);
-INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
-INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
-VALUES (1, 1, 'PRODUCAO', 1, 'P');
-INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
-                                             ativo, busca)
-VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A');
-INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
-                                      ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado)
-VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5);
-INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (10, 'OPERB');
-INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
-                                         terminal_sem_porta_serial, resolucao_impressora_zebra)
-VALUES (1, 1, 'ESTBENCH', 'GENERICA', 'L', 1, '1');
-INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma, novo_layout, sql, layout_etiqueta)
-VALUES (1, 'QUARTEIO', 1, 3, 1,
-        'SELECT numero_caixa CAIXA, to_char(peso, ''FM990.000'') PESO FROM kovar_pcp.lote_entrada '
-        'WHERE id_lote_entrada = :ID_LOTE_ENTRADA',
-        '^XA^FO50,50^A0N,40,40^FD<<CAIXA>>^FS^FO50,100^A0N,40,40^FD<<PESO>> kg^FS^XZ');
-INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
-VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, tipo_mov_quarteio_entrada,
-                                  tipo_mov_quarteio_saida, imprime_etiq_estoque_quartos)
-VALUES (1, 1, 1, 51, 52, 1);
-INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 1);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, forma_movimentacao)
 VALUES (910, 5001, 'TRASEIRO ESTOQUE', 'N');
 )SQL"));
-    db.createLoginRole(QStringLiteral("OPERB"), QStringLiteral("senhab"));
-    handle = db.connect(QStringLiteral("OPERB"), QStringLiteral("senhab"));
-    qputenv("ClientName", "ESTBENCH");
+    // The password the other programs of the cluster log in with.
+    db.createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    handle = db.connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    qputenv("ClientName", "ESTACAO01");
     qputenv("KOVAR_STATION_DIR", dir.path().toLocal8Bit());
     const QString mapa = dir.filePath(QStringLiteral("station-map.ini"));
     QFile f(mapa);
@@ -125,9 +104,12 @@ VALUES (910, 5001, 'TRASEIRO ESTOQUE', 'N');
   }
 };
 
+// Goes before the application does: its screens are widgets.
+std::unique_ptr<Bancada> g_bancada;
+
 Bancada& bancada() {
-  static Bancada b;
-  return b;
+  if (!g_bancada) g_bancada = std::make_unique<Bancada>();
+  return *g_bancada;
 }
 
 void BM_GravacaoAteEtiquetaNoSink(benchmark::State& state) {
@@ -158,6 +140,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  g_bancada.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -37,14 +37,9 @@ class PesagemDetalheGravacao : public PesagemDetalheTela {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
+    SemeiaOrdens();
+    tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES (1, 'TRASEIROS', '1');
-INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (500, 'TRASEIRO');
-INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 500);
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
-                                  prioridade, id_familia, operacao)
-VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1, 'PR'), (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 1, 'PR');
-INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'CAIXA', 0.8);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_peca, codigo_material,
                                id_embalagem, quantidade_embalagem, embalagem_individual, embalagem_coletiva,
                                peso_liquido, dias_validade, imprime_etiqueta_quarteio, forma_movimentacao)
@@ -55,15 +50,6 @@ INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequen
 VALUES (1, 100, 910, 41), (2, 100, 911, NULL), (3, 100, 912, NULL), (11, 210, 910, 42);
 INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado)
 VALUES (910, 1), (911, 1), (912, 1);
--- The stock label reads its box.
-UPDATE kovar_ven.layout_exp
-   SET novo_layout = 1,
-       sql = 'SELECT numero_caixa CAIXA, to_char(peso, ''FM990.000'') PESO FROM kovar_pcp.lote_entrada '
-             'WHERE id_lote_entrada = :ID_LOTE_ENTRADA',
-       layout_etiqueta = '^XA^FD<<CAIXA>>^FS^FD<<PESO>>^FS^XZ'
- WHERE id_layout_exp = 1;
-UPDATE kovar_pcp.parametros SET imprime_etiq_estoque_quartos = 1;
-UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
 UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
 )SQL"));
   }

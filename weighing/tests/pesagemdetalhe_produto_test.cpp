@@ -59,14 +59,8 @@ class PesagemDetalheProduto : public PesagemDetalheTela {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
+    SemeiaOrdens();
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES (1, 'TRASEIROS', '1');
-INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (500, 'TRASEIRO');
-INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 500);
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
-                                  prioridade, id_familia, operacao)
-VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1, 'PR'), (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 1, 'PR');
-INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'CAIXA', 0.8);
 -- 12345: gross 60 + 0.2 + 0.8 + 0.5 = 61.5; packaging tare 1.5.
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_peca, codigo_material,
                                id_embalagem, quantidade_embalagem, embalagem_individual, embalagem_coletiva,

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "pesagemdetalhe_semente.h"
 #include "rtl/exceptions.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/frame_db_suite.h"
@@ -25,37 +26,10 @@
 class PesagemDetalheTela : public FrameDbSuite {
  protected:
   // The rows every screen needs to open without a warning.
-  static void SemeiaTelas() {
-    tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);
-INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'EMPRESA 1', '4321');
-INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);
-INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
-INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara)
-VALUES (1, 1, 'PRODUCAO', 1, 'P');
-INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
-                                             ativo, busca)
-VALUES (5, 'PISO PRODUCAO', 1, 1, 1, 'A');
-INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, tipo_processo,
-                                      ativa, codigo_almoxarifado_producao, id_endereco_almoxarifado,
-                                      dias_limite_data_abate, desativar_controle_pc_produz)
-VALUES (10, 'A TENDAL', 1, '01', 'T', 1, 1, 5, 30, 1), (21, 'D DESOSSA', 1, '01', 'D', 1, 1, 5, 30, 1);
-INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES (10, 'OPER1'), (21, 'OPER1');
--- A station without scale port and with a keyboard reader: nothing to connect.
-INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
-                                         terminal_sem_porta_serial)
-VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
-INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma)
-VALUES (1, 'QUARTEIO', 1, 3), (2, 'GANCHEIRA', 1, NULL);
-INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
-VALUES (51, 'ENTRADA QUARTEIO', 'QRT'), (52, 'SAIDA QUARTEIO', NULL);
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, layout_quarteio, layout_gancheira,
-                                  tipo_mov_quarteio_entrada, tipo_mov_quarteio_saida, limite_peso_minimo_quarteio,
-                                  tara_carretilha, tara_gancheira, utiliza_bloq_mot_desclas_quart)
-VALUES (1, 1, 1, 2, 51, 52, 50, 0.7, 2.5, 0);
-INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0);
-)SQL"));
-  }
+  static void SemeiaTelas() { tdb().exec(pesagemteste::kSqlTelas); }
+  // A family of hindquarters, the Tendal order 100 (line 10), the boning
+  // order 210 (line 21) and a box packaging, for the product's rows.
+  static void SemeiaOrdens() { tdb().exec(pesagemteste::kSqlOrdens); }
 
   void SetUp() override {
     FrameDbSuite::SetUp();
