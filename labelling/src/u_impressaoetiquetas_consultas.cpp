@@ -450,7 +450,7 @@ void EncerraOrdemProducao(db::Database& banco, double idTabelaPcp) {
   Consulta c(banco, QStringLiteral("CALL PKG_TABELA_PCP.ENCERRA_ORDEM_PRODUCAO(:id_tabela_pcp)"));
   c[QStringLiteral("id_tabela_pcp")].setAsFloat(idTabelaPcp);
   c.q.ExecSQL();
-  if (banco.InTransaction()) banco.Commit();
+  if (banco.inTransaction()) banco.commit();
 }
 
 // The grant names the user exactly: a pattern would let "_" or "%" in a

@@ -110,8 +110,8 @@ TEST(EntradaEtiquetaInterna, CapturaDeTeclas) {
       {"1=2", false, "12", false, false},
       // After a QR entry digits typed outside a capture are not collected.
       {"89", true, "", false, true},
-      // A second capture in the same entry.
-      {"=1&=2&", false, "12", false, true},
+      // Once a label is being collected "=" starts no second capture.
+      {"=1&=2&", false, "1", false, true},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.teclas);

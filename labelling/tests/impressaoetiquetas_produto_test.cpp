@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
+#include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
+#include "labelling/u_impressaoetiquetas_entrada.h"
 #include "rtl/datetime.h"
+#include "rtl/exceptions.h"
 #include "testsupport/frame_db_suite.h"
+#include "ui/form.h"
 
 using namespace labelling;
 
@@ -223,6 +227,107 @@ TEST_F(ImpressaoEtiquetasProdutoSql, EtiquetaDeOrdem) {
   // The product that consumes the weighed traseiro.
   EXPECT_EQ(ProdutoQueConsome(banco(), QStringLiteral("777")), QStringLiteral("778"));
   EXPECT_EQ(ProdutoQueConsome(banco(), QStringLiteral("12345")), QString());
+}
+
+// ---- on the screen
+
+class ImpressaoEtiquetasProduto : public ImpressaoEtiquetasTela {
+ protected:
+  TF_ImpressaoEtiquetas* abreComProduto() {
+    TF_ImpressaoEtiquetas* t = abre();
+    t->Edit2->setEnabled(true);
+    t->edtEtiqueta->setEnabled(true);
+    return t;
+  }
+
+  // Types texto into a field and leaves it; what it showed is kept in
+  // mostradas_. False when the field kept the focus.
+  bool digitaEm(QLineEdit* campo, const std::function<void()>& entra, const QString& texto) {
+    campo->setFocus();
+    QApplication::processEvents();
+    if (entra) entra();
+    campo->setText(texto);
+    ui::seam::Scope scope;
+    const bool saiu = ui::runOnExit(campo);
+    mostradas_ = scope.shown();
+    return saiu;
+  }
+  bool digita(TF_ImpressaoEtiquetas* t, const QString& codigo) {
+    return digitaEm(
+        t->Edit2, [t] { t->Edit2Enter(); }, codigo);
+  }
+  // Keys typed into the product edit, Enter included ("\r").
+  void tecla(TF_ImpressaoEtiquetas* t, const QString& teclas) {
+    ui::seam::Scope scope;
+    for (QChar c : teclas) {
+      QChar k = c;
+      t->Edit2KeyPress(k);
+      if (!k.isNull() && k != u'\r') t->Edit2->setText(t->Edit2->text() + k);
+    }
+    mostradas_ = scope.shown();
+  }
+};
+
+TEST_F(ImpressaoEtiquetasProduto, PorcionadoCurtoRecusado) {
+  TF_ImpressaoEtiquetas* t = abreComProduto();
+  const QString curto = QStringLiteral("F000123450125000117500042802202");
+  ASSERT_EQ(curto.size(), 31);
+  EXPECT_FALSE(digita(t, curto));
+  EXPECT_EQ(textos(), QStringList{labelling::kPorcionadoInvalido});
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].fontSize, 15);
+  EXPECT_TRUE(t->codigo_produto_old.isEmpty());
+  EXPECT_FALSE(t->leituraEtiquetaPorcionado);
+}
+
+TEST_F(ImpressaoEtiquetasProduto, PorcionadoComCampoQueNaoENumeroTerminaSemRegistrar) {
+  TF_ImpressaoEtiquetas* t = abreComProduto();
+  t->Edit2Enter();
+  t->Edit2->setText(QStringLiteral("F0001234X012500011750004280220261234"));
+  EXPECT_THROW(t->Edit2Exit(), rtl::EConvertError);
+  EXPECT_FALSE(t->leituraEtiquetaPorcionado);
+  EXPECT_EQ(t->etiquetaPorcionado.codigoProduto, 0);
+}
+
+TEST_F(ImpressaoEtiquetasProduto, EtiquetaInternaDeOutroProdutoVolta) {
+  TF_ImpressaoEtiquetas* t = abreComProduto();
+  t->etiquetaInterna.push_back(TEtiquetaInterna{1, 12345, QStringLiteral("1234567890000123451234")});
+  t->Edit2->setText(QStringLiteral("12345"));
+  // A label of product 777 typed into the edit.
+  tecla(t, QStringLiteral("0000000000000007770000\r"));
+  EXPECT_EQ(
+      textos(),
+      QStringList{QStringLiteral("Etiqueta pertence ao produto (777), diferente do produto da produção!")});
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].fontSize, 20);
+  EXPECT_TRUE(mostradas_[0].sounds.isEmpty());
+  EXPECT_EQ(t->Edit2->text(), QStringLiteral("12345"));
+  EXPECT_TRUE(t->codigoProtudoEtiquetaInterna.isEmpty());
+}
+
+TEST_F(ImpressaoEtiquetasProduto, QRCodeSoEntreIgualEEComercial) {
+  TF_ImpressaoEtiquetas* t = abreComProduto();
+  t->Edit2Enter();
+  tecla(t, QStringLiteral("=12&34"));
+  EXPECT_EQ(t->codigoProtudoEtiquetaInterna, QStringLiteral("12"));
+  EXPECT_TRUE(t->v_utilizaQRCODE);
+  EXPECT_FALSE(t->v_lerQRCODE);
+  // A new entry starts by hand again.
+  t->codigoProtudoEtiquetaInterna.clear();
+  t->Edit2Enter();
+  EXPECT_FALSE(t->v_utilizaQRCODE);
+}
+
+TEST_F(ImpressaoEtiquetasProduto, EtiquetaDeOrdemNaoLocalizada) {
+  TF_ImpressaoEtiquetas* t = abreComProduto();
+  EXPECT_TRUE(digitaEm(t->edtEtiqueta, nullptr, QStringLiteral("OP00000099912345")));
+  EXPECT_EQ(textos(), QStringList{QStringLiteral("Ordem de Produção não Localizada para a Etiqueta Lida!")});
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].fontSize, 15);
+  EXPECT_TRUE(t->edtEtiqueta->text().isEmpty());
+  // A blank entry looks nothing up.
+  EXPECT_TRUE(digitaEm(t->edtEtiqueta, nullptr, QStringLiteral("   ")));
+  EXPECT_TRUE(textos().isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // routines are split by concern across u_impressaoetiquetas*.cpp, one file per
 // marked block below. A concern adds its members to its own block.
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "frame/c_form5.h"
+#include "labelling/u_impressaoetiquetas_entrada.h"  // TEtiquetaPorcionado
 #include "labelling/u_impressaoetiquetas_leitura.h"
 #include "peripherals/u_parametrizacaoperiferico.h"
 #include "peripherals/u_rotinabalanca.h"
@@ -51,15 +53,6 @@ class TF_ImpressaoEtiquetaSaldoProducao;
 class TF_ImpressaoEtiquetaQuantidade;
 class TF_ControleParadaProducao;
 class TGeraEtiquetaTesteira;
-
-// The decoded portioned-product barcode.
-struct TEtiquetaPorcionado {
-  int codigoProduto = 0;
-  double pesoBruto = 0;    // kg
-  double pesoLiquido = 0;  // kg
-  int quantidadePeca = 0;
-  rtl::DateTime dataProducao;
-};
 
 // One internal label read for the box.
 struct TEtiquetaInterna {
@@ -391,6 +384,30 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void SpeedButton1Click(QObject* Sender);
   bool edtEtiquetaExit();
   void AjustaPainelLoteAbate();
+  // The login's session as the entry reads it: a column of its current line
+  // row, its process (Null without one), its origin letter, whether it has a
+  // scale file.
+  rtl::Variant LinhaLogin(const QString& coluna) const;
+  rtl::Variant ProcessoLogin() const;
+  QString OrigemLogin() const;
+  bool TemArquivoBalanca() const;
+  // A column of the query's current row; Null when it is closed, empty or
+  // has no such column.
+  static rtl::Variant CampoDe(const db::Query* q, const QString& coluna);
+  static double NumeroDe(const rtl::Variant& v);
+  rtl::Variant Detalhe(const QString& coluna) const;  // of Q_DetalhesProduto
+  void AbreDetalhesProduto(const rtl::Variant& ordem, const rtl::Variant& item, const QString& codigoProduto);
+  // The screen's message box with Label1's text and the OK button, or with
+  // Yes and No (the answer: mrYes, mrNo); cor: Panel1's text colour.
+  int MensagemTelaVariante(const QString& texto, int tamanhoFonte, const QString& rotulo, bool pergunta,
+                           const QColor& cor = QColor());
+  // Pieces read-only (grey) or editable.
+  void PecasEditaveis(bool editavel);
+  // A refused product: polling off, the message, the lot labels emptied,
+  // the focus back in Edit2 and the last product forgotten.
+  void RecusaProduto(const QString& texto, int tamanhoFonte);
+  bool ProdutoEncontrado();
+  QLabel* Label17 = nullptr;
 
   // --- tare, standard weight, dates, lot, layout
   void Atualiza_Tara();
@@ -431,6 +448,11 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void ctrlProdutosClick(QObject* Sender);
   void cmbItensCloseUp();
   void cmbClassificarCloseUp();
+  double OrdemAtual() const;  // order id of Q_OrdemProducao's row, 0 when none
+  // The products grid for the current order, the login's process and the
+  // filter and sort combos.
+  void AtualizaGradeProdutos();
+  void AbreParametros();  // Q_Parametros for the login's company
 
   // --- scale reading
   void ComDataPacketBalancaPacket(const QString& Str);
