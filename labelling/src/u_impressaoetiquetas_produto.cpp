@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "devices/serialport.h"
 #include "frame/c_pesquisaglobal5.h"
+#include "frame/u_consulta.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
@@ -93,9 +94,7 @@ QString ArquivoBalancaDe(const L* l) {
 }  // namespace
 
 rtl::Variant TF_ImpressaoEtiquetas::CampoDe(const db::Query* q, const QString& coluna) {
-  if (!q || !q->Active() || q->IsEmpty()) return rtl::Variant::null();
-  const int i = q->fieldIndex(coluna);
-  return i < 0 ? rtl::Variant::null() : q->Fields(i).AsVariant();
+  return frame::Campo(q, coluna);
 }
 
 double TF_ImpressaoEtiquetas::NumeroDe(const rtl::Variant& v) {
