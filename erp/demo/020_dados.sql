@@ -61,6 +61,10 @@ INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno_producao, descr
 VALUES (1, 'ETIQUETA COM ERRO'), (2, 'PESO INCORRETO')
 ON CONFLICT DO NOTHING;
 
+INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao)
+VALUES (1, 'ETIQUETA RASGADA'), (2, 'ETIQUETA ILEGIVEL')
+ON CONFLICT DO NOTHING;
+
 INSERT INTO kovar_pcp.pallet (id_pallet, sequencial_produto, data_abertura, usuario_abertura, situacao,
                               codigo_almoxarifado, tipo, tara_pallet, tara_rack, tara_strech, tara_cantoneira,
                               id_item_tabela_pcp, origem, nome_terminal)

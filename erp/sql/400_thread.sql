@@ -44,6 +44,12 @@ ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS data_criacao timestam
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS usuario_criacao varchar(128) DEFAULT user;
 CREATE INDEX IF NOT EXISTS segunda_via_lote_entrada_ix ON kovar_pcp.segunda_via (id_lote_entrada);
 
+-- The reasons a second copy is printed for.
+CREATE TABLE IF NOT EXISTS kovar_pcp.motivo_segunda_via (
+  id_motivo_segunda_via numeric(10) PRIMARY KEY,
+  descricao varchar(200)
+);
+
 -- Slaughter records: a carcass is its rows with the same first four badge
 -- characters, slaughter date and company; imprimiu / segunda_via marks.
 -- Its species, sex, place in the day's slaughter, the slaughter line of each

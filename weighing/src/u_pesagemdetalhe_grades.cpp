@@ -14,7 +14,7 @@ QString pecasGancheira(bool corteMenor) {
   QString sql = QStringLiteral(
       "  SELECT q.id_pallet, q.id_quarteio, q.data_movimentacao, le.numero_caixa, p.codigo_produto,\n"
       "         p.descricao, q.peso, q.tara, le.quantidade, le.data_impressa, le.id_item_tabela_pcp,\n"
-      "         nvl(t.id_ordem_venda, it.id_ordem_venda) id_ordem_venda, t.operacao\n"
+      "         nvl(t.id_ordem_venda, it.id_ordem_venda) id_ordem_venda, t.operacao, q.id_lote_entrada\n"
       "    FROM kovar_pcp.quarteio q\n"
       "    JOIN kovar_ven.produto p ON p.sequencial_produto = q.sequencial_produto\n"
       "    JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = q.codigo_almoxarifado\n");
@@ -84,7 +84,8 @@ void TF_PesagemDetalhe::PreparaGrades() {
         "       ea.descricao \"Endereço\",\n"
         "       CASE q.origem WHEN 'Q' THEN 'Quarteio' WHEN 'E' THEN 'Expedição' WHEN 'G' THEN 'Gancheira'\n"
         "            WHEN 'R' THEN 'Recepção Produtos' END \"Origem\",\n"
-        "       q.id_quarteio, q.peso - q.tara peso_liquido, le.id_gancheira\n"
+        "       q.id_quarteio, q.peso - q.tara peso_liquido, le.id_gancheira, le.numero_caixa, "
+        "q.id_lote_entrada\n"
         "  FROM kovar_pcp.quarteio q\n"
         "  JOIN kovar_ven.produto p ON p.sequencial_produto = q.sequencial_produto\n");
     sql += c ? QStringLiteral("  JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = q.id_lote_entrada\n")
@@ -103,7 +104,8 @@ void TF_PesagemDetalhe::PreparaGrades() {
   }
   if (DBGrid1) {
     DBGrid1->setDataSource(Q_PesagemQuarteio);
-    for (const char* oculto : {"ID_QUARTEIO", "PESO_LIQUIDO", "ID_GANCHEIRA"})
+    for (const char* oculto :
+         {"ID_QUARTEIO", "PESO_LIQUIDO", "ID_GANCHEIRA", "NUMERO_CAIXA", "ID_LOTE_ENTRADA"})
       DBGrid1->hideField(QString::fromLatin1(oculto));
     DBGrid1->setDisplayFormat(QStringLiteral("Peso"), QStringLiteral("##,###,##0.0"));
   }
@@ -114,7 +116,7 @@ void TF_PesagemDetalhe::PreparaGrades() {
         QStringLiteral("SELECT x.id_pallet, x.id_quarteio, to_char(x.data_movimentacao, 'HH24:MI:SS') hora,\n"
                        "       x.numero_caixa etiqueta, x.codigo_produto produto, x.descricao, x.peso,\n"
                        "       x.quantidade pecas, x.data_impressa, x.codigo_produto, x.id_item_tabela_pcp,\n"
-                       "       x.id_ordem_venda, x.operacao\n"
+                       "       x.id_ordem_venda, x.operacao, x.id_lote_entrada\n"
                        "  FROM (\n") +
         pecas + QStringLiteral("  ) x\n ORDER BY x.id_pallet DESC, x.id_quarteio DESC"));
     Q_Pallet->setSQL(

@@ -369,6 +369,15 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   virtual void btnSegundaViaGarraoClick(QObject* Sender);
   virtual void btnEstornoClick(QObject* Sender);
   bool PermiteImpressaoSegundaVia(const QString& usuario);
+  // The last weighing and its label state, read by the reversal dialogs
+  // (the hook dialog copies their texts).
+  db::Query* Q_UltimoPeso;
+  db::Query* Q_VerificaEtiqueta;
+  // The entry screen's reversal rights reopened for the line's company: a
+  // right of any kind.
+  bool TemDireitoEstorno();
+  // The carcass-piece reprint, once the supervisor's right is proven.
+  virtual void AbreSegundaViaGarrao();
 
   // ---- carcass label
   virtual bool edtManualIDExit(QObject* Sender);                                                  // Q, G
@@ -426,6 +435,7 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void PreparaGravacao();
   void PreparaGancheira();
   void PreparaSegundaVia();
+  void PreparaUltimaEtiqueta();
 
   // The function keys of the screens.
   void MontaTeclas();

@@ -1,0 +1,460 @@
+// The reversal of a weighing from the three weighing screens: the rights,
+// the last weighing's time limit, the origins and states that refuse it, the
+// update itself (one row, committed, once) and the screens' state around the
+// dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "db/database.h"
+#include "frame/u_impressao_etiquetas_mensagem.h"
+#include "pesagemdetalhe_tela.h"
+#include "ui/messages.h"
+#include "ui/seam.h"
+#include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheiradetalheestorno.h"
+#include "weighing/u_quarteiodetalheestorno.h"
+
+namespace {
+
+using TQ = TF_QuarteioDetalhe;
+using TG = TF_PesagemGancheiraDetalhe;
+using TC = TF_PesagemGancheiraDetalheCorteMenor;
+using Estorno = TF_PesagemDetalheEstorno;
+
+class PesagemDetalheEstorno : public PesagemDetalheTela {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    SemeiaTelas();
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
+                                  prioridade, operacao)
+VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 'PR'), (101, 'OUTRA', 1, 10, 'A', 'T', 1, 'PR'),
+       (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 'PR');
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, forma_movimentacao)
+VALUES (900, 12345, 'TRASEIRO CCO', NULL), (901, 777, 'SEBO', 'S');
+INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote) VALUES (3, 42);
+)SQL"));
+  }
+
+  void SetUp() override {
+    PesagemDetalheTela::SetUp();
+    limpa();
+  }
+
+  static void limpa() {
+    tdb().exec(
+        QStringLiteral("DELETE FROM kovar_pcp.quarteio; DELETE FROM kovar_pcp.lote_entrada;"
+                       "DELETE FROM kovar_pcp.parametro_usuario_estorno;"
+                       "UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = NULL;"));
+  }
+
+  static void direito(const char* tipo) {
+    tdb().exec(
+        QStringLiteral("INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, "
+                       "tipo_permissao_estorno) VALUES (1, 'OPER1', %1)")
+            .arg(tipo ? QStringLiteral("'%1'").arg(QString::fromLatin1(tipo)) : QStringLiteral("NULL")));
+  }
+
+  // A box of order op labelled segundos ago; extra: more columns "col = value, ...".
+  static void caixa(int id, const QString& numero, int op, int segundos = 1, const QString& extra = {}) {
+    tdb().exec(
+        QStringLiteral(
+            "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+            "tara_total, quantidade, id_tabela_pcp, id_parametro_lote, data_producao, data_etiqueta, "
+            "usuario_criacao) VALUES (%1, '%2', 900, 20.5, 1.5, 1, %3, 3, DATE '2026-12-16', "
+            "clock_timestamp()::timestamp(0) - interval '%4 seconds', 'OPER1')")
+            .arg(id)
+            .arg(numero)
+            .arg(op)
+            .arg(segundos));
+    if (!extra.isEmpty())
+      tdb().exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET %1 WHERE id_lote_entrada = %2")
+                     .arg(extra)
+                     .arg(id));
+  }
+
+  // A weighing of the box (lote 0: none) by usuario.
+  static void pesagem(int id, int lote, const char* origem, int linha = 10, const QString& usuario = "OPER1",
+                      int sequencial = 900) {
+    tdb().exec(QStringLiteral(
+                   "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, "
+                   "usuario_criacao, peso, tara, sequencial_produto, data_movimentacao) "
+                   "VALUES (%1, %2, '%3', %4, '%5', 20.5, 1.5, %6, clock_timestamp()::timestamp(0))")
+                   .arg(id)
+                   .arg(lote ? QString::number(lote) : QStringLiteral("NULL"))
+                   .arg(QString::fromLatin1(origem))
+                   .arg(linha)
+                   .arg(usuario)
+                   .arg(sequencial));
+  }
+
+  // DATA_ESTORNO set and USUARIO_ESTORNO of the weighing, as another
+  // connection sees them ("" when standing).
+  static QString estornada(int id) {
+    auto outra = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    db::Database banco(QStringLiteral("Outra"));
+    banco.setHandle(outra.get());
+    db::Query q(banco);
+    q.setSQL(QStringLiteral("SELECT CASE WHEN data_estorno IS NULL THEN '' ELSE usuario_estorno END "
+                            "FROM kovar_pcp.quarteio WHERE id_quarteio = %1")
+                 .arg(id));
+    q.Open();
+    const QString r = q.Eof() ? QStringLiteral("<none>") : q.Fields(0).AsString();
+    q.Close();
+    banco.setHandle(nullptr);
+    return r;
+  }
+
+  // The dialog over the screen, shown (not modal) as its caller shows it.
+  template <class D>
+  D* dialogo(TF_PesagemDetalhe* t) {
+    // The caller reopens the rights before it opens the dialog.
+    t->TemDireitoEstorno();
+    auto* d = new D(t);
+    if constexpr (std::is_same_v<D, TF_PesagemGancheiraDetalheEstorno>)
+      d->id_linha_producao = t->Tela() == TelaPesagem::CorteMenor ? 21 : 10;
+    dialogo_ = d;
+    ui::seam::Scope scope;
+    d->show();
+    QApplication::processEvents();
+    aoMostrar_ = scope.shown();
+    return d;
+  }
+
+  // OK as the operator presses it, with resposta to the confirmation;
+  // what it showed is kept in mostradas_.
+  void ok(Estorno* d, int resposta = ui::mrYes) {
+    ui::seam::Scope scope;
+    ui::seam::answerForm(QStringLiteral("MessageDlg"), resposta);
+    try {
+      d->SpeedButton2Click(d->SpeedButton2);
+    } catch (const rtl::EAbort&) {
+      abortou_ = true;
+    }
+    mostradas_ = scope.shown();
+  }
+
+  // The texts shown after the confirmation question.
+  QStringList depoisDaPergunta() const {
+    QStringList r;
+    for (const auto& m : mostradas_)
+      if (!m.text.startsWith(QStringLiteral("Confirma o estorno"))) r << m.text;
+    return r;
+  }
+
+  void TearDown() override {
+    delete dialogo_.data();
+    PesagemDetalheTela::TearDown();
+  }
+
+  QPointer<Estorno> dialogo_;
+  std::vector<ui::seam::Shown> aoMostrar_;
+};
+
+TEST_F(PesagemDetalheEstorno, ALastWeighingOnlyRight) {
+  direito("A");
+  caixa(1, QStringLiteral("000001"), 100);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  // A keyboard reader: manual mode, the last weighing shown.
+  EXPECT_FALSE(d->rdbEntradaLeitor->isEnabled());
+  EXPECT_TRUE(d->rdbEntradaManual->isChecked());
+  EXPECT_TRUE(d->rdbUltimaPesagem->isChecked());
+  EXPECT_EQ(d->lblProduto->text(), QStringLiteral("12345 - TRASEIRO CCO"));
+  EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
+  EXPECT_EQ(d->lblLote->text(), QStringLiteral("42"));
+  EXPECT_EQ(d->lblPesoBruto->text(), QStringLiteral("22.0000"));
+  EXPECT_EQ(d->idQuarteio, 11);
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+
+  // Label mode is refused with its text; the dialog stays open.
+  d->rdbEtiqueta->click();
+  d->edtEtiqueta->setText(QStringLiteral("000001"));
+  d->edtEtiquetaExit();
+  EXPECT_EQ(d->idQuarteio, 11);
+  ok(d);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].caption, QStringLiteral("Atenção"));
+  EXPECT_EQ(mostradas_[0].text, Estorno::TextoSemPermissaoEtiquetas());
+  EXPECT_EQ(d->ModalResult(), ui::mrNone);
+  EXPECT_EQ(estornada(11), QString());
+
+  // The last weighing is reversed.
+  d->rdbUltimaPesagem->click();
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+  EXPECT_EQ(mostradas_.back().fontSize, 20);
+  EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
+  EXPECT_EQ(d->ModalResult(), ui::mrOk);
+  EXPECT_FALSE(q->Estorno);
+  EXPECT_TRUE(q->Pesando);
+}
+
+TEST_F(PesagemDetalheEstorno, NoRightAtAllForTheLastWeighing) {
+  direito(" ");
+  caixa(1, QStringLiteral("000001"), 100);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  ok(d);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, Estorno::TextoSemPermissaoUltima());
+  EXPECT_EQ(estornada(11), QString());
+}
+
+TEST_F(PesagemDetalheEstorno, TheLastWeighingPastTheLimitIsRefusedALabelHasNoLimit) {
+  direito("T");
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 30"));
+  caixa(1, QStringLiteral("000001"), 100, 31);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  F_Quarteio->AbreParametros(1);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  ok(d);
+  const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), data)});
+  EXPECT_TRUE(depoisDaPergunta()[0].contains(
+      QStringLiteral("produzida.\rA mesma ultrapassou o limite de 30 segundos parametrizados.")));
+  EXPECT_EQ(mostradas_.back().caption, QStringLiteral("Atenção"));
+  EXPECT_EQ(d->ModalResult(), ui::mrNone);
+  EXPECT_EQ(estornada(11), QString());
+  EXPECT_FALSE(q->Estorno);
+  EXPECT_TRUE(q->Pesando);
+
+  // Within the limit by a whole second: reversed.
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 31"));
+  F_Quarteio->AbreParametros(1);
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) "
+                     "- interval '20 seconds'"));
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+
+  // A label chosen in label mode has no limit.
+  caixa(2, QStringLiteral("000002"), 100, 3600);
+  pesagem(12, 2, "Q");
+  d->rdbEtiqueta->click();
+  d->edtEtiqueta->setText(QStringLiteral("000002"));
+  d->edtEtiquetaExit();
+  EXPECT_EQ(d->idQuarteio, 12);
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+  EXPECT_EQ(estornada(12), QStringLiteral("OPER1"));
+}
+
+TEST_F(PesagemDetalheEstorno, OriginsAndStatesThatRefuse) {
+  struct Caso {
+    const char* nome;
+    const char* origem;
+    QString extra;
+    QString texto;
+    int fonte;
+  };
+  const Caso casos[] = {
+      {"expedicao",
+       "E",
+       {},
+       QStringLiteral("Etiqueta gerada pela Expedição. Efetue o estorno pela Expedição!!"),
+       20},
+      {"recepcao",
+       "R",
+       {},
+       QStringLiteral("Etiqueta gerada pela Recepção Produto. Efetue o estorno pela Recepção!!"),
+       14},
+      {"cancelada", "Q", QStringLiteral("cancelado = 1"),
+       QStringLiteral("Esta etiqueta está cancelada no sistema!"), 24},
+      {"outra OP", "Q", QStringLiteral("id_tabela_pcp = 101"),
+       QStringLiteral(
+           "Não é possível estornar! Etiqueta não foi produzida na OP 100, pertence a OP 101 do dia "),
+       18},
+  };
+  direito("T");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    limpa();
+    direito("T");
+    caixa(1, QStringLiteral("000001"), 100, 1, c.extra);
+    pesagem(11, 1, c.origem);
+    auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+    d->rdbEtiqueta->click();
+    d->edtEtiqueta->setText(QStringLiteral("000001"));
+    d->edtEtiquetaExit();
+    ok(d);
+    ASSERT_EQ(depoisDaPergunta().size(), 1);
+    EXPECT_TRUE(depoisDaPergunta()[0].startsWith(c.texto)) << depoisDaPergunta()[0].toStdString();
+    EXPECT_EQ(mostradas_.back().fontSize, c.fonte);
+    // The dialog closes; nothing changed.
+    EXPECT_EQ(d->ModalResult(), ui::mrOk);
+    EXPECT_EQ(estornada(11), QString());
+    delete d;
+  }
+}
+
+TEST_F(PesagemDetalheEstorno, ShippedHookRackAndOrderBoxesAreNotFound) {
+  direito("T");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  caixa(1, QStringLiteral("000001"), 100, 1, QStringLiteral("expedido = 1"));
+  caixa(2, QStringLiteral("000002"), 100, 1, QStringLiteral("id_gancheira = 5"));
+  caixa(3, QStringLiteral("000003"), 100, 1, QStringLiteral("id_item_pedido_lote = 8"));
+  for (int i = 1; i <= 3; ++i) pesagem(10 + i, i, "Q", 10, QStringLiteral("OUTRO"));
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  d->rdbEtiqueta->click();
+  for (const char* numero : {"000001", "000002", "000003"}) {
+    SCOPED_TRACE(numero);
+    ui::seam::Scope scope;
+    d->edtEtiqueta->setText(QString::fromLatin1(numero));
+    d->edtEtiquetaExit();
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_EQ(scope.shown()[0].text, Estorno::TextoInexistente());
+    EXPECT_EQ(scope.shown()[0].kind, QStringLiteral("TF_ImpressaoEtiquetasMensagem"));
+    EXPECT_EQ(scope.shown()[0].buttons, QStringList{"&OK"});
+    EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  }
+  // The dialog's message form is its own, not the screen's.
+  EXPECT_EQ(TF_ImpressaoEtiquetasMensagem::De(d), d->MensagemEtiqueta());
+}
+
+TEST_F(PesagemDetalheEstorno, ABoxWithoutWeighingIsRefusedNeverAnotherWeighing) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 100);
+  caixa(2, QStringLiteral("000002"), 100);
+  pesagem(12, 2, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  d->rdbEtiqueta->click();
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  EXPECT_EQ(d->idQuarteio, 0);
+  ui::seam::Scope scope;
+  d->edtEtiqueta->setText(QStringLiteral("000001"));
+  d->edtEtiquetaExit();
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, Estorno::TextoSemPesagem());
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  EXPECT_EQ(d->idQuarteio, 0);
+  // Even pressed: the user's last weighing (12) stays.
+  ok(d);
+  ASSERT_FALSE(depoisDaPergunta().isEmpty());
+  for (const QString& texto : depoisDaPergunta()) EXPECT_EQ(texto, Estorno::TextoSemPesagem());
+  EXPECT_EQ(estornada(12), QString());
+}
+
+TEST_F(PesagemDetalheEstorno, AProductWithoutStockBoxIgnoresTheOrder) {
+  direito("T");
+  pesagem(11, 0, "Q", 10, QStringLiteral("OPER1"), 901);
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  EXPECT_EQ(d->lblProduto->text(), QStringLiteral("00777 - SEBO"));
+  EXPECT_EQ(d->lblQuantidade->text(), QStringLiteral("1"));
+  EXPECT_TRUE(d->lblSerie->text().isEmpty());
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+  EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
+}
+
+TEST_F(PesagemDetalheEstorno, NoChangesNothingAndRestoresTheScreen) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 100);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  q->Pesando = false;
+  ok(d, ui::mrNo);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, QStringLiteral("Confirma o estorno da Última Pesagem?"));
+  EXPECT_EQ(d->ModalResult(), ui::mrOk);
+  EXPECT_EQ(estornada(11), QString());
+  EXPECT_FALSE(q->Estorno);
+  EXPECT_TRUE(q->Pesando);
+}
+
+TEST_F(PesagemDetalheEstorno, TwoStationsReversingTheSameWeighing) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 100);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* primeira = dialogo<TF_QuarteioDetalheEstorno>(q);
+  std::unique_ptr<TF_QuarteioDetalheEstorno> segunda(new TF_QuarteioDetalheEstorno(q));
+  segunda->show();
+  QApplication::processEvents();
+  EXPECT_EQ(segunda->idQuarteio, 11);
+
+  // The other station on its own connection reverses first.
+  auto outra = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+  banco().setHandle(outra.get());
+  ok(segunda.get());
+  banco().setHandle(handle());
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+
+  ok(primeira);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoJaEstornada()});
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.quarteio WHERE data_estorno IS NOT NULL")),
+            QStringLiteral("1"));
+}
+
+TEST_F(PesagemDetalheEstorno, TheHookDialogReversesTheWeighingItShowed) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 100);
+  caixa(2, QStringLiteral("000002"), 100);
+  pesagem(11, 1, "G");
+  // A later boning-line weighing of the same order and line.
+  pesagem(12, 2, "C");
+  auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEstorno>(g);
+  EXPECT_EQ(d->Origem, QStringLiteral("G"));
+  EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+  EXPECT_TRUE(d->confirmaEstorno);
+  EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
+  EXPECT_EQ(estornada(12), QString());
+}
+
+TEST_F(PesagemDetalheEstorno, TheHookDialogRefusesAWeighingReversedMeanwhile) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 210);
+  pesagem(11, 1, "C", 21);
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEstorno>(c);
+  EXPECT_EQ(d->Origem, QStringLiteral("C"));
+  EXPECT_TRUE(d->btnConfigurar->isEnabled() == false);
+  d->rdbEtiqueta->click();
+  d->edtEtiqueta->setText(QStringLiteral("000001"));
+  d->edtEtiquetaExit();
+  EXPECT_EQ(d->idQuarteio, 11);
+  // Another station reverses it while the dialog shows it.
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.quarteio SET data_estorno = clock_timestamp()"));
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoJaEstornada()});
+  EXPECT_FALSE(d->confirmaEstorno);
+}
+
+TEST_F(PesagemDetalheEstorno, ReaderModeOffersOnlyTheLastWeighing) {
+  direito("T");
+  caixa(1, QStringLiteral("000001"), 100);
+  caixa(2, QStringLiteral("000002"), 100);
+  pesagem(11, 1, "Q");
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  q->parametroPeriferico.TipoLeitor = QStringLiteral("S");
+  q->parametroPeriferico.Parametrizado = true;
+  q->parametroPeriferico.PortaComunicacaoLeitor = QStringLiteral("COM2");
+  mapa_.set(QString());
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  EXPECT_TRUE(d->rdbEntradaLeitor->isChecked());
+  EXPECT_FALSE(d->rdbUltimaPesagem->isEnabled());
+  EXPECT_FALSE(d->rdbEtiqueta->isEnabled());
+  EXPECT_TRUE(d->edtEtiqueta->isReadOnly());
+  EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
+  // A scanned label fills the edit and loads nothing.
+  d->ComDataPacketLeitorPacket(QStringLiteral("000002\r\n"));
+  EXPECT_EQ(d->edtEtiqueta->text(), QStringLiteral("000002"));
+  EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
+  EXPECT_EQ(d->idQuarteio, 11);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The stock-label second copy at the weighing screens: the box typed or
+// read, the reason, the refusal of a box not in the screen's list of the
+// day, and the copy printed through the screen's label routine.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "db/database.h"
+#include "pesagemdetalhe_tela.h"
+#include "ui/seam.h"
+#include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheiradetalheetiqueta.h"
+#include "weighing/u_quarteiodetalheetiqueta.h"
+
+namespace {
+
+using TQ = TF_QuarteioDetalhe;
+using TG = TF_PesagemGancheiraDetalhe;
+using Etiqueta = TF_PesagemDetalheEtiqueta;
+
+class PesagemDetalheEtiqueta : public PesagemDetalheTela {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    SemeiaTelas();
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
+                                  prioridade, operacao)
+VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 'PR');
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (900, 12345, 'TRASEIRO CCO');
+INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao)
+VALUES (1, 'ETIQUETA RASGADA'), (2, 'ETIQUETA ILEGIVEL');
+-- 000001 weighed today at the quartering screen, 000002 yesterday, 000003
+-- today at the hook-rack screen.
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
+                                    id_tabela_pcp, id_idioma, data_producao, producao)
+VALUES (1, '000001', 900, 20.5, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
+       (2, '000002', 900, 19, 1.5, 1, 100, 3, DATE '2026-12-15', 1),
+       (3, '000003', 900, 18, 1.5, 1, 100, 3, DATE '2026-12-16', 1);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, usuario_criacao, peso, tara,
+                                sequencial_produto, codigo_almoxarifado, data_movimentacao)
+VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
+       (12, 2, 'Q', 10, 'OPER1', 19, 1.5, 900, 1, current_date - 1),
+       (13, 3, 'G', 10, 'OPER1', 18, 1.5, 900, 1, current_date);
+)SQL"));
+  }
+
+  template <class D>
+  D* dialogo(TF_PesagemDetalhe* t) {
+    auto* d = new D(t);
+    dialogo_ = d;
+    ui::seam::Scope scope;
+    d->show();
+    QApplication::processEvents();
+    return d;
+  }
+
+  // Types a text into an edit of the dialog and leaves it; what it showed
+  // is kept in mostradas_. False when the edit kept the focus.
+  bool digitaNo(QLineEdit* e, const QString& texto) {
+    e->setFocus();
+    QApplication::processEvents();
+    e->setText(texto);
+    ui::seam::Scope scope;
+    const bool saiu = ui::runOnExit(e);
+    mostradas_ = scope.shown();
+    return saiu;
+  }
+
+  void ok(Etiqueta* d) {
+    ui::seam::Scope scope;
+    try {
+      d->SpeedButton2Click(d->SpeedButton2);
+    } catch (const rtl::EAbort&) {
+      abortou_ = true;
+    }
+    mostradas_ = scope.shown();
+  }
+
+  void TearDown() override {
+    delete dialogo_.data();
+    PesagemDetalheTela::TearDown();
+  }
+
+  QPointer<Etiqueta> dialogo_;
+};
+
+TEST_F(PesagemDetalheEtiqueta, TheBoxAndItsDetails) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
+  EXPECT_EQ(d->Caption(), QStringLiteral("Informe o Número da Etiqueta...."));
+  EXPECT_TRUE(d->TolvekRadioButton2->isChecked());
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("000001")));
+  EXPECT_TRUE(mostradas_.empty());
+  EXPECT_EQ(d->Label4->text(), QStringLiteral("12345 - TRASEIRO CCO"));
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  EXPECT_EQ(d->Label14->text(), QStringLiteral("22.0000"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("999999")));
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, Etiqueta::TextoInexistente());
+  EXPECT_EQ(mostradas_[0].kind, QStringLiteral("TF_ImpressaoEtiquetasMensagem"));
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  EXPECT_TRUE(d->Label4->text().isEmpty());
+}
+
+TEST_F(PesagemDetalheEtiqueta, Reasons) {
+  struct Caso {
+    const char* motivo;
+    bool sai;
+    QString texto;
+    QString descricao;
+  };
+  const Caso casos[] = {
+      {"1", true, {}, QStringLiteral("ETIQUETA RASGADA")},
+      {"", true, {}, {}},
+      {"0", true, {}, {}},
+      {"9", false, Etiqueta::TextoMotivoNaoLocalizado(), {}},
+      {"x1", false, Etiqueta::TextoMotivoNaoLocalizado(), {}},
+  };
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.motivo);
+    d->txtMotivo->clear();
+    EXPECT_EQ(digitaNo(d->edtMotivo, QString::fromLatin1(c.motivo)), c.sai);
+    if (c.texto.isEmpty()) {
+      EXPECT_TRUE(mostradas_.empty());
+    } else {
+      ASSERT_EQ(mostradas_.size(), 1u);
+      EXPECT_EQ(mostradas_[0].text, c.texto);
+    }
+    EXPECT_EQ(d->txtMotivo->text(), c.descricao);
+  }
+
+  // OK: no reason, an unknown one.
+  digitaNo(d->Edit1, QStringLiteral("000001"));
+  for (const char* motivo : {"", "0", "9"}) {
+    SCOPED_TRACE(motivo);
+    d->edtMotivo->setText(QString::fromLatin1(motivo));
+    ok(d);
+    ASSERT_EQ(mostradas_.size(), 1u);
+    EXPECT_EQ(mostradas_[0].text,
+              *motivo == '9' ? Etiqueta::TextoMotivoNaoLocalizado() : Etiqueta::TextoMotivoNaoInformado());
+    EXPECT_TRUE(d->SpeedButton2->isEnabled());
+    EXPECT_EQ(d->Edit1->text(), QStringLiteral("000001"));
+  }
+}
+
+TEST_F(PesagemDetalheEtiqueta, OnlyABoxOfTheScreensListOfTheDay) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  q->Atualiza_Grids();
+  auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
+  // Another day's box and a hook-rack box.
+  for (const char* caixa : {"000002", "000003"}) {
+    SCOPED_TRACE(caixa);
+    digitaNo(d->Edit1, QString::fromLatin1(caixa));
+    ASSERT_TRUE(d->SpeedButton2->isEnabled());
+    d->edtMotivo->setText(QStringLiteral("1"));
+    ok(d);
+    ASSERT_EQ(mostradas_.size(), 1u);
+    EXPECT_EQ(mostradas_[0].text,
+              QStringLiteral("Operação não Permitida! \nEssa etiqueta não foi gerada neste quarteio!"));
+    EXPECT_TRUE(d->Edit1->text().isEmpty());
+    EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  }
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.segunda_via")), QStringLiteral("0"));
+
+  // The day's own box: printed, the dialog ready for the next one.
+  digitaNo(d->Edit1, QStringLiteral("000001"));
+  d->edtMotivo->setText(QStringLiteral("2"));
+  ok(d);
+  EXPECT_FALSE(abortou_);
+  EXPECT_TRUE(d->Edit1->text().isEmpty());
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  EXPECT_TRUE(d->Label4->text().isEmpty());
+  EXPECT_EQ(d->ModalResult(), ui::mrNone);
+}
+
+TEST_F(PesagemDetalheEtiqueta, TheHookDialogTakesTheHookRackScreensList) {
+  auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEtiqueta>(g);
+  // An unknown reason also clears its description; an empty one the edit.
+  d->txtMotivo->setText(QStringLiteral("antes"));
+  EXPECT_FALSE(digitaNo(d->edtMotivo, QStringLiteral("9")));
+  EXPECT_TRUE(d->txtMotivo->text().isEmpty());
+  EXPECT_TRUE(digitaNo(d->edtMotivo, QStringLiteral("0")));
+  EXPECT_TRUE(d->edtMotivo->text().isEmpty());
+
+  digitaNo(d->Edit1, QStringLiteral("000001"));
+  d->edtMotivo->setText(QStringLiteral("1"));
+  ok(d);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_TRUE(mostradas_[0].text.startsWith(QStringLiteral("Operação não Permitida! ")));
+}
+
+}  // namespace
