@@ -18,6 +18,7 @@
 #include "weighing/u_pesagemdetalheestorno.h"
 #include "weighing/u_pesagemgancheiradetalheestorno.h"
 #include "weighing/u_pesagemgancheiradetalheetiqueta.h"
+#include "weighing/u_pesagemgancheirasegundaviagarrao.h"
 #include "weighing/u_quarteiodetalheestorno.h"
 #include "weighing/u_quarteiodetalheetiqueta.h"
 
@@ -340,5 +341,18 @@ bool TF_PesagemDetalhe::PermiteImpressaoSegundaVia(const QString& usuario) {
   return !q.Eof() && q.Fields(0).AsFloat() == 1;
 }
 
-// The carcass-piece reprint form comes with its own screen.
-void TF_PesagemDetalhe::AbreSegundaViaGarrao() {}
+void TF_PesagemDetalhe::AbreSegundaViaGarrao() {
+  std::unique_ptr<TF_PesagemGancheiraSegundaViaGarrao> reimpressao(
+      ui::Application::instance().CreateForm(F_PesagemGancheiraSegundaViaGarrao));
+  const auto solta = [&] {
+    reimpressao.reset();
+    F_PesagemGancheiraSegundaViaGarrao = nullptr;
+  };
+  try {
+    reimpressao->ShowModal();
+  } catch (...) {
+    solta();
+    throw;
+  }
+  solta();
+}
