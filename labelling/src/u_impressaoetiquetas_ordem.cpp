@@ -9,6 +9,7 @@
 #include "rtl/format.h"
 #include "rtl/strings.h"
 #include "ui/form.h"
+#include "ui/guard.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ void TF_ImpressaoEtiquetas::PreparaOrdem() {
   ui::setOnEnter(cmbPrioridadeOP, [this] { cmbPrioridadeOPEnter(); });
   cmbPrioridadeOP->OnClick = [this] { cmbPrioridadeOPClick(cmbPrioridadeOP); };
   cmbPrioridadeOP->OnCloseUp = [this] { cmbPrioridadeOPCloseUp(); };
-  connect(cmbItens, &QComboBox::activated, this, [this] { cmbItensCloseUp(); });
-  connect(cmbClassificar, &QComboBox::activated, this, [this] { cmbClassificarCloseUp(); });
-  connect(ctrlProdutos, &QAbstractItemView::clicked, this, [this] { ctrlProdutosClick(ctrlProdutos); });
+  ui::on(cmbItens, &QComboBox::activated, this, [this] { cmbItensCloseUp(); });
+  ui::on(cmbClassificar, &QComboBox::activated, this, [this] { cmbClassificarCloseUp(); });
+  ui::on(ctrlProdutos, &QAbstractItemView::clicked, this, [this] { ctrlProdutosClick(ctrlProdutos); });
 }
 
 void TF_ImpressaoEtiquetas::AbreParametros() {

@@ -16,6 +16,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "ui/form.h"
+#include "ui/guard.h"
 #include "ui/messages.h"
 
 namespace {
@@ -52,8 +53,8 @@ void TF_ImpressaoEtiquetas::PreparaProduto() {
   ui::setOnExit(Edit2, [this] { return Edit2Exit(); });
   ui::setOnKeyDown(Edit2, [this](int& key, Qt::KeyboardModifiers shift) { Edit2KeyDown(key, shift); });
   ui::setOnKeyPress(Edit2, [this](QChar& key) { Edit2KeyPress(key); });
-  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+  ui::on(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+  ui::on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
   ui::setOnExit(edtEtiqueta, [this] { return edtEtiquetaExit(); });
 }
 

@@ -3,6 +3,8 @@
 // day, and the copy printed through the screen's label routine.
 #include <gtest/gtest.h>
 
+#include "peripherals/u_geraetiquetatesteira.h"
+
 #include <QApplication>
 
 #include "db/database.h"
@@ -78,6 +80,11 @@ VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
   }
 
   void TearDown() override {
+    {
+      // A label job of this test ends within it, whatever it shows.
+      ui::seam::Scope scope;
+      TGeraEtiquetaTesteira::AguardarTodos();
+    }
     delete dialogo_.data();
     PesagemDetalheTela::TearDown();
   }
