@@ -42,22 +42,6 @@ QString Texto(const db::Query* q, const QString& nome) {
   return q->FieldByName(nome).AsString();
 }
 
-// The login's scale file and line process letter.
-template <class L>
-QString ArquivoDoLogin(const L* l) {
-  if constexpr (requires { l->arquivo_balanca; })
-    return l ? l->arquivo_balanca : QString();
-  else
-    return QString();
-}
-template <class L>
-QString OrigemDoLogin(const L* l) {
-  if constexpr (requires { l->v_origem; })
-    return l ? l->v_origem : QString();
-  else
-    return QString();
-}
-
 }  // namespace
 
 void TF_ImpressaoEtiquetas::PreparaBalanca() {
@@ -207,9 +191,11 @@ void TF_ImpressaoEtiquetas::cmbBalancaClick(QObject*) {
 
 // ---- frames -------------------------------------------------------------------
 
-QString TF_ImpressaoEtiquetas::ArquivoBalanca() const { return ArquivoDoLogin(Login()); }
+QString TF_ImpressaoEtiquetas::ArquivoBalanca() const {
+  return Login() ? Login()->arquivo_balanca : QString();
+}
 
-QString TF_ImpressaoEtiquetas::OrigemDaLinha() const { return OrigemDoLogin(Login()); }
+QString TF_ImpressaoEtiquetas::OrigemDaLinha() const { return Login() ? Login()->v_origem : QString(); }
 
 void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& Str) {
   AjustaSeparadoresDecimais();

@@ -1,8 +1,8 @@
 // The label screen's scale, from the scale simulator over a pseudo-terminal
 // and over TCP: each model's frames on the weight labels, the confirmation
 // lamp and button, re-arming when the box is taken off, the choice of
-// scale, a TCP scale that drops, the scales that weigh on command, and the
-// scale file.
+// scale, a TCP scale that drops, the scales that weigh on command, the
+// reader's packets, and the scale file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "devices/clientsocket.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
+#include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "models.h"
 #include "scalesim.h"
@@ -528,6 +529,117 @@ TEST_P(BalancaSerial, CodigoLidoVaiParaOProduto) {
   t->Edit2->setEnabled(false);
   t->DataPacketLeitorPacket(QStringLiteral("3003"));
   EXPECT_TRUE(t->Edit2->text().isEmpty());
+}
+
+// The scale file: a scale program rewrites it with the current weight; with
+// its switch on the screen reads it every half second and deletes it, so
+// each weight is read once.
+class ArquivoBalanca : public ImpressaoEtiquetasTela {
+ protected:
+  void SetUp() override {
+    ImpressaoEtiquetasTela::SetUp();
+    exec(QStringLiteral("DELETE FROM kovar_pcp.parametro_balanca_item"));
+    exec(
+        QStringLiteral("INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) "
+                       "VALUES (2, 'TOLEDO', 'M') ON CONFLICT DO NOTHING"));
+    exec(
+        QStringLiteral("INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, "
+                       "id_parametro_balanca, id_balanca, padrao, descricao_balanca, comunicacao) "
+                       "VALUES (1, 1, 2, 1, 'TOLEDO ARQUIVO', 'S')"));
+  }
+
+  TF_ImpressaoEtiquetas* abreComArquivo() {
+    TF_ImpressaoEtiquetas* t = abre();
+    login_->arquivo_balanca = arquivo_;
+    login_->v_origem = QStringLiteral("D");
+    t->qryBalanca->Close();
+    t->qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
+    t->qryBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(QStringLiteral("ESTACAO01"));
+    t->qryBalanca->Open();
+    t->Q_DetalhesProduto->setSQL(QStringLiteral("SELECT CAST(5 AS numeric) AS limite_peso"));
+    t->Q_DetalhesProduto->Open();
+    t->validaPesoMinimoMaximo = true;
+    t->Edit2->setText(QStringLiteral("1001"));
+    t->lblTara->setText(QStringLiteral("0.500"));
+    t->verifica_tara = true;
+    return t;
+  }
+
+  // The scale program writes a weight; the timer reads it.
+  void pesa(TF_ImpressaoEtiquetas* t, double kg) {
+    ASSERT_TRUE(scalesim::writeScaleFile(arquivo_, QStringLiteral("TOLEDO"), kg));
+    t->Timer2Timer();
+    EXPECT_FALSE(QFile::exists(arquivo_)) << kg;
+  }
+  static bool armada(const TF_ImpressaoEtiquetas* t) {
+    return t->BitBtn3->isEnabled() && t->LedConfirma->Active();
+  }
+
+  QString arquivo_ = pasta_.filePath(QStringLiteral("peso.txt"));
+};
+
+TEST_F(ArquivoBalanca, LigaMostraZeroAteEsvaziarETresLeiturasConfirmam) {
+  TF_ImpressaoEtiquetas* t = abreComArquivo();
+  ASSERT_TRUE(scalesim::writeScaleFile(arquivo_, QStringLiteral("TOLEDO"), 7));  // an old weight
+  t->b_Liga->setChecked(true);
+  EXPECT_TRUE(t->Timer2->Enabled());
+  EXPECT_FALSE(QFile::exists(arquivo_));
+  EXPECT_FALSE(armada(t));
+  // A full box on the scale when switched on counts as 0 until emptied.
+  for (int i = 0; i < 3; ++i) pesa(t, 12.5);
+  EXPECT_EQ(t->lblPesoBruto->text(), "0.000");
+  EXPECT_EQ(t->lblPesoLiq->text(), "-0.500");
+  EXPECT_FALSE(armada(t));
+  pesa(t, 3);  // emptied below the limit
+  EXPECT_DOUBLE_EQ(t->ligou, 0);
+  EXPECT_FALSE(armada(t));
+  pesa(t, 12.5);
+  pesa(t, 12.5);
+  EXPECT_FALSE(armada(t));  // two readings
+  pesa(t, 12.5);
+  EXPECT_TRUE(armada(t));
+  EXPECT_EQ(t->lblPesoBruto->text(), "12.500");
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 12);
+  pesa(t, 13);
+  EXPECT_FALSE(armada(t));
+  t->b_Liga->setChecked(false);
+  EXPECT_FALSE(t->Timer2->Enabled());
+}
+
+TEST_F(ArquivoBalanca, BalancaVaziaNuncaConfirma) {
+  TF_ImpressaoEtiquetas* t = abreComArquivo();
+  t->validaPesoMinimoMaximo = false;
+  t->b_Liga->setChecked(true);
+  for (int i = 0; i < 6; ++i) pesa(t, 0);
+  EXPECT_FALSE(armada(t));
+  EXPECT_EQ(t->lblPesoBruto->text(), "0.000");
+}
+
+TEST_F(ArquivoBalanca, SemProdutoOArquivoFica) {
+  TF_ImpressaoEtiquetas* t = abreComArquivo();
+  t->b_Liga->setChecked(true);
+  t->Edit2->clear();
+  ASSERT_TRUE(scalesim::writeScaleFile(arquivo_, QStringLiteral("TOLEDO"), 9));
+  t->Timer2Timer();
+  EXPECT_TRUE(QFile::exists(arquivo_));
+  // A line it cannot use goes too.
+  t->Edit2->setText(QStringLiteral("1001"));
+  QFile f(arquivo_);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("PB:xx\r\n");
+  f.close();
+  t->Timer2Timer();
+  EXPECT_FALSE(QFile::exists(arquivo_));
+  // With a scale file the serial packets are not read.
+  t->pesagemAtiva = true;
+  t->Label5->setText(QStringLiteral("PICANHA"));
+  t->parametroPeriferico.CaracterInicio = 2;
+  t->parametroPeriferico.CaracterFim = 3;
+  t->parametroPeriferico.CaracterEstab = QStringLiteral("E");
+  t->parametroPeriferico.NumeroDecimais = 2;
+  const QString quadro = QString::fromLatin1(scalesim::ToledoFormatter().format({9, true}));
+  t->ComDataPacketBalancaPacket(quadro);
+  EXPECT_NE(t->lblPesoBruto->text(), "9.000");
 }
 
 std::string NomeDaVia(const ::testing::TestParamInfo<Via>& i) { return i.param == Via::Pty ? "Pty" : "Tcp"; }
