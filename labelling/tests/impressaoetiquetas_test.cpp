@@ -12,6 +12,7 @@
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "impressaoetiquetas_tela.h"
 #include "rtl/format.h"
+#include "ui/testclock.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -368,6 +369,21 @@ TEST_F(ImpressaoEtiquetasTest, PequenasRotinasDaTela) {
   t->pesagemAtiva = true;
   t->close();
   EXPECT_FALSE(t->pesagemAtiva);
+}
+
+// The "weighing done" notice goes 4 s after it showed; enabling its timer
+// again meanwhile does not put that off.
+TEST_F(ImpressaoEtiquetasTest, OAvisoDePesagemSomeSemRecomecarOTempo) {
+  TF_ImpressaoEtiquetas* t = abre();
+  ui::seam::TestClock relogio;
+  t->pnlEtiquetaExpedida->show();
+  t->TimerEtiquetaLida->setEnabled(true);
+  relogio.advance(3000);
+  EXPECT_FALSE(t->pnlEtiquetaExpedida->isHidden());
+  t->TimerEtiquetaLida->setEnabled(true);
+  relogio.advance(1000);
+  EXPECT_TRUE(t->pnlEtiquetaExpedida->isHidden());
+  EXPECT_FALSE(t->TimerEtiquetaLida->Enabled());
 }
 
 // The message every concern of the screen shows: the screen's own box, the
