@@ -31,9 +31,9 @@ const QString kErroInsercao = QStringLiteral("Erro na inserção da Parada!");
 const QString kMotivoObrigatorio = QStringLiteral("ATENÇÃO! É obrigatório informar o motivo da parada!");
 const QString kErroGravacao = QStringLiteral("Erro ao gravar o motivo da parada!");
 
-constexpr std::uint32_t kCorTexto = 140;          // dark red
-constexpr std::uint32_t kCorTile = 13553407;      // light red
-constexpr std::uint32_t kCorEfeito = 0xABABAB;    // application workspace grey
+constexpr std::uint32_t kCorTexto = 140;           // dark red
+constexpr std::uint32_t kCorTile = 13553407;       // light red
+constexpr std::uint32_t kCorEfeito = 0xABABAB;     // application workspace grey
 constexpr std::uint32_t kCorEscolhida = 0x00FFFF;  // yellow
 constexpr int kDuracaoEfeitoMs = 150;
 
@@ -59,9 +59,13 @@ class Tile : public ui::Label {
   std::function<void()> clique_;
 };
 
-rtl::DateTime Menos(rtl::DateTime d, qint64 ms) { return rtl::fromQDateTime(rtl::toQDateTime(d).addMSecs(-ms)); }
+rtl::DateTime Menos(rtl::DateTime d, qint64 ms) {
+  return rtl::fromQDateTime(rtl::toQDateTime(d).addMSecs(-ms));
+}
 
-QString DataHora(rtl::DateTime d) { return rtl::toQDateTime(d).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QString DataHora(rtl::DateTime d) {
+  return rtl::toQDateTime(d).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
 
 }  // namespace
 
@@ -80,7 +84,8 @@ TF_ControleParadaProducao::TF_ControleParadaProducao(QWidget* owner) : ui::Form(
       "SELECT TEMPO_OCIOSO_CTRL_PARADAS FROM KOVAR_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa"));
   Q_ControleParadaProducao = query(QStringLiteral(
       "SELECT C.ID_CONTROLE_PARADA_PRODUCAO, C.ID_LINHA_PRODUCAO, C.ID_TABELA_PCP, C.ESTACAO_TRABALHO,\n"
-      "       C.DATA_HORA_INICIO, C.OPERADOR, C.ORIGEM_PARADA, C.DATA_HORA_FINAL, C.ID_CATEGORIA_PARADA_MOTIVO,\n"
+      "       C.DATA_HORA_INICIO, C.OPERADOR, C.ORIGEM_PARADA, C.DATA_HORA_FINAL, "
+      "C.ID_CATEGORIA_PARADA_MOTIVO,\n"
       "       L.DESCRICAO DESCRICAO_LINHA_PRODUCAO,\n"
       "       (SELECT MAX(B.NOME_ALIAS) FROM KOVAR_PCP.PARAMETRO_BALANCA B\n"
       "         WHERE B.ESTACAO = C.ESTACAO_TRABALHO AND B.CODIGO_EMPRESA = L.CODIGO_EMPRESA)\n"
@@ -90,11 +95,12 @@ TF_ControleParadaProducao::TF_ControleParadaProducao(QWidget* owner) : ui::Form(
       " WHERE C.ESTACAO_TRABALHO = :estacao_trabalho\n"
       "   AND C.DATA_HORA_FINAL IS NULL\n"
       " ORDER BY C.DATA_HORA_INICIO, C.ID_CONTROLE_PARADA_PRODUCAO"));
-  Q_CategoriaParada = query(
-      QStringLiteral("SELECT ID_CATEGORIA_PARADA, DESCRICAO FROM KOVAR_PCP.CATEGORIA_PARADA ORDER BY DESCRICAO"));
-  Q_CategoriaParadaMotivo = query(QStringLiteral(
-      "SELECT ID_CATEGORIA_PARADA_MOTIVO, ID_CATEGORIA_PARADA, DESCRICAO FROM KOVAR_PCP.CATEGORIA_PARADA_MOTIVO\n"
-      " WHERE ID_CATEGORIA_PARADA = :id_categoria_parada ORDER BY DESCRICAO"));
+  Q_CategoriaParada = query(QStringLiteral(
+      "SELECT ID_CATEGORIA_PARADA, DESCRICAO FROM KOVAR_PCP.CATEGORIA_PARADA ORDER BY DESCRICAO"));
+  Q_CategoriaParadaMotivo =
+      query(QStringLiteral("SELECT ID_CATEGORIA_PARADA_MOTIVO, ID_CATEGORIA_PARADA, DESCRICAO FROM "
+                           "KOVAR_PCP.CATEGORIA_PARADA_MOTIVO\n"
+                           " WHERE ID_CATEGORIA_PARADA = :id_categoria_parada ORDER BY DESCRICAO"));
   // Without a current order only today's boxes count; the condition is
   // chosen when the query opens.
   Q_PesquisaOPAtivaSaidaProducao = query(QString());
@@ -212,8 +218,9 @@ void TF_ControleParadaProducao::gerenciarParada(TPrograma programa, double linha
   Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setValue(EmpresaAtual());
   Q_Parametros->Open();
   TimerOcioso->setInterval(IntervaloOcioso(
-      Q_Parametros->Eof() ? rtl::Variant::null()
-                          : Q_Parametros->FieldByName(QStringLiteral("TEMPO_OCIOSO_CTRL_PARADAS")).AsVariant()));
+      Q_Parametros->Eof()
+          ? rtl::Variant::null()
+          : Q_Parametros->FieldByName(QStringLiteral("TEMPO_OCIOSO_CTRL_PARADAS")).AsVariant()));
   TimerOcioso->setEnabled(false);
 
   AbreParadaAberta();
@@ -293,48 +300,48 @@ void TF_ControleParadaProducao::AbreParadaAberta() {
 
 void TF_ControleParadaProducao::IniciaParadaSaidaProducao(bool mostraMensagem) {
   if (programaAtivo != TPrograma::SaidaProducao) return;
-  db::Query& q = *Q_PesquisaOPAtivaSaidaProducao;
-  q.Close();
-  q.setSQL(QStringLiteral(
-               "SELECT T.CODIGO_EMPRESA, LE.ID_LINHA_PRODUCAO, LE.ID_TABELA_PCP, L.DESCRICAO DESCRICAO_LINHA_PRODUCAO\n"
-               "  FROM KOVAR_PCP.LOTE_ENTRADA LE\n"
-               "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP AND T.DATA_ENCERRAMENTO IS NULL\n"
-               "  JOIN KOVAR_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO\n"
-               " WHERE LE.NOME_TERMINAL = :nome_terminal\n"
-               "   AND LE.ID_LINHA_PRODUCAO = :id_linha_producao\n") +
-           (vIdTabelaPCP == 0
-                ? QStringLiteral("   AND LE.DATA_PRODUCAO >= :hoje AND LE.DATA_PRODUCAO < :amanha\n")
-                : QStringLiteral("   AND LE.ID_TABELA_PCP = :id_tabela_pcp\n")) +
-           QStringLiteral(" ORDER BY LE.DATA_PRODUCAO DESC, LE.ID_LOTE_ENTRADA DESC\n LIMIT 1"));
-  q.ParamByName(QStringLiteral("nome_terminal")).setAsString(nomeTerminal);
-  q.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(vIdLinhaProducaoAtiva);
-  if (vIdTabelaPCP == 0) {
-    const rtl::DateTime hoje{rtl::Trunc(DataHoraServidor().days)};
-    q.ParamByName(QStringLiteral("hoje")).setAsDateTime(hoje);
-    q.ParamByName(QStringLiteral("amanha")).setAsDateTime(rtl::IncDay(hoje));
-  } else {
-    q.ParamByName(QStringLiteral("id_tabela_pcp")).setAsFloat(vIdTabelaPCP);
-  }
-  q.Open();
-  IniciaParada(q, mostraMensagem);
+  AbreOrdemAtiva(
+      *Q_PesquisaOPAtivaSaidaProducao,
+      QStringLiteral("SELECT T.CODIGO_EMPRESA, LE.ID_LINHA_PRODUCAO, LE.ID_TABELA_PCP,\n"
+                     "       L.DESCRICAO DESCRICAO_LINHA_PRODUCAO\n"
+                     "  FROM KOVAR_PCP.LOTE_ENTRADA LE\n"
+                     "  JOIN KOVAR_PCP.TABELA_PCP T\n"
+                     "    ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP AND T.DATA_ENCERRAMENTO IS NULL\n"
+                     "  JOIN KOVAR_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO\n"
+                     " WHERE LE.NOME_TERMINAL = :nome_terminal\n"
+                     "   AND LE.ID_LINHA_PRODUCAO = :id_linha_producao\n"),
+      QStringLiteral("LE.DATA_PRODUCAO"), QStringLiteral("LE.ID_TABELA_PCP"),
+      QStringLiteral("LE.ID_LOTE_ENTRADA"));
+  IniciaParada(*Q_PesquisaOPAtivaSaidaProducao, mostraMensagem);
 }
 
 void TF_ControleParadaProducao::IniciaParadaEntradaProducao(bool mostraMensagem) {
   if (programaAtivo != TPrograma::EntradaProducao) return;
-  db::Query& q = *Q_PesquisaOPAtivaEntradaProducao;
+  AbreOrdemAtiva(
+      *Q_PesquisaOPAtivaEntradaProducao,
+      QStringLiteral("SELECT T.CODIGO_EMPRESA, O.ID_LINHA_PRODUCAO, T.ID_TABELA_PCP,\n"
+                     "       L.DESCRICAO DESCRICAO_LINHA_PRODUCAO\n"
+                     "  FROM KOVAR_PEC.PESAGEM_DESOSSA P\n"
+                     "  JOIN KOVAR_PCP.ORDEM_PRODUCAO O ON O.ID_ORDEM_PRODUCAO = P.ID_ORDEM_PRODUCAO\n"
+                     "  JOIN KOVAR_PCP.TABELA_PCP T\n"
+                     "    ON T.ID_TABELA_PCP = O.ID_TABELA_PCP AND T.DATA_ENCERRAMENTO IS NULL\n"
+                     "  JOIN KOVAR_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO\n"
+                     " WHERE P.NOME_TERMINAL = :nome_terminal\n"
+                     "   AND O.ID_LINHA_PRODUCAO = :id_linha_producao\n"),
+      QStringLiteral("P.DATA_MOVIMENTO"), QStringLiteral("T.ID_TABELA_PCP"),
+      QStringLiteral("P.ID_PESAGEM_DESOSSA"));
+  IniciaParada(*Q_PesquisaOPAtivaEntradaProducao, mostraMensagem);
+}
+
+// The newest row of the station and line: without a current order only
+// today's, otherwise only that order's (columns chosen by the program).
+void TF_ControleParadaProducao::AbreOrdemAtiva(db::Query& q, const QString& base, const QString& data,
+                                               const QString& ordem, const QString& id) {
   q.Close();
-  q.setSQL(QStringLiteral(
-               "SELECT T.CODIGO_EMPRESA, O.ID_LINHA_PRODUCAO, T.ID_TABELA_PCP, L.DESCRICAO DESCRICAO_LINHA_PRODUCAO\n"
-               "  FROM KOVAR_PEC.PESAGEM_DESOSSA P\n"
-               "  JOIN KOVAR_PCP.ORDEM_PRODUCAO O ON O.ID_ORDEM_PRODUCAO = P.ID_ORDEM_PRODUCAO\n"
-               "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = O.ID_TABELA_PCP AND T.DATA_ENCERRAMENTO IS NULL\n"
-               "  JOIN KOVAR_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO\n"
-               " WHERE P.NOME_TERMINAL = :nome_terminal\n"
-               "   AND O.ID_LINHA_PRODUCAO = :id_linha_producao\n") +
-           (vIdTabelaPCP == 0
-                ? QStringLiteral("   AND P.DATA_MOVIMENTO >= :hoje AND P.DATA_MOVIMENTO < :amanha\n")
-                : QStringLiteral("   AND T.ID_TABELA_PCP = :id_tabela_pcp\n")) +
-           QStringLiteral(" ORDER BY P.DATA_MOVIMENTO DESC, P.ID_PESAGEM_DESOSSA DESC\n LIMIT 1"));
+  q.setSQL(base +
+           (vIdTabelaPCP == 0 ? QStringLiteral("   AND %1 >= :hoje AND %1 < :amanha\n").arg(data)
+                              : QStringLiteral("   AND %1 = :id_tabela_pcp\n").arg(ordem)) +
+           QStringLiteral(" ORDER BY %1 DESC, %2 DESC\n LIMIT 1").arg(data, id));
   q.ParamByName(QStringLiteral("nome_terminal")).setAsString(nomeTerminal);
   q.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(vIdLinhaProducaoAtiva);
   if (vIdTabelaPCP == 0) {
@@ -345,7 +352,6 @@ void TF_ControleParadaProducao::IniciaParadaEntradaProducao(bool mostraMensagem)
     q.ParamByName(QStringLiteral("id_tabela_pcp")).setAsFloat(vIdTabelaPCP);
   }
   q.Open();
-  IniciaParada(q, mostraMensagem);
 }
 
 void TF_ControleParadaProducao::IniciaParada(db::Query& ativa, bool mostraMensagem) {
@@ -357,7 +363,8 @@ void TF_ControleParadaProducao::IniciaParada(db::Query& ativa, bool mostraMensag
     db::Query insere(BancoDaBiblioteca());
     insere.setSQL(QStringLiteral(
         "INSERT INTO KOVAR_PCP.CONTROLE_PARADA_PRODUCAO\n"
-        "  (ID_CONTROLE_PARADA_PRODUCAO, ID_LINHA_PRODUCAO, ID_TABELA_PCP, ESTACAO_TRABALHO, DATA_HORA_INICIO,\n"
+        "  (ID_CONTROLE_PARADA_PRODUCAO, ID_LINHA_PRODUCAO, ID_TABELA_PCP, ESTACAO_TRABALHO, "
+        "DATA_HORA_INICIO,\n"
         "   OPERADOR, ORIGEM_PARADA)\n"
         "VALUES (:id, :id_linha_producao, :id_tabela_pcp, :estacao_trabalho, :data_hora_inicio, :operador, "
         ":origem_parada)"));
@@ -385,27 +392,31 @@ void TF_ControleParadaProducao::IniciaParada(db::Query& ativa, bool mostraMensag
 
 void TF_ControleParadaProducao::GravaOperador() {
   db::Query q(BancoDaBiblioteca());
-  q.setSQL(QStringLiteral(
-      "UPDATE KOVAR_PCP.CONTROLE_PARADA_PRODUCAO SET OPERADOR = :operador WHERE ID_CONTROLE_PARADA_PRODUCAO = :id"));
+  q.setSQL(
+      QStringLiteral("UPDATE KOVAR_PCP.CONTROLE_PARADA_PRODUCAO SET OPERADOR = :operador WHERE "
+                     "ID_CONTROLE_PARADA_PRODUCAO = :id"));
   q.ParamByName(QStringLiteral("operador")).setAsString(UsuarioAtual());
   q.ParamByName(QStringLiteral("id"))
-      .setValue(Q_ControleParadaProducao->FieldByName(QStringLiteral("ID_CONTROLE_PARADA_PRODUCAO")).AsVariant());
+      .setValue(
+          Q_ControleParadaProducao->FieldByName(QStringLiteral("ID_CONTROLE_PARADA_PRODUCAO")).AsVariant());
   q.ExecSQL();
   AbreParadaAberta();
 }
 
 void TF_ControleParadaProducao::GravaEncerramento() {
   db::Query q(BancoDaBiblioteca());
-  q.setSQL(QStringLiteral(
-      "UPDATE KOVAR_PCP.CONTROLE_PARADA_PRODUCAO\n"
-      "   SET OPERADOR = :operador, DATA_HORA_FINAL = :data_hora_final, ID_CATEGORIA_PARADA_MOTIVO = :motivo\n"
-      " WHERE ID_CONTROLE_PARADA_PRODUCAO = :id"));
+  q.setSQL(
+      QStringLiteral("UPDATE KOVAR_PCP.CONTROLE_PARADA_PRODUCAO\n"
+                     "   SET OPERADOR = :operador, DATA_HORA_FINAL = :data_hora_final, "
+                     "ID_CATEGORIA_PARADA_MOTIVO = :motivo\n"
+                     " WHERE ID_CONTROLE_PARADA_PRODUCAO = :id"));
   q.ParamByName(QStringLiteral("operador"))
       .setValue(Q_ControleParadaProducao->FieldByName(QStringLiteral("OPERADOR")).AsVariant());
   q.ParamByName(QStringLiteral("data_hora_final")).setAsDateTime(DataHoraServidor());
   q.ParamByName(QStringLiteral("motivo")).setAsFloat(vUltimoMotivoParadaSelecioado);
   q.ParamByName(QStringLiteral("id"))
-      .setValue(Q_ControleParadaProducao->FieldByName(QStringLiteral("ID_CONTROLE_PARADA_PRODUCAO")).AsVariant());
+      .setValue(
+          Q_ControleParadaProducao->FieldByName(QStringLiteral("ID_CONTROLE_PARADA_PRODUCAO")).AsVariant());
   q.ExecSQL();
   if (q.RowsAffected() != 1) throw rtl::Exception(kErroGravacao);
 }
@@ -476,8 +487,8 @@ void TF_ControleParadaProducao::MostraTiles(db::Query& q, std::vector<QLabel*>& 
       else
         MotivoClick(i);
     });
-    t->setObjectName(QStringLiteral("%1%2").arg(categoria ? QStringLiteral("tileCategoria")
-                                                          : QStringLiteral("tileMotivo"))
+    t->setObjectName(QStringLiteral("%1%2")
+                         .arg(categoria ? QStringLiteral("tileCategoria") : QStringLiteral("tileMotivo"))
                          .arg(i));
     t->setText(q.FieldAt(i + 1, q.fieldIndex(QStringLiteral("DESCRICAO"))).AsString());
     lugar->insertWidget(lugar->count() - 1, t);

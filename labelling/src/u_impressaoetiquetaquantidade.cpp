@@ -98,7 +98,8 @@ void TF_ImpressaoEtiquetaQuantidade::FormShow() {
   SpeedButton1->setEnabled(false);
   if (F_ImpressaoEtiquetas) F_ImpressaoEtiquetas->multiplas_etiquetas = true;
   Q_Parametros->Close();
-  Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(EmpresaDosParametros(F_ImpressaoEtiquetas));
+  Q_Parametros->ParamByName(QStringLiteral("codigo_empresa"))
+      .setAsInteger(EmpresaDosParametros(F_ImpressaoEtiquetas));
   Q_Parametros->Open();
   if (QuantidadeMaxima() != 0) nedQtdEtq->setValue(QuantidadeMaxima());
 }
@@ -106,10 +107,10 @@ void TF_ImpressaoEtiquetaQuantidade::FormShow() {
 void TF_ImpressaoEtiquetaQuantidade::ConfereMaximo() {
   const double maximo = QuantidadeMaxima();
   if (maximo == 0 || nedQtdEtq->Value() <= maximo) return;
-  MostrarMensagemPadrao(QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de ") +
-                            rtl::FloatToStr(maximo) +
-                            QStringLiteral("!\rEste parâmetro está definido na guia Etiquetas."),
-                        15, true);
+  MostrarMensagemPadrao(
+      QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de ") +
+          rtl::FloatToStr(maximo) + QStringLiteral("!\rEste parâmetro está definido na guia Etiquetas."),
+      15, true);
   rtl::Abort();
 }
 
@@ -160,7 +161,8 @@ void TF_ImpressaoEtiquetaQuantidade::FormClose() {
       // (gauge, status bar, messages), so it cannot lock up.
       job->WaitFor();
     } catch (...) {
-      ui::ShowMessage(QStringLiteral("Ocorreu um erro ao encerrar a thread: ") + rtl::exceptionMessage(std::current_exception()));
+      ui::ShowMessage(QStringLiteral("Ocorreu um erro ao encerrar a thread: ") +
+                      rtl::exceptionMessage(std::current_exception()));
     }
   }
   tela->v_gera_etiqueta.reset();

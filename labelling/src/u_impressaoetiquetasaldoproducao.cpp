@@ -35,7 +35,8 @@ QString TF_ImpressaoEtiquetaSaldoProducao::TextoSaldoProducao() {
   // others), then summed per order, contract and customer.
   return QStringLiteral(
       "SELECT /*+ rule*/ X.ID_TABELA_PCP,\n"
-      "       CASE WHEN C.ID_CONTRATO IS NULL THEN NULL ELSE C.ID_CONTRATO || ' - ' || C.DESCRICAO END CONTRATO,\n"
+      "       CASE WHEN C.ID_CONTRATO IS NULL THEN NULL ELSE C.ID_CONTRATO || ' - ' || C.DESCRICAO END "
+      "CONTRATO,\n"
       "       CASE WHEN CL.CODIGO_CLIENTE IS NULL THEN NULL\n"
       "            ELSE CL.CODIGO_CLIENTE || ' - ' || CL.RAZAO_SOCIAL END CLIENTE,\n"
       "       SUM(X.QUANTIDADE_PRODUZIR) QUANTIDADE_PRODUZIR,\n"

@@ -47,7 +47,8 @@ VALUES (700, 'OP 700', 1, 21);
     exec(QStringLiteral("UPDATE kovar_pcp.parametros SET tempo_ocioso_ctrl_paradas = 2"));
     // Today's box of the station on line 21, order 700.
     exec(QStringLiteral(
-        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, producao, id_tabela_pcp, "
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, producao, "
+        "id_tabela_pcp, "
         "id_linha_producao, nome_terminal) VALUES (1, 'CX1', localtimestamp(0), 1, 700, 21, 'ESTACAO01')"));
     tela_ = abre();
     f_ = new TF_ControleParadaProducao(tela_);
@@ -72,7 +73,7 @@ VALUES (700, 'OP 700', 1, 21);
         return;
       }
       passo();
-      if (f && f->inModalLoop()) {
+      if (f && f->inModalLoop() && f->ModalResult() == ui::mrNone) {
         ui::seam::Scope scope;
         if (f->categoriaEscolhida() == 0) f->CategoriaClick(0);
         if (f->motivoEscolhido() == 0) f->MotivoClick(0);
@@ -86,9 +87,10 @@ VALUES (700, 'OP 700', 1, 21);
         .toInt();
   }
   QString campo(const QString& coluna) {
-    return valor(QStringLiteral("SELECT ") + coluna +
-                 QStringLiteral(" FROM kovar_pcp.controle_parada_producao ORDER BY id_controle_parada_producao "
-                                "DESC LIMIT 1"));
+    return valor(
+        QStringLiteral("SELECT ") + coluna +
+        QStringLiteral(" FROM kovar_pcp.controle_parada_producao ORDER BY id_controle_parada_producao "
+                       "DESC LIMIT 1"));
   }
   static QDateTime quando(const QString& texto) { return QDateTime::fromString(texto, Qt::ISODate); }
   static QDateTime servidor() { return rtl::toQDateTime(DataHoraServidor()); }
@@ -99,8 +101,8 @@ VALUES (700, 'OP 700', 1, 21);
     delete e;
   }
   static QEvent* mouse(QEvent::Type tipo, Qt::MouseButton botao) {
-    return new QMouseEvent(tipo, QPointF(2, 2), QPointF(2, 2), botao, botao == Qt::NoButton ? Qt::NoButton : botao,
-                           Qt::NoModifier);
+    return new QMouseEvent(tipo, QPointF(2, 2), QPointF(2, 2), botao,
+                           botao == Qt::NoButton ? Qt::NoButton : botao, Qt::NoModifier);
   }
 
   TF_ImpressaoEtiquetas* tela_ = nullptr;
@@ -111,15 +113,17 @@ TEST(ControleParadaProducaoRegras, IntervaloOciosoECronometro) {
   struct {
     rtl::Variant minutos;
     int ms;
-  } const intervalos[] = {{rtl::Variant(std::int64_t(2)), 120000}, {rtl::Variant(std::int64_t(15)), 900000},
-                          {rtl::Variant::null(), 30000},          {rtl::Variant(std::int64_t(0)), 30000},
+  } const intervalos[] = {{rtl::Variant(std::int64_t(2)), 120000},
+                          {rtl::Variant(std::int64_t(15)), 900000},
+                          {rtl::Variant::null(), 30000},
+                          {rtl::Variant(std::int64_t(0)), 30000},
                           {rtl::Variant(std::int64_t(-3)), 30000}};
   for (const auto& c : intervalos) EXPECT_EQ(TF_ControleParadaProducao::IntervaloOcioso(c.minutos), c.ms);
   struct {
     qint64 segundos;
     const char* texto;
-  } const tempos[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"}, {25 * 3600 + 5, "01:00:05"},
-                      {-4, "00:00:00"}};
+  } const tempos[] = {
+      {0, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"}, {25 * 3600 + 5, "01:00:05"}, {-4, "00:00:00"}};
   for (const auto& c : tempos)
     EXPECT_EQ(TF_ControleParadaProducao::FormataCronometro(c.segundos), QString::fromLatin1(c.texto));
 }
@@ -160,12 +164,15 @@ TEST_F(ControleParadaProducaoTest, DoisMinutosOciosoRegistraAParadaDesdeOInicioD
   EXPECT_EQ(campo(QStringLiteral("id_tabela_pcp")), QStringLiteral("700"));
   EXPECT_EQ(campo(QStringLiteral("operador")), QStringLiteral("OPER1"));
   EXPECT_EQ(campo(QStringLiteral("origem_parada")), QStringLiteral("1"));
-  const QDateTime inicio = quando(campo(QStringLiteral("to_char(data_hora_inicio, 'YYYY-MM-DD\"T\"HH24:MI:SS')")));
+  const QDateTime inicio =
+      quando(campo(QStringLiteral("to_char(data_hora_inicio, 'YYYY-MM-DD\"T\"HH24:MI:SS')")));
   // Detected between antes + 2 min and depois; it began 2 min before.
   EXPECT_GE(inicio, antes.addSecs(-1));
   EXPECT_LE(inicio, depois.addSecs(-2 * 60 + 1));
-  EXPECT_TRUE(cronometro == QStringLiteral("00:02:00") || cronometro == QStringLiteral("00:02:01")) << cronometro.toStdString();
-  EXPECT_TRUE(cronometroDepois == QStringLiteral("00:02:03") || cronometroDepois == QStringLiteral("00:02:04"))
+  EXPECT_TRUE(cronometro == QStringLiteral("00:02:00") || cronometro == QStringLiteral("00:02:01"))
+      << cronometro.toStdString();
+  EXPECT_TRUE(cronometroDepois == QStringLiteral("00:02:03") ||
+              cronometroDepois == QStringLiteral("00:02:04"))
       << cronometroDepois.toStdString();
   // Closed by the helper with the first category and its first reason.
   EXPECT_EQ(campo(QStringLiteral("id_categoria_parada_motivo")), QStringLiteral("21"));
@@ -199,7 +206,8 @@ TEST_F(ControleParadaProducaoTest, TeclaCliqueEMensagemDeAtividadeReiniciamOInte
 // says so; the idle stop in the same case records nothing, silently.
 TEST_F(ControleParadaProducaoTest, SemOrdemAtivaAParadaDeclaradaAvisaEAOciosaNada) {
   ui::seam::TestClock relogio;
-  exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_producao = localtimestamp(0) - interval '2 days'"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.lote_entrada SET data_producao = localtimestamp(0) - interval '2 days'"));
   f_->gerenciarParada(TPrograma::SaidaProducao, 21);
   ui::seam::Scope scope;
   f_->ativaParadaProducao();
@@ -228,10 +236,10 @@ TEST_F(ControleParadaProducaoTest, FecharExigeOMotivoQueSobreviveAoEfeito) {
   quandoParado([&] {
     ui::seam::Scope scope;
     f_->B_Voltar->click();
-    ficouSemCategoria = f_->inModalLoop();
+    ficouSemCategoria = f_->inModalLoop() && f_->ModalResult() == ui::mrNone;
     f_->CategoriaClick(1);  // MANUTENCAO
     f_->B_Voltar->click();
-    ficouSemMotivo = f_->inModalLoop();
+    ficouSemMotivo = f_->inModalLoop() && f_->ModalResult() == ui::mrNone;
     f_->MotivoClick(1);  // QUEBRA DE ESTEIRA
     corDuranteEfeito = f_->tilesMotivo[1]->palette().color(QPalette::Window);
     relogio.advance(1000);
@@ -281,11 +289,13 @@ TEST_F(ControleParadaProducaoTest, EfeitoDosBotoesEBreveENaoPrendeATela) {
 TEST_F(ControleParadaProducaoTest, ReinicioDepoisDoLogoffAssumeAParadaAberta) {
   ui::seam::TestClock relogio;
   exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, id_tabela_pcp, "
+      "INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+      "id_tabela_pcp, "
       "estacao_trabalho, data_hora_inicio, operador, origem_parada) "
       "VALUES (90, 21, 700, 'ESTACAO01', localtimestamp(0) - interval '30 minutes', 'OUTRO', 1)"));
   exec(QStringLiteral(
-      "INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, id_tabela_pcp, "
+      "INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+      "id_tabela_pcp, "
       "estacao_trabalho, data_hora_inicio, operador, origem_parada) "
       "VALUES (91, 21, 700, 'OUTRAESTACAO', localtimestamp(0) - interval '5 minutes', 'OUTRO', 1)"));
   QString operador, cronometro, desde;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "db/database.h"
+#include "frame/c_pesquisaglobal5.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetaquantidade.h"
@@ -139,8 +141,9 @@ TEST_F(ImpressaoEtiquetasDialogosTest, AcimaDoTetoORecusaComOTextoDeDuasLinhas) 
   ASSERT_EQ(m.size(), 2u);
   for (const auto& s : m) {
     EXPECT_EQ(s.kind, QStringLiteral("TF_MensagemPadrao"));
-    EXPECT_EQ(s.text, QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de 50!\r"
-                                     "Este parâmetro está definido na guia Etiquetas."));
+    EXPECT_EQ(s.text,
+              QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de 50!\r"
+                             "Este parâmetro está definido na guia Etiquetas."));
     EXPECT_EQ(s.fontSize, 15);
     EXPECT_FALSE(s.sounds.isEmpty());
   }
@@ -297,8 +300,8 @@ TEST_F(AlteraLoteTest, OkSoFechaComLoteValidoCancelarSempreFecha) {
   int resultado = -1;
   lote_->Edit1->setText(QStringLiteral("8"));
   QTimer::singleShot(0, lote_, [this] {
-    lote_->SpeedButton2->click();  // refused: stays up
-    EXPECT_TRUE(lote_->inModalLoop());
+    lote_->SpeedButton2->click();                 // refused: stays up
+    EXPECT_EQ(lote_->ModalResult(), ui::mrNone);  // still up
     lote_->Edit1->setText(QStringLiteral("7"));
     lote_->SpeedButton2->click();
   });
@@ -316,6 +319,28 @@ TEST_F(AlteraLoteTest, OkSoFechaComLoteValidoCancelarSempreFecha) {
   EXPECT_EQ(t_->parametro_lote, 501);
 }
 
+// F3 in the lot searches the user's lots of the screen's origin and
+// operation; the one chosen is looked up as if typed.
+TEST_F(AlteraLoteTest, PesquisaListaOsLotesDoUsuarioEConfereOEscolhido) {
+  QStringList lotes;
+  TF_PesquisaGlobal5* d = F_PesquisaGlobal5;
+  QTimer::singleShot(0, d, [d, &lotes] {
+    db::Query* q = d->Query();
+    for (int r = 1; r <= q->RecordCount(); ++r) lotes << q->FieldAt(r, 0).AsString();
+    for (int r = 1; r <= q->RecordCount(); ++r)
+      if (q->FieldAt(r, 0).AsString() == QStringLiteral("7"))
+        d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(r - 1, 0));
+    d->B_OK->click();
+    if (d->inModalLoop() && d->ModalResult() == ui::mrNone) d->setModalResult(ui::mrCancel);
+  });
+  lote_->Edit1->setFocus();
+  QTest::keyClick(lote_->Edit1, Qt::Key_F3);
+  lotes.sort();
+  EXPECT_EQ(lotes, (QStringList{QStringLiteral("0"), QStringLiteral("7")}));
+  EXPECT_EQ(lote_->Edit1->text(), QStringLiteral("7"));
+  EXPECT_EQ(t_->parametro_lote, 501);
+}
+
 // ---- tare and balance ----
 
 TEST_F(ImpressaoEtiquetasDialogosTest, TaraGuardaATaraDaEmbalagemExternaComTresDecimais) {
@@ -324,7 +349,8 @@ TEST_F(ImpressaoEtiquetasDialogosTest, TaraGuardaATaraDaEmbalagemExternaComTresD
   EXPECT_EQ(tara->windowTitle(), QStringLiteral("Informe a Tara..."));
   EXPECT_EQ(tara->NumEdit2->Decimals(), 3);
   tara->NumEdit2->setValue(1.2345);
-  EXPECT_EQ(tara->NumEdit2->text(), QStringLiteral("1.235").replace(u'.', rtl::formatSettings().decimalSeparator));
+  EXPECT_EQ(tara->NumEdit2->text(),
+            QStringLiteral("1.235").replace(u'.', rtl::formatSettings().decimalSeparator));
   QTimer::singleShot(0, tara, [tara] { QTest::keyClick(tara->NumEdit2, Qt::Key_Escape); });
   EXPECT_EQ(tara->ShowModal(), ui::mrCancel);
   QTimer::singleShot(0, tara, [tara] { QTest::keyClick(tara->NumEdit2, Qt::Key_Return); });
@@ -370,10 +396,12 @@ VALUES (1, 'A1', 77, 20, 1, 900, 9001), (2, 'A2', 77, 21, 1, 900, 9002), (3, 'A3
     t_->Q_DetalhesProduto->Open();
   }
   QStringList valores() const {
-    return {saldo_->lblOrdem->text(),     saldo_->lblContrato->text(),  saldo_->lblCliente->text(),
-            saldo_->lblEstimada->text(),  saldo_->lblProduzida->text(), saldo_->lblFalta->text()};
+    return {saldo_->lblOrdem->text(),    saldo_->lblContrato->text(),  saldo_->lblCliente->text(),
+            saldo_->lblEstimada->text(), saldo_->lblProduzida->text(), saldo_->lblFalta->text()};
   }
-  static QString qtd(double v) { return TF_ImpressaoEtiquetaSaldoProducao::FormataQuantidade(rtl::Variant(v)); }
+  static QString qtd(double v) {
+    return TF_ImpressaoEtiquetaSaldoProducao::FormataQuantidade(rtl::Variant(v));
+  }
 
   TF_ImpressaoEtiquetas* t_ = nullptr;
   QPointer<TF_ImpressaoEtiquetaSaldoProducao> saldo_;
@@ -396,8 +424,9 @@ TEST_F(SaldoProducaoTest, AtualizaACadaDoisSegundos) {
   relogio.advance(2000);
   EXPECT_EQ(valores(), (QStringList{QStringLiteral("900"), QStringLiteral("40 - CONTRATO CHINA"),
                                     QStringLiteral("300 - FRIGORIFICO CLIENTE"), qtd(15), qtd(2), qtd(13)}));
-  exec(QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
-                      "producao, id_tabela_pcp, id_item_tabela_pcp) VALUES (100, 'A4', 77, 1, 1, 900, 9002)"));
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+      "producao, id_tabela_pcp, id_item_tabela_pcp) VALUES (100, 'A4', 77, 1, 1, 900, 9002)"));
   relogio.advance(1999);
   EXPECT_EQ(saldo_->lblProduzida->text(), qtd(2));
   relogio.advance(1);
@@ -407,7 +436,8 @@ TEST_F(SaldoProducaoTest, AtualizaACadaDoisSegundos) {
   // An order by weight and without a contract.
   detalhes(901, 78);
   relogio.advance(2000);
-  EXPECT_EQ(valores(), (QStringList{QStringLiteral("901"), QString(), QString(), qtd(100), qtd(12.5), qtd(87.5)}));
+  EXPECT_EQ(valores(),
+            (QStringList{QStringLiteral("901"), QString(), QString(), qtd(100), qtd(12.5), qtd(87.5)}));
 
   // Closed, it reads nothing more.
   saldo_->Close();

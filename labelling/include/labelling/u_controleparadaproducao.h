@@ -106,6 +106,8 @@ class TF_ControleParadaProducao : public ui::Form {
   void IniciaParadaSaidaProducao(bool mostraMensagem);
   void IniciaParadaEntradaProducao(bool mostraMensagem);
   void IniciaParada(db::Query& ativa, bool mostraMensagem);
+  void AbreOrdemAtiva(db::Query& q, const QString& base, const QString& data, const QString& ordem,
+                      const QString& id);
   void AbreParadaAberta();
   void GravaOperador();
   void GravaEncerramento();
