@@ -315,6 +315,52 @@ TEST_F(ControleParadaProducaoTest, ReinicioDepoisDoLogoffAssumeAParadaAberta) {
   EXPECT_EQ(paradas(QStringLiteral("id_controle_parada_producao = 91 AND data_hora_final IS NULL")), 1);
 }
 
+// A stop that cannot be recorded says so and shows no form; a close that
+// cannot be saved says so, closes, and the stop stays open for the next start.
+TEST_F(ControleParadaProducaoTest, FalhasDeGravacaoAvisamESemPerderAParada) {
+  f_->gerenciarParada(TPrograma::SaidaProducao, 21);
+  tdb().exec(
+      QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao ADD CONSTRAINT sem_estacao01 "
+                     "CHECK (estacao_trabalho <> 'ESTACAO01') NOT VALID"));
+  {
+    ui::seam::Scope scope;
+    f_->ativaParadaProducao();
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_EQ(scope.shown()[0].text, QStringLiteral("Erro na inserção da Parada!"));
+  }
+  tdb().exec(QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao DROP CONSTRAINT sem_estacao01"));
+  EXPECT_EQ(paradas(), 0);
+  EXPECT_FALSE(f_->isVisible());
+
+  std::vector<ui::seam::Shown> mostradas;
+  quandoParado([&] {
+    tdb().exec(
+        QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao ADD CONSTRAINT sempre_aberta "
+                       "CHECK (data_hora_final IS NULL) NOT VALID"));
+    ui::seam::Scope scope;
+    f_->CategoriaClick(0);
+    f_->MotivoClick(0);
+    f_->B_Voltar->click();
+    mostradas = scope.shown();
+  });
+  f_->ativaParadaProducao();
+  tdb().exec(QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao DROP CONSTRAINT sempre_aberta"));
+  ASSERT_EQ(mostradas.size(), 1u);
+  EXPECT_EQ(mostradas[0].text, QStringLiteral("Erro ao gravar o motivo da parada!"));
+  EXPECT_FALSE(f_->isVisible());
+  EXPECT_EQ(paradas(QStringLiteral("data_hora_final IS NULL")), 1);
+}
+
+// No idle time set: 30 seconds.
+TEST_F(ControleParadaProducaoTest, SemTempoOciosoOIntervaloEDeTrintaSegundos) {
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET tempo_ocioso_ctrl_paradas = NULL"));
+  f_->gerenciarParada(TPrograma::SaidaProducao, 21);
+  EXPECT_EQ(f_->TimerOcioso->Interval(), 30000);
+  EXPECT_FALSE(f_->TimerOcioso->Enabled());
+  f_->atualizaLinhaProducao(22);
+  EXPECT_EQ(f_->linhaAtiva(), 22);
+}
+
 TEST_F(ControleParadaProducaoTest, OsGanchosVivemComOFormulario) {
   auto& app = ui::Application::instance();
   const int idle = app.idleHandlerCount(), mensagens = app.messageHandlerCount();
