@@ -477,7 +477,6 @@ void TF_ControleParadaProducao::AbreMotivos() {
 
 void TF_ControleParadaProducao::MostraTiles(db::Query& q, std::vector<QLabel*>& tiles, QVBoxLayout* lugar,
                                             bool categoria) {
-  if (efeito_ && std::find(tiles.begin(), tiles.end(), efeito_.data()) != tiles.end()) efeito_.clear();
   for (QLabel* t : tiles) delete t;
   tiles.clear();
   for (int i = 0; i < q.RecordCount(); ++i) {
@@ -525,10 +524,9 @@ void TF_ControleParadaProducao::MotivoClick(int linha) {
 }
 
 void TF_ControleParadaProducao::efeitoBotoes(QObject* botao) {
-  auto* alvo = qobject_cast<QLabel*>(botao);
-  if (!alvo) {
-    if (auto* painel = qobject_cast<ui::Panel*>(botao)) alvo = painel->captionLabel();
-  }
+  // Tiles (labels) and panels flash; any other control is left alone.
+  QWidget* alvo = qobject_cast<QLabel*>(botao);
+  if (!alvo) alvo = qobject_cast<ui::Panel*>(botao);
   if (!alvo) return;
   // A flash already running ends where it would have.
   if (efeito_ && efeito_ != alvo) ui::setBackground(efeito_, ui::colorOf(kCorEscolhida));

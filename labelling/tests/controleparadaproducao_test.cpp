@@ -277,6 +277,11 @@ TEST_F(ControleParadaProducaoTest, EfeitoDosBotoesEBreveENaoPrendeATela) {
   EXPECT_EQ(tile.palette().color(QPalette::Window), ui::colorOf(0xABABAB));
   relogio.advance(100);
   EXPECT_EQ(tile.palette().color(QPalette::Window), QColor(Qt::yellow));
+  ui::Panel painel;
+  f_->efeitoBotoes(&painel);
+  EXPECT_EQ(painel.palette().color(QPalette::Window), ui::colorOf(0xABABAB));
+  relogio.advance(200);
+  EXPECT_EQ(painel.palette().color(QPalette::Window), QColor(Qt::yellow));
   QLineEdit outro;
   const QColor antes = outro.palette().color(QPalette::Window);
   f_->efeitoBotoes(&outro);

@@ -126,7 +126,7 @@ class TF_ControleParadaProducao : public ui::Form {
   double vUltimoMotivoParadaSelecioado = 0;
   int categoriaAtual_ = -1;
   int motivoAtual_ = -1;
-  QPointer<QLabel> efeito_;  // the tile in its grey flash
+  QPointer<QWidget> efeito_;  // the tile in its grey flash
   bool monitorando_ = false;
   QVBoxLayout* lugarCategorias_ = nullptr;
   QVBoxLayout* lugarMotivos_ = nullptr;
