@@ -32,9 +32,10 @@ QString CodigoDoPrograma(const QString& codigo) {
   return u'\'' + codigo + u'\'';
 }
 
-bool Foca(QWidget* w) {
-  if (!w || !w->isVisible() || !w->isEnabled()) return false;
-  w->setFocus();
+// As the label screen's: only a control that can take the focus.
+bool Foca(QWidget* c) {
+  if (!c || !c->isEnabled() || !c->isVisibleTo(c->window()) || c->focusPolicy() == Qt::NoFocus) return false;
+  c->setFocus();
   return true;
 }
 
