@@ -20,6 +20,7 @@ namespace {
 
 using TQ = TF_QuarteioDetalhe;
 using TG = TF_PesagemGancheiraDetalhe;
+using TC = TF_PesagemGancheiraDetalheCorteMenor;
 using Etiqueta = TF_PesagemDetalheEtiqueta;
 
 class PesagemDetalheEtiqueta : public PesagemDetalheTela {
@@ -27,28 +28,29 @@ class PesagemDetalheEtiqueta : public PesagemDetalheTela {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
+    SemeiaOrdens();
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
-                                  prioridade, operacao)
-VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 'PR');
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (900, 12345, 'TRASEIRO CCO');
 INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao)
 VALUES (1, 'ETIQUETA RASGADA'), (2, 'ETIQUETA ILEGIVEL');
 -- 000001 and 000004 weighed today at the quartering screen, 000002
--- yesterday, 000003 today at the hook-rack screen.
+-- yesterday, 000003 today at the hook-rack screen, 000005 today at the
+-- boning line for order 210.
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
                                     id_tabela_pcp, id_idioma, data_producao, producao)
 VALUES (1, '000001', 900, 20.5, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
        (2, '000002', 900, 19, 1.5, 1, 100, 3, DATE '2026-12-15', 1),
        (3, '000003', 900, 18, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
-       (4, '000004', 900, 21, 1.5, 1, 100, 3, DATE '2026-12-16', 1);
+       (4, '000004', 900, 21, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
+       (5, '000005', 900, 17, 1.5, 1, 210, 3, DATE '2026-12-16', 1);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, usuario_criacao, peso, tara,
                                 sequencial_produto, codigo_almoxarifado, data_movimentacao)
 VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
        (12, 2, 'Q', 10, 'OPER1', 19, 1.5, 900, 1, current_date - 1),
        (13, 3, 'G', 10, 'OPER1', 18, 1.5, 900, 1, current_date),
-       (14, 4, 'Q', 10, 'OPER1', 21, 1.5, 900, 1, current_date);
+       (14, 4, 'Q', 10, 'OPER1', 21, 1.5, 900, 1, current_date),
+       (15, 5, 'C', 21, 'OPER1', 17, 1.5, 900, 1, current_date);
 )SQL"));
   }
 
@@ -252,7 +254,7 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   EXPECT_TRUE(mostradas_.empty());
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("^FD000001^FS")) << jobs[0].toStdString();
-  EXPECT_EQ(marcas(), QStringLiteral("000001:1,000002:0,000003:0,000004:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:1,000002:0,000003:0,000004:0,000005:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01"));
 
   // A port that takes nothing: the job says so and the mark goes back; the
@@ -263,7 +265,7 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   EXPECT_TRUE(impressas(0).empty());
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_EQ(mostradas_[0].text, QStringLiteral("Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !"));
-  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0,000005:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01,1:1:ESTACAO01"));
   // The dialog is ready for the next copy.
   EXPECT_TRUE(d->Edit1->text().isEmpty());
@@ -280,8 +282,27 @@ TEST_F(PesagemDetalheEtiqueta, TheHookDialogPrintsABoxOfTheHookRackScreensList) 
   EXPECT_TRUE(mostradas_.empty());
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("^FD000003^FS")) << jobs[0].toStdString();
-  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:1,000004:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:1,000004:0,000005:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("3:1:ESTACAO01"));
+}
+
+TEST_F(PesagemDetalheEtiqueta, WithoutTheHookRackScreenTheHookDialogTakesTheBoningLinesList) {
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  c->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
+  c->edtOrdemProducao->setText(QStringLiteral("210"));
+  c->Atualiza_Grids();
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEtiqueta>(c);
+  // A hook-rack box is not of the boning line's list.
+  copia(d, "000003", "1");
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, Etiqueta::TextoOutroQuarteio());
+  copia(d, "000005", "1");
+  EXPECT_TRUE(mostradas_.empty());
+  const auto jobs = impressas(1);
+  EXPECT_TRUE(mostradas_.empty());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].contains("^FD000005^FS")) << jobs[0].toStdString();
+  EXPECT_EQ(segundasVias(), QStringLiteral("5:1:ESTACAO01"));
 }
 
 }  // namespace
