@@ -170,9 +170,10 @@ TEST_F(PesagemDetalheSegundaVia, TheLastLabelWithinTheLimitIsPrintedAgainAsIs) {
             QStringLiteral("000001:0,000002:0"));
 
   // A limit read afresh at each press.
-  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 60;"
-                            "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) "
-                            "- interval '20 seconds'"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 60;"
+                     "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) "
+                     "- interval '20 seconds'"));
   ultima(q);
   EXPECT_TRUE(mostradas_.empty()) << textos().join(u'|').toStdString();
   EXPECT_EQ(impressas(1).size(), 1u);
@@ -195,16 +196,18 @@ TEST_F(PesagemDetalheSegundaVia, TheLastLabelPastTheLimitIsRefusedWithItsDate) {
   ultima(q);
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_EQ(mostradas_[0].caption, QStringLiteral("Atenção"));
-  EXPECT_EQ(mostradas_[0].text,
-            QStringLiteral("ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\rA mesma ultrapassou "
-                           "o limite de 5 segundos parametrizados. Data Produção Etiqueta: ") +
-                data + QStringLiteral("!"));
+  EXPECT_EQ(
+      mostradas_[0].text,
+      QStringLiteral("ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\rA mesma ultrapassou "
+                     "o limite de 5 segundos parametrizados. Data Produção Etiqueta: ") +
+          data + QStringLiteral("!"));
   EXPECT_FALSE(abortou_);
   EXPECT_TRUE(impressas(0).empty());
 
-  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 30;"
-                            "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) "
-                            "- interval '31 seconds'"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 30;"
+                     "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) "
+                     "- interval '31 seconds'"));
   ultima(q);
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("o limite de 30 segundos parametrizados")))
@@ -242,8 +245,9 @@ TEST_F(PesagemDetalheSegundaVia, WithoutTheReversalRightOrALabelNothingIsPrinted
   EXPECT_EQ(mostradas_[0].kind, QStringLiteral("TF_Mensagem"));
   EXPECT_EQ(mostradas_[0].text, QStringLiteral("Etiqueta Inexistente !"));
   EXPECT_EQ(mostradas_[0].fontSize, 24);
-  tdb().exec(QStringLiteral("UPDATE kovar_pcp.quarteio SET id_linha_producao = 10, sequencial_produto = 901;"
-                            "UPDATE kovar_pcp.lote_entrada SET sequencial_produto = 901"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.quarteio SET id_linha_producao = 10, sequencial_produto = 901;"
+                     "UPDATE kovar_pcp.lote_entrada SET sequencial_produto = 901"));
   q->ProcessoEtiquetaProduto = true;
   ultima(q);
   ASSERT_EQ(mostradas_.size(), 1u);
@@ -279,14 +283,22 @@ TEST_F(PesagemDetalheSegundaVia, F10OpensTheReprintForASupervisorWithTheRight) {
     QString texto;      // the last text shown
   };
   const Caso casos[] = {
-      {"the supervisor holds the right", "SUPV2VIA", "segredo",
-       {"TF_VerificaSenha", "TF_PesagemGancheiraSegundaViaGarrao"}, {}},
-      {"the supervisor lacks it", "SUPSEM2VIA", "segredo",
+      {"the supervisor holds the right",
+       "SUPV2VIA",
+       "segredo",
+       {"TF_VerificaSenha", "TF_PesagemGancheiraSegundaViaGarrao"},
+       {}},
+      {"the supervisor lacks it",
+       "SUPSEM2VIA",
+       "segredo",
        {"TF_VerificaSenha", "TF_MensagemPadrao"},
        "Usuário sem permissão para emitir segunda via de etiqueta! Verifique as permissões no cadastro de "
        "funcionário!"},
-      {"a wrong password", "SUPV2VIA", "errada",
-       {"TF_VerificaSenha", "MessageDlg"}, "Senha e usuário não combinam !"},
+      {"a wrong password",
+       "SUPV2VIA",
+       "errada",
+       {"TF_VerificaSenha", "MessageDlg"},
+       "Senha e usuário não combinam !"},
       {"cancelled", "", "", {"TF_VerificaSenha"}, {}},
   };
   for (const Caso& c : casos) {
@@ -311,7 +323,8 @@ TEST_F(PesagemDetalheSegundaVia, F11OffersTheListsBoxAndPrintsItsCopy) {
   caixa(2, "000002", "Q", 1);
   auto* q = tela<TQ>(F_QuarteioDetalhe);
   q->Atualiza_Grids();
-  ASSERT_EQ(q->Q_PesagemQuarteio->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), QStringLiteral("000002"));
+  ASSERT_EQ(q->Q_PesagemQuarteio->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(),
+            QStringLiteral("000002"));
   QString oferecida;
   bool pronta = false;
   roda([&] {
@@ -331,7 +344,8 @@ TEST_F(PesagemDetalheSegundaVia, F11OffersTheListsBoxAndPrintsItsCopy) {
   const auto jobs = impressas(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("^FD000002^FS")) << jobs[0].toStdString();
-  EXPECT_EQ(valor(QStringLiteral("SELECT id_lote_entrada || ':' || id_motivo_segunda_via FROM kovar_pcp.segunda_via")),
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT id_lote_entrada || ':' || id_motivo_segunda_via FROM kovar_pcp.segunda_via")),
             QStringLiteral("2:1"));
 }
 
@@ -381,7 +395,8 @@ TEST_F(PesagemDetalheSegundaVia, AfterAReversalTheHookRackScreenAsksToRemoveTheP
   ASSERT_FALSE(mostradas_.empty());
   EXPECT_EQ(mostradas_.back().text, TF_PesagemDetalheEstorno::TextoSucesso());
   EXPECT_EQ(F_PesagemGancheiraDetalheEstorno, nullptr);
-  EXPECT_FALSE(valor(QStringLiteral("SELECT data_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 11")).isEmpty());
+  EXPECT_FALSE(
+      valor(QStringLiteral("SELECT data_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 11")).isEmpty());
   EXPECT_TRUE(g->Estorno);
   EXPECT_TRUE(g->Pesando);
   // The rack still weighs with the reversed piece (confirmed before, so

@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "peripherals/u_geraetiquetatesteira.h"
 #include "pesagemdetalhe_balanca.h"
 #include "pesagemdetalhe_semente.h"
 #include "printersink.h"
-#include "peripherals/u_geraetiquetatesteira.h"
 #include "rtl/exceptions.h"
 #include "scalesim.h"
 #include "testsupport/env_guard.h"

@@ -64,12 +64,14 @@ VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
   // The boxes marked as second copies ("number:mark", by number) and the
   // SEGUNDA_VIA rows ("box id:reason:station", in order).
   static QString marcas() {
-    return valor(QStringLiteral("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
-                                "FROM kovar_pcp.lote_entrada"));
+    return valor(
+        QStringLiteral("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
+                       "FROM kovar_pcp.lote_entrada"));
   }
   static QString segundasVias() {
-    return valor(QStringLiteral("SELECT string_agg(id_lote_entrada || ':' || id_motivo_segunda_via || ':' || estacao, "
-                                "',' ORDER BY id_segunda_via) FROM kovar_pcp.segunda_via"));
+    return valor(
+        QStringLiteral("SELECT string_agg(id_lote_entrada || ':' || id_motivo_segunda_via || ':' || estacao, "
+                       "',' ORDER BY id_segunda_via) FROM kovar_pcp.segunda_via"));
   }
 
   std::vector<QByteArray> impressas(int n) { return PesagemDetalheTela::impressas(sink_, n); }
@@ -246,7 +248,8 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   q->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
   q->Atualiza_Grids();
   // The list stands on the day's newest box; the operator chooses the other.
-  ASSERT_EQ(q->Q_PesagemQuarteio->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), QStringLiteral("000004"));
+  ASSERT_EQ(q->Q_PesagemQuarteio->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(),
+            QStringLiteral("000004"));
   auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
   copia(d, "000001", "2");
   EXPECT_TRUE(mostradas_.empty());
@@ -264,7 +267,8 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   EXPECT_TRUE(mostradas_.empty());
   EXPECT_TRUE(impressas(0).empty());
   ASSERT_EQ(mostradas_.size(), 1u);
-  EXPECT_EQ(mostradas_[0].text, QStringLiteral("Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !"));
+  EXPECT_EQ(mostradas_[0].text,
+            QStringLiteral("Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !"));
   EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0,000005:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01,1:1:ESTACAO01"));
   // The dialog is ready for the next copy.
