@@ -44,13 +44,18 @@ VALUES (1, '000001', 900, 20.5, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
        (3, '000003', 900, 18, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
        (4, '000004', 900, 21, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
        (5, '000005', 900, 17, 1.5, 1, 210, 3, DATE '2026-12-16', 1);
+-- 000006 hangs on the hook rack labelled 7.
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
+                                    id_tabela_pcp, id_idioma, data_producao, producao, id_gancheira)
+VALUES (6, '000006', 900, 16, 1.5, 1, 100, 3, DATE '2026-12-16', 1, 7);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, usuario_criacao, peso, tara,
                                 sequencial_produto, codigo_almoxarifado, data_movimentacao)
 VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
        (12, 2, 'Q', 10, 'OPER1', 19, 1.5, 900, 1, current_date - 1),
        (13, 3, 'G', 10, 'OPER1', 18, 1.5, 900, 1, current_date),
        (14, 4, 'Q', 10, 'OPER1', 21, 1.5, 900, 1, current_date),
-       (15, 5, 'C', 21, 'OPER1', 17, 1.5, 900, 1, current_date);
+       (15, 5, 'C', 21, 'OPER1', 17, 1.5, 900, 1, current_date),
+       (16, 6, 'G', 10, 'OPER1', 16, 1.5, 900, 1, current_date);
 )SQL"));
   }
 
@@ -241,6 +246,12 @@ TEST_F(PesagemDetalheEtiqueta, TheHookDialogTakesTheHookRackScreensList) {
   ok(d);
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_TRUE(mostradas_[0].text.startsWith(QStringLiteral("Operação não Permitida! ")));
+
+  // A box on a hook rack's label is not found at all.
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("000006")));
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, QStringLiteral("Número de Etiqueta inexistente ou já expedida!"));
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
 }
 
 TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTakesTheMarkBack) {
@@ -257,7 +268,7 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   EXPECT_TRUE(mostradas_.empty());
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("^FD000001^FS")) << jobs[0].toStdString();
-  EXPECT_EQ(marcas(), QStringLiteral("000001:1,000002:0,000003:0,000004:0,000005:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:1,000002:0,000003:0,000004:0,000005:0,000006:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01"));
 
   // A port that takes nothing: the job says so and the mark goes back; the
@@ -269,7 +280,7 @@ TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTake
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_EQ(mostradas_[0].text,
             QStringLiteral("Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !"));
-  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0,000005:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0,000005:0,000006:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01,1:1:ESTACAO01"));
   // The dialog is ready for the next copy.
   EXPECT_TRUE(d->Edit1->text().isEmpty());
@@ -286,7 +297,7 @@ TEST_F(PesagemDetalheEtiqueta, TheHookDialogPrintsABoxOfTheHookRackScreensList) 
   EXPECT_TRUE(mostradas_.empty());
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("^FD000003^FS")) << jobs[0].toStdString();
-  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:1,000004:0,000005:0"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:1,000004:0,000005:0,000006:0"));
   EXPECT_EQ(segundasVias(), QStringLiteral("3:1:ESTACAO01"));
 }
 
