@@ -18,7 +18,11 @@
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
+#include "labelling/u_controleparadaproducao.h"
+#include "labelling/u_impressaoetiquetaquantidade.h"
 #include "labelling/u_impressaoetiquetas_leitura.h"
+#include "labelling/u_impressaoetiquetasaldoproducao.h"
+#include "labelling/u_impressaoetiquetastara.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "peripherals/u_impressaoetiquetainternagrf.h"
 #include "peripherals/rotinas.h"
@@ -72,7 +76,6 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner) : TF_Single_Form5(o
                         &Q_ParamRendimento,
                         &Q_Funcionario,
                         &Q_ResumoLote,
-                        &Q_LoteAbate,
                         &Q_LoteAbateOrdemProducao,
                         &Q_UltimoLoteInformado,
                         &Q_BuscaPallet,
@@ -257,9 +260,15 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   produto->addWidget(pnlDataAbate, 3, 0, 1, 4);
   corpo->addWidget(pnlProduto);
 
-  // Weights.
+  // Weights, standard weight, automatic weighing, confirmation: enabled and
+  // disabled as a whole.
+  PnlPesos = painel(area, "PnlPesos");
+  auto* blocoPesos = new QVBoxLayout;
+  delete PnlPesos->layout();
+  PnlPesos->setLayout(blocoPesos);
+  blocoPesos->setContentsMargins(0, 0, 0, 0);
   auto* pesos = new QGridLayout;
-  const auto peso = [area](const char* nome, const char* rotuloNome, const QString& titulo, int coluna,
+  const auto peso = [area = PnlPesos](const char* nome, const char* rotuloNome, const QString& titulo, int coluna,
                            QGridLayout* g) {
     g->addWidget(rotulo(area, rotuloNome, titulo), 0, coluna);
     auto* l = rotulo(area, nome, QStringLiteral("0.000"));
@@ -271,10 +280,10 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   lblPesoBruto = peso("lblPesoBruto", "lblTituloBruto", QStringLiteral("Peso Bruto"), 0, pesos);
   lblTara = peso("lblTara", "lblTituloTara", QStringLiteral("Tara"), 1, pesos);
   lblPesoLiq = peso("lblPesoLiq", "lblTituloLiquido", QStringLiteral("Peso Líquido"), 2, pesos);
-  corpo->addLayout(pesos);
+  blocoPesos->addLayout(pesos);
 
-  // Standard weight, automatic weighing, confirmation.
   auto* confirma = new QHBoxLayout;
+  area = PnlPesos;
   CheckBox5 = nomeado(new QCheckBox(QStringLiteral("Peso Padrão"), area), "CheckBox5");
   cbPesoPadraoVariavel =
       nomeado(new QCheckBox(QStringLiteral("&Peso Padrão Variável"), area), "cbPesoPadraoVariavel");
@@ -292,7 +301,9 @@ void TF_ImpressaoEtiquetas::layoutTela() {
                                                     CheckBox1, LedConfirma, BitBtn3, b_Liga})
     confirma->addWidget(w);
   confirma->addStretch(1);
-  corpo->addLayout(confirma);
+  blocoPesos->addLayout(confirma);
+  corpo->addWidget(PnlPesos);
+  area = clientArea();
 
   // Tares.
   GroupBox2 = nomeado(new QGroupBox(QStringLiteral("Taras"), area), "GroupBox2");
@@ -479,8 +490,9 @@ void TF_ImpressaoEtiquetas::FormCreate() {
   vPreEtiquetasID = 0;
   vPreEtiquetasQtdePecas = 0;
   gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
-  // The tare holder, the balance window, the quantity dialog and the stop
-  // control are made by their own concerns.
+  F_Tara = ui::create<TF_ImpressaoEtiquetasTara>(this);
+  F_SaldoProducao = ui::create<TF_ImpressaoEtiquetaSaldoProducao>(this);
+  F_Quantidade = ui::create<TF_ImpressaoEtiquetaQuantidade>(this);
   F_MensagemPadrao = new TF_MensagemPadrao(this);
   ::F_MensagemPadrao = F_MensagemPadrao;
   objBalanca = std::make_unique<peripherals::TBalanca>();
@@ -488,6 +500,7 @@ void TF_ImpressaoEtiquetas::FormCreate() {
   AjustaSeparadoresDecimais();
   sqlBuscaLoteOP = Q_BuscaLoteOP->text();
   sqlBuscaLote = Q_BuscaLote->text();
+  F_ControleParada = ui::create<TF_ControleParadaProducao>(this);
 }
 
 void TF_ImpressaoEtiquetas::FormShow() {
@@ -591,8 +604,11 @@ void TF_ImpressaoEtiquetas::PassosShow() {
   LimpaLotesAbate(0);
   Trava(edtEtiqueta, true);
 
-  // 19. The stop monitoring itself is the stop control's.
+  // 19.
   pnlParar->setVisible(Sim(CampoDe(Q_Parametros, QStringLiteral("UTILIZA_CONTROLE_PARADAS"))));
+  if (pnlParar->isVisibleTo(this) && F_ControleParada)
+    F_ControleParada->gerenciarParada(TPrograma::SaidaProducao,
+                                      NumeroDe(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO"))));
 
   // 20.
   if (pnlProcesso->isVisibleTo(this)) {
@@ -738,7 +754,13 @@ void TF_ImpressaoEtiquetas::FormClose() {
 
 void TF_ImpressaoEtiquetas::FormDestroy() {
   TF_Single_Form5::FormDestroy();
-  for (ui::Form* f : std::initializer_list<ui::Form*>{F_MensagemPadrao, F_Mensagem}) delete f;
+  for (ui::Form* f : std::initializer_list<ui::Form*>{F_ControleParada, F_Quantidade, F_SaldoProducao, F_Tara,
+                                                     F_MensagemPadrao, F_Mensagem})
+    delete f;
+  F_ControleParada = nullptr;
+  F_Quantidade = nullptr;
+  F_SaldoProducao = nullptr;
+  F_Tara = nullptr;
   if (::F_MensagemPadrao == F_MensagemPadrao) ::F_MensagemPadrao = nullptr;
   F_MensagemPadrao = nullptr;
   F_Mensagem = nullptr;  // the box's global falls back by itself
@@ -917,8 +939,8 @@ bool TF_ImpressaoEtiquetas::ExisteParametro(db::Query* Query, const QString& Par
 }
 
 void TF_ImpressaoEtiquetas::B_SaldoProducaoClick(QObject*) {
-  // The balance window (not modal) is made and shown by its own concern.
   if (Edit2->text().isEmpty() || !Q_DetalhesProduto->Active() || !F_SaldoProducao) return;
+  if (!F_SaldoProducao->isVisible()) F_SaldoProducao->show();
 }
 
 void TF_ImpressaoEtiquetas::btnCarregarGRFClick(QObject*) {
@@ -952,8 +974,9 @@ void TF_ImpressaoEtiquetas::TimerEtiquetaLidaTimer() {
 }
 
 void TF_ImpressaoEtiquetas::b_pararClick(QObject*) {
-  // The stop itself is the stop control's (setIdTabelaPCP, ativaParadaProducao).
   if (!pnlParar->isVisibleTo(this) || !F_ControleParada) return;
+  F_ControleParada->setIdTabelaPCP(NumeroDe(CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"))));
+  F_ControleParada->ativaParadaProducao();
 }
 
 void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {

@@ -3,6 +3,7 @@
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_kovar.h"
+#include "labelling/u_controleparadaproducao.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
@@ -88,7 +89,7 @@ void TF_ImpressaoEtiquetas::ReiniciaProducao() {
 
 void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
   const rtl::Variant linha = LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO"));
-  // The stop control follows the line by itself once it exists.
+  if (pnlParar->isVisibleTo(this) && F_ControleParada) F_ControleParada->atualizaLinhaProducao(NumeroDe(linha));
   AbreParametros();
   Q_ParametrosAfterOpen();
   if (!(linha == LinhaLembrada())) {

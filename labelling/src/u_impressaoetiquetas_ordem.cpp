@@ -2,6 +2,7 @@
 // the production summary and the products-to-produce grid.
 #include "db/database.h"
 #include "frame/u_kovar.h"
+#include "labelling/u_impressaoetiquetaquantidade.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetas_entrada.h"
@@ -201,6 +202,10 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
     return;
   }
   if (replicar == 1 && multiplas_etiquetas) {
+    if (F_Quantidade) {
+      F_Quantidade->SpeedButton1->click();
+      F_Quantidade->B_Sair->click();
+    }
     LedConfirma->setActive(false);
     Edit2->clear();
     Label5->clear();

@@ -9,6 +9,7 @@
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
+#include "labelling/u_controleparadaproducao.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetas_entrada.h"
@@ -262,6 +263,7 @@ bool TF_ImpressaoEtiquetas::Edit2Exit() {
     LocalizaOrdemProducao(codigo_produto_new);
     const rtl::Variant ordem = CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"));
     id_tabela_pcp_new = ordem.isEmpty() ? QString() : ordem.toString();
+    if (F_ControleParada) F_ControleParada->setIdTabelaPCP(NumeroDe(ordem));
     if (ordem.isEmpty() || ordem.toDouble() == 0) {
       if (!AbortaProcesso) ui::MessageDlg(kOpInexistente, ui::MsgType::Error, ui::mbOK);
       return true;
@@ -374,8 +376,7 @@ bool TF_ImpressaoEtiquetas::Edit2Exit() {
   const bool emBranco = Edit2->text().trimmed().isEmpty();
   if (!emBranco && NumeroDe(Detalhe(QStringLiteral("LOTE_ABATE_ETIQUETA"))) == 1 &&
       pnlLoteAbate->isVisible()) {
-    if (!Q_LoteAbate->text().trimmed().isEmpty() && (!Q_LoteAbate->Active() || Q_LoteAbate->IsEmpty()))
-      Q_LoteAbate->Open();
+    if (!Q_LoteAbate->Active()) Q_LoteAbate->Open();
     if (Foca(dbeNumeroLote)) manter = false;
   }
   if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !emBranco) {

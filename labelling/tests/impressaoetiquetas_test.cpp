@@ -346,6 +346,7 @@ TEST_F(ImpressaoEtiquetasTest, TeclasDoProdutoDaEtiquetaEDaParada) {
   tecla(t, Qt::Key_F12);
   EXPECT_EQ(parar.count(), 0);
   t->pnlParar->show();
+  ui::seam::Scope scope;  // the stop control tells that no order is active
   tecla(t, Qt::Key_F12);
   EXPECT_EQ(parar.count(), 1);
 }

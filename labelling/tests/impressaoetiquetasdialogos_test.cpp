@@ -64,7 +64,6 @@ class ImpressaoEtiquetasDialogosTest : public ImpressaoEtiquetasTela {
       tela_->v_gera_etiqueta->WaitFor();
       tela_->v_gera_etiqueta.reset();
     }
-    delete quantidade_.data();
     TGeraEtiquetaTesteira::AguardarTodos();
     exec(QStringLiteral("UPDATE kovar_pcp.parametros SET quantidade_max_etiq_multipla = 0"));
     ImpressaoEtiquetasTela::TearDown();
@@ -75,8 +74,7 @@ class ImpressaoEtiquetasDialogosTest : public ImpressaoEtiquetasTela {
   TF_ImpressaoEtiquetaQuantidade* mostraQuantidade(int maximo) {
     exec(QStringLiteral("UPDATE kovar_pcp.parametros SET quantidade_max_etiq_multipla = %1").arg(maximo));
     TF_ImpressaoEtiquetas* t = abre();
-    quantidade_ = ui::create<TF_ImpressaoEtiquetaQuantidade>(t);
-    t->F_Quantidade = quantidade_;
+    quantidade_ = t->F_Quantidade;  // the screen's own, freed with it
     quantidade_->show();
     QApplication::processEvents();
     return quantidade_;

@@ -28,6 +28,8 @@
 #include "peripherals/u_rotinabalanca.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
+#include "ui/clientdataset.h"
+#include "ui/clientgrid.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/led.h"
@@ -263,7 +265,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   QLabel* lblPesoBruto;
   QLabel* lblTara;
   QLabel* lblPesoLiq;
-  // Standard weight and confirmation.
+  // Standard weight and confirmation (the weights with them: PnlPesos).
+  ui::Panel* PnlPesos;
   QCheckBox* CheckBox5;
   QCheckBox* cbPesoPadraoVariavel;
   ui::TNumEdit* ndtPesoPadrao;
@@ -336,7 +339,6 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   db::Query* Q_ParamRendimento;
   db::Query* Q_Funcionario;
   db::Query* Q_ResumoLote;
-  db::Query* Q_LoteAbate;
   db::Query* Q_LoteAbateOrdemProducao;
   db::Query* Q_UltimoLoteInformado;
   db::Query* Q_BuscaPallet;
@@ -577,10 +579,17 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void Q_LoteAbateAfterScroll();
   void Q_LoteAbateAfterClose();
   void Q_ResumoAfterScroll();
-  // The lot panel's controls (made by the lots concern; null until then).
+  // The box's lots: a list of the screen's own, written only through the
+  // label request.
+  ui::ClientDataSet* Q_LoteAbate = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  ui::ClientGrid* DBCtrlGrid3 = nullptr;
+  ui::DBGrid* DBGridResumoLote = nullptr;
   QPushButton* b_confirmaLote = nullptr;
-  QLineEdit* dbeQuantidadePecas = nullptr;
-  QLineEdit* dbeNumeroLote = nullptr;
+  ui::DBEdit* dbeQuantidadePecas = nullptr;
+  ui::DBEdit* dbeNumeroLote = nullptr;
+  int vigiaResumo_ = 0;
+  bool carregandoLotes_ = false;
 
   // --- industrial container and rods
   void ConfiguraRecipienteIndustrial(const QString& codigoProduto);
