@@ -253,7 +253,8 @@ TEST(GravacaoNaPlanta, QuarteioSemCaixaDeEstoqueGravaSoAPesagem) {
 // The hook-rack screen with the rack label switched on: F6 on an empty
 // scale starts a rack; its first piece writes the rack row and the sink
 // gets the rack label, then the piece's stock label; the second piece of
-// the rack writes no rack row and prints only its own label.
+// the rack writes no rack row and prints only its own label; the next rack
+// gets its label with its first piece again.
 TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
   Plant plant(QString::fromLatin1(G.estacao));
   plant.exec(QStringLiteral(
@@ -280,8 +281,19 @@ TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
     ASSERT_TRUE(etiquetas(plant, 3)) << texto(tela, "lblMensagem").toStdString();
     EXPECT_EQ(texto(tela, "lblContador"), QStringLiteral("2"));
     EXPECT_EQ(texto(tela, "lblPallet"), QString::number(pallet));
+    EXPECT_EQ(linhas(plant, "pallet"), palletsAntes + 1);
+
+    // The full rack goes; F6 on the empty scale starts the next one, whose
+    // first piece brings its own rack label.
+    plant.scale(QString::fromLatin1(G.porta)).setWeight(0);
+    tecla(plant, tela, Qt::Key_F6);
+    EXPECT_EQ(texto(tela, "lblPallet"), QString::number(pallet + 1));
+    EXPECT_EQ(texto(tela, "lblContador"), QStringLiteral("0"));
+    ASSERT_TRUE(pesa(plant, G, tela, QStringLiteral("R000000000000312"), 0, 124.0, QStringLiteral("3001")));
+    ASSERT_TRUE(etiquetas(plant, 5)) << texto(tela, "lblMensagem").toStdString();
+    EXPECT_EQ(texto(tela, "lblContador"), QStringLiteral("1"));
   }));
-  EXPECT_EQ(linhas(plant, "pallet"), palletsAntes + 1);
+  EXPECT_EQ(linhas(plant, "pallet"), palletsAntes + 2);
   EXPECT_EQ(plant.value(QStringLiteral("SELECT concat_ws('|', situacao, tipo, destino, nome_terminal) "
                                        "FROM kovar_pcp.pallet WHERE id_pallet = ") +
                         QString::number(pallet)),
@@ -290,10 +302,10 @@ TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
                 "SELECT string_agg(concat_ws('|', q.origem, q.peso, q.id_pallet, l.id_pallet), ',' ORDER BY "
                 "q.id_quarteio) FROM kovar_pcp.quarteio q JOIN kovar_pcp.lote_entrada l "
                 "ON l.id_lote_entrada = q.id_lote_entrada WHERE q.id_registro_abate IS NOT NULL")),
-            QStringLiteral("G|119.200|%1|%1,G|119.500|%1|%1").arg(pallet));
+            QStringLiteral("G|119.200|%1|%1,G|119.500|%1|%1,G|120.800|%2|%2").arg(pallet).arg(pallet + 1));
 
   const auto jobs = plant.printer().jobs();
-  ASSERT_EQ(jobs.size(), 3u);
+  ASSERT_EQ(jobs.size(), 5u);
   // The rack label reads the rack's committed first piece.
   EXPECT_TRUE(jobs[0].contains("^FDGANCHEIRA " + QByteArray::number(pallet) + "^FS"))
       << jobs[0].toStdString();
@@ -301,6 +313,9 @@ TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
   EXPECT_TRUE(jobs[1].contains("^FDMEIA CARCACA GANCHEIRA^FS")) << jobs[1].toStdString();
   EXPECT_FALSE(jobs[2].contains("^FDGANCHEIRA ")) << jobs[2].toStdString();
   EXPECT_TRUE(jobs[2].contains("^FDPeso liquido: 119.500 kg^FS")) << jobs[2].toStdString();
+  EXPECT_TRUE(jobs[3].contains("^FDGANCHEIRA " + QByteArray::number(pallet + 1) + "^FS"))
+      << jobs[3].toStdString();
+  EXPECT_TRUE(jobs[4].contains("^FDPeso liquido: 120.800 kg^FS")) << jobs[4].toStdString();
   for (const auto& d : plant.dialogs())
     EXPECT_EQ(d.name, QString::fromLatin1(G.tela))
         << d.name.toStdString() << ": " << d.texts.join(u' ').toStdString();
