@@ -52,8 +52,9 @@ void tecla(Plant& plant, QWidget* tela, int k) {
 
 QString kg3(double kg) { return QString::number(kg, 'f', 3); }
 
-// One piece as the operator weighs it: the carcass label scanned (the screen
-// brings the order's product for it, or the operator types produto), the
+// One piece as the operator weighs it: the carcass label scanned, when the
+// screen reads one (it brings the order's product for it, or the operator
+// types produto), the
 // scale read at `sem` (without the piece: the empty scale, or the rack with
 // the pieces so far), the piece's load settled (`com`, the new reading) and
 // F5 once the station is armed. False when it never armed.
@@ -62,14 +63,17 @@ bool pesa(Plant& plant, const Estacao& e, QWidget* tela, const QString& etiqueta
   auto& balanca = plant.scale(QString::fromLatin1(e.porta));
   auto* confirma = campo<QAbstractButton>(tela, "btnConfirma");
   auto* produtoEdit = campo<QLineEdit>(tela, "edtProduto");
-  auto* etiquetaEdit = campo<QLineEdit>(tela, "edtManualID");
-  if (!confirma || !produtoEdit || !etiquetaEdit) return false;
-  EXPECT_TRUE(plant.scan(etiqueta));
-  // The reader's packet moves the focus on, which reads the label.
-  EXPECT_TRUE(Plant::waitFor([&] {
-    return etiquetaEdit->text() == etiqueta && QApplication::focusWidget() != etiquetaEdit;
-  })) << "the label read: "
-      << etiquetaEdit->text().toStdString();
+  if (!confirma || !produtoEdit) return false;
+  if (!etiqueta.isEmpty()) {
+    auto* etiquetaEdit = campo<QLineEdit>(tela, "edtManualID");
+    if (!etiquetaEdit) return false;
+    EXPECT_TRUE(plant.scan(etiqueta));
+    // The reader's packet moves the focus on, which reads the label.
+    EXPECT_TRUE(Plant::waitFor([&] {
+      return etiquetaEdit->text() == etiqueta && QApplication::focusWidget() != etiquetaEdit;
+    })) << "the label read: "
+        << etiquetaEdit->text().toStdString();
+  }
   if (!produto.isEmpty() && produtoEdit->text().isEmpty()) {
     produtoEdit->setFocus();
     EXPECT_TRUE(plant.type(produto));
@@ -137,6 +141,7 @@ qint64 proximo(Plant& plant, const char* sequencia) {
 
 const Estacao& Q = pesagemplanta::kQuarteio;
 const Estacao& G = pesagemplanta::kGancheira;
+const Estacao& C = pesagemplanta::kCorteMenor;
 
 TEST(GravacaoNaPlanta, QuarteioGravaPecaCaixaEEtiquetaDepoisDoCommit) {
   Plant plant(QString::fromLatin1(Q.estacao));
@@ -319,6 +324,37 @@ TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
   for (const auto& d : plant.dialogs())
     EXPECT_EQ(d.name, QString::fromLatin1(G.tela))
         << d.name.toStdString() << ": " << d.texts.join(u' ').toStdString();
+}
+
+// The boning line with its rack mode off: every recorded piece hangs on a
+// rack of its own, each written with its piece.
+TEST(GravacaoNaPlanta, CorteMenorSemModoGancheiraUmPalletPorPeca) {
+  Plant plant(QString::fromLatin1(C.estacao));
+  pesagemplanta::ImpressoraNoSink(plant);
+  plant.load(QStringLiteral("pesamod"));
+  const int palletsAntes = linhas(plant, "pallet");
+
+  ASSERT_TRUE(pesagemplanta::NaTela(plant, C, [&](QWidget* tela) {
+    auto* modo = campo<QAbstractButton>(tela, "chkGancheira");
+    ASSERT_NE(modo, nullptr);
+    ASSERT_TRUE(modo->isChecked());
+    modo->click();
+    ASSERT_TRUE(pesa(plant, C, tela, QString(), 0, 15.0, QStringLiteral("1002")));
+    ASSERT_TRUE(etiquetas(plant, 1)) << texto(tela, "lblMensagem").toStdString();
+    ASSERT_TRUE(pesa(plant, C, tela, QString(), 0, 14.0, QStringLiteral("1002")));
+    ASSERT_TRUE(etiquetas(plant, 2)) << texto(tela, "lblMensagem").toStdString();
+  }));
+  EXPECT_EQ(linhas(plant, "pallet"), palletsAntes + 2);
+  EXPECT_EQ(plant.value(QStringLiteral(
+                "SELECT string_agg(concat_ws('|', p.situacao, p.desmontar_automatico, l.id_pallet = "
+                "q.id_pallet), ',' "
+                "ORDER BY q.id_quarteio) FROM kovar_pcp.quarteio q JOIN kovar_pcp.pallet p ON p.id_pallet = "
+                "q.id_pallet JOIN kovar_pcp.lote_entrada l ON l.id_lote_entrada = q.id_lote_entrada "
+                "WHERE q.origem = 'C'")),
+            QStringLiteral("E|1|t,E|1|t"));
+  EXPECT_EQ(plant.value(QStringLiteral(
+                "SELECT count(DISTINCT id_pallet) FROM kovar_pcp.quarteio WHERE origem = 'C'")),
+            QStringLiteral("2"));
 }
 
 }  // namespace
