@@ -37,9 +37,12 @@ start_sim() {  # variable, name, then the simulator's command line
   printf -v "$var" '%s' "$(head -n1 "$state/run/$name.out")"
 }
 start_sim com1 com1 "$sim" --pty --weight 12.345 --settle
-start_sim com3 com3 "$sim" --pty --model LIDER --weight 112.5 --settle
-start_sim com4 com4 "$sim" --pty --model TOLEDO --weight 98.4 --settle
-start_sim com5 com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle
+# The weighing stations' scales take their next load from a fifo each
+# (echo 62.5 > .kovar/run/com3.fifo hangs a piece, echo 0 takes it off).
+for port in com3 com4 com5; do rm -f "$state/run/$port.fifo"; mkfifo "$state/run/$port.fifo"; done
+start_sim com3 com3 "$sim" --pty --model LIDER --weight 0 --settle --weights-from "$state/run/com3.fifo"
+start_sim com4 com4 "$sim" --pty --model TOLEDO --weight 0 --settle --weights-from "$state/run/com4.fifo"
+start_sim com5 com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle --weights-from "$state/run/com5.fifo"
 start_sim com6 com6 "$sim" --pty --model LIBRATEK --weight 8.5 --settle
 start_sim tcp_scale tcpscale "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle
 rm -f "$state/run/reader.fifo"; mkfifo "$state/run/reader.fifo"
@@ -67,6 +70,8 @@ fi
 echo "scales: generic $com1 (COM1), LIDER $com3 (COM3), TOLEDO $com4 (COM4), DIGITRON $com5 (COM5)," \
      "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:${tcp_scale:-?}"
 echo "reader on $com2 (COM2): echo a code > $state/run/reader.fifo to scan it"
+echo "weighing scales: echo a weight in kg > $state/run/com3.fifo (com4, com5) puts that load on COM3 (COM4, COM5);" \
+     "a carcass label to scan: R000000000000111 (record 1, side 1, hindquarter), ...112 its P.A. piece"
 echo "printer sink on 127.0.0.1:$sink_port (ZEBRA, LPT1), labels in $state/labels"
 # The station the demo machine is: the label station, or the quartering one.
 if [ "$module" = etiqmod ]; then export ClientName=ETIQUETA01; else export ClientName=QUARTEIO01; fi

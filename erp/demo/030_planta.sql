@@ -96,7 +96,12 @@ VALUES (1, 1, 'ETIQUETA01', 'GENERICA', 'COM1', 9600, 8, 1, 'ppNenhum', 'cfNenhu
         chr(13) || chr(10), 9600, 8, 1, 'ppNenhum', 'cfNenhum', 0, 'ZEBRA', '1', 1, 3, 0)
 ON CONFLICT DO NOTHING;
 
--- Scale items with each model's frame layout (the simulator's defaults).
+-- Scale items with each model's frame layout (the simulator's defaults). The
+-- weighing screens cut every frame by its start and end characters and
+-- read it by the item's positions (counted from the start character):
+--   LIDER    STX 062.500 E ETX      weight 2 (7, the point dropped), mark 9
+--   TOLEDO   STX 0 E blank 006120 ETX  weight 5 (6, 2 decimals), mark 3
+--   DIGITRON STX E 018750 ETX      weight 3 (6, 3 decimals), mark 2
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
                                               descricao_balanca, comunicacao, porta, ip, ip_porta,
                                               detectar_porta_serial, inicio_string, fim_string, caracter_estab,
@@ -107,8 +112,8 @@ INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_para
 VALUES (1, 1, 1, 1, 'BALANCA GENERICA COM1', 'S', 'COM1', NULL, NULL, 0, 0, 10, 'S', 'U', 2, 1, 6, 3, 1, 3, 0, 0, 0),
        (2, 1, 1, 0, 'BALANCA GENERICA TCP', 'I', NULL, '127.0.0.1', 47001, 0, 2, 10, 'S', 'U', 2, 1, 6, 3, 1, 3, 11,
         0, 0),
-       (3, 2, 2, 1, 'BALANCA LIDER COM3', 'S', 'COM3', NULL, NULL, 0, 2, 3, 'E', 'I', 0, 0, 0, 3, 1, 3, 0, 0, 0),
-       (4, 3, 3, 1, 'BALANCA TOLEDO COM4', 'S', 'COM4', NULL, NULL, 0, 2, 3, 'E', 'I', 0, 0, 6, 2, 1, 3, 0, 0, 0),
+       (3, 2, 2, 1, 'BALANCA LIDER COM3', 'S', 'COM3', NULL, NULL, 0, 2, 3, 'E', 'I', 2, 9, 7, 3, 1, 3, 0, 0, 0),
+       (4, 3, 3, 1, 'BALANCA TOLEDO COM4', 'S', 'COM4', NULL, NULL, 0, 2, 3, 'E', 'I', 5, 3, 6, 2, 1, 3, 0, 0, 0),
        (5, 4, 5, 1, 'BALANCA DIGITRON COM5', 'S', 'COM5', NULL, NULL, 0, 2, 3, 'E', 'I', 3, 2, 6, 3, 1, 3, 0, 0, 0),
        (6, 1, 4, 0, 'BALANCA LIBRATEK COM6', 'S', 'COM6', NULL, NULL, 0, 2, 3, 'E', 'I', 0, 0, 0, 3, 1, 3, 0, 0, 0)
 ON CONFLICT DO NOTHING;

@@ -338,13 +338,12 @@ void Plant::watchDialogs() {
   dialogTimer_ = std::make_unique<QTimer>();
   dialogTimer_->setInterval(10);
   QObject::connect(dialogTimer_.get(), &QTimer::timeout, dialogTimer_.get(), [this] {
+    // A dialog is met once while it stays up: the window under a dialog
+    // that closed is active again, not a new one.
+    dialogsUp_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
     QWidget* m = QApplication::activeModalWidget();
-    if (!m) {
-      lastDialog_ = nullptr;
-      return;
-    }
-    if (m == lastDialog_) return;
-    lastDialog_ = m;
+    if (!m || dialogsUp_.contains(m)) return;
+    dialogsUp_ << m;
     Dialog d;
     d.className = QString::fromLatin1(m->metaObject()->className());
     d.name = m->objectName();

@@ -5,16 +5,12 @@
 // of blanks doing nothing; both ports let go when the screen closes.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
 
+#include "pesagem_planta.h"
 #include "readersim.h"
 #include "testsupport/plant.h"
 
@@ -32,18 +28,10 @@ int abertos(const QString& device) {
   return n;
 }
 
-struct Caso {
-  const char* estacao;
-  const char* entrada;
-  const char* linha;  // the line chosen on the entry screen; empty: its default
-  const char* tela;
-  const char* porta;  // the station's scale
-};
-
-class PesagemNaPlanta : public ::testing::TestWithParam<Caso> {};
+class PesagemNaPlanta : public ::testing::TestWithParam<pesagemplanta::Estacao> {};
 
 TEST_P(PesagemNaPlanta, AbreComBalancaELeitorDaEstacao) {
-  const Caso c = GetParam();
+  const pesagemplanta::Estacao c = GetParam();
   Plant plant(QString::fromLatin1(c.estacao));
   plant.load(QStringLiteral("pesamod"));
   const QString balanca = plant.scale(QString::fromLatin1(c.porta)).device();
@@ -51,45 +39,15 @@ TEST_P(PesagemNaPlanta, AbreComBalancaELeitorDaEstacao) {
   const int balancaAntes = abertos(balanca);
   const int leitorAntes = abertos(leitor);
 
-  ASSERT_FALSE(plant.open(QString::fromLatin1(c.entrada)).isEmpty());
-  if (*c.linha) {
-    // The operator takes the line in the drop-down.
-    auto* linhas = plant.find<QComboBox>(QStringLiteral("cmbLinha"));
-    ASSERT_NE(linhas, nullptr);
-    const int i = linhas->findText(QString::fromLatin1(c.linha));
-    ASSERT_GE(i, 0);
-    linhas->setFocus();
-    linhas->showPopup();
-    QTest::keyClick(linhas->view(), Qt::Key_Home);
-    for (int k = 0; k < i; ++k) QTest::keyClick(linhas->view(), Qt::Key_Down);
-    QTest::keyClick(linhas->view(), Qt::Key_Return);
-    ASSERT_EQ(linhas->currentText(), QString::fromLatin1(c.linha));
-  }
-  // C asks for the printer port first; then F1 is the answer that keeps the
-  // screen up.
-  if (QByteArray(c.tela).endsWith("CorteMenor")) plant.answer(QStringLiteral("B_Sair"));
-  plant.answer(QStringLiteral("btnAbrirPesagem"));
-
-  // Checked from the screen's own modal loop, once it is up with the
-  // weighing open (creation may run the event loop before that).
-  bool visto = false;
-  bool ocupado = false;
-  QTimer quando;
-  quando.setInterval(20);
-  QObject::connect(&quando, &QTimer::timeout, &quando, [&] {
-    if (visto || ocupado) return;
-    QWidget* tela = plant.find(QString::fromLatin1(c.tela));
-    auto* f1 = plant.find<QToolButton>(QStringLiteral("btnAbrirPesagem"));
-    if (!tela || !tela->isVisible() || !f1 || f1->text() != QStringLiteral("F1-E&ncerrar Pesagem")) return;
-    ocupado = true;
-    visto = true;
+  const bool visto = pesagemplanta::NaTela(plant, c, [&](QWidget* tela) {
     EXPECT_EQ(abertos(balanca), balancaAntes + 1) << "the scale port";
     EXPECT_EQ(abertos(leitor), leitorAntes + 1) << "the reader port";
     auto* mensagem = tela->findChild<QLabel*>(QStringLiteral("lblMensagem"));
     if (mensagem) mensagem->setText(QStringLiteral("lido"));
     QWidget* foco = tela->focusWidget();
     int mudancas = 0;
-    QObject::connect(qApp, &QApplication::focusChanged, &quando, [&](QWidget*, QWidget* agora) {
+    QObject guarda;
+    QObject::connect(qApp, &QApplication::focusChanged, &guarda, [&](QWidget*, QWidget* agora) {
       if (agora && agora->window() == tela) ++mudancas;
     });
     // Blanks do nothing; on the boning screen the code after them moves the
@@ -103,8 +61,6 @@ TEST_P(PesagemNaPlanta, AbreComBalancaELeitorDaEstacao) {
     }
     tela->close();
   });
-  quando.start();
-  plant.find<QToolButton>(QStringLiteral("btnPesagem"))->click();
   EXPECT_TRUE(visto);
   EXPECT_TRUE(Plant::waitFor([&] {
     return abertos(balanca) == balancaAntes && abertos(leitor) == leitorAntes;
@@ -116,12 +72,11 @@ TEST_P(PesagemNaPlanta, AbreComBalancaELeitorDaEstacao) {
   EXPECT_TRUE(plant.closeWindows());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Telas, PesagemNaPlanta,
-    ::testing::Values(
-        Caso{"QUARTEIO01", "Ex_F_Quarteio", "", "F_QuarteioDetalhe", "COM3"},
-        Caso{"GANCHEIRA01", "Ex_F_PesagemGancheira", "GANCHEIRA", "F_PesagemGancheiraDetalhe", "COM4"},
-        Caso{"DESOSSA01", "Ex_F_PesagemGancheira", "DESOSSA", "F_PesagemGancheiraDetalheCorteMenor", "COM5"}),
-    [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.estacao); });
+INSTANTIATE_TEST_SUITE_P(Telas, PesagemNaPlanta,
+                         ::testing::Values(pesagemplanta::kQuarteio, pesagemplanta::kGancheira,
+                                           pesagemplanta::kCorteMenor),
+                         [](const ::testing::TestParamInfo<pesagemplanta::Estacao>& i) {
+                           return std::string(i.param.estacao);
+                         });
 
 }  // namespace

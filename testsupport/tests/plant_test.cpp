@@ -10,10 +10,14 @@
 #include <poll.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -231,6 +235,34 @@ TEST(EndToEnd, DialogsAreAnsweredOrClosedAndRecorded) {
   EXPECT_TRUE(plant.dialogs()[0].texts.contains(QStringLiteral("Apagar a caixa?")));
   EXPECT_EQ(plant.dialogs()[0].answer, QStringLiteral("No"));
   EXPECT_EQ(plant.dialogs()[1].answer, QString());
+}
+
+// A dialog shown over another: when it closes, the one under it is active
+// again but not met again: it is not closed.
+TEST(EndToEnd, TheDialogUnderAClosedOneStaysUp) {
+  Plant plant;
+  QDialog tela;
+  tela.setObjectName(QStringLiteral("F_Tela"));
+  auto* abre = new QPushButton(QStringLiteral("Abrir"), &tela);
+  abre->setObjectName(QStringLiteral("btnAbrir"));
+  bool aindaAberta = false;
+  // The click comes from the harness's own watch: the warning comes after it.
+  QObject::connect(abre, &QPushButton::clicked, &tela, [&] {
+    QTimer::singleShot(0, &tela, [&] {
+      QMessageBox::warning(&tela, QStringLiteral("Aviso"), QStringLiteral("Por cima"));
+      // The harness looks at the active window many times meanwhile.
+      QTest::qWait(150);
+      aindaAberta = tela.isVisible();
+      tela.accept();
+    });
+  });
+  plant.answer(QStringLiteral("btnAbrir"));
+  EXPECT_EQ(tela.exec(), QDialog::Accepted);
+  EXPECT_TRUE(aindaAberta);
+  ASSERT_EQ(plant.dialogs().size(), 2u);
+  EXPECT_EQ(plant.dialogs()[0].name, QStringLiteral("F_Tela"));
+  EXPECT_EQ(plant.dialogs()[0].answer, QStringLiteral("btnAbrir"));
+  EXPECT_TRUE(plant.dialogs()[1].texts.contains(QStringLiteral("Por cima")));
 }
 
 TEST(EndToEnd, ControlsAreFoundByNameAndTypedInto) {

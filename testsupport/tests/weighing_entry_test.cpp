@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTest>
 #include <ostream>
 
+#include "pesagem_planta.h"
 #include "testsupport/plant.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -33,22 +33,6 @@ QStringList rowsOf(QAbstractItemView* grid) {
     rows << cells.join(u'|');
   }
   return rows;
-}
-
-// The operator opens the line combo, goes to the line and takes it.
-void chooseLine(Plant& plant, const QString& line) {
-  auto* combo = plant.find<QComboBox>(QStringLiteral("cmbLinha"));
-  ASSERT_NE(combo, nullptr);
-  const int row = combo->findText(line);
-  ASSERT_GE(row, 0) << line.toStdString();
-  combo->setFocus();
-  combo->showPopup();
-  ASSERT_TRUE(combo->view()->isVisible());
-  QTest::keyClick(combo->view(), Qt::Key_Home);
-  for (int i = 0; i < row; ++i) QTest::keyClick(combo->view(), Qt::Key_Down);
-  QTest::keyClick(combo->view(), Qt::Key_Return);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(combo->currentText(), line);
 }
 
 void click(Plant& plant, const QString& button) {
@@ -133,7 +117,7 @@ TEST(WeighingEntry, TheHookScreenFillsTheDayOfTheChosenLineAndOpensTheScreenOfIt
   EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalheCorteMenor")))
       << texts(plant).toStdString();
   // The hook-rack line, chosen in the drop-down: its close runs Localizar.
-  chooseLine(plant, QStringLiteral("GANCHEIRA"));
+  pesagemplanta::EscolheLinha(plant, QStringLiteral("GANCHEIRA"));
   EXPECT_EQ(rowsOf(grid), (QStringList{"OP|Produto|Descrição|Qtde. Peças|Peso Bruto|Peso Líquido",
                                        "3|3001|MEIA CARCACA GANCHEIRA|2.000|223.4000|221.000"}));
   click(plant, QStringLiteral("btnPesagem"));

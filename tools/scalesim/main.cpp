@@ -3,14 +3,21 @@
 //   kovar-scalesim --pty --model TOLEDO --weight 8.5
 //   kovar-scalesim --tcp 4001 --frame 'S012345kg\r\n' --frame 'U012000kg\r\n'
 //   kovar-scalesim --file /path/peso.txt --model LIDER --weight 12.345
+//   kovar-scalesim --pty --model LIDER --settle --weights-from /path/fifo
 // Prints the pseudo-terminal's slave path (or the TCP port) on the first
 // line of its output, then sends until it is stopped (SIGINT, SIGTERM).
+// With --weights-from each line read there (a fifo: echo 62.5 into it) is
+// the next load on the scale.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
 #include <QFileInfo>
+#include <memory>
 
 #include "models.h"
 #include "scalesim.h"
@@ -65,8 +72,12 @@ int main(int argc, char** argv) {
       QStringLiteral("path"));
   const QCommandLineOption processT(QStringLiteral("process-t"),
                                     QStringLiteral("Scale file of a T line (TOLEDO tenths)."));
+  const QCommandLineOption weightsFrom(
+      QStringLiteral("weights-from"),
+      QStringLiteral("Read the next weights (kg, one a line) from this file or fifo."),
+      QStringLiteral("path"));
   p.addOptions({pty, tcp, weight, settle, frame, interval, digits, decimals, stableMark, unstableMark, start,
-                end, command, model, file, processT});
+                end, command, model, file, processT, weightsFrom});
   p.process(app);
 
   QTextStream err(stderr);
@@ -101,23 +112,40 @@ int main(int argc, char** argv) {
     rewrite.start(p.value(interval).toInt() < 1 ? 1 : p.value(interval).toInt());
     return QCoreApplication::exec();
   }
+  if (p.isSet(weightsFrom) && p.isSet(frame)) {
+    err << "kovar-scalesim: --weights-from needs weights, not --frame\n";
+    return 2;
+  }
   scalesim::ScaleSimulator sim;
+  scalesim::GenericFormatter::Layout l;
+  l.digits = p.value(digits).toInt();
+  l.decimals = p.value(decimals).toInt();
+  l.stableMark = scalesim::unescape(p.value(stableMark));
+  l.unstableMark = scalesim::unescape(p.value(unstableMark));
+  l.start = scalesim::unescape(p.value(start));
+  l.end = scalesim::unescape(p.value(end));
+  // A load that settles on the scale (after a few swinging frames with --settle).
+  const auto carga = [&](double peso) {
+    std::unique_ptr<scalesim::FrameFormatter> f = p.isSet(model)
+                                                      ? scalesim::formatterForModel(p.value(model))
+                                                      : std::make_unique<scalesim::GenericFormatter>(l);
+    sim.setSource(std::make_unique<scalesim::SettlingWeight>(std::move(f), peso, p.isSet(settle) ? 6 : 0));
+  };
   if (p.isSet(frame)) {
     QList<QByteArray> frames;
     for (const QString& f : p.values(frame)) frames.append(scalesim::unescape(f));
     sim.setSource(std::make_unique<scalesim::FrameSequence>(frames));
   } else {
-    scalesim::GenericFormatter::Layout l;
-    l.digits = p.value(digits).toInt();
-    l.decimals = p.value(decimals).toInt();
-    l.stableMark = scalesim::unescape(p.value(stableMark));
-    l.unstableMark = scalesim::unescape(p.value(unstableMark));
-    l.start = scalesim::unescape(p.value(start));
-    l.end = scalesim::unescape(p.value(end));
-    std::unique_ptr<scalesim::FrameFormatter> f = p.isSet(model)
-                                                      ? scalesim::formatterForModel(p.value(model))
-                                                      : std::make_unique<scalesim::GenericFormatter>(l);
-    sim.setSource(std::make_unique<scalesim::SettlingWeight>(std::move(f), kg, p.isSet(settle) ? 6 : 0));
+    carga(kg);
+  }
+  int pesos = -1;
+  if (p.isSet(weightsFrom)) {
+    // Read and write, so a fifo never reports the end when a writer goes.
+    pesos = ::open(p.value(weightsFrom).toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (pesos < 0) {
+      err << "kovar-scalesim: cannot open " << p.value(weightsFrom) << "\n";
+      return 1;
+    }
   }
   sim.setInterval(p.value(interval).toInt());
   sim.setCommandCode(p.value(command).toInt());
@@ -143,5 +171,30 @@ int main(int argc, char** argv) {
     }
     out << bound << Qt::endl;
   }
-  return QCoreApplication::exec();
+  std::unique_ptr<QSocketNotifier> entrada;
+  QByteArray pendente;
+  if (pesos >= 0) {
+    entrada = std::make_unique<QSocketNotifier>(pesos, QSocketNotifier::Read);
+    QObject::connect(entrada.get(), &QSocketNotifier::activated, &app, [&] {
+      char buf[256];
+      const ssize_t n = ::read(pesos, buf, sizeof buf);
+      if (n <= 0) return;
+      pendente.append(buf, n);
+      qsizetype nl;
+      while ((nl = pendente.indexOf('\n')) >= 0) {
+        const QString linha = QString::fromLatin1(pendente.left(nl)).trimmed();
+        pendente.remove(0, nl + 1);
+        if (linha.isEmpty()) continue;
+        bool numero = false;
+        const double peso = linha.toDouble(&numero);
+        if (numero)
+          carga(peso);
+        else
+          err << "kovar-scalesim: not a weight: " << linha << Qt::endl;
+      }
+    });
+  }
+  const int rc = QCoreApplication::exec();
+  if (pesos >= 0) ::close(pesos);
+  return rc;
 }

@@ -176,7 +176,7 @@ class Plant {
   QList<QPointer<QWidget>> windows_;  // opened through the exports
   QStringList answers_;
   std::vector<Dialog> dialogs_;
-  QPointer<QWidget> lastDialog_;
+  QList<QPointer<QWidget>> dialogsUp_;  // met and still shown
   std::unique_ptr<QTimer> dialogTimer_;
 };
 

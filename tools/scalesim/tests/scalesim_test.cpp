@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QProcess>
@@ -255,6 +256,46 @@ TEST(ScaleSim, TheProgramSpeaksAModelAndWritesTheScaleFile) {
             {QStringLiteral("--pty"), QStringLiteral("--model"), QStringLiteral("PRIX")});
   ASSERT_TRUE(bad.waitForFinished(10000));
   EXPECT_EQ(bad.exitCode(), 2);
+}
+
+// The demo's scales: each line written into the fifo is the next load.
+TEST(ScaleSim, TheProgramTakesItsNextWeightsFromAFifo) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("com3.fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  QProcess p;
+  p.start(QStringLiteral(KOVAR_SCALESIM_PROGRAM),
+          {QStringLiteral("--pty"), QStringLiteral("--model"), QStringLiteral("LIDER"),
+           QStringLiteral("--interval"), QStringLiteral("5"), QStringLiteral("--weights-from"), fifo});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  const QString slave = QString::fromLocal8Bit(p.readLine()).trimmed();
+  const int fd = ::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const QByteArray vazia(
+      "\x02"
+      "000.000E\x03");
+  EXPECT_TRUE(readUntil(fd, vazia).contains(vazia));
+  {
+    QFile w(fifo);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write("peso\n62.5\n");
+  }
+  const QByteArray peca(
+      "\x02"
+      "062.500E\x03");
+  EXPECT_TRUE(readUntil(fd, peca).contains(peca));
+  ::close(fd);
+  p.terminate();
+  EXPECT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardError().contains("not a weight: peso"));
+
+  QProcess bad;
+  bad.start(
+      QStringLiteral(KOVAR_SCALESIM_PROGRAM),
+      {QStringLiteral("--pty"), QStringLiteral("--weights-from"), dir.filePath(QStringLiteral("nada"))});
+  ASSERT_TRUE(bad.waitForFinished(10000));
+  EXPECT_EQ(bad.exitCode(), 1);
 }
 
 }  // namespace
