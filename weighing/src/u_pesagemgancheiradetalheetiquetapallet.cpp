@@ -61,29 +61,11 @@ bool TF_PesagemGancheiraDetalheEtiquetaPallet::NumeroPallet(const QString& texto
   return true;
 }
 
-void TF_PesagemGancheiraDetalheEtiquetaPallet::Seleciona(QRadioButton* r) {
-  r->setChecked(true);
-  if (r == rdbEntradaLeitor)
-    rdbEntradaLeitorClick();
-  else
-    rdbEntradaManualClick();
-}
-
 void TF_PesagemGancheiraDetalheEtiquetaPallet::FormShow() {
   TF_PesagemDetalhe* tela = Tela();
   origem = F_PesagemGancheiraDetalhe ? QStringLiteral("G") : QStringLiteral("C");
   if (tela) parametroPeriferico = tela->parametroPeriferico;
-  if (ParametroLeitor().TipoLeitor != QStringLiteral("L")) {
-    rdbEntradaLeitor->setEnabled(true);
-    rdbEntradaLeitor->setFocus();
-    Seleciona(rdbEntradaLeitor);
-  } else {
-    rdbEntradaLeitor->setEnabled(false);
-    rdbEntradaManual->setFocus();
-    Seleciona(rdbEntradaManual);
-  }
-  ConectaLeitor();
-  CodBarra.clear();
+  MostraEntrada();
   confirmaEstorno = false;
   if (!edtEtiqueta->text().isEmpty()) CarregaTexto(edtEtiqueta->text());
 }

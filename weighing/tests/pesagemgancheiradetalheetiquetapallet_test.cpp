@@ -52,13 +52,8 @@ VALUES (1, 1, 900, LOCALTIMESTAMP(0), 6.2, 2.5, 10, 'G', 500, 'ESTACAO01', 9001,
        (4, 1, 900, LOCALTIMESTAMP(0) - interval '1 hour', 7.5, 0, 10, 'G', 123, 'ESTACAO01', 9004, NULL),
        (5, 1, 900, LOCALTIMESTAMP(0), 3.3, 0, 21, 'C', 600, 'ESTACAO01', 9005, NULL),
        (6, 1, 900, LOCALTIMESTAMP(0), 5.0, 0, 10, 'G', 700, 'ESTACAO01', 9006, LOCALTIMESTAMP(0));
-UPDATE kovar_ven.layout_exp
-   SET novo_layout = 1, sql = 'SELECT id_pallet PALLET, usuario_abertura USUARIO FROM kovar_pcp.pallet '
-                              'WHERE id_pallet = :ID_PALLET',
-       layout_etiqueta = '^XA^FDP<<PALLET>> <<USUARIO>>^FS^XZ'
- WHERE id_layout_exp = 2;
-UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
 )SQL"));
+    tdb().exec(pesagemteste::kSqlEtiquetaPallet);
   }
 
   void SetUp() override {
@@ -156,6 +151,14 @@ UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
   }
 
   static QStringList vazios() { return {QString(), QString(), QString(), QStringLiteral("0.0"), QString()}; }
+
+  // A serial reader on a port the station map does not name: the dialog
+  // works without it.
+  static void leitorSerial(TF_PesagemDetalhe* t) {
+    t->parametroPeriferico.TipoLeitor = QStringLiteral("S");
+    t->parametroPeriferico.Parametrizado = true;
+    t->parametroPeriferico.PortaComunicacaoLeitor = QStringLiteral("COM2");
+  }
 
   // Rack id's label as the sink receives it.
   static QByteArray rotulo(const char* pallet, const char* usuario) {
@@ -274,9 +277,7 @@ TEST_F(EtiquetaPalletDialogo, ARackWithoutStandingPiecesOfTheScreensOriginDoesNo
 
 TEST_F(EtiquetaPalletDialogo, AScannedRackFillsTheEditAndOkPrintsIt) {
   TG* g = tela<TG>(F_PesagemGancheiraDetalhe);
-  g->parametroPeriferico.TipoLeitor = QStringLiteral("S");
-  g->parametroPeriferico.Parametrizado = true;
-  g->parametroPeriferico.PortaComunicacaoLeitor = QStringLiteral("COM2");
+  leitorSerial(g);
   Dialogo* d = dialogo(g, QStringLiteral("500"));
   ASSERT_TRUE(d->rdbEntradaLeitor->isChecked());
   EXPECT_TRUE(d->btnConfigurar->isEnabled());
@@ -300,9 +301,7 @@ TEST_F(EtiquetaPalletDialogo, AScannedRackFillsTheEditAndOkPrintsIt) {
 
 TEST_F(EtiquetaPalletDialogo, ACodeThatNamesNoRackIsReportedAtOkAndTheDialogCloses) {
   TG* g = tela<TG>(F_PesagemGancheiraDetalhe);
-  g->parametroPeriferico.TipoLeitor = QStringLiteral("S");
-  g->parametroPeriferico.Parametrizado = true;
-  g->parametroPeriferico.PortaComunicacaoLeitor = QStringLiteral("COM2");
+  leitorSerial(g);
   Dialogo* d = dialogo(g, QStringLiteral("500"));
   d->ComDataPacketLeitorPacket(QStringLiteral("X12\r\n"));
   ASSERT_EQ(f5(d), QStringList{Dialogo::TextoErroImpressao()});

@@ -31,8 +31,8 @@ class TF_PesagemGancheiraDetalheEtiquetaPallet : public TF_DialogoLeitor {
   QLabel* lblUsuario;
   std::unique_ptr<db::Query> Q_Etiqueta;
 
-  void rdbEntradaLeitorClick();
-  void rdbEntradaManualClick();
+  void rdbEntradaLeitorClick() override;
+  void rdbEntradaManualClick() override;
   void edtEtiquetaExit() override;
   void CarregaEtiquetaPallet(double id_pallet);
   void LimpaDadosPallet();
@@ -54,7 +54,6 @@ class TF_PesagemGancheiraDetalheEtiquetaPallet : public TF_DialogoLeitor {
  private:
   // The hook-rack screen when it exists, else the boning-line screen.
   static TF_PesagemDetalhe* Tela();
-  void Seleciona(QRadioButton* r);
   // The edit's text as a rack: loaded, or refused with the not-found text.
   void CarregaTexto(const QString& texto);
 };
