@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "db/database.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
@@ -17,6 +18,7 @@
 #include "testsupport/errors.h"
 #include "testsupport/frame_db_suite.h"
 #include "ui/application.h"
+#include "ui/inputbox.h"
 #include "ui/messages.h"
 #include "ui/seam.h"
 #include "weighing/u_consultapallet.h"
@@ -178,6 +180,21 @@ CREATE TRIGGER teste_anota AFTER UPDATE ON kovar_pcp.lote_entrada FOR EACH ROW E
   static QStringList escritas() {
     return outra(QStringLiteral("SELECT coalesce(string_agg(escrita, '|' ORDER BY n), '') FROM kovar_pcp.teste_escritas"))
         .split(u'|', Qt::SkipEmptyParts);
+  }
+
+  // Types codigo into the input box when it is up, for the seam's answer
+  // to confirm (looks again on each pass of the event loop, tentativas
+  // times at most).
+  static void digitaQuandoAberta(const QString& codigo, int tentativas) {
+    QTimer::singleShot(0, [codigo, tentativas] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<ui::InputForm*>(w);
+        if (!f || !f->isVisible()) continue;
+        f->Edit()->setText(codigo);
+        return;
+      }
+      if (tentativas > 1) digitaQuandoAberta(codigo, tentativas - 1);
+    });
   }
 
   QPointer<Tela> tela_;
@@ -410,6 +427,31 @@ TEST_F(MontagemPallet, WithoutTheChamberSwitchTheChamberComesFromTheAddress) {
   EXPECT_EQ(t->nEdtCamara->Value(), 0);
   palete(QStringLiteral("P701"));
   EXPECT_EQ(f5().value(1), QStringLiteral("Necessário informar o Endereço!"));
+}
+
+TEST_F(MontagemPallet, ACodeTypedIntoAnInputBoxIsHandledAsTheReaderWould) {
+  // The code typed into the box once it is up, and OK.
+  const auto digitaNaCaixa = [](const QString& codigo) {
+    ui::seam::answerForm(QStringLiteral("InputBox"), QStringLiteral("OK"));
+    digitaQuandoAberta(codigo, 1000);
+  };
+  ui::seam::Scope scope;
+  digitaNaCaixa(QStringLiteral(" p701 "));
+  QTest::keyClick(tela_, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tela_->v_id_pallet, 701);
+  digitaNaCaixa(QStringLiteral("R000010701"));
+  tela_->B_CodBarManualClick();
+  EXPECT_EQ(lista(), QStringList{QStringLiteral("0000107")});
+  const auto mostradas = scope.shown();
+  ASSERT_EQ(mostradas.size(), 2u);
+  EXPECT_EQ(mostradas[0].caption, QStringLiteral("CodBar Manual - Código de Barras"));
+  EXPECT_EQ(mostradas[0].text, QStringLiteral("Código de Barras:"));
+  EXPECT_EQ(mostradas[1].caption, QStringLiteral("Código de Barras - Manual"));
+  // Cancelled: nothing read.
+  ui::seam::answerForm(QStringLiteral("InputBox"), QStringLiteral("Cancel"));
+  digitaQuandoAberta(QStringLiteral("R000010201"), 1000);
+  tela_->B_CodBarManualClick();
+  EXPECT_EQ(lista().size(), 1);
 }
 
 TEST_F(MontagemPallet, F9OpensThePalletAddressQuery) {
