@@ -108,6 +108,20 @@ void TF_DialogoLeitor::TravaEdicao(QLineEdit* e, bool travado, bool cinza) {
     ui::setBackground(e, QGuiApplication::palette().color(QPalette::Base));
 }
 
+void TF_DialogoLeitor::MostraEntrada() {
+  const bool leitor = ParametroLeitor().TipoLeitor != QStringLiteral("L");
+  QRadioButton* r = leitor ? rdbEntradaLeitor : rdbEntradaManual;
+  rdbEntradaLeitor->setEnabled(leitor);
+  r->setFocus();
+  r->setChecked(true);
+  if (leitor)
+    rdbEntradaLeitorClick();
+  else
+    rdbEntradaManualClick();
+  ConectaLeitor();
+  CodBarra.clear();
+}
+
 bool TF_DialogoLeitor::LeitorSerial() const { return ParametroLeitor().TipoLeitor == QStringLiteral("S"); }
 
 void TF_DialogoLeitor::ConectaLeitor() {

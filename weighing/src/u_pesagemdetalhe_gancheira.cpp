@@ -1,14 +1,20 @@
 // Hook racks: starting one, the rack mode, the rack's weight carried from
 // piece to piece and the rack label.
+#include <memory>
+
 #include "db/database.h"
+#include "devices/datapacket.h"
+#include "devices/serialport.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
+#include "peripherals/rotinas.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "rtl/format.h"
 #include "rtl/variant.h"
 #include "ui/messages.h"
 #include "weighing/u_entradapesagem.h"
 #include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheiradetalheetiquetapallet.h"
 #include "weighing/u_pesogancheira.h"
 
 namespace {
@@ -103,7 +109,36 @@ void TF_PesagemDetalhe::chkGancheiraClick(QObject*) {
   IniciaNovaGancheira();
 }
 
-void TF_PesagemDetalhe::btnEtiquetaPalletClick(QObject*) {}
+void TF_PesagemDetalhe::btnEtiquetaPalletClick(QObject*) {
+  if (perfil_.tela == TelaPesagem::Quarteio) return;
+  const bool serial = parametroPeriferico.TipoLeitor == QStringLiteral("S");
+  // The dialog reads the barcode itself.
+  if (serial) FecharPorta(ComPortLeitor);
+  std::unique_ptr<TF_PesagemGancheiraDetalheEtiquetaPallet> dialogo(
+      new TF_PesagemGancheiraDetalheEtiquetaPallet(this));
+  F_PesagemGancheiraDetalheEtiquetaPallet = dialogo.get();
+  const auto solta = [&] {
+    F_PesagemGancheiraDetalheEtiquetaPallet = nullptr;
+    dialogo.reset();
+    if (serial) AbrirPortaLeitor(ComPortLeitor, ComDataPacketLeitor, parametroPeriferico);
+  };
+  try {
+    // G offers the station's newest rack of the day, C the rack of its grid.
+    db::Query* proposto = Q_Pallet;
+    if (perfil_.tela == TelaPesagem::Gancheira) {
+      proposto = Q_UltimoPallet;
+      AbreConsultaGancheira(proposto);
+      proposto->First();
+    }
+    if (proposto->Active() && !proposto->IsEmpty())
+      dialogo->edtEtiqueta->setText(proposto->FieldByName(QStringLiteral("ID_PALLET")).AsString());
+    dialogo->ShowModal();
+  } catch (...) {
+    solta();
+    throw;
+  }
+  solta();
+}
 
 void TF_PesagemDetalhe::ImprimeEtiquetaPallet(double id_pallet) {
   if (TF_EntradaPesagem* e = Entrada()) e->AbreParametros(LinhaEntrada(QStringLiteral("CODIGO_EMPRESA")));

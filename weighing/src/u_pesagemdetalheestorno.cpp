@@ -100,17 +100,7 @@ int TF_PesagemDetalheEstorno::OrdemEntrada() const {
 
 void TF_PesagemDetalheEstorno::FormShow() {
   PreparaShow();
-  if (ParametroLeitor().TipoLeitor != QStringLiteral("L")) {
-    rdbEntradaLeitor->setEnabled(true);
-    rdbEntradaLeitor->setFocus();
-    Seleciona(rdbEntradaLeitor);
-  } else {
-    rdbEntradaLeitor->setEnabled(false);
-    rdbEntradaManual->setFocus();
-    Seleciona(rdbEntradaManual);
-  }
-  ConectaLeitor();
-  CodBarra.clear();
+  MostraEntrada();
 }
 
 void TF_PesagemDetalheEstorno::LimpaDetalhes() {

@@ -1,13 +1,12 @@
 #include "weighing/u_telapesagem.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include "frame/u_kovar.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "weighing/u_pesagemdetalhe.h"
+#include "weighing/u_pesagemgancheiramontagempallet.h"
 
 QString NomeTelaPesagem(TelaPesagem tela) {
   switch (tela) {
@@ -22,35 +21,17 @@ QString NomeTelaPesagem(TelaPesagem tela) {
 }
 
 namespace {
-// Until the screens exist a stand-in of the same form name takes their
-// place, with the same life: created, shown modally, freed.
-void abreSubstituta(const QString& nome, const QString& titulo, QWidget* dono, const bool* ativa) {
-  QPointer<ui::Form> form = new ui::Form(dono);
-  form->setObjectName(nome);
-  form->setWindowTitle(titulo);
-  auto* corpo = new QVBoxLayout(form);
-  auto* aviso = new QLabel(form);
-  aviso->setObjectName(QStringLiteral("lblMensagem"));
-  aviso->setTextFormat(Qt::PlainText);
-  corpo->addWidget(aviso);
-  if (ativa) HabilitaControles(form, *ativa);
-  form->ShowModal();
-  delete form.data();
-}
-}  // namespace
-
-namespace {
 // The global instance is set before the creation handler runs and cleared
 // when the screen goes.
 template <class T>
-void abreTela(T*& global, QWidget* dono, bool ativa) {
+void abreTela(T*& global, QWidget* dono, const bool* ativa) {
   QPointer<T> form = new T(dono);
   global = form.data();
   ui::Application::instance().runGuarded([&form] {
     if (form) form->FormCreate();
   });
   if (form) {
-    HabilitaControles(form, ativa);
+    if (ativa) HabilitaControles(form, *ativa);
     form->ShowModal();
   }
   delete form.data();
@@ -61,18 +42,15 @@ void abreTela(T*& global, QWidget* dono, bool ativa) {
 void AbreTelaPesagem(TelaPesagem tela, QWidget* dono, bool ativa) {
   switch (tela) {
     case TelaPesagem::Quarteio:
-      abreTela(F_QuarteioDetalhe, dono, ativa);
+      abreTela(F_QuarteioDetalhe, dono, &ativa);
       return;
     case TelaPesagem::Gancheira:
-      abreTela(F_PesagemGancheiraDetalhe, dono, ativa);
+      abreTela(F_PesagemGancheiraDetalhe, dono, &ativa);
       return;
     case TelaPesagem::CorteMenor:
-      abreTela(F_PesagemGancheiraDetalheCorteMenor, dono, ativa);
+      abreTela(F_PesagemGancheiraDetalheCorteMenor, dono, &ativa);
       return;
   }
 }
 
-void AbreMontagemPallet(QWidget* dono) {
-  abreSubstituta(QStringLiteral("F_PesagemGancheiraMontagemPallet"), QStringLiteral("Montagem Pallet"), dono,
-                 nullptr);
-}
+void AbreMontagemPallet(QWidget* dono) { abreTela(F_PesagemGancheiraMontagemPallet, dono, nullptr); }

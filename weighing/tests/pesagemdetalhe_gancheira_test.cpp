@@ -39,13 +39,8 @@ INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_pro
                                 id_linha_producao, origem, id_pallet, nome_terminal, id_lote_entrada)
 VALUES (1, 1, 900, LOCALTIMESTAMP(0), 6.2, 2.5, 10, 'G', 500, 'ESTACAO01', 9001),
        (2, 1, 900, LOCALTIMESTAMP(0), 4.0, 0, 10, 'G', 500, 'ESTACAO01', 9002);
-UPDATE kovar_ven.layout_exp
-   SET novo_layout = 1, sql = 'SELECT id_pallet PALLET, usuario_abertura USUARIO FROM kovar_pcp.pallet '
-                              'WHERE id_pallet = :ID_PALLET',
-       layout_etiqueta = '^XA^FDP<<PALLET>> <<USUARIO>>^FS^XZ'
- WHERE id_layout_exp = 2;
-UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
 )SQL"));
+    tdb().exec(pesagemteste::kSqlEtiquetaPallet);
   }
 
   void TearDown() override {

@@ -59,4 +59,15 @@ UPDATE kovar_pcp.parametros SET imprime_etiq_estoque_quartos = 1;
 UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
 )SQL");
 
+// The rack label: layout 2 prints the rack's id and its opening user, on a
+// 203 dpi printer.
+inline const QString kSqlEtiquetaPallet = QStringLiteral(R"SQL(
+UPDATE kovar_ven.layout_exp
+   SET novo_layout = 1, sql = 'SELECT id_pallet PALLET, usuario_abertura USUARIO FROM kovar_pcp.pallet '
+                              'WHERE id_pallet = :ID_PALLET',
+       layout_etiqueta = '^XA^FDP<<PALLET>> <<USUARIO>>^FS^XZ'
+ WHERE id_layout_exp = 2;
+UPDATE kovar_pcp.parametro_balanca SET resolucao_impressora_zebra = '1';
+)SQL");
+
 }  // namespace pesagemteste

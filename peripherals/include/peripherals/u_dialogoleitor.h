@@ -66,6 +66,9 @@ class TF_DialogoLeitor : public TFilter5 {
 
   // The number's lookup: exit of edtEtiqueta and btnPesquisar.
   virtual void edtEtiquetaExit() {}
+  // The entry radios' click handlers, the dialog's to give.
+  virtual void rdbEntradaLeitorClick() {}
+  virtual void rdbEntradaManualClick() {}
 
   // The station's reader is a serial one.
   bool LeitorSerial() const;
@@ -88,6 +91,10 @@ class TF_DialogoLeitor : public TFilter5 {
   void MontaConfigurar();
   // F5 clicks OK, F4 Cancel.
   void TeclasOkCancela();
+  // The show's entry step: reader entry unless the station's reader types
+  // into the edit ("L"), focused and selected with its click handler run;
+  // then ConectaLeitor and CodBarra emptied.
+  void MostraEntrada();
   // The entry radios' captions red while focused, black otherwise.
   static void PintaFoco(QRadioButton* r);
   // Read-only in the given colour (white or grey) or editable (window colour).

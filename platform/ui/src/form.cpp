@@ -275,7 +275,15 @@ class KeyFilter : public QObject {
     if (replaying_) return false;
     auto* form = qobject_cast<Form*>(w->window());
     if (!form) return false;
-    return form->previewKey(w, key);
+    QPointer<QWidget> receptor = w;
+    const bool consumed = form->previewKey(w, key);
+    // A modal form the key opened saw keys of its own meanwhile: this is
+    // still the event that travels up, and the form has seen it.
+    if (receptor) {
+      last_ = key;
+      lastReceiver_ = receptor;
+    }
+    return consumed;
   }
 
  private:

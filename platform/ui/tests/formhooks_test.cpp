@@ -287,6 +287,38 @@ TEST(Mending, ShowModalOfAFormInItsModalLoopRaisesAndDoesNotHang) {
   EXPECT_EQ(errors.seen, QStringList{QStringLiteral("Cannot make a visible window modal")});
 }
 
+// A key the screen acts on and lets travel on (its controls ignore it) that
+// opens a modal form: the keys pressed in that form do not make the screen
+// see the first key again when it travels up to the controls' parents.
+TEST(Mending, AKeyThatOpensAModalFormActsOnceWhateverKeysTheModalSaw) {
+  struct Tela : Screen {
+    int aberturas = 0;
+    void FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers) override {
+      if (key != Qt::Key_F9) return;
+      ++aberturas;
+      ui::Form dialogo(this);
+      dialogo.setKeyPreview(true);
+      auto* edit = new QLineEdit(&dialogo);
+      dialogo.keys().add(Qt::Key_F5, [&dialogo] { dialogo.setModalResult(ui::mrOk); });
+      QTimer::singleShot(0, &dialogo, [&dialogo, edit] {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A);
+        QTest::keyClick(edit, Qt::Key_F5);
+      });
+      // A second opening would find no key to end it.
+      QTimer::singleShot(5000, this, [this] {
+        if (auto* m = qobject_cast<ui::Form*>(QApplication::activeModalWidget())) m->setModalResult(ui::mrCancel);
+      });
+      dialogo.ShowModal();
+    }
+  };
+  Tela s;
+  showActive(&s);
+  s.b->setFocus();
+  press(Qt::Key_F9);
+  EXPECT_EQ(s.aberturas, 1);
+}
+
 TEST(Mending, EnterInAnEditClicksNoPushButtonButDefaultAndFocusedOnesAreClicked) {
   struct Case {
     const char* label;

@@ -45,8 +45,8 @@ class TF_PesagemDetalheEstorno : public TF_DialogoLeitor {
   QLabel* lblUsuario;
   std::unique_ptr<db::Query> Q_Etiqueta;
 
-  void rdbEntradaLeitorClick();
-  void rdbEntradaManualClick();
+  void rdbEntradaLeitorClick() override;
+  void rdbEntradaManualClick() override;
   virtual void rdbUltimaPesagemClick() = 0;
   virtual void rdbEtiquetaClick() = 0;
   void edtEtiquetaExit() override;
