@@ -482,8 +482,8 @@ void TF_ImpressaoEtiquetasDetalhe::Mensagem(const QString& texto) {
 
 bool TF_ImpressaoEtiquetasDetalhe::DentroDoLimiteEstorno() {
   TF_ImpressaoEtiquetas* tela = Tela();
-  const double limite = tela ? TF_ImpressaoEtiquetas::NumeroDe(TF_ImpressaoEtiquetas::CampoDe(
-                                   tela->Q_Parametros, QStringLiteral("LIMITE_TEMPO_ESTORNO_ETIQUETA")))
+  const double limite = tela ? TF_ImpressaoEtiquetas::NumeroDe(
+                                   tela->ParametroTela(QStringLiteral("LIMITE_TEMPO_ESTORNO_ETIQUETA")))
                              : 0.0;
   if (limite >= Q_Etiqueta->FieldByName(QStringLiteral("limite_segundos_etiqueta")).AsFloat()) return true;
   ui::MessageBox(

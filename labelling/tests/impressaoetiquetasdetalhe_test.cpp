@@ -340,6 +340,15 @@ TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanAnEmptyLimit) {
       << mostradas_[0].text.toStdString();
   EXPECT_TRUE(mostradas_[0].text.endsWith(QStringLiteral("!")));
   EXPECT_FALSE(d->SpeedButton2->isEnabled());
+
+  // Within the company's limit the box is shown.
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 999999999"));
+  abortou_ = false;
+  digitaNo(d->Edit1, QStringLiteral("000001"));
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = NULL"));
+  EXPECT_FALSE(abortou_);
+  EXPECT_TRUE(mostradas_.empty());
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
 }
 
 }  // namespace

@@ -565,6 +565,9 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // --- pre-labels
   void btnLerPreEtiquetaClick(QObject* Sender);
   void HabilitaPreEtiqueta();
+  // A column of the screen's parameters (Q_Parametros), read from the line
+  // company's parameter row while the query does not hold it.
+  rtl::Variant ParametroTela(const QString& coluna) const;
 
   // --- internal labels
   bool LeEtiquetasInternas(bool forcar);
