@@ -23,11 +23,13 @@
 #include "frame/c_form5.h"
 #include "labelling/u_impressaoetiquetas_entrada.h"  // TEtiquetaPorcionado
 #include "labelling/u_impressaoetiquetas_leitura.h"
+#include "peripherals/u_etiqueta.h"  // TLinhasConsulta
 #include "peripherals/u_parametrizacaoperiferico.h"
 #include "peripherals/u_rotinabalanca.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
 #include "ui/dateedit.h"
+#include "ui/clientdataset.h"
 #include "ui/dbgrid.h"
 #include "ui/led.h"
 #include "ui/lookupcombo.h"
@@ -345,7 +347,6 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   db::Query* Q_CarregaGRF;
   db::Query* Q_RecipienteIndustrial;
   db::Query* Q_ParametoCodigoBarras;
-  db::Query* qEtq;
   db::Query* Q_SQL;
   db::Query* Q_SQL2;
   db::Query* Q_Aux;
@@ -570,7 +571,14 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   rtl::Variant ParametroTela(const QString& coluna) const;
 
   // --- internal labels
+  // Whether the product requires internal labels; reads them when it does
+  // and a label was read at the screen (or forcar).
   bool LeEtiquetasInternas(bool forcar);
+  // The internal labels read for the box (CODBAR_ETIQUETA, ID,
+  // CODIGO_PRODUTO), kept in memory only.
+  ui::ClientDataSet* qEtq = nullptr;
+  // The confirmed labels as the box label request carries them (field ID).
+  TLinhasConsulta LinhasEtiquetasInternas() const;
 
   // --- box barcode layouts
   void LocalizaParametros(double campo_chave, const QString& coluna_relacionada);
