@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogo_tela.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_etiquetainterna.h"
 #include "labelling/u_impressaoetiquetaconferencia.h"
@@ -53,9 +54,7 @@ VALUES (1, '1000000001000012340001', NULL), (2, '1000000001000012340002', NULL),
 
   void le(Conferencia* d, const QString& texto) {
     d->edtCodBarManual->setText(texto);
-    ui::seam::Scope scope;
-    d->edtCodBarManualExit();
-    mostradas_ = scope.shown();
+    mostradas_ = RodaNoDialogo([d] { d->edtCodBarManualExit(); }).mostradas;
   }
 
   // The screen's product details and order as the product entry leaves them.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "dialogo_tela.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetasdetalhe.h"
 #include "rtl/exceptions.h"
@@ -68,27 +69,16 @@ VALUES (1, 1, 1, 'NUMERO_CAIXA', 3, 6);
     return d;
   }
 
-  // Types into an edit and leaves it; what it showed goes into mostradas_.
-  void digitaNo(QLineEdit* e, const QString& texto) {
-    e->setText(texto);
-    ui::seam::Scope scope;
-    try {
-      ui::runOnExit(e);
-    } catch (const rtl::EAbort&) {
-      abortou_ = true;
-    }
-    mostradas_ = scope.shown();
-  }
-
+  // Types into an edit and leaves it / presses OK; what it showed goes
+  // into mostradas_.
+  void digitaNo(QLineEdit* e, const QString& texto) { guarda(DigitaESai(e, texto)); }
   void ok(Detalhe* d) {
-    ui::seam::Scope scope;
     abortou_ = false;
-    try {
-      d->SpeedButton2Click(d->SpeedButton2);
-    } catch (const rtl::EAbort&) {
-      abortou_ = true;
-    }
-    mostradas_ = scope.shown();
+    guarda(RodaNoDialogo([d] { d->SpeedButton2Click(d->SpeedButton2); }));
+  }
+  void guarda(const SaidaDialogo& s) {
+    mostradas_ = s.mostradas;
+    abortou_ = abortou_ || s.abortou;
   }
 
   QPointer<Detalhe> dialogo_;

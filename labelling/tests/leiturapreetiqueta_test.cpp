@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "dialogo_tela.h"
 #include "frame/u_kovar.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_leiturapreetiqueta.h"
@@ -81,31 +82,16 @@ VALUES (1, 56792, 50), (2, 56789, NULL);
     return d;
   }
 
-  // Reads a code (or pieces) and leaves the edit; what it showed goes into
-  // mostradas_, the last text into ultima_.
-  void le(QLineEdit* e, const QString& texto) {
-    e->setText(texto);
-    ui::seam::Scope scope;
-    abortou_ = false;
-    try {
-      ui::runOnExit(e);
-    } catch (const rtl::EAbort&) {
-      abortou_ = true;
-    }
-    mostradas_ = scope.shown();
-    ultima_ = mostradas_.empty() ? QString() : mostradas_.back().text;
-  }
-
+  // Reads a code (or pieces) and leaves the edit, or confirms; what it
+  // showed goes into mostradas_, the last text into ultima_.
+  void le(QLineEdit* e, const QString& texto) { guarda(DigitaESai(e, texto)); }
   void confirma(Leitura* d) {
-    ui::seam::Scope scope;
-    abortou_ = false;
-    try {
-      d->btnConfirmarClick();
-    } catch (const rtl::EAbort&) {
-      abortou_ = true;
-    }
-    mostradas_ = scope.shown();
-    ultima_ = mostradas_.empty() ? QString() : mostradas_.back().text;
+    guarda(RodaNoDialogo([d] { d->btnConfirmarClick(); }));
+  }
+  void guarda(const SaidaDialogo& s) {
+    mostradas_ = s.mostradas;
+    abortou_ = s.abortou;
+    ultima_ = s.ultima();
   }
 
   QPointer<Leitura> dialogo_;
