@@ -41,7 +41,11 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool forcar) {
                                                    NumeroDe(qEtq->valueAt(i, produto)),
                                                    qEtq->valueAt(i, cod).toString()});
     } else {
+      // A reading not confirmed leaves the box without labels: none of those
+      // read may travel with its label request.
       etiquetaInterna.clear();
+      qEtq->Close();
+      qEtq->Open();
     }
     dialogo.reset();
     codigoProtudoEtiquetaInterna.clear();
@@ -77,9 +81,13 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool forcar) {
 
 TLinhasConsulta TF_ImpressaoEtiquetas::LinhasEtiquetasInternas() const {
   TLinhasConsulta r;
+  if (!qEtq->Active()) return r;
   r.ativo = true;
-  r.campos = {QStringLiteral("ID"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("CODBAR_ETIQUETA")};
-  for (const TEtiquetaInterna& e : etiquetaInterna)
-    r.linhas.push_back({rtl::Variant(e.ID), rtl::Variant(e.CODIGO_PRODUTO), rtl::Variant(e.CODIGO_BARRA)});
+  r.campos = qEtq->fieldNames();
+  for (int i = 0; i < qEtq->RecordCount(); ++i) {
+    std::vector<rtl::Variant> linha;
+    for (int c = 0; c < qEtq->FieldCount(); ++c) linha.push_back(qEtq->valueAt(i, c));
+    r.linhas.push_back(std::move(linha));
+  }
   return r;
 }

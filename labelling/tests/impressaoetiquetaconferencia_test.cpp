@@ -160,6 +160,17 @@ TEST_F(ImpressaoEtiquetaConferencia, CancelWithLabelsAsks) {
   EXPECT_EQ(d->ModalResult(), ui::mrCancel);
   EXPECT_EQ(t->TolvekSpinEdit1->value(), 0);
   EXPECT_FALSE(d->vConfirmado);
+
+  // Esc leaves without asking and without touching the pieces.
+  d = dialogo(t);
+  le(d, kEtq1);
+  t->TolvekSpinEdit1->setValue(3);
+  scope.clear();
+  QTest::keyClick(d->edtCodBarManual, Qt::Key_Escape);
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(d->ModalResult(), ui::mrCancel);
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 3);
+  EXPECT_FALSE(d->vConfirmado);
 }
 
 TEST_F(ImpressaoEtiquetaConferencia, OnlyProductsThatRequireThem) {
@@ -228,6 +239,8 @@ TEST_F(ImpressaoEtiquetaConferencia, ConfirmedLabelsStayWithTheBox) {
   ui::seam::answerForm(QStringLiteral("TF_ImpressaoEtiquetaConferencia"), ui::mrCancel);
   EXPECT_TRUE(t->LeEtiquetasInternas(true));
   EXPECT_TRUE(t->etiquetaInterna.empty());
+  EXPECT_TRUE(t->qEtq->IsEmpty());
+  EXPECT_TRUE(t->LinhasEtiquetasInternas().IsEmpty());
 }
 
 }  // namespace

@@ -28,8 +28,8 @@
 #include "peripherals/u_rotinabalanca.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
-#include "ui/dateedit.h"
 #include "ui/clientdataset.h"
+#include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/led.h"
 #include "ui/lookupcombo.h"
@@ -577,7 +577,7 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // The internal labels read for the box (CODBAR_ETIQUETA, ID,
   // CODIGO_PRODUTO), kept in memory only.
   ui::ClientDataSet* qEtq = nullptr;
-  // The confirmed labels as the box label request carries them (field ID).
+  // The labels of qEtq as the box label request carries them (field ID).
   TLinhasConsulta LinhasEtiquetasInternas() const;
 
   // --- box barcode layouts
