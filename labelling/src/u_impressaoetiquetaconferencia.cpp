@@ -168,8 +168,11 @@ void TF_ImpressaoEtiquetaConferencia::LeEtiqueta(const QString& texto) {
 }
 
 void TF_ImpressaoEtiquetaConferencia::DataPacketLeitorPacket(const QString& Str) {
-  QString texto = ValorAposIgual(Str);
-  if (texto.isEmpty()) texto = Str;
+  // The reader's framing characters are no part of the label: without them
+  // a label without "=" is not cut short by its first 22 characters.
+  const QString pacote = rtl::Trim(Str);
+  QString texto = ValorAposIgual(pacote);
+  if (texto.isEmpty()) texto = pacote;
   edtCodBarManual->setText(texto);
   AtivaDescarteNulosLeitor();
   edtCodBarManualExit();

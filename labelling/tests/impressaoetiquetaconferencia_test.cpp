@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include "devices/datapacket.h"
+#include "devices/serialport.h"
 #include "dialogo_tela.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_etiquetainterna.h"
 #include "labelling/u_impressaoetiquetaconferencia.h"
+#include "readersim.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -241,6 +245,39 @@ TEST_F(ImpressaoEtiquetaConferencia, ConfirmedLabelsStayWithTheBox) {
   EXPECT_TRUE(t->etiquetaInterna.empty());
   EXPECT_TRUE(t->qEtq->IsEmpty());
   EXPECT_TRUE(t->LinhasEtiquetasInternas().IsEmpty());
+}
+
+TEST_F(ImpressaoEtiquetaConferencia, SerialReaderPackets) {
+  readersim::ReaderSimulator leitor;
+  const QString pty = leitor.startPty();
+  ASSERT_FALSE(pty.isEmpty());
+  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'S', terminal_sem_porta_serial = 0, "
+      "porta_leitor = 'COM2', bits_segundos_leitor = 9600, bits_dados_leitor = 8, "
+      "bits_parada_leitor = 1, string_fim_leitor = E'\\r\\n'"));
+  TF_ImpressaoEtiquetas* t = abre();
+  Conferencia* d = dialogo(t);
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'L', terminal_sem_porta_serial = 1, "
+      "porta_leitor = NULL, string_fim_leitor = NULL"));
+  ASSERT_TRUE(d->ComPortLeitor->connected());
+  EXPECT_TRUE(d->edtCodBarManual->isReadOnly());
+
+  QSignalSpy pacotes(d->DataPacketLeitor, &devices::DataPacket::packet);
+  ui::seam::Scope scope;
+  ASSERT_TRUE(leitor.scan(QStringLiteral("ETQ=") + kEtq1));
+  ASSERT_TRUE(pacotes.wait(5000));
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(t->qEtq->RecordCount(), 1);
+  EXPECT_EQ(d->lblLidas->text(), QStringLiteral("001"));
+  // The reader's STX before a label without "=".
+  ASSERT_TRUE(leitor.scan(kEtq1));
+  ASSERT_TRUE(pacotes.wait(5000));
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].text, labelling::kEtiquetaInternaJaLida);
+  d->close();
+  EXPECT_FALSE(d->ComPortLeitor->connected());
 }
 
 }  // namespace

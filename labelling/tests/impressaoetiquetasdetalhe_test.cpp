@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "devices/datapacket.h"
+#include "devices/serialport.h"
 #include "dialogo_tela.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetasdetalhe.h"
+#include "readersim.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -339,6 +343,42 @@ TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanAnEmptyLimit) {
   EXPECT_FALSE(abortou_);
   EXPECT_TRUE(mostradas_.empty());
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
+}
+
+TEST_F(ImpressaoEtiquetasDetalhe, SerialReaderDecodesTheBoxCode) {
+  readersim::ReaderSimulator leitor;
+  const QString pty = leitor.startPty();
+  ASSERT_FALSE(pty.isEmpty());
+  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'S', terminal_sem_porta_serial = 0, "
+      "porta_leitor = 'COM2', bits_segundos_leitor = 9600, bits_dados_leitor = 8, "
+      "bits_parada_leitor = 1"));
+  Detalhe* d = dialogo();
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'L', terminal_sem_porta_serial = 1, "
+      "porta_leitor = NULL"));
+  ASSERT_TRUE(d->ComPortLeitor->connected());
+  EXPECT_TRUE(d->ComLed3->Active());
+  EXPECT_TRUE(d->TolvekRadioButton1->isChecked());
+  EXPECT_TRUE(d->B_ConfigScanner->isVisible());
+  EXPECT_TRUE(d->Edit1->isReadOnly());
+
+  QSignalSpy pacotes(d->DataPacketLeitor, &devices::DataPacket::packet);
+  ui::seam::Scope scope;
+  // A code of a length without layout is ignored.
+  ASSERT_TRUE(leitor.scan(QStringLiteral("000001")));
+  ASSERT_TRUE(pacotes.wait(5000));
+  EXPECT_TRUE(d->Edit1->text().isEmpty());
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  ASSERT_TRUE(leitor.scan(QStringLiteral("AB000001XYZW")));
+  ASSERT_TRUE(pacotes.wait(5000));
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(d->Edit1->text(), QStringLiteral("000001"));
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+  d->close();
+  EXPECT_FALSE(d->ComPortLeitor->connected());
 }
 
 }  // namespace
