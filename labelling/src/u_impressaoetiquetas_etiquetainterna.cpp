@@ -15,6 +15,12 @@ void TF_ImpressaoEtiquetas::PreparaEtiquetaInterna() {
   qEtq->setObjectName(QStringLiteral("qEtq"));
   qEtq->setFields(
       {QStringLiteral("CODBAR_ETIQUETA"), QStringLiteral("ID"), QStringLiteral("CODIGO_PRODUTO")});
+  // F3 is the slaughter lots' key while their panel shows.
+  keys().add(
+      Qt::Key_F3, Qt::NoModifier, [this] { return !pnlLoteAbate->isVisibleTo(this); },
+      [this] {
+        if (!LeEtiquetasInternas(true)) Foca(TolvekSpinEdit1);
+      });
 }
 
 bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool forcar) {

@@ -189,6 +189,11 @@ TEST_F(ImpressaoEtiquetaConferencia, OnlyProductsThatRequireThem) {
   EXPECT_TRUE(t->LeEtiquetasInternas(false));
   EXPECT_TRUE(t->vProdutoExigeLeituraEtiqueta);
   EXPECT_TRUE(scope.shown().empty());
+  // F3 at the screen forces the reading.
+  ui::seam::answerForm(QStringLiteral("TF_ImpressaoEtiquetaConferencia"), ui::mrCancel);
+  QTest::keyClick(t->Edit2, Qt::Key_F3);
+  ASSERT_EQ(scope.shown().size(), 1u);
+  EXPECT_EQ(scope.shown()[0].kind, QStringLiteral("TF_ImpressaoEtiquetaConferencia"));
 }
 
 TEST_F(ImpressaoEtiquetaConferencia, ConfirmedLabelsStayWithTheBox) {
