@@ -550,7 +550,8 @@ void TF_ImpressaoEtiquetasDetalhe::Edit1Exit() {
           "SELECT /*PRG# 4902*/ SITUACAO FROM KOVAR_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :id_tabela_pcp"));
       q.ParamByName(QStringLiteral("id_tabela_pcp")).setValue(ordem);
       q.Open();
-      if (q.FieldByName(QStringLiteral("SITUACAO")).AsString() != QStringLiteral("A")) {
+      // A box of no order has no order to be closed.
+      if (!q.Eof() && q.FieldByName(QStringLiteral("SITUACAO")).AsString() != QStringLiteral("A")) {
         Mensagem(QStringLiteral("A Ordem de Produção ") + ordem.toString() +
                  QStringLiteral(" já foi encerrada."));
         SpeedButton2->setEnabled(false);

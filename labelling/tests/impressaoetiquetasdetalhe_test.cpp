@@ -41,7 +41,8 @@ VALUES (1, '000001', 900, 20.5, 1.5, 1, 100, DATE '2026-12-16', 1, 0, 0, NULL, '
        (4, '000004', 900, 20.5, 1.5, 1, 100, DATE '2026-12-16', 1, 0, 1, NULL, 'OPER1', NULL),
        (5, '000005', 900, 20.5, 1.5, 1, 101, DATE '2026-12-16', 1, 0, 0, NULL, 'OPER1', NULL),
        (6, '000006', 900, 20.5, 1.5, 1, 100, DATE '2026-12-16', 1, 0, 0, 77, 'OPER1', NULL),
-       (7, '000007', 900, 18, 1.5, 2, 100, DATE '2026-12-16', 1, 0, 0, NULL, 'OPER2', NULL);
+       (7, '000007', 900, 18, 1.5, 2, 100, DATE '2026-12-16', 1, 0, 0, NULL, 'OPER2', NULL),
+       (8, '000008', 900, 18, 1.5, 2, NULL, DATE '2026-12-16', 0, 0, 0, NULL, 'OPER2', NULL);
 INSERT INTO kovar_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada, pesagem_gerada_processo_autom) VALUES (1, 4, 1);
 -- Pre-label 777 read without a box (the automation's error), 778 made box 1.
 INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada, mensagem_erro)
@@ -223,6 +224,13 @@ TEST_F(ImpressaoEtiquetasDetalhe, ReversalOfABoxOfAClosedOrder) {
   EXPECT_EQ(mostradas_[0].text, QStringLiteral("A Ordem de Produção 101 já foi encerrada."));
   EXPECT_EQ(d->Label10->text(), QStringLiteral("000005"));
   EXPECT_FALSE(d->SpeedButton2->isEnabled());
+  // Boxes of an open order, or of none, may be reversed.
+  for (const char* caixa : {"000001", "000008"}) {
+    SCOPED_TRACE(caixa);
+    digitaNo(d->Edit1, QString::fromLatin1(caixa));
+    EXPECT_TRUE(mostradas_.empty());
+    EXPECT_TRUE(d->SpeedButton2->isEnabled());
+  }
 }
 
 TEST_F(ImpressaoEtiquetasDetalhe, ReversalChecksOfOk) {
