@@ -358,14 +358,9 @@ TEST_F(ImpressaoEtiquetasDetalhe, SerialReaderDecodesTheBoxCode) {
   const QString pty = leitor.startPty();
   ASSERT_FALSE(pty.isEmpty());
   mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
-  exec(QStringLiteral(
-      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'S', terminal_sem_porta_serial = 0, "
-      "porta_leitor = 'COM2', bits_segundos_leitor = 9600, bits_dados_leitor = 8, "
-      "bits_parada_leitor = 1"));
+  exec(SqlEstacaoLeitorSerial());
   Detalhe* d = dialogo();
-  exec(QStringLiteral(
-      "UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'L', terminal_sem_porta_serial = 1, "
-      "porta_leitor = NULL"));
+  exec(SqlEstacaoLeitorTeclado());
   ASSERT_TRUE(d->ComPortLeitor->connected());
   EXPECT_TRUE(d->ComLed3->Active());
   EXPECT_TRUE(d->TolvekRadioButton1->isChecked());
