@@ -85,7 +85,6 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner) : TF_Single_Form5(o
                         &Q_CarregaGRF,
                         &Q_RecipienteIndustrial,
                         &Q_ParametoCodigoBarras,
-                        &qEtq,
                         &Q_SQL,
                         &Q_SQL2,
                         &Q_Aux})

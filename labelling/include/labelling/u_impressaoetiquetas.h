@@ -24,6 +24,7 @@
 #include "frame/c_form5.h"
 #include "labelling/u_impressaoetiquetas_entrada.h"  // TEtiquetaPorcionado
 #include "labelling/u_impressaoetiquetas_leitura.h"
+#include "peripherals/u_etiqueta.h"  // TLinhasConsulta
 #include "peripherals/u_parametrizacaoperiferico.h"
 #include "peripherals/u_rotinabalanca.h"
 #include "rtl/datetime.h"
@@ -348,7 +349,6 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   db::Query* Q_CarregaGRF;
   db::Query* Q_RecipienteIndustrial;
   db::Query* Q_ParametoCodigoBarras;
-  db::Query* qEtq;
   db::Query* Q_SQL;
   db::Query* Q_SQL2;
   db::Query* Q_Aux;
@@ -606,9 +606,19 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // --- pre-labels
   void btnLerPreEtiquetaClick(QObject* Sender);
   void HabilitaPreEtiqueta();
+  // A column of the screen's parameters (Q_Parametros), read from the line
+  // company's parameter row while the query does not hold it.
+  rtl::Variant ParametroTela(const QString& coluna) const;
 
   // --- internal labels
+  // Whether the product requires internal labels; reads them when it does
+  // and a label was read at the screen (or forcar).
   bool LeEtiquetasInternas(bool forcar);
+  // The internal labels read for the box (CODBAR_ETIQUETA, ID,
+  // CODIGO_PRODUTO), kept in memory only.
+  ui::ClientDataSet* qEtq = nullptr;
+  // The labels of qEtq as the box label request carries them (field ID).
+  TLinhasConsulta LinhasEtiquetasInternas() const;
 
   // --- box barcode layouts
   void LocalizaParametros(double campo_chave, const QString& coluna_relacionada);
