@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/c_form5.h"
@@ -414,8 +415,12 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void B_TaraClick(QObject* Sender);
   void ConfiguraPesoPadrao(bool daEntradaProduto);
   void CheckBox5Click(QObject* Sender);
-  void AtualizaPesoPadrao();
+  // False when the standard weight was refused (the switch went off).
+  bool AtualizaPesoPadrao();
   double BuscaPesoLiquidoProduto(const QString& codigoProduto);
+  // The product's net weight; nothing when it cannot be read or is not
+  // above zero.
+  std::optional<double> PesoLiquidoProduto(const QString& codigoProduto);
   void ndtPesoPadraoEnter();
   bool ndtPesoPadraoExit();
   void AtualizaDataProducao();
@@ -430,6 +435,22 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   double BuscaLayoutImpressao();
   void lblDataImpressaoClick(QObject* Sender);
   void lblFixarClick(QObject* Sender);
+  // The origin's automatic weighing into CheckBox2 (none for other origins).
+  void AplicaAutomaticaDaOrigem();
+  void LimpaBufferBalanca();  // the scale port's, when connected
+  QLabel* lblCarretilha = nullptr;
+  QLabel* lblGancheira = nullptr;
+  // The lot dialog (TF_ImpressaoEtiquetasAlteraLote), made for one choice
+  // and freed after it: shown modally, it copies the chosen lot's
+  // parameters into the screen and answers its exit button (1 OK, 2
+  // cancel), its lot number (Edit1) and "Alterar Definitivo" (CheckBox1).
+  // The dialog's unit sets the factory; without one nothing is chosen.
+  struct EscolhaLote {
+    int botaoSaida = 2;
+    QString numeroLote;
+    bool alterarDefinitivo = false;
+  };
+  static inline std::function<EscolhaLote(TF_ImpressaoEtiquetas&)> MostraAlteraLote;
 
   // --- order, lot, summary
   void LocalizaOrdemProducao(const QString& codigo_produto);
@@ -554,6 +575,10 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void ConfiguraRecipienteIndustrial(const QString& codigoProduto);
   void BuscaUltimoRecipiente();
   void CalculaTaraRecipiente();
+  int Varas() const;  // the rod count typed (thousands separator shown)
+  void MostraVaras(int varas);
+  QLabel* lblTaraRecipiente = nullptr;
+  QLabel* lblTaraVara = nullptr;
 
   // --- second copy and reversal
   void B_SegundaViaClick(QObject* Sender);
