@@ -59,6 +59,20 @@ void TF_ImpressaoEtiquetas::PreparaTara() {
   };
   lblCarretilha = leitura("lblCarretilha", QStringLiteral("Carretilha"), 0);
   lblGancheira = leitura("lblGancheira", QStringLiteral("Gancheira"), 1);
+  auto* pecas = qobject_cast<QGridLayout*>(gbRastreabilidadePc->layout());
+  const auto contador = [this, pecas](const char* nome, const QString& titulo, int linha) {
+    auto* l = new QLabel(QStringLiteral("0"), gbRastreabilidadePc);
+    l->setObjectName(QLatin1String(nome));
+    if (pecas) {
+      pecas->addWidget(new QLabel(titulo, gbRastreabilidadePc), linha, 0);
+      pecas->addWidget(l, linha, 1);
+    }
+    return l;
+  };
+  lblPcProduzidas = contador("lblPcProduzidas", QStringLiteral("Produzidas"), 0);
+  lblPcRestante = contador("lblPcRestante", QStringLiteral("Restante"), 1);
+  lblPcTotais = contador("lblPcTotais", QStringLiteral("Peças Totais"), 2);
+  lblPcProduzidasGrupo = contador("lblPcProduzidasGrupo", QStringLiteral("Produzidas Grupo"), 3);
   Q_Tara->setSQL(labelling::SqlTara());
   Q_ValidaLote->setSQL(labelling::SqlValidaLote());
   Q_Layout->setSQL(labelling::SqlLayout());
@@ -343,9 +357,11 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
 
 void TF_ImpressaoEtiquetas::ConfiguraDataImpressao() {
   gbRastreabilidadePc->setVisible(utilizaControlePC);
-  if (Q_DetalhesProduto->Active() && utilizaControlePC)
+  if (Q_DetalhesProduto->Active() && utilizaControlePC) {
     AbreRastreabilidade(Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString(),
                         NumeroDe(Detalhe(QStringLiteral("ID_ITEM_TABELA_PCP"))));
+    MostraRastreabilidade();
+  }
   permite_alterar_data_impressa =
       labelling::LeDireitosFuncionario(Q_DetalhesProduto->database(), UsuarioAtual()).permiteAlterarDataImpressa ==
       1;
@@ -376,6 +392,16 @@ void TF_ImpressaoEtiquetas::AbreRastreabilidade(const QString& codigo_produto, d
   } catch (const std::exception&) {
     // The counters are a display: without them the box still goes on.
   }
+}
+
+void TF_ImpressaoEtiquetas::MostraRastreabilidade() {
+  const auto mostra = [this](QLabel* l, const char* coluna) {
+    l->setText(rtl::FloatToStr(NumeroDe(CampoDe(Q_Rastreabilidade, QLatin1String(coluna)))));
+  };
+  mostra(lblPcProduzidas, "QUANTIDADE_PC_SAIDA_PRODUTO");
+  mostra(lblPcRestante, "QUANTIDADE_PC_RESTANTE");
+  mostra(lblPcTotais, "QUANTIDADE_PC_ENTRADA_CONV");
+  mostra(lblPcProduzidasGrupo, "QUANTIDADE_PC_SAIDA_GRUPO");
 }
 
 void TF_ImpressaoEtiquetas::Checkbox_DataClick(QObject*) {

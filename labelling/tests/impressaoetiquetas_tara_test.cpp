@@ -304,6 +304,58 @@ TEST_F(TaraTela, DataDeImpressaoFuturaRecusada) {
   EXPECT_FALSE(t->pesagemAtiva);
 }
 
+TEST_F(TaraTela, PermissaoDeAlterarADataImpressa) {
+  exec(QStringLiteral("UPDATE kovar_rh.funcionario SET permite_alterar_data_impressa = 1"));
+  TF_ImpressaoEtiquetas* t = abreTela();
+  linha(1);
+  produto(t, "12346", 210, rtl::Variant(11.0));
+  t->ConfiguraDataImpressao();
+  EXPECT_TRUE(t->permite_alterar_data_impressa);
+  EXPECT_TRUE(t->Checkbox_Data->isEnabled());
+  EXPECT_TRUE(t->Checkbox_Data->isChecked());
+  EXPECT_TRUE(t->TolvekDateTimeEdit1->isEnabled());
+  EXPECT_TRUE(t->cbDataFixa->isEnabled());
+  EXPECT_FALSE(t->gbRastreabilidadePc->isVisibleTo(t));
+  // The order item's label date, the slaughter date rule: no change.
+  t->data_etiqueta_informada_op = true;
+  t->ConfiguraDataImpressao();
+  EXPECT_FALSE(t->Checkbox_Data->isEnabled());
+  EXPECT_FALSE(t->Checkbox_Data->isChecked());
+  EXPECT_FALSE(t->TolvekDateTimeEdit1->isEnabled());
+  t->data_etiqueta_informada_op = false;
+  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET data_abate = '2026-02-20' WHERE id_item_tabela_pcp = 11"));
+  produto(t, "12346", 210, rtl::Variant(11.0));
+  t->DataProducaoDataAbate = true;
+  t->ConfiguraDataImpressao();
+  EXPECT_FALSE(t->Checkbox_Data->isEnabled());
+  EXPECT_EQ(t->TolvekDateTimeEdit1->Date(), rtl::EncodeDate(2026, 2, 20));
+  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET data_abate = NULL WHERE id_item_tabela_pcp = 11"));
+  t->DataProducaoDataAbate = false;
+  // A portioned barcode brings its own date, fixed.
+  t->leituraEtiquetaPorcionado = true;
+  t->etiquetaPorcionado.dataProducao = rtl::EncodeDate(2026, 3, 3);
+  t->ConfiguraDataImpressao();
+  EXPECT_FALSE(t->Checkbox_Data->isEnabled());
+  EXPECT_EQ(t->TolvekDateTimeEdit1->Date(), rtl::EncodeDate(2026, 3, 3));
+  EXPECT_FALSE(t->TolvekDateTimeEdit1->isEnabled());
+  EXPECT_TRUE(t->cbDataFixa->isChecked());
+  t->leituraEtiquetaPorcionado = false;
+  // Piece control: the counters of the order item.
+  exec(QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_tabela_pcp, "
+                      "id_item_tabela_pcp, quantidade, producao) VALUES (500, 901, 210, 11, 6, 1)"));
+  t->utilizaControlePC = true;
+  t->ConfiguraDataImpressao();
+  EXPECT_TRUE(t->gbRastreabilidadePc->isVisibleTo(t));
+  EXPECT_EQ(t->lblPcProduzidas->text(), QStringLiteral("6"));
+  EXPECT_EQ(t->lblPcRestante->text(), QStringLiteral("-6"));
+  // The line forbids it: off whatever the user may.
+  linha(0);
+  t->ConfiguraDataImpressao();
+  EXPECT_FALSE(t->Checkbox_Data->isEnabled());
+  exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 500"));
+  exec(QStringLiteral("UPDATE kovar_rh.funcionario SET permite_alterar_data_impressa = 0"));
+}
+
 TEST_F(TaraTela, LayoutDaCaixa) {
   TF_ImpressaoEtiquetas* t = abreTela();
   ui::seam::Scope scope;

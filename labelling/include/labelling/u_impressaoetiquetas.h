@@ -440,6 +440,12 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void LimpaBufferBalanca();  // the scale port's, when connected
   QLabel* lblCarretilha = nullptr;
   QLabel* lblGancheira = nullptr;
+  // The piece traceability panel: produced, left, total and group pieces.
+  QLabel* lblPcProduzidas = nullptr;
+  QLabel* lblPcRestante = nullptr;
+  QLabel* lblPcTotais = nullptr;
+  QLabel* lblPcProduzidasGrupo = nullptr;
+  void MostraRastreabilidade();
   // The lot dialog (TF_ImpressaoEtiquetasAlteraLote), made for one choice
   // and freed after it: shown modally, it copies the chosen lot's
   // parameters into the screen and answers its exit button (1 OK, 2
