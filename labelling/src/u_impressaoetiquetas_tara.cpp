@@ -187,12 +187,12 @@ void TF_ImpressaoEtiquetas::ConfiguraPesoPadrao(bool daEntradaProduto) {
     if (estado.visivel) c->setVisible(*estado.visivel);
     if (estado.marcado) c->setChecked(*estado.marcado);
   };
-  // The standard-weight switches last: their change runs the switch's
-  // handler over the others as they now are.
+  // In the set-up's order: a standard-weight switch that changes runs its
+  // handler there, and what follows it still holds.
+  aplica(CheckBox5, s.CheckBox5);
   aplica(CheckBox2, s.CheckBox2);
   aplica(CheckBox1, s.CheckBox1);
   aplica(cbPesoPadraoVariavel, s.cbPesoPadraoVariavel);
-  aplica(CheckBox5, s.CheckBox5);
 }
 
 void TF_ImpressaoEtiquetas::AplicaAutomaticaDaOrigem() {
