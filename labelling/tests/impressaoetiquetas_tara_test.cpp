@@ -100,6 +100,26 @@ TEST_F(TaraSql, DireitosEPesoLiquido) {
   EXPECT_FALSE(labelling::LePesoLiquidoProduto(banco(), QStringLiteral("ABC")).has_value());
 }
 
+TEST_F(TaraSql, LoteDoUsuarioEDefinitivo) {
+  db::Query q(banco());
+  q.setSQL(labelling::SqlValidaLote());
+  labelling::LigaValidaLote(q, 3, QStringLiteral("OPER1"));
+  q.Open();
+  EXPECT_FALSE(q.IsEmpty());
+  q.Close();
+  labelling::LigaValidaLote(q, 4, QStringLiteral("OPER1"));
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  // The order's item of the product keeps the lot; other items do not.
+  labelling::LoteDefinitivoNoItem(banco(), 210, rtl::Variant(901.0), 4);
+  EXPECT_EQ(valor(QStringLiteral("SELECT id_parametro_lote FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 11")),
+            QStringLiteral("4"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(id_parametro_lote, 0) FROM kovar_pcp.item_tabela_pcp "
+                                 "WHERE id_item_tabela_pcp = 12")),
+            QStringLiteral("0"));
+  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET id_parametro_lote = NULL"));
+}
+
 // ---- on the screen
 
 class TaraTela : public TaraSql {
