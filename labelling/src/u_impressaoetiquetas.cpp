@@ -4,8 +4,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QHeaderView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/database.h"
 #include "devices/clientsocket.h"
@@ -13,11 +16,17 @@
 #include "devices/serialport.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "frame/u_kovar.h"
+#include "frame/u_mensagem_padrao.h"
+#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetas_leitura.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
+#include "peripherals/u_impressaoetiquetainternagrf.h"
+#include "peripherals/rotinas.h"
+#include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "ui/guard.h"
 #include "ui/label.h"
+#include "ui/messages.h"
 #include "ui/style.h"
 
 TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas = nullptr;
@@ -97,6 +106,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner) : TF_Single_Form5(o
   PreparaPreEtiqueta();
   PreparaEtiquetaInterna();
   PreparaGtin();
+  PreparaTela();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
@@ -387,32 +397,450 @@ void TF_ImpressaoEtiquetas::PreparaPerifericos() {
   DataPacketLeitor->setPort(ComPortLeitor);
 }
 
+// ---- the screen's own controls ----------------------------------------------
+
+namespace {
+
+bool Sim(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v) == 1; }
+
+bool DeProducao(const QString& origem) { return origem == u"D" || origem == u"E"; }
+
+// Grey while the operator may not type, white otherwise.
+void Trava(QWidget* w, bool travado) {
+  w->setEnabled(!travado);
+  ui::setBackground(w, travado ? w->palette().color(QPalette::Button) : QColor(Qt::white));
+}
+
+}  // namespace
+
+QString TF_ImpressaoEtiquetas::TextoSemEspecieProducao() {
+  return QStringLiteral(
+      "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!");
+}
+QString TF_ImpressaoEtiquetas::TextoSemBalancas() {
+  return QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+}
+QString TF_ImpressaoEtiquetas::TextoSemCodigoFabrica() {
+  return QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!");
+}
+
+void TF_ImpressaoEtiquetas::PreparaTela() {
+  // The production parameters of the company, movement types as texts
+  // (empty when not set), the cattle side's UE switch and the server's hour.
+  Q_Parametros->setSQL(QStringLiteral(
+      "SELECT /*PARAMETROS_SAIDA_PRODUCAO*/ COALESCE(CAST(p.producao AS varchar), '') producao,\n"
+      "       COALESCE(CAST(p.reprocessamento AS varchar), '') reprocessamento,\n"
+      "       COALESCE(CAST(p.reclassificacao AS varchar), '') reclassificacao,\n"
+      "       p.miudos, p.desossa, p.hora_inicio_dia, to_char(LOCALTIMESTAMP, 'HH24:MI') hora_transacao,\n"
+      "       p.atualiza_tara_embalagem, p.informar_layout_reprocesso, p.impressao_automatica_producao,\n"
+      "       p.impressao_automatica_miudos, p.impressao_automatica_tendal, p.sql_carne_com_osso,\n"
+      "       p.utiliza_estocagem_producao, p.utiliza_estocagem_miudos, p.tipo_mov_industrializado,\n"
+      "       p.tara_carretilha, p.tara_gancheira, p.desmontar_pallet_ler_etq_exp,\n"
+      "       COALESCE(pec.habilitado_ue, 0) habilitado_ue, p.imprime_lote_abate_testeira,\n"
+      "       p.utiliza_controle_paradas, p.id_motivo_estorno,\n"
+      "       COALESCE(p.limite_tempo_estorno_etiqueta, 5) limite_tempo_estorno_etiqueta,\n"
+      "       p.utiliza_coleta_amostra_lote, p.quantidade_segunda_via, p.confirmar_produto_saida_prod\n"
+      "  FROM kovar_pcp.parametros p\n"
+      "  LEFT JOIN kovar_pec.parametros pec ON pec.codigo_empresa = p.codigo_empresa\n"
+      " WHERE p.codigo_empresa = :codigo_empresa"));
+  Q_ParametroNumeroEtiqueta->setSQL(QStringLiteral(
+      "SELECT /*PARAMETRO_NUMERO_ETIQUETA*/ n.*, e.sif\n"
+      "  FROM kovar_pcp.parametro_numero_etiqueta n\n"
+      "  JOIN kovar_fis.empresa e ON e.codigo_empresa = n.codigo_empresa\n"
+      " WHERE n.codigo_empresa = :codigo_empresa"));
+  DBCtrlGrid1->setDisplayFormat(QStringLiteral("PESO"), FormatoPeso());
+
+  ui::on(B_SaldoProducao, &QToolButton::clicked, this, [this] { B_SaldoProducaoClick(B_SaldoProducao); });
+  ui::on(btnCarregarGRF, &QToolButton::clicked, this, [this] { btnCarregarGRFClick(btnCarregarGRF); });
+  ui::on(btnProduto, &QToolButton::clicked, this, [this] { btnProdutoClick(btnProduto); });
+  ui::on(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(CheckBox1); });
+  ui::on(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox1Click(CheckBox2); });
+  ui::on(b_parar, &QPushButton::clicked, this, [this] { b_pararClick(b_parar); });
+  // Enter in the pieces goes to the product; in the standard weight it
+  // takes the weight; in the order label it goes to the product.
+  ui::setOnKeyDown(TolvekSpinEdit1, [this](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) Foca(Edit2);
+  });
+  ui::setOnKeyPress(TolvekSpinEdit1, [this](QChar& key) {
+    if (key.unicode() == 13) Foca(Edit2);
+  });
+  ui::setOnKeyDown(ndtPesoPadrao, [this](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) ndtPesoPadraoExit();
+  });
+  ui::setOnKeyDown(edtEtiqueta, [this](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) Foca(Edit2);
+  });
+}
+
 // ---- life -------------------------------------------------------------------
 
 void TF_ImpressaoEtiquetas::FormCreate() {
   TF_Single_Form5::FormCreate();
+  vPreEtiquetasID = 0;
+  vPreEtiquetasQtdePecas = 0;
+  gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
+  // The tare holder, the balance window, the quantity dialog and the stop
+  // control are made by their own concerns.
+  F_MensagemPadrao = new TF_MensagemPadrao(this);
+  ::F_MensagemPadrao = F_MensagemPadrao;
   objBalanca = std::make_unique<peripherals::TBalanca>();
-  F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
+  if (!TF_ImpressaoEtiquetasMensagem::De(this)) F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
+  AjustaSeparadoresDecimais();
+  sqlBuscaLoteOP = Q_BuscaLoteOP->text();
+  sqlBuscaLote = Q_BuscaLote->text();
 }
 
-void TF_ImpressaoEtiquetas::FormShow() { TF_Single_Form5::FormShow(); }
+void TF_ImpressaoEtiquetas::FormShow() {
+  TF_Single_Form5::FormShow();
+  try {
+    PassosShow();
+  } catch (const rtl::EAbort&) {
+    // A set-up stop: the screen does not stay up, and whoever showed it
+    // goes on as after its close.
+    QTimer::singleShot(0, this, [this] { Close(); });
+    throw;
+  }
+}
 
-void TF_ImpressaoEtiquetas::FormClose() { pesagemAtiva = false; }
+void TF_ImpressaoEtiquetas::PassosShow() {
+  // 1. The state of a production start.
+  Operacao.clear();
+  Origem.clear();
+  producao = reimpressao = reprocessa = reclassifica = segunda_via = ultima_etiqueta = Estorno = false;
+  layout_padrao = true;
+  pesagemAtiva = false;
+  replicar = 0;
+  multiplas_etiquetas = false;
+  generica = 1;
+  numero_caixa.clear();
+  vUtilizaPrePesagem = utilizaControlePC = DataProducaoDataAbate = false;
+  p_tara = p_pesoCarretilha = p_pesoGancheira = 0;
+  ler_peso = verifica_tara = false;
+  contador_botao = 0;
+  qtdePecaLoteOld = 0;
+  codigoEAN13Lido.clear();
+  codigoEAN13LidoOld.clear();
+  idioma = 0;
+  gbRastreabilidadePc->hide();
+  Label22->clear();
+  Edit2->clear();
+  Label5->clear();
+
+  // 2.
+  TolvekDateTimeEdit1->setDate(rtl::DateTime{rtl::Trunc(DataHoraServidor().days)});
+  Label14->setText(UsuarioAtual());
+  Operacao = QStringLiteral("PR");
+
+  // 3.
+  Trava(Edit2, true);
+  SpeedButton1->setEnabled(false);
+  Trava(TolvekSpinEdit1, true);
+  Checkbox_Data->setEnabled(false);
+  cbDataFixa->setEnabled(false);
+
+  // 4.
+  const rtl::Variant rendimento = LeConfiguracao(QStringLiteral("utiliza_rendimento"));
+  utiliza_rendimento = rendimento.isEmpty() ? rtl::Variant(0) : rendimento;
+  v_permite_data_abate_impres_etq = Sim(LeConfiguracao(QStringLiteral("permite_data_abate_impres_etq")));
+
+  // 5.
+  if (DBLookupComboBox2->ListSource()) DBLookupComboBox2->setKeyValue(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO")));
+  if (ComPortBalanca->connected()) ComPortBalanca->clearBuffers();
+
+  // 6. Stops the show when production has no movement type.
+  AbreParametros();
+  Q_ParametrosAfterOpen();
+  vHabilitado_UE = Sim(CampoDe(Q_Parametros, QStringLiteral("HABILITADO_UE")));
+
+  // 7 to 9.
+  const int empresa = static_cast<int>(NumeroDe(LinhaLogin(QStringLiteral("CODIGO_EMPRESA"))));
+  CarregaBalancas(empresa);
+
+  // 10.
+  const rtl::Variant carneComOsso = CampoDe(Q_Parametros, QStringLiteral("SQL_CARNE_COM_OSSO"));
+  if (!carneComOsso.isEmpty()) Q_CarneComOsso->setSQL(carneComOsso.toString());
+
+  // 11, 12.
+  if (!DeProducao(OrigemLogin())) {
+    BitBtn3->setEnabled(false);
+    LedConfirma->setActive(false);
+  }
+  if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
+      !Edit2->text().trimmed().isEmpty()) {
+    BitBtn3->setEnabled(true);
+    LedConfirma->setActive(true);
+    lblPesoBruto->setText(QStringLiteral("Aguardando pesagem..."));
+    lblPesoLiq->setText(QStringLiteral("0.000"));
+  }
+
+  // 13, 14.
+  AjustaSetor(false);
+  if (!Origem.isEmpty()) tipo_movimento = NumeroDe(CampoDe(Q_Parametros, QStringLiteral("PRODUCAO")));
+
+  // 15, 16 (the second stops the show when the company prints a missing code), 17.
+  AjustaPesoPadraoUsuario();
+  AbreParametroNumeroEtiqueta();
+  AplicaDireitosEstorno();
+
+  // 18.
+  Q_OrdemProducao->Close();
+  labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
+  Q_OrdemProducao->Open();
+  nomeTerminal = NomeTerminal();
+  AjustaPainelLoteAbate();
+  LimpaLotesAbate(0);
+  Trava(edtEtiqueta, true);
+
+  // 19. The stop monitoring itself is the stop control's.
+  pnlParar->setVisible(Sim(CampoDe(Q_Parametros, QStringLiteral("UTILIZA_CONTROLE_PARADAS"))));
+
+  // 20.
+  if (pnlProcesso->isVisibleTo(this)) {
+    txtPercentual->setAlignment(Qt::AlignCenter);
+    txtPercentual->setAttribute(Qt::WA_TranslucentBackground);
+    txtPercentual->setGeometry(cxDBProgressBarProducao->rect());
+    db::Query q(BancoDaBiblioteca());
+    q.setSQL(QStringLiteral(
+        "SELECT /*PRODUTOS_ESTACAO*/ COUNT(*) quantidade\n"
+        "  FROM kovar_pcp.linha_proc_terminal_produto tp\n"
+        "  JOIN kovar_pcp.linha_producao_proc_terminal t\n"
+        "    ON t.id_linha_producao_proc_terminal = tp.id_linha_producao_proc_terminal AND t.tipo = 'S'\n"
+        "  JOIN kovar_pcp.parametro_balanca pb ON pb.id_parametro_balanca = t.id_parametro_balanca\n"
+        " WHERE pb.estacao = :estacao"));
+    q.ParamByName(QStringLiteral("estacao")).setAsString(NomeTerminal());
+    q.Open();
+    cmbItens->setCurrentIndex(q.FieldByName(QStringLiteral("quantidade")).AsFloat() > 0 ? 1 : 0);
+    AtualizaGradeProdutos();
+  }
+
+  // 21.
+  lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
+  lblConfirmaPesagem->setWordWrap(true);
+  lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
+  lblConfirmaPesagem->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+  // 22.
+  ConfiguraRecipienteIndustrial(Edit2->text());
+  BuscaUltimoRecipiente();
+  CalculaTaraRecipiente();
+  HabilitaPreEtiqueta();
+
+  // 23.
+  if (Q_OrdemProducao->database().inTransaction()) Q_OrdemProducao->database().commit();
+  vAumomatizarLeituraPreEtiquetaSaidaProducao = false;
+
+  // 24.
+  BuscaResumoProducao(UsuarioAtual(), OrdemAtual());
+  Q_ResumoAfterOpen();
+}
+
+void TF_ImpressaoEtiquetas::CarregaBalancas(int codigoEmpresa) {
+  qryBalanca->Close();
+  qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(codigoEmpresa);
+  qryBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(NomeTerminal());
+  qryBalanca->Open();
+  if (qryBalanca->IsEmpty()) {
+    ui::MessageDlg(TextoSemBalancas(), ui::MsgType::Warning, ui::mbOK);
+    B_Producao->setEnabled(false);
+  } else {
+    B_Producao->setEnabled(true);
+  }
+  qryBalanca->First();
+  const rtl::Variant item = CampoDe(qryBalanca, QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
+  if (!item.isEmpty()) cmbBalanca->setKeyValue(item);
+  AjustaComboBalanca();
+
+  // The chosen scale's record; the login keeps the station's default one.
+  CarregarParametrizacaoPeriferico(codigoEmpresa, NomeTerminal(), static_cast<int>(NumeroDe(item)),
+                                   parametroPeriferico);
+  ComDataPacketBalanca->setStartString(labelling::CaractereDoCodigo(parametroPeriferico.CaracterInicio));
+  ComDataPacketBalanca->setStopString(labelling::CaractereDoCodigo(parametroPeriferico.CaracterFim));
+
+  if (parametroPeriferico.TerminalSemPortaSerial != 0) {
+    b_Liga->hide();
+    parametrizado = false;
+    return;
+  }
+  ConectaLeitor();
+  b_Liga->setVisible(!ArquivoBalanca().isEmpty());
+  parametrizado = true;
+  CriaListaBalancas();
+}
+
+void TF_ImpressaoEtiquetas::AjustaSetor(bool trocaDeLinha) {
+  struct Setor {
+    const char* origem;
+    const char* rotulo;
+    const char* letra;
+  };
+  static const Setor kSetores[] = {{"D", "Desossa", "P"},
+                                   {"E", "Embutidos", "E"},
+                                   {"M", "Miúdos", "M"},
+                                   {"I", "Industrializados", "I"},
+                                   {"T", "Tendal", "T"}};
+  const QString origem = OrigemLogin();
+  for (const Setor& s : kSetores) {
+    if (origem != QLatin1String(s.origem)) continue;
+    Label15->setText(QString::fromUtf8(s.rotulo));
+    Origem = QString::fromLatin1(s.letra);
+    if (!trocaDeLinha)
+      B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
+    else if (origem == u"E")
+      B_Producao->setText(QStringLiteral("F1-Embutidos"));
+    B_SegundaVia->setEnabled(true);
+    B_UltimaEtiqueta->setEnabled(true);
+    AplicaDireitosEstorno();
+    return;
+  }
+}
+
+void TF_ImpressaoEtiquetas::AjustaPesoPadraoUsuario() {
+  CheckBox5->setEnabled(false);
+  ndtPesoPadrao->hide();
+  db::Query q(BancoDaBiblioteca());
+  q.setSQL(QStringLiteral(
+      "SELECT utiliza_peso_padrao FROM kovar_rh.funcionario WHERE upper(username) = upper(:usuario)"));
+  q.ParamByName(QStringLiteral("usuario")).setAsString(UsuarioAtual());
+  q.Open();
+  if (!q.Eof()) CheckBox5->setVisible(Sim(q.FieldByName(QStringLiteral("utiliza_peso_padrao")).AsVariant()));
+}
+
+void TF_ImpressaoEtiquetas::AbreParametroNumeroEtiqueta() {
+  const rtl::Variant fabrica = LinhaLogin(QStringLiteral("CODIGO_FABRICA"));
+  vEmpresaEtiqueta = fabrica.isEmpty() ? QString() : fabrica.toString();
+  Q_ParametroNumeroEtiqueta->Close();
+  Q_ParametroNumeroEtiqueta->ParamByName(QStringLiteral("codigo_empresa"))
+      .setAsFloat(NumeroDe(LinhaLogin(QStringLiteral("CODIGO_EMPRESA"))));
+  Q_ParametroNumeroEtiqueta->Open();
+  if (vEmpresaEtiqueta.trimmed().isEmpty() &&
+      Sim(CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("IMPRIME_EMPRESA")))) {
+    ui::MessageDlg(TextoSemCodigoFabrica(), ui::MsgType::Error, ui::mbOK);
+    rtl::Abort();
+  }
+}
+
+QString TF_ImpressaoEtiquetas::TipoPermissaoEstorno() const {
+  TF_ImpressaoEtiquetasLogin* l = Login();
+  if (!l) return QString();
+  return CampoDe(l->Q_DireitosUsuarioEstorno, QStringLiteral("TIPO_PERMISSAO_ESTORNO")).toString();
+}
+
+void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
+  const QString tipo = TipoPermissaoEstorno();
+  B_Estorno->setEnabled(tipo == u"T");
+  b_EstornaUltimaEtiqueta->setEnabled(tipo == u"T" || tipo == u"U");
+}
+
+void TF_ImpressaoEtiquetas::FormClose() {
+  pesagemAtiva = false;
+  if (parametroPeriferico.TipoLeitor == u"S") FecharPorta(ComPortLeitor);
+}
 
 void TF_ImpressaoEtiquetas::FormDestroy() {
   TF_Single_Form5::FormDestroy();
+  for (ui::Form* f : std::initializer_list<ui::Form*>{F_MensagemPadrao, F_Mensagem}) delete f;
+  if (::F_MensagemPadrao == F_MensagemPadrao) ::F_MensagemPadrao = nullptr;
+  F_MensagemPadrao = nullptr;
+  F_Mensagem = nullptr;  // the box's global falls back by itself
   objBalanca.reset();
-  delete F_Mensagem;
-  F_Mensagem = nullptr;
+  ComDataPacketBalanca->setPort(nullptr);
+  // The ports are the login's: closed here, freed with it.
+  for (QObject* o : FListaDeBalanca)
+    if (auto* porta = qobject_cast<devices::SerialPort*>(o); porta && porta->connected()) porta->close();
+  FListaDeBalanca.clear();
+  rtl::setSeparators(u',', u'.');
 }
 
-void TF_ImpressaoEtiquetas::FormResize() {}
+void TF_ImpressaoEtiquetas::FormResize() {
+  linhasProdutos_ = std::max(1, ctrlProdutos->height() / 50 - 1);
+  ctrlProdutos->verticalHeader()->setDefaultSectionSize(std::max(1, ctrlProdutos->height() / linhasProdutos_));
+}
 
-void TF_ImpressaoEtiquetas::MontaTeclas() {}
+// ---- keys -------------------------------------------------------------------
+
+bool TF_ImpressaoEtiquetas::Clica(QAbstractButton* b) {
+  if (!b || !b->isEnabled() || !b->isVisibleTo(b->window())) return false;
+  b->click();
+  return true;
+}
+
+bool TF_ImpressaoEtiquetas::LoteAbateFocado() const {
+  QWidget* f = QApplication::focusWidget();
+  return f && (f == dbeQuantidadePecas || f == dbeNumeroLote);
+}
+
+void TF_ImpressaoEtiquetas::MontaTeclas() {
+  const auto linha = [this](int tecla, bool alt, std::function<bool()> quando, std::function<void(int&)> acao) {
+    teclas_.push_back({tecla, alt, std::move(quando), std::move(acao)});
+  };
+  const auto sempre = std::function<bool()>();
+  const auto visivel = [this](QWidget* w) { return std::function<bool()>([this, w] { return w->isVisibleTo(this); }); };
+  linha(Qt::Key_F1, false, sempre, [this](int&) { Clica(B_Producao); });
+  linha(Qt::Key_F2, false, sempre, [this](int& Key) {
+    Clica(btnProduto);
+    Key = 0;
+  });
+  linha(Qt::Key_F4, false, visivel(PnlPallet), [this](int&) { Clica(b_pallet); });
+  linha(Qt::Key_F5, false, sempre, [this](int&) {
+    if (b_confirmaLote && b_confirmaLote->isEnabled() && b_confirmaLote->isVisibleTo(this))
+      b_confirmaLote->click();
+    else
+      Clica(BitBtn3);
+  });
+  linha(Qt::Key_F6, true, sempre, [this](int&) { Clica(B_Tara); });
+  linha(Qt::Key_F11, true, sempre, [this](int&) { Clica(b_EstornaUltimaEtiqueta); });
+  linha(Qt::Key_F6, false, visivel(PnlPallet), [this](int&) { Clica(b_reabrirpallet); });
+  linha(Qt::Key_F7, false, visivel(pnlEtiqueta), [this](int&) { Foca(edtEtiqueta); });
+  linha(Qt::Key_F10, false, sempre, [this](int&) { Clica(B_SegundaVia); });
+  linha(Qt::Key_F11, false, sempre, [this](int&) { Clica(B_Estorno); });
+  linha(Qt::Key_F8, false, sempre, [this](int&) { B_UltimaEtiquetaClick(B_UltimaEtiqueta); });
+  linha(Qt::Key_F3, false, visivel(pnlLoteAbate), [this](int&) {
+    CarregaUltimosLotesAbate();
+    QWidget* f = QApplication::focusWidget();
+    if (f && f == dbeQuantidadePecas)
+      Foca(dbeNumeroLote);
+    else if (f && f == dbeNumeroLote)
+      Foca(dbeQuantidadePecas);
+    else
+      Foca(dbeNumeroLote);
+  });
+  linha(Qt::Key_F3, false, [this] { return !pnlLoteAbate->isVisibleTo(this); }, [this](int&) {
+    if (!LeEtiquetasInternas(false)) Foca(TolvekSpinEdit1);
+  });
+  linha(Qt::Key_F9, true, sempre, [this](int&) { Clica(B_Lote); });
+  linha(Qt::Key_F9, false, sempre, [this](int&) { btnLerPreEtiquetaClick(btnLerPreEtiqueta); });
+  linha(Qt::Key_F12, false, [this] { return !LoteAbateFocado() && pnlParar->isVisibleTo(this); },
+        [this](int&) { Clica(b_parar); });
+  const auto lote = [this] { return LoteAbateFocado(); };
+  linha(Qt::Key_Left, false, lote, [this](int&) {
+    if (QApplication::focusWidget() == dbeQuantidadePecas) Foca(dbeNumeroLote);
+  });
+  linha(Qt::Key_Right, false, lote, [this](int&) {
+    if (QApplication::focusWidget() == dbeNumeroLote) Foca(dbeQuantidadePecas);
+  });
+  // Posting, cancelling and appending the lot rows is the lot grid's own.
+  linha(Qt::Key_Up, false, lote, [this](int&) {
+    if (Q_LoteAbate->Active() && !Q_LoteAbate->IsEmpty() && Q_LoteAbate->RecNo() > 1) Q_LoteAbate->Prior();
+  });
+  linha(Qt::Key_Down, false, lote, [this](int&) {
+    if (Q_LoteAbate->Active() && Q_LoteAbate->RecNo() < Q_LoteAbate->RecordCount())
+      Q_LoteAbate->Next();
+    else
+      Foca(dbeNumeroLote);
+  });
+}
 
 void TF_ImpressaoEtiquetas::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
   TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
   teclaPressionada = Key;
+  const Qt::KeyboardModifiers mods =
+      Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  for (const Tecla& t : teclas_) {
+    if (t.tecla != Key || (t.alt && mods != Qt::AltModifier)) continue;
+    if (t.quando && !t.quando()) continue;
+    t.acao(Key);
+    return;
+  }
 }
 
 void TF_ImpressaoEtiquetas::FormKeyPress(QObject* Sender, QChar& Key) {
@@ -438,9 +866,43 @@ void TF_ImpressaoEtiquetas::MensagemTela(const QString& texto, int tamanhoFonte)
   F_Mensagem->ShowModal();
 }
 
-void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool) {}
+void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool situacao) {
+  if (situacao) {
+    TolvekDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
+    Edit2->setEnabled(true);
+    SpeedButton1->setEnabled(true);
+    Trava(TolvekSpinEdit1,
+          !(Sim(LinhaLogin(QStringLiteral("INFORMAR_QTDE_PECAS"))) && !vProdutoExigeLeituraEtiqueta));
+    BitBtn3->setEnabled(true);
+    B_Lote->setEnabled(true);
+    AplicaDireitosEstorno();
+    ui::setBackground(Edit2, IdentificaProdutoPorGTIN() ? palette().color(QPalette::Button) : QColor(Qt::white));
+    B_UltimaEtiqueta->setEnabled(true);
+    AbortaProcesso = false;
+    return;
+  }
+  Edit2->clear();
+  TolvekSpinEdit1->clear();
+  Label5->clear();
+  TolvekDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
+  Trava(Edit2, true);
+  SpeedButton1->setEnabled(false);
+  Trava(TolvekSpinEdit1, true);
+  if (replicar == 0 && !DeProducao(OrigemLogin())) {
+    BitBtn3->setEnabled(false);
+    LedConfirma->setActive(false);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{B_Lote, B_Estorno, b_EstornaUltimaEtiqueta, B_UltimaEtiqueta})
+    w->setEnabled(false);
+  B_Producao->setEnabled(true);
+  edtEtiqueta->setEnabled(true);
+  ui::setBackground(edtEtiqueta, QColor(Qt::white));
+  AbortaProcesso = true;
+}
 
-void TF_ImpressaoEtiquetas::ConectaLeitor() {}
+void TF_ImpressaoEtiquetas::ConectaLeitor() {
+  if (parametroPeriferico.TipoLeitor == u"S") AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+}
 
 void TF_ImpressaoEtiquetas::AjustaSeparadoresDecimais() { rtl::setSeparators(u'.', u','); }
 
@@ -450,14 +912,73 @@ QString TF_ImpressaoEtiquetas::RetornaValor(const QString& cIni, const QString& 
 
 bool TF_ImpressaoEtiquetas::TestaReal(const QString& Linha) { return labelling::TestaReal(Linha); }
 
-bool TF_ImpressaoEtiquetas::ExisteParametro(db::Query*, const QString&) { return false; }
+bool TF_ImpressaoEtiquetas::ExisteParametro(db::Query* Query, const QString& Parametro) {
+  return Query && Query->FindParam(Parametro) != nullptr;
+}
 
-void TF_ImpressaoEtiquetas::B_SaldoProducaoClick(QObject*) {}
-void TF_ImpressaoEtiquetas::btnCarregarGRFClick(QObject*) {}
-void TF_ImpressaoEtiquetas::btnProdutoClick(QObject*) {}
-void TF_ImpressaoEtiquetas::CheckBox1Click(QObject*) {}
-void TF_ImpressaoEtiquetas::TimerEtiquetaLidaTimer() {}
-void TF_ImpressaoEtiquetas::b_pararClick(QObject*) {}
-void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {}
-void TF_ImpressaoEtiquetas::Q_TaraAfterOpen() {}
-void TF_ImpressaoEtiquetas::Q_ResumoAfterOpen() {}
+void TF_ImpressaoEtiquetas::B_SaldoProducaoClick(QObject*) {
+  // The balance window (not modal) is made and shown by its own concern.
+  if (Edit2->text().isEmpty() || !Q_DetalhesProduto->Active() || !F_SaldoProducao) return;
+}
+
+void TF_ImpressaoEtiquetas::btnCarregarGRFClick(QObject*) {
+  auto grf = std::unique_ptr<TF_ImpressaoEtiquetaInternaGRF>(ui::create<TF_ImpressaoEtiquetaInternaGRF>(this));
+  LimpaClausulaIn(99);
+  if (!Q_GRF->text().trimmed().isEmpty()) {
+    Q_GRF->Close();
+    Q_GRFBeforeOpen();
+    Q_GRF->Open();
+    Q_GRFAfterOpen();
+    for (Q_GRF->First(); !Q_GRF->Eof(); Q_GRF->Next())
+      for (const char* c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_EXP_REPROCESSO",
+                            "ID_LAYOUT_ETIQUETA_PALLET", "LAYOUT_PALLET_HOMOGENEO"}) {
+        const rtl::Variant v = CampoDe(Q_GRF, QLatin1String(c));
+        if (!v.isEmpty()) InsereClausulaIn(99, v);
+      }
+  }
+  grf->ShowModal();
+}
+
+void TF_ImpressaoEtiquetas::btnProdutoClick(QObject*) {
+  if (!Edit2->hasFocus()) Foca(Edit2);
+}
+
+void TF_ImpressaoEtiquetas::CheckBox1Click(QObject*) { replicar = CheckBox1->isChecked() ? 1 : 0; }
+
+void TF_ImpressaoEtiquetas::TimerEtiquetaLidaTimer() {
+  if (!pnlEtiquetaExpedida->isVisibleTo(this)) return;
+  pnlEtiquetaExpedida->hide();
+  TimerEtiquetaLida->setEnabled(false);
+}
+
+void TF_ImpressaoEtiquetas::b_pararClick(QObject*) {
+  // The stop itself is the stop control's (setIdTabelaPCP, ativaParadaProducao).
+  if (!pnlParar->isVisibleTo(this) || !F_ControleParada) return;
+}
+
+void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
+  const QString producao = CampoDe(Q_Parametros, QStringLiteral("PRODUCAO")).toString();
+  if (producao.trimmed().isEmpty()) {
+    ui::MessageDlg(TextoSemEspecieProducao(), ui::MsgType::Error, ui::mbOK);
+    rtl::Abort();
+  }
+  const auto especie = [this](const char* coluna) {
+    const rtl::Variant tipo = CampoDe(Q_Parametros, QLatin1String(coluna));
+    if (tipo.isEmpty() || tipo.toString().trimmed().isEmpty()) return QString();
+    const rtl::Variant e = BuscaCampo(QStringLiteral("KOVAR_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
+                                      QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), QString(),
+                                      rtl::Variant(NumeroDe(tipo)));
+    return e.isEmpty() ? QString() : e.toString();
+  };
+  v_especieMovimento = especie("PRODUCAO");
+  v_especieReprocessamento = especie("REPROCESSAMENTO");
+  v_especieReclassificacao = especie("RECLASSIFICACAO");
+}
+
+void TF_ImpressaoEtiquetas::Q_TaraAfterOpen() {
+  // The tare parts are shown through FormatoPeso() by the tare concern.
+}
+
+void TF_ImpressaoEtiquetas::Q_ResumoAfterOpen() {
+  DBCtrlGrid1->setDisplayFormat(QStringLiteral("PESO"), FormatoPeso());
+}

@@ -41,6 +41,7 @@ void TF_ImpressaoEtiquetas::PreparaOrdem() {
   Q_PrateleiraProduto->setSQL(labelling::SqlPrateleiraProduto());
   Q_Resumo->setSQL(labelling::SqlResumo());
   Q_SaldoProducao->setSQL(labelling::SqlSaldoProducao());
+  cmbPrioridadeOP->setListSource(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"), QStringLiteral("DESCRICAO"));
   ui::setOnEnter(cmbPrioridadeOP, [this] { cmbPrioridadeOPEnter(); });
   cmbPrioridadeOP->OnClick = [this] { cmbPrioridadeOPClick(cmbPrioridadeOP); };
   cmbPrioridadeOP->OnCloseUp = [this] { cmbPrioridadeOPCloseUp(); };

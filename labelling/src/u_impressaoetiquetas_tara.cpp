@@ -11,6 +11,8 @@
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_consultastara.h"
 #include "labelling/u_impressaoetiquetas_entrada.h"
+#include "labelling/u_impressaoetiquetasalteralote.h"
+#include "labelling/u_impressaoetiquetastara.h"
 #include "labelling/u_loginliberacaopesagemdesossa.h"
 #include "labelling/u_taracaixa.h"
 #include "peripherals/u_validacaoetiqueta.h"
@@ -57,6 +59,7 @@ void TF_ImpressaoEtiquetas::PreparaTara() {
     outras->addWidget(l, linha, 1);
     return l;
   };
+  F_Tara = new TF_ImpressaoEtiquetasTara(this);
   lblCarretilha = leitura("lblCarretilha", QStringLiteral("Carretilha"), 0);
   lblGancheira = leitura("lblGancheira", QStringLiteral("Gancheira"), 1);
   auto* pecas = qobject_cast<QGridLayout*>(gbRastreabilidadePc->layout());
@@ -86,9 +89,6 @@ void TF_ImpressaoEtiquetas::PreparaTara() {
   ui::on(B_Lote, &QToolButton::clicked, this, [this] { B_LoteClick(B_Lote); });
   ui::setOnEnter(ndtPesoPadrao, [this] { ndtPesoPadraoEnter(); });
   ndtPesoPadrao->OnExit = [this] { return ndtPesoPadraoExit(); };
-  ndtPesoPadrao->OnKeyPress = [this](QObject*, QChar& key) {
-    if (key == u'\r') ndtPesoPadraoExit();
-  };
   for (ui::DateEdit* data : {TolvekDateTimeEdit1, cxDataAbateRep}) {
     data->OnChange = [this] { TolvekDateTimeEdit1PropertiesChange(); };
     data->OnExit = [this] { return TolvekDateTimeEdit1Exit(); };
@@ -144,8 +144,7 @@ void TF_ImpressaoEtiquetas::Atualiza_Tara() {
     p_tara = t.p_tara;
     negativa = t.negativa;
   }
-  // The tare holder form (the tare dialog) keeps the outer packaging; it is
-  // written there once that form is part of the screen.
+  if (F_Tara) F_Tara->NumEdit2->setValue(peso_embalagem_externa);
   lblCarretilha->setText(rtl::FormatFloat(kFormatoPeso, p_pesoCarretilha));
   lblGancheira->setText(rtl::FormatFloat(kFormatoPeso, p_pesoGancheira));
   lblTara->setText(rtl::FormatFloat(kFormatoPeso, p_tara));
@@ -480,17 +479,20 @@ void TF_ImpressaoEtiquetas::B_LoteClick(QObject*) {
 
   pesagemAtiva = false;
   LimpaBufferBalanca();
-  const EscolhaLote escolha = MostraAlteraLote ? MostraAlteraLote(*this) : EscolhaLote{};
-  if (escolha.botaoSaida == 1) {
+  // The dialog copies the chosen lot's parameters into the screen itself.
+  std::unique_ptr<TF_ImpressaoEtiquetasAlteraLote> dialogo(new TF_ImpressaoEtiquetasAlteraLote(this));
+  dialogo->ShowModal();
+  if (dialogo->botaoSaida == 1) {
+    const QString numeroLote = dialogo->Edit1->text();
     Q_ValidaLote->Close();
     labelling::LigaValidaLote(*Q_ValidaLote, parametro_lote, usuario);
     Q_ValidaLote->Open();
     if (!Q_ValidaLote->IsEmpty()) {
-      if (!escolha.numeroLote.isEmpty()) {
-        Label22->setText(escolha.numeroLote);
+      if (!numeroLote.isEmpty()) {
+        Label22->setText(numeroLote);
         ValidaNumeroLote();
         if (Edit2->isEnabled()) Foca(Edit2);
-        if (escolha.alterarDefinitivo) {
+        if (dialogo->CheckBox1->isChecked()) {
           const double ordem = OrdemAtual();
           if (ordem != 0)
             labelling::LoteDefinitivoNoItem(banco, ordem, Detalhe(QStringLiteral("SEQUENCIAL_PRODUTO")),
@@ -505,6 +507,7 @@ void TF_ImpressaoEtiquetas::B_LoteClick(QObject*) {
       MensagemTelaVariante(QString(), 13, kLoteNaoPermitido, false);
     }
   }
+  dialogo.reset();
   if (!TemArquivoBalanca()) pesagemAtiva = true;
   if (gerandoCaixaEmLoteEspecificadoPeloUsuario) {
     B_Lote->setText(QStringLiteral("<F9>&Voltar Lote"));

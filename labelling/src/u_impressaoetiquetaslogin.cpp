@@ -73,6 +73,11 @@ TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* owner)
 }
 
 TF_ImpressaoEtiquetasLogin::~TF_ImpressaoEtiquetasLogin() {
+  // A label screen still up lists this form's queries: it goes first.
+  if (F_ImpressaoEtiquetas && F_ImpressaoEtiquetas->parent() == this) {
+    delete F_ImpressaoEtiquetas;
+    F_ImpressaoEtiquetas = nullptr;
+  }
   // The controls let go of the queries before they go (the combo's
   // close-up also runs when the dying window hides it).
   Q_Linha->removeCursorWatcher(vigiaLinha_);

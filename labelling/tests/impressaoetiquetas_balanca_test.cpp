@@ -520,12 +520,13 @@ TEST_P(BalancaSerial, CodigoLidoVaiParaOProduto) {
   EXPECT_TRUE(t->Timer2->Enabled());
   t->TolvekSpinEdit1->setValue(3);
   t->DataPacketLeitorPacket(QStringLiteral("  2002 \r\n"));
-  EXPECT_EQ(t->Edit2->text(), "2002");
-  // The product entry took it: this plant has no order for it.
+  // The product entry took it: this plant has no order for it, and the
+  // refusal empties the product controls.
   ASSERT_FALSE(scope_.shown().empty());
   EXPECT_EQ(scope_.shown().front().text,
             QStringLiteral("Não existe Ordem de Produção ativa para o Produto 2002!"));
   scope_.clear();
+  EXPECT_TRUE(t->Edit2->text().isEmpty());
   EXPECT_TRUE(t->Label5->text().isEmpty());
   EXPECT_EQ(t->TolvekSpinEdit1->value(), 0);
   EXPECT_FALSE(t->b_Liga->isChecked());

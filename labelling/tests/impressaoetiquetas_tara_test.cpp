@@ -7,6 +7,8 @@
 #include "db/database.h"
 #include "impressaoetiquetas_tela.h"
 #include "labelling/u_impressaoetiquetas_consultastara.h"
+#include "labelling/u_impressaoetiquetasalteralote.h"
+#include "labelling/u_impressaoetiquetastara.h"
 #include "labelling/u_taracaixa.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
@@ -161,6 +163,7 @@ TEST_F(TaraTela, TaraComFilmeCarretilhaGancheiraERecipiente) {
   EXPECT_DOUBLE_EQ(t->taraAgregada, 0.5);
   EXPECT_DOUBLE_EQ(t->vUtilizaEmbalagemPlastica, 1);
   EXPECT_EQ(t->lblCarretilha->text(), QStringLiteral("0.000"));
+  EXPECT_DOUBLE_EQ(t->F_Tara->NumEdit2->Value(), 0.5);  // the tare holder keeps the packaging
 
   // On a trolley: the company's trolley tare and the product's own hook tare;
   // the container adds its tare.
@@ -407,17 +410,19 @@ TEST_F(TaraTela, LayoutDaCaixa) {
 class LoteTela : public TaraTela {
  protected:
   void TearDown() override {
-    TF_ImpressaoEtiquetas::MostraAlteraLote = nullptr;
     exec(QStringLiteral("UPDATE kovar_rh.funcionario SET permite_alterar_lote_imp_eqta = 1"));
     TaraTela::TearDown();
   }
-  // The lot dialog as the operator answers it: it takes lot id, number.
-  void dialogo(int botao, double lote, const char* numero, bool definitivo = false) {
-    TF_ImpressaoEtiquetas::MostraAlteraLote = [=, this](TF_ImpressaoEtiquetas& t) {
+  // The lot dialog as the operator answers it: the lot typed, "Alterar
+  // Definitivo" as given, OK (or Cancel).
+  void dialogo(const char* numero, bool definitivo = false, bool ok = true) {
+    ui::seam::answerForm(QStringLiteral("F_ImpressaoEtiquetasAlteraLote"), [=, this](ui::Form& f) {
       ++dialogos_;
-      t.parametro_lote = lote;
-      return TF_ImpressaoEtiquetas::EscolhaLote{botao, QString::fromLatin1(numero), definitivo};
-    };
+      auto& d = static_cast<TF_ImpressaoEtiquetasAlteraLote&>(f);
+      d.Edit1->setText(QString::fromLatin1(numero));
+      d.CheckBox1->setChecked(definitivo);
+      (ok ? d.SpeedButton2 : d.SpeedButton1)->click();
+    });
   }
   int dialogos_ = 0;
 };
@@ -425,8 +430,8 @@ class LoteTela : public TaraTela {
 TEST_F(LoteTela, SemPermissao) {
   exec(QStringLiteral("UPDATE kovar_rh.funcionario SET permite_alterar_lote_imp_eqta = 0"));
   TF_ImpressaoEtiquetas* t = abreTela();
-  dialogo(1, 3, "33");
   ui::seam::Scope scope;
+  dialogo("33");
   t->B_LoteClick(t->B_Lote);
   ASSERT_EQ(scope.shown().size(), 1u);
   EXPECT_EQ(scope.shown()[0].text, QStringLiteral("O usuário \"OPER1\" não possui permissão para alterar o lote!"));
@@ -435,37 +440,42 @@ TEST_F(LoteTela, SemPermissao) {
   EXPECT_FALSE(t->gerandoCaixaEmLoteEspecificadoPeloUsuario);
 }
 
-TEST_F(LoteTela, LoteNaoConcedido) {
+// A lot the user may not use keeps the dialog up (its own refusal); given
+// up, the screen's lot stays and the weighing is armed again.
+TEST_F(LoteTela, LoteRecusadoECancelado) {
   TF_ImpressaoEtiquetas* t = abreTela();
-  dialogo(1, 4, "44");
+  t->parametro_lote = 9;
   ui::seam::Scope scope;
-  t->B_LoteClick(t->B_Lote);
-  EXPECT_EQ(dialogos_, 1);
-  ASSERT_EQ(scope.shown().size(), 1u);
-  EXPECT_TRUE(scope.shown()[0].text.contains(QStringLiteral(
-      "Lote inexistente ou não permitido para o usuário! Verifique se está cadastrado nos lotes de produção ou se "
-      "o usuário possui permissão para o mesmo!")));
-  EXPECT_FALSE(t->gerandoCaixaEmLoteEspecificadoPeloUsuario);
-  EXPECT_EQ(t->B_Lote->text(), QStringLiteral("<Alt+F9>&Lote"));
-  // Cancelled: nothing checked, weighing armed again.
-  dialogo(2, 3, "33");
-  scope.clear();
+  ui::seam::answerForm(QStringLiteral("F_ImpressaoEtiquetasAlteraLote"), [this](ui::Form& f) {
+    ++dialogos_;
+    auto& d = static_cast<TF_ImpressaoEtiquetasAlteraLote&>(f);
+    d.Edit1->setText(QStringLiteral("44"));
+    d.SpeedButton2->click();  // refused: stays up
+    d.SpeedButton1->click();
+  });
   t->pesagemAtiva = false;
   t->B_LoteClick(t->B_Lote);
-  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(dialogos_, 1);
+  QStringList textos;
+  for (const auto& m : scope.shown()) textos << m.text;
+  EXPECT_TRUE(textos.contains(QStringLiteral("Lote inválido ou não permitido para o usuário!")))
+      << textos.join(QLatin1Char('|')).toStdString();
+  EXPECT_DOUBLE_EQ(t->parametro_lote, 9);
   EXPECT_TRUE(t->pesagemAtiva);
+  EXPECT_FALSE(t->gerandoCaixaEmLoteEspecificadoPeloUsuario);
+  EXPECT_EQ(t->B_Lote->text(), QStringLiteral("<Alt+F9>&Lote"));
 }
 
 TEST_F(LoteTela, LoteDoOperadorEVolta) {
   TF_ImpressaoEtiquetas* t = abreTela();
-  dialogo(1, 3, "33");
   ui::seam::Scope scope;
+  dialogo("33");
   t->B_LoteClick(t->B_Lote);
   EXPECT_TRUE(t->gerandoCaixaEmLoteEspecificadoPeloUsuario);
   EXPECT_EQ(t->B_Lote->text(), QStringLiteral("<F9>&Voltar Lote"));
   EXPECT_EQ(t->Label22->text(), QStringLiteral("33"));
   EXPECT_DOUBLE_EQ(t->parametro_lote, 3);
-  // Pressed again: back to the order's lot.
+  // Pressed again: back to the order's lot, no dialog.
   t->B_LoteClick(t->B_Lote);
   EXPECT_FALSE(t->gerandoCaixaEmLoteEspecificadoPeloUsuario);
   EXPECT_EQ(t->B_Lote->text(), QStringLiteral("<F9>&Lote"));
@@ -478,8 +488,8 @@ TEST_F(LoteTela, LoteDoOperadorEVolta) {
 
 TEST_F(LoteTela, LoteDefinitivoSemOrdem) {
   TF_ImpressaoEtiquetas* t = abreTela();
-  dialogo(1, 3, "33", true);
   ui::seam::Scope scope;
+  dialogo("33", true);
   t->B_LoteClick(t->B_Lote);
   QStringList textos;
   for (const auto& m : scope.shown()) textos << m.text;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "frame/u_kovar.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "testsupport/env_guard.h"
@@ -35,9 +36,13 @@ INSERT INTO kovar_pcp.usuario_linha_producao (id_linha_producao, usuario) VALUES
 INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, tipo_leitor,
                                          terminal_sem_porta_serial)
 VALUES (1, 1, 'ESTACAO01', 'GENERICA', 'L', 1);
-INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
-VALUES (61, 'PRODUCAO', 'PRD');
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa) VALUES (1, 1);
+INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'GENERICA', 'G');
+INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
+                                              descricao_balanca, comunicacao)
+VALUES (1, 1, 1, 1, 'BALANCA 1', 'S');
+INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, codigo_especie, especie_relacionada)
+VALUES (61, 'PRODUCAO', 'PRD', 'PRD');
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, producao) VALUES (1, 1, 61);
 INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0);
 )SQL"));
   }
@@ -63,6 +68,7 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
   TF_ImpressaoEtiquetas* abre() {
     login_ = new TF_ImpressaoEtiquetasLogin;
     F_ImpressaoEtiquetasLogin = login_;
+    sessao();
     ui::seam::Scope scope;
     auto* t = ui::create<TF_ImpressaoEtiquetas>(login_.data());
     F_ImpressaoEtiquetas = t;
@@ -71,6 +77,20 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     QApplication::processEvents();
     mostradas_ = scope.shown();
     return t;
+  }
+
+  // The login's session as OK leaves it: the operator's boning line, its
+  // origin and reversal rights.
+  void sessao() {
+    LimpaClausulaIn(0);
+    for (const char* letra : {"D", "E", "M", "I", "T", "X"})
+      InsereClausulaIn(0, rtl::Variant(QString::fromLatin1(letra)));
+    login_->Q_Linha->Close();
+    login_->Q_Linha->Open();
+    login_->v_origem = login_->Q_Linha->FieldByName(QStringLiteral("TIPO_PROCESSO")).AsString();
+    login_->Q_DireitosUsuarioEstorno->Close();
+    login_->Q_DireitosUsuarioEstornoBeforeOpen();
+    login_->Q_DireitosUsuarioEstorno->Open();
   }
 
   void fecha() {

@@ -89,7 +89,15 @@ INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, e
 VALUES (1, 1, 'ESTLOGIN01', 'ZEBRA'), (2, 2, 'ESTLOGIN01', 'LPT2');
 INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
 VALUES (1, 'oper1', 'U', 'A'), (2, 'OPER1', 'T', 'M');
-INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, producao_por_local) VALUES (1, 1, NULL), (2, 2, 1);
+INSERT INTO kovar_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, codigo_especie)
+VALUES (61, 'PRODUCAO', 'PRD');
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, producao_por_local, producao)
+VALUES (1, 1, NULL, 61), (2, 2, 1, 61);
+-- A scale of the station for each company, without ports.
+INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'GENERICA', 'G');
+INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
+                                              descricao_balanca)
+VALUES (1, 1, 1, 1, 'BALANCA UM'), (2, 2, 1, 1, 'BALANCA DOIS');
 INSERT INTO kovar_pcp.local_producao (id_local_producao, descricao) VALUES (5, 'MESA 5'), (3, 'MESA 3');
 )SQL"));
   }
@@ -399,6 +407,25 @@ TEST_F(Login, AGoodLoginShowsTheLabelScreenModallyThenFreesItAndCloses) {
   EXPECT_FALSE(form()->isVisible());
   EXPECT_TRUE(form()->conectou);
   EXPECT_EQ(form()->v_origem, QStringLiteral("D"));
+}
+
+// A set-up stop of the label screen ends its show; the login frees it and
+// closes as after its close.
+TEST_F(Login, ALabelScreenWithoutTheProductionMovementTypeClosesTheLogin) {
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET producao = NULL WHERE id_parametros = 1"));
+  mostra();
+  ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(10));
+  TelasLiberadas telas(form());
+  const auto shown = entra(QStringLiteral("senha1"));
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET producao = 61 WHERE id_parametros = 1"));
+  QStringList textos;
+  for (const auto& s : shown)
+    if (s.kind == QLatin1String("MessageDlg")) textos << s.text;
+  EXPECT_EQ(textos, QStringList{QStringLiteral(
+                        "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!")});
+  EXPECT_EQ(telas.liberadas, 1);
+  EXPECT_EQ(F_ImpressaoEtiquetas, nullptr);
+  EXPECT_FALSE(form()->isVisible());
 }
 
 // What the line handling does to the label screen while it exists.

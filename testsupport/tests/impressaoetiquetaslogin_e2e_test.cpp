@@ -63,6 +63,14 @@ TEST(LabelLogin, TheExportOpensTheLoginOnTheDemoPlant) {
       if (d.name == QLatin1String("F_ImpressaoEtiquetas")) return true;
     return false;
   })) << texts(plant).toStdString();
+  // Its set-up on the demo plant warns of nothing: the wrong password's
+  // message and the screen itself are all that showed.
+  QStringList outros;
+  for (const testsupport::Dialog& d : plant.dialogs())
+    if (d.name != QLatin1String("F_ImpressaoEtiquetas") &&
+        !d.texts.contains(QStringLiteral("Senha e usuário não combinam !")))
+      outros << d.name + u':' + d.texts.join(u' ');
+  EXPECT_TRUE(outros.isEmpty()) << outros.join(u'\n').toStdString();
   EXPECT_TRUE(Plant::waitFor([&] { return !plant.find(QStringLiteral("F_ImpressaoEtiquetasLogin")); }));
   EXPECT_TRUE(plant.closeWindows());
 }

@@ -15,6 +15,7 @@
 #include "devices/clientsocket.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
+#include "pesagemdetalhe_balanca.h"
 #include "rtl/exceptions.h"
 #include "scalesim.h"
 #include "system/handlerwait.h"
@@ -90,15 +91,7 @@ class LeituraBalanca : public FrameDbSuite, public ::testing::WithParamInterface
     auto* t = new T(nullptr);
     tela_.reset(t);
     t->FormCreate();
-    TParametrizacaoPeriferico& p = t->parametroPeriferico;
-    p.PosicoesInicioEstab = 1;
-    p.CaracterEstab = QStringLiteral("S");
-    p.PosicoesInicioPeso = 2;
-    p.TamanhoString = 6;
-    p.NumeroDecimais = 3;
-    p.UtilizaEstabilizacaoBalanca = 1;
-    p.TempoEspera = 0;
-    t->ConfiguraBalanca();
+    pesagemteste::BalancaGenerica(*t);
     if (GetParam() == Via::Pty) {
       t->ComPortBalanca->setPort(QStringLiteral("COM3"));
       t->ComDataPacketBalanca->setStopString(QStringLiteral("\r\n"));

@@ -289,28 +289,20 @@ TEST_F(PesagemDetalheConfirmacao, ModoEstornoNaoGrava) {
 
 TEST_F(PesagemDetalheConfirmacao, RecusaPANaoSeRepeteACadaLeituraEstavel) {
   auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaPA, QStringLiteral("303"), 20);
-  TParametrizacaoPeriferico& p = q->parametroPeriferico;
-  p.PosicoesInicioEstab = 1;
-  p.CaracterEstab = QStringLiteral("S");
-  p.PosicoesInicioPeso = 2;
-  p.TamanhoString = 6;
-  p.NumeroDecimais = 3;
-  p.UtilizaEstabilizacaoBalanca = 1;
-  p.TempoEspera = 0;
-  q->ConfiguraBalanca();
+  balancaGenerica(q);
   q->edtTara->setValue(0);
   q->chkPesagemAuto->setChecked(true);
   q->btnConfirma->setEnabled(false);
   auto le = [&](double kg, bool estavel = true) {
     ui::seam::Scope scope;
-    q->LeituraGenerica(QString::fromLatin1(scalesim::GenericFormatter().format({kg, estavel})));
+    leBalanca(q, kg, estavel);
     return scope.shown().size();
   };
   const QString recusa = QString::fromUtf8(
       "Operação não permitida! Etiqueta de P.A. já baixada, foi produzido o quarto traseiro dessa carcaça.");
   {
     ui::seam::Scope scope;
-    q->LeituraGenerica(QString::fromLatin1(scalesim::GenericFormatter().format({20, true})));
+    leBalanca(q, 20);
     ASSERT_EQ(scope.shown().size(), 1u);
     EXPECT_EQ(scope.shown()[0].text, recusa);
   }

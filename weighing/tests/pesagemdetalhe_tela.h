@@ -11,8 +11,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "pesagemdetalhe_balanca.h"
 #include "pesagemdetalhe_semente.h"
+#include "printersink.h"
 #include "rtl/exceptions.h"
+#include "scalesim.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/frame_db_suite.h"
 #include "testsupport/stationmapfile.h"
@@ -151,6 +155,30 @@ class PesagemDetalheTela : public FrameDbSuite {
   bool digita(TF_PesagemDetalhe* t, const QString& codigo) {
     return digitaEm(
         t->edtProduto, [t] { t->edtProdutoEnter(); }, codigo);
+  }
+
+  // Every label job ended; what the jobs showed is kept in mostradas_.
+  void aguardaEtiquetas() {
+    ui::seam::Scope scope;
+    TGeraEtiquetaTesteira::AguardarTodos();
+    mostradas_ = scope.shown();
+  }
+  // Every label job ended: the labels the printer took since the last call
+  // (n awaited); what the jobs showed is kept in mostradas_.
+  std::vector<QByteArray> impressas(printersink::PrinterSink& impressora, int n) {
+    aguardaEtiquetas();
+    if (n > 0) {
+      EXPECT_TRUE(impressora.waitForJobs(n));
+    }
+    auto jobs = impressora.jobs();
+    impressora.clear();
+    return jobs;
+  }
+
+  static void balancaGenerica(TF_PesagemDetalhe* t) { pesagemteste::BalancaGenerica(*t); }
+  // One frame of the generic layout, read by the screen.
+  static void leBalanca(TF_PesagemDetalhe* t, double kg, bool estavel = true) {
+    t->LeituraGenerica(QString::fromLatin1(scalesim::GenericFormatter().format({kg, estavel})));
   }
 
   QStringList textos() const {

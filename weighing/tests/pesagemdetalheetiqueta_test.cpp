@@ -1,6 +1,8 @@
 // The stock-label second copy at the weighing screens: the box typed or
 // read, the reason, the refusal of a box not in the screen's list of the
-// day, and the copy printed through the screen's label routine.
+// day, and the copy printed through the screen's label routine: the box
+// marked and its SEGUNDA_VIA row written, the mark taken back when the print
+// fails.
 #include <gtest/gtest.h>
 
 #include "peripherals/u_geraetiquetatesteira.h"
@@ -18,6 +20,7 @@ namespace {
 
 using TQ = TF_QuarteioDetalhe;
 using TG = TF_PesagemGancheiraDetalhe;
+using TC = TF_PesagemGancheiraDetalheCorteMenor;
 using Etiqueta = TF_PesagemDetalheEtiqueta;
 
 class PesagemDetalheEtiqueta : public PesagemDetalheTela {
@@ -25,26 +28,65 @@ class PesagemDetalheEtiqueta : public PesagemDetalheTela {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
+    SemeiaOrdens();
+    tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
-                                  prioridade, operacao)
-VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 'PR');
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (900, 12345, 'TRASEIRO CCO');
 INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao)
 VALUES (1, 'ETIQUETA RASGADA'), (2, 'ETIQUETA ILEGIVEL');
--- 000001 weighed today at the quartering screen, 000002 yesterday, 000003
--- today at the hook-rack screen.
+-- 000001 and 000004 weighed today at the quartering screen, 000002
+-- yesterday, 000003 today at the hook-rack screen, 000005 today at the
+-- boning line for order 210.
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
                                     id_tabela_pcp, id_idioma, data_producao, producao)
 VALUES (1, '000001', 900, 20.5, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
        (2, '000002', 900, 19, 1.5, 1, 100, 3, DATE '2026-12-15', 1),
-       (3, '000003', 900, 18, 1.5, 1, 100, 3, DATE '2026-12-16', 1);
+       (3, '000003', 900, 18, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
+       (4, '000004', 900, 21, 1.5, 1, 100, 3, DATE '2026-12-16', 1),
+       (5, '000005', 900, 17, 1.5, 1, 210, 3, DATE '2026-12-16', 1);
+-- 000006 hangs on the hook rack labelled 7.
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
+                                    id_tabela_pcp, id_idioma, data_producao, producao, id_gancheira)
+VALUES (6, '000006', 900, 16, 1.5, 1, 100, 3, DATE '2026-12-16', 1, 7);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, usuario_criacao, peso, tara,
                                 sequencial_produto, codigo_almoxarifado, data_movimentacao)
 VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
        (12, 2, 'Q', 10, 'OPER1', 19, 1.5, 900, 1, current_date - 1),
-       (13, 3, 'G', 10, 'OPER1', 18, 1.5, 900, 1, current_date);
+       (13, 3, 'G', 10, 'OPER1', 18, 1.5, 900, 1, current_date),
+       (14, 4, 'Q', 10, 'OPER1', 21, 1.5, 900, 1, current_date),
+       (15, 5, 'C', 21, 'OPER1', 17, 1.5, 900, 1, current_date),
+       (16, 6, 'G', 10, 'OPER1', 16, 1.5, 900, 1, current_date);
 )SQL"));
+  }
+
+  void SetUp() override {
+    PesagemDetalheTela::SetUp();
+    mapa_.set(QStringLiteral("ZEBRA=") + sink_.url() + QStringLiteral("\n"));
+    exec(QStringLiteral("DELETE FROM kovar_pcp.segunda_via"));
+    exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET segunda_via = 0"));
+  }
+
+  // The boxes marked as second copies ("number:mark", by number) and the
+  // SEGUNDA_VIA rows ("box id:reason:station", in order).
+  static QString marcas() {
+    return valor(
+        QStringLiteral("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
+                       "FROM kovar_pcp.lote_entrada"));
+  }
+  static QString segundasVias() {
+    return valor(
+        QStringLiteral("SELECT string_agg(id_lote_entrada || ':' || id_motivo_segunda_via || ':' || estacao, "
+                       "',' ORDER BY id_segunda_via) FROM kovar_pcp.segunda_via"));
+  }
+
+  std::vector<QByteArray> impressas(int n) { return PesagemDetalheTela::impressas(sink_, n); }
+
+  // The box typed, the reason given and OK pressed.
+  void copia(Etiqueta* d, const char* caixa, const char* motivo) {
+    digitaNo(d->Edit1, QString::fromLatin1(caixa));
+    ASSERT_TRUE(d->SpeedButton2->isEnabled()) << caixa;
+    d->edtMotivo->setText(QString::fromLatin1(motivo));
+    ok(d);
   }
 
   template <class D>
@@ -90,6 +132,7 @@ VALUES (11, 1, 'Q', 10, 'OPER1', 20.5, 1.5, 900, 1, current_date),
   }
 
   QPointer<Etiqueta> dialogo_;
+  printersink::PrinterSink sink_;
 };
 
 TEST_F(PesagemDetalheEtiqueta, TheBoxAndItsDetails) {
@@ -160,7 +203,7 @@ TEST_F(PesagemDetalheEtiqueta, OnlyABoxOfTheScreensListOfTheDay) {
   auto* q = abre<TQ>(F_QuarteioDetalhe);
   q->Atualiza_Grids();
   auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
-  // Another day's box and a hook-rack box.
+  // Another day's box and a hook-rack box: nothing printed or marked.
   for (const char* caixa : {"000002", "000003"}) {
     SCOPED_TRACE(caixa);
     digitaNo(d->Edit1, QString::fromLatin1(caixa));
@@ -174,6 +217,8 @@ TEST_F(PesagemDetalheEtiqueta, OnlyABoxOfTheScreensListOfTheDay) {
     EXPECT_FALSE(d->SpeedButton2->isEnabled());
   }
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.segunda_via")), QStringLiteral("0"));
+  EXPECT_TRUE(impressas(0).empty());
+  EXPECT_TRUE(mostradas_.empty());
 
   // The day's own box: printed, the dialog ready for the next one.
   digitaNo(d->Edit1, QStringLiteral("000001"));
@@ -201,6 +246,78 @@ TEST_F(PesagemDetalheEtiqueta, TheHookDialogTakesTheHookRackScreensList) {
   ok(d);
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_TRUE(mostradas_[0].text.startsWith(QStringLiteral("Operação não Permitida! ")));
+
+  // A box on a hook rack's label is not found at all.
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("000006")));
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, QStringLiteral("Número de Etiqueta inexistente ou já expedida!"));
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+}
+
+TEST_F(PesagemDetalheEtiqueta, TheCopyMarksAndPrintsTheChosenBoxAFailedPrintTakesTheMarkBack) {
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  q->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
+  q->Atualiza_Grids();
+  // The list stands on the day's newest box; the operator chooses the other.
+  ASSERT_EQ(q->Q_PesagemQuarteio->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(),
+            QStringLiteral("000004"));
+  auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
+  copia(d, "000001", "2");
+  EXPECT_TRUE(mostradas_.empty());
+  const auto jobs = impressas(1);
+  EXPECT_TRUE(mostradas_.empty());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].contains("^FD000001^FS")) << jobs[0].toStdString();
+  EXPECT_EQ(marcas(), QStringLiteral("000001:1,000002:0,000003:0,000004:0,000005:0,000006:0"));
+  EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01"));
+
+  // A port that takes nothing: the job says so and the mark goes back; the
+  // copy asked for stays recorded.
+  q->PortaImpressora()->setEditText(QStringLiteral("NAOMAPEADA"));
+  copia(d, "000001", "1");
+  EXPECT_TRUE(mostradas_.empty());
+  EXPECT_TRUE(impressas(0).empty());
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text,
+            QStringLiteral("Problemas ao abrir conexão com a porta NAOMAPEADA da impressora !"));
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:0,000004:0,000005:0,000006:0"));
+  EXPECT_EQ(segundasVias(), QStringLiteral("1:2:ESTACAO01,1:1:ESTACAO01"));
+  // The dialog is ready for the next copy.
+  EXPECT_TRUE(d->Edit1->text().isEmpty());
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+}
+
+TEST_F(PesagemDetalheEtiqueta, TheHookDialogPrintsABoxOfTheHookRackScreensList) {
+  auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+  g->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEtiqueta>(g);
+  copia(d, "000003", "1");
+  EXPECT_TRUE(mostradas_.empty());
+  const auto jobs = impressas(1);
+  EXPECT_TRUE(mostradas_.empty());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].contains("^FD000003^FS")) << jobs[0].toStdString();
+  EXPECT_EQ(marcas(), QStringLiteral("000001:0,000002:0,000003:1,000004:0,000005:0,000006:0"));
+  EXPECT_EQ(segundasVias(), QStringLiteral("3:1:ESTACAO01"));
+}
+
+TEST_F(PesagemDetalheEtiqueta, WithoutTheHookRackScreenTheHookDialogTakesTheBoningLinesList) {
+  auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  c->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
+  c->edtOrdemProducao->setText(QStringLiteral("210"));
+  c->Atualiza_Grids();
+  auto* d = dialogo<TF_PesagemGancheiraDetalheEtiqueta>(c);
+  // A hook-rack box is not of the boning line's list.
+  copia(d, "000003", "1");
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, Etiqueta::TextoOutroQuarteio());
+  copia(d, "000005", "1");
+  EXPECT_TRUE(mostradas_.empty());
+  const auto jobs = impressas(1);
+  EXPECT_TRUE(mostradas_.empty());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].contains("^FD000005^FS")) << jobs[0].toStdString();
+  EXPECT_EQ(segundasVias(), QStringLiteral("5:1:ESTACAO01"));
 }
 
 }  // namespace

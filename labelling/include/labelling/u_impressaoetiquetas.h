@@ -6,6 +6,7 @@
 // One class holds the screen's state, its controls and every routine; the
 // routines are split by concern across u_impressaoetiquetas*.cpp, one file per
 // marked block below. A concern adds its members to its own block.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -369,12 +370,43 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void Q_ParametrosAfterOpen();
   void Q_TaraAfterOpen();
   void Q_ResumoAfterOpen();
+  // The operator's reversal right of the login ("T" all, "U" the last label).
+  QString TipoPermissaoEstorno() const;
+  // B_Estorno for "T", b_EstornaUltimaEtiqueta for "T" or "U".
+  void AplicaDireitosEstorno();
+  // Sector label and query origin of the login's origin; the buttons of
+  // the five sectors. At show the production button gets its caption back;
+  // at a line change only "E" renames it.
+  void AjustaSetor(bool trocaDeLinha);
+  // The station's scales for the company (the default first), the chosen
+  // scale's peripherals, the reader and the scale list.
+  void CarregaBalancas(int codigoEmpresa);
+  // The standard-weight permission of the connected user.
+  void AjustaPesoPadraoUsuario();
+  // The line's factory code and the company's box-number parameters; a
+  // missing code the company prints stops the caller silently.
+  void AbreParametroNumeroEtiqueta();
+  // Rows the products grid shows (its height div 50, less one).
+  int LinhasProdutos() const { return linhasProdutos_; }
+  // The shows' texts.
+  static QString TextoSemEspecieProducao();
+  static QString TextoSemBalancas();
+  static QString TextoSemCodigoFabrica();
+  static QString FormatoPeso() { return QStringLiteral("###,###,###,##0.000"); }
 
   // --- line and process
   void DBLookupComboBox2Enter();
   void cmbProcessoDetalheEnter();
   void DBLookupComboBox2CloseUp();
   void cmbProcessoDetalheCloseUp();
+  // The order candidates of the current product read again from scratch
+  // (key 9 emptied, the order combo cleared and disabled).
+  void EsqueceOrdens();
+  // The login's origin from the line and the automatic weighing switch of
+  // its sector (not with a scale that weighs on command).
+  void PesagemAutomaticaDaLinha();
+  // The modes, entries and weighing of a fresh production start.
+  void ReiniciaProducao();
 
   // --- product
   void Edit2Enter();
@@ -446,17 +478,6 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   QLabel* lblPcTotais = nullptr;
   QLabel* lblPcProduzidasGrupo = nullptr;
   void MostraRastreabilidade();
-  // The lot dialog (TF_ImpressaoEtiquetasAlteraLote), made for one choice
-  // and freed after it: shown modally, it copies the chosen lot's
-  // parameters into the screen and answers its exit button (1 OK, 2
-  // cancel), its lot number (Edit1) and "Alterar Definitivo" (CheckBox1).
-  // The dialog's unit sets the factory; without one nothing is chosen.
-  struct EscolhaLote {
-    int botaoSaida = 2;
-    QString numeroLote;
-    bool alterarDefinitivo = false;
-  };
-  static inline std::function<EscolhaLote(TF_ImpressaoEtiquetas&)> MostraAlteraLote;
 
   // --- order, lot, summary
   void LocalizaOrdemProducao(const QString& codigo_produto);
@@ -647,6 +668,24 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
  private:
   void layoutTela();
   void MontaTeclas();
+  // The screen's own controls' handlers and statements.
+  void PreparaTela();
+  // FormShow's steps after the base show; an abort ends them.
+  void PassosShow();
+  // Clicks a button that is shown and enabled (as the operator could).
+  static bool Clica(QAbstractButton* b);
+  bool LoteAbateFocado() const;
+  // The key map: rows tried in order, the first whose key, modifiers and
+  // condition match acts. alt: the modifiers must be exactly Alt; the other
+  // rows take the key whatever is held.
+  struct Tecla {
+    int tecla;
+    bool alt;
+    std::function<bool()> quando;
+    std::function<void(int& Key)> acao;
+  };
+  std::vector<Tecla> teclas_;
+  int linhasProdutos_ = 0;
   db::Query* novaQuery();
   std::vector<std::unique_ptr<db::Query>> queries_;
 };

@@ -158,13 +158,14 @@ void Handle::Impl::noteLost() {
 // is its farewell (a restart, an administrator's kill) or the end of the stream.
 bool Handle::Impl::looksDead() {
   for (int guard = 0; guard < 4; ++guard) {
-    if (PQstatus(conn) != CONNECTION_OK) return true;
+    // Its farewell can come before the end of the stream does.
+    if (serverEnding || PQstatus(conn) != CONNECTION_OK) return true;
     pollfd p{PQsocket(conn), POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return false;
     if (PQconsumeInput(conn) != 1) return true;
     PQisBusy(conn);  // parses what came (a notice, a notification)
   }
-  return PQstatus(conn) != CONNECTION_OK;
+  return serverEnding || PQstatus(conn) != CONNECTION_OK;
 }
 
 void Handle::Impl::applyEngineSettings() {
@@ -197,6 +198,7 @@ void Handle::Impl::runStep(const SessionStep& step) {
 }
 
 void Handle::Impl::reconnect() {
+  serverEnding = false;
   PQreset(conn);
   if (PQstatus(conn) != CONNECTION_OK)
     throw EDatabaseError(QStringLiteral("Connection to the database lost; it could not be made again: ") +
@@ -463,6 +465,16 @@ std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
   }
   std::unique_ptr<Handle> h(new Handle());
   h->d_->conn = conn;
+  // A FATAL that arrives while idle is only a notice to libpq; the socket may
+  // still look open for a moment after it.
+  PQsetNoticeReceiver(
+      conn,
+      [](void* arg, const PGresult* r) {
+        const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+        if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+          static_cast<Handle::Impl*>(arg)->serverEnding = true;
+      },
+      h->d_.get());
   std::lock_guard lock(h->d_->mutex);
   h->d_->applyEngineSettings();
   return h;

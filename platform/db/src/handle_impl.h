@@ -36,6 +36,7 @@ struct Handle::Impl {
   bool txLost = false;                // under mutex: the open transaction could not be kept after a failure
   bool txGoneWithConnection = false;  // under mutex: the open transaction was lost with the connection
   bool broken = false;              // under mutex: the connection is lost; the next statement makes it again
+  bool serverEnding = false;        // under mutex: the server said FATAL between statements (it is going away)
   bool savepointsPrepared = false;  // under mutex: the connection holds kovardb_sp / kovardb_rel
   std::vector<SessionStep> steps;   // under mutex
   std::atomic<int> replyTimeoutMs{0};

@@ -9,6 +9,7 @@
 
 #include "seam_internal.h"
 #include "ui/form.h"
+#include "ui/guard.h"
 
 namespace ui::seam {
 
@@ -18,6 +19,7 @@ struct Answer {
   QString form;  // empty: any message form
   QString button;
   int result = mrNone;
+  std::function<void(Form&)> action;
 };
 
 struct Up {
@@ -109,12 +111,17 @@ void answerNext(const QString& buttonObjectName) { answerForm(QString(), buttonO
 
 void answerForm(const QString& form, const QString& buttonObjectName) {
   std::lock_guard l(state().m);
-  state().answers.push_back({form, buttonObjectName, mrNone});
+  state().answers.push_back({form, buttonObjectName, mrNone, {}});
 }
 
 void answerForm(const QString& form, int modalResult) {
   std::lock_guard l(state().m);
-  state().answers.push_back({form, QString(), modalResult});
+  state().answers.push_back({form, QString(), modalResult, {}});
+}
+
+void answerForm(const QString& form, std::function<void(Form&)> action) {
+  std::lock_guard l(state().m);
+  state().answers.push_back({form, QString(), mrNone, std::move(action)});
 }
 
 bool active() {
@@ -178,6 +185,12 @@ void afterShow(Form* f) {
     l.unlock();
     if (!answer) {
       f->setModalResult(mrCancel);
+      return;
+    }
+    if (answer->action) {
+      QPointer<Form> form = f;
+      ui::guard([&] { answer->action(*form); });
+      if (form && form->ModalResult() == mrNone) form->setModalResult(mrCancel);
       return;
     }
     if (!answer->button.isEmpty()) {

@@ -327,6 +327,37 @@ TEST(MessageDialog, SeamAnswersAndRecordsEveryMessage) {
   EXPECT_EQ(scope.pendingAnswers(), 0);
 }
 
+TEST(MessageDialog, SeamActsOnANamedFormFromItsModalLoop) {
+  ui::seam::Scope scope;
+  Screen s;
+  s.setObjectName(QStringLiteral("F_Tela"));
+  // The action types and answers a message of its own; the form stays up
+  // only until the action ends.
+  bool shownWhileActing = false;
+  ui::seam::answerForm(QStringLiteral("F_Tela"), [&](ui::Form& f) {
+    shownWhileActing = f.isVisible();
+    static_cast<Screen&>(f).a->setText(QStringLiteral("digitado"));
+    ui::seam::answerNext(ui::mrYes);
+    if (ui::MessageDlg(QStringLiteral("Grava?"), ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes)
+      f.setModalResult(ui::mrOk);
+  });
+  EXPECT_EQ(s.ShowModal(), ui::mrOk);
+  EXPECT_TRUE(shownWhileActing);
+  EXPECT_EQ(s.a->text(), QStringLiteral("digitado"));
+
+  // An action that leaves the form up: ended with Cancel, never a hang.
+  ui::seam::answerForm(QStringLiteral("F_Tela"), [](ui::Form&) {});
+  EXPECT_EQ(s.ShowModal(), ui::mrCancel);
+  const auto shown = scope.shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].name, QStringLiteral("F_Tela"));
+  EXPECT_TRUE(shown[0].answered);
+  EXPECT_EQ(shown[0].result, ui::mrOk);
+  EXPECT_EQ(shown[1].text, QStringLiteral("Grava?"));
+  EXPECT_EQ(shown[2].result, ui::mrCancel);
+  EXPECT_EQ(scope.pendingAnswers(), 0);
+}
+
 TEST(MessageDialog, KeysOfTheRealDialog) {
   struct Case {
     ui::MsgButtons buttons;

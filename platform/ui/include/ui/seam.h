@@ -7,11 +7,17 @@
 //   ui::seam::answerNext("btnSim");        // the next message form: click btnSim
 //   ui::seam::answerNext(ui::mrOk);        // ... or end it with a result
 //   ui::seam::answerForm("TF_Login", "B_OK");  // a named form (class or objectName)
+//   ui::seam::answerForm("TF_Login", [](ui::Form& f) { ... });  // or act on it
 //   screen->run();
 //   auto shown = scope.shown();            // shown[0].text, .fontSize, .sounds ...
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+namespace ui {
+class Form;
+}
 
 namespace ui::seam {
 
@@ -48,6 +54,11 @@ void answerNext(const QString& buttonObjectName);
 // An answer for the next form whose class name or objectName is form.
 void answerForm(const QString& form, const QString& buttonObjectName);
 void answerForm(const QString& form, int modalResult);
+// An action for the next form whose class name or objectName is form, run
+// from its modal loop after its show handlers (a test types and clicks there,
+// answering what that shows with further answers). A form the action leaves
+// up is ended with mrCancel, so a test never hangs on it.
+void answerForm(const QString& form, std::function<void(Form&)> action);
 
 bool active();
 // The sound service reports here; true when the sound must not really play.

@@ -1,12 +1,6 @@
 -- The label screen's tare, standard weight, dates, lot choice and print
--- layout: the switches it reads of the company, the operator, the product
--- and the order item.
-
--- Automatic weighing per sector, the reprocess layout switch.
-ALTER TABLE kovar_pcp.parametros ADD COLUMN IF NOT EXISTS impressao_automatica_producao numeric(1);
-ALTER TABLE kovar_pcp.parametros ADD COLUMN IF NOT EXISTS impressao_automatica_miudos numeric(1);
-ALTER TABLE kovar_pcp.parametros ADD COLUMN IF NOT EXISTS impressao_automatica_tendal numeric(1);
-ALTER TABLE kovar_pcp.parametros ADD COLUMN IF NOT EXISTS informar_layout_reprocesso numeric(1);
+-- layout: the switches it reads of the operator and the order item (the
+-- company's are with the screen's set-up).
 
 -- The operator may change the print date, reprint labels.
 ALTER TABLE kovar_rh.funcionario ADD COLUMN IF NOT EXISTS permite_alterar_data_impressa numeric(1);
