@@ -70,6 +70,9 @@ VALUES (1, 'LIDER', 'M'), (2, 'TOLEDO', 'M'), (3, 'LIBRATEK', 'M'), (4, 'DIGITRO
 INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca,
                                          terminal_sem_porta_serial, tipo_leitor)
 VALUES (1, 1, 'ETIQBAL01', 'LIDER', 0, 'N');
+-- The product weighed, with the net weight a standard weight takes.
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, peso_liquido)
+VALUES (1001, 1001, 'PICANHA', 4.5);
 )"));
   }
 
@@ -155,7 +158,8 @@ VALUES (1, 1, 'ETIQBAL01', 'LIDER', 0, 'N');
     t->parametrizado = true;
     t->CriaListaBalancas();
     t->Q_DetalhesProduto->setSQL(QStringLiteral(
-        "SELECT CAST(5 AS numeric) AS limite_peso, 0 AS permite_peso_padrao, 'A' AS tipo_peso_padrao"));
+        "SELECT CAST(5 AS numeric) AS limite_peso, 0 AS permite_peso_padrao, 'A' AS tipo_peso_padrao, "
+        "1001 AS codigo_produto"));
     t->Q_DetalhesProduto->Open();
     t->Label5->setText(QStringLiteral("PICANHA"));
     t->Edit2->setText(QStringLiteral("1001"));
@@ -370,9 +374,11 @@ TEST_P(BalancaTela, PesoPadraoIgnoraABalanca) {
   item(1, 1, kToledo);
   TF_ImpressaoEtiquetas* t = abre();
   t->CheckBox5->setChecked(true);
+  // The product's standard weight is shown, not the scale's 9 kg.
+  EXPECT_EQ(pesos(t)[0], "4.500");
   le(kToledo, 9);
   le(kToledo, 9);
-  EXPECT_EQ(pesos(t)[0], "0.00");
+  EXPECT_EQ(pesos(t)[0], "4.500");
   EXPECT_FALSE(armada(t));
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/c_form5.h"
@@ -448,8 +449,12 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void B_TaraClick(QObject* Sender);
   void ConfiguraPesoPadrao(bool daEntradaProduto);
   void CheckBox5Click(QObject* Sender);
-  void AtualizaPesoPadrao();
+  // False when the standard weight was refused (the switch went off).
+  bool AtualizaPesoPadrao();
   double BuscaPesoLiquidoProduto(const QString& codigoProduto);
+  // The product's net weight; nothing when it cannot be read or is not
+  // above zero.
+  std::optional<double> PesoLiquidoProduto(const QString& codigoProduto);
   void ndtPesoPadraoEnter();
   bool ndtPesoPadraoExit();
   void AtualizaDataProducao();
@@ -464,6 +469,17 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   double BuscaLayoutImpressao();
   void lblDataImpressaoClick(QObject* Sender);
   void lblFixarClick(QObject* Sender);
+  // The origin's automatic weighing into CheckBox2 (none for other origins).
+  void AplicaAutomaticaDaOrigem();
+  void LimpaBufferBalanca();  // the scale port's, when connected
+  QLabel* lblCarretilha = nullptr;
+  QLabel* lblGancheira = nullptr;
+  // The piece traceability panel: produced, left, total and group pieces.
+  QLabel* lblPcProduzidas = nullptr;
+  QLabel* lblPcRestante = nullptr;
+  QLabel* lblPcTotais = nullptr;
+  QLabel* lblPcProduzidasGrupo = nullptr;
+  void MostraRastreabilidade();
 
   // --- order, lot, summary
   void LocalizaOrdemProducao(const QString& codigo_produto);
@@ -595,6 +611,10 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void ConfiguraRecipienteIndustrial(const QString& codigoProduto);
   void BuscaUltimoRecipiente();
   void CalculaTaraRecipiente();
+  int Varas() const;  // the rod count typed (thousands separator shown)
+  void MostraVaras(int varas);
+  QLabel* lblTaraRecipiente = nullptr;
+  QLabel* lblTaraVara = nullptr;
 
   // --- second copy and reversal
   void B_SegundaViaClick(QObject* Sender);
