@@ -52,6 +52,8 @@ PesosEtiqueta PesosDaEtiqueta(const TarasCaixa& t, bool porPeca, double pecas) {
   return p;
 }
 
+bool PalletCheio(double quantidadeProgramada, double saldo) { return quantidadeProgramada > 0 && saldo <= 0; }
+
 namespace {
 MensagemCaixa padrao(const QString& texto, int tamanho) { return {FormaMensagem::Padrao, texto, tamanho}; }
 MensagemCaixa aviso(const QString& texto) { return {FormaMensagem::Aviso, texto, 0}; }

@@ -210,16 +210,13 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
     // onto the next one. Boxes of label jobs still running count: the check
     // waits for them to be recorded.
     if (Numero(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1 &&
-        !Q_BuscaPallet->text().trimmed().isEmpty()) {
+        PnlPallet->isVisibleTo(this)) {
       AguardaEtiquetasEmAndamento();
-      Q_BuscaPallet->Close();
-      Q_BuscaPallet->Open();
-      if (!Q_BuscaPallet->IsEmpty() && Numero(CampoDe(Q_BuscaPallet, QStringLiteral("SALDO"))) <= 0) {
-        const double pallet = Numero(CampoDe(Q_BuscaPallet, QStringLiteral("ID_PALLET")));
-        ConcluirPallet(pallet);
-        ImprimeEtiquetaPallet(pallet);
-        habilitarPallet(1);
-      }
+      AbreBuscaPallet();
+      if (!Q_BuscaPallet->IsEmpty() &&
+          labelling::PalletCheio(Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PROGRAMADA"))),
+                                 Numero(CampoDe(Q_BuscaPallet, QStringLiteral("SALDO")))))
+        FechaPalletCheio();
     }
 
     ImprimeEtiqueta(labelling::QuantidadeEtiquetasCaixa(EtiquetaPorPecaDaCaixa(), TolvekSpinEdit1->value()),

@@ -541,6 +541,23 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // --- pallets
   double nId_Pallet = 0;          // current pallet, 0 when none
   double nId_PalletAnterior = 0;  // previous pallet that may be reopened, 0 when none
+  // The pallet panel's counters (made by the pallets concern).
+  QLabel* lb_Pallet = nullptr;
+  QLabel* lb_Programado = nullptr;
+  QLabel* lb_Produzido = nullptr;
+  QLabel* lb_Saldo = nullptr;
+  QLabel* lb_UndProgramado = nullptr;
+  QLabel* lb_UndProduzido = nullptr;
+  QLabel* lb_UndSaldo = nullptr;
+  void AbreBuscaPallet();  // Q_BuscaPallet for the order item and the terminal
+  bool BuscaPalletAnterior(double idPallet);
+  void MostraReabrirPallet(double idAnterior);
+  // The current pallet is closed, its label printed and the next one opened.
+  void FechaPalletCheio();
+  bool palletAberta_ = false;       // Q_BuscaPallet was open at its last event
+  bool ordemAberta_ = false;        // Q_OrdemProducao was open at its last event
+  bool habilitandoPallet_ = false;  // habilitarPallet runs the after-open itself
+  bool fechandoPallet_ = false;     // a full pallet is being closed
   void habilitarPallet(int ativa);
   double AbrePallet(const QString& codigo_produto, double codigo_almoxarifado, double id_item_tabela_pcp);
   void ConcluirPallet(double nId_Pallet);

@@ -61,6 +61,12 @@ struct PesosEtiqueta {
 // tare) and the weights; per piece, each divided by the pieces, one piece.
 PesosEtiqueta PesosDaEtiqueta(const TarasCaixa& t, bool porPeca, double pecas);
 
+// ---- pallets ---------------------------------------------------------------------
+
+// A pallet is full when its balance is used up; one without a programmed
+// quantity never is (each new one would be full at once).
+bool PalletCheio(double quantidadeProgramada, double saldo);
+
 // ---- the checks ------------------------------------------------------------------
 
 // How a message is shown.
