@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "db/database.h"
@@ -21,6 +22,20 @@
 #include "printersink.h"
 #include "scalesim.h"
 #include "system/handlerwait.h"
+
+// The library's label lock held by the test until it lets go (or ends):
+// the label jobs asked for meanwhile wait their turn.
+struct TravaEtiquetas {
+  TFixCriticalSection& t = TFixCriticalSection::Instancia();
+  TFixCriticalSection::Ticket senha = t.TirarSenha();
+  bool presa = true;
+  TravaEtiquetas() { t.Aguardar(senha); }
+  void solta() {
+    if (presa) t.Liberar(senha);
+    presa = false;
+  }
+  ~TravaEtiquetas() { solta(); }
+};
 
 class ConfirmacaoCaixa : public ImpressaoEtiquetasTela {
  protected:

@@ -121,17 +121,7 @@ TEST_F(ConfirmacaoCaixa, SegundaConfirmacaoEsperaSuaVez) {
   TF_ImpressaoEtiquetas* t = pronta();
   t->CheckBox2->setChecked(false);
   // The first job holds the label lock until the test lets it go.
-  struct Trava {
-    TFixCriticalSection& t = TFixCriticalSection::Instancia();
-    TFixCriticalSection::Ticket senha = t.TirarSenha();
-    bool presa = true;
-    Trava() { t.Aguardar(senha); }
-    void solta() {
-      if (presa) t.Liberar(senha);
-      presa = false;
-    }
-    ~Trava() { solta(); }
-  } trava;
+  TravaEtiquetas trava;
   for (int i = 0; i < 3; ++i) {
     t->Nova_Pesagem = true;
     le(0);

@@ -99,6 +99,31 @@ TEST_F(PalletTela, PrimeiraCaixaAbrePalletEEnchendoFechaEAbreOProximo) {
   EXPECT_EQ(t->lb_Saldo->text(), QStringLiteral("1"));
 }
 
+// A box confirmed while the previous box's job still waits: the pallet the
+// previous box fills is closed before this box is labelled, so this box goes
+// on the next pallet, never on the full one.
+TEST_F(PalletTela, CaixaDeJobEmAndamentoContaNoPalletCheio) {
+  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzida_pallet = 1 "
+                      "WHERE id_item_tabela_pcp = 41"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  const double primeiro = t->nId_Pallet;
+  TravaEtiquetas trava;
+  caixa(t, 12.5);  // its job waits for the lock
+  EXPECT_EQ(caixas(), 0);
+  // The second confirmation waits for the first box to be recorded; the
+  // lock goes while it waits.
+  QTimer::singleShot(200, t, [&trava] { trava.solta(); });
+  caixa(t, 13.5);
+  sink_.waitForJobs(4);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  // Each box on a pallet of its own, each pallet closed with its label.
+  const QString segundo = valor(
+      QStringLiteral("SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE peso = 13 AND id_pallet <> %1").arg(primeiro));
+  EXPECT_EQ(pallets(), QStringLiteral("%1/C/1 %2/C/1 %3/I/0").arg(qint64(primeiro)).arg(segundo).arg(qint64(t->nId_Pallet)));
+  EXPECT_EQ(sink_.jobCount(), 4);
+}
+
 // Without a programmed quantity every new pallet would be full at once:
 // none is closed, the boxes go on the one open pallet.
 TEST_F(PalletTela, SemQuantidadeProgramadaNuncaFechaEmLaco) {
