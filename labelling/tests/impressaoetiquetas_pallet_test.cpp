@@ -184,6 +184,28 @@ TEST_F(PalletTela, F4EncerraF6Reabre) {
             QStringLiteral("2"));
 }
 
+// A reversal emptied room on the older pallet: it is the current one again
+// and the empty newer one is cancelled, so the terminal keeps one open pallet.
+TEST_F(PalletTela, EstornoVoltaAoPalletAnteriorECancelaOVazio) {
+  TF_ImpressaoEtiquetas* t = pronta();
+  const double primeiro = t->nId_Pallet;
+  caixa(t, 12.5);
+  sink_.waitForJobs(1);
+  fimDosJobs();
+  ui::seam::answerNext(ui::mrYes);
+  t->b_palletClick(t->b_pallet);
+  fimDosJobs();
+  const double segundo = t->nId_Pallet;
+  EXPECT_EQ(pallets(), QStringLiteral("%1/C/1 %2/I/0").arg(qint64(primeiro)).arg(qint64(segundo)));
+  t->Estorno = true;
+  t->habilitarPallet(1);
+  EXPECT_EQ(t->nId_Pallet, primeiro);
+  EXPECT_EQ(t->nId_PalletAnterior, 0);
+  EXPECT_EQ(pallets(), QStringLiteral("%1/I/1 %2/E/0").arg(qint64(primeiro)).arg(qint64(segundo)));
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")), QStringLiteral("1"));
+  mostradas();
+}
+
 // Distinct pallets: each terminal has its own; otherwise the terminals share one.
 TEST_F(PalletTela, UmPalletPorTerminalComPalletDistinto) {
   exec(QStringLiteral("INSERT INTO kovar_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, nome_terminal) "
