@@ -1,10 +1,339 @@
-// The label screen: the box label request.
+// The label screen: the box label request handed to the label thread, whether
+// a product's label is printed, and the order item's secondary layout.
+#include <QComboBox>
+
+#include "db/database.h"
+#include "frame/u_consulta.h"
+#include "frame/u_kovar.h"
 #include "labelling/u_impressaoetiquetas.h"
+#include "labelling/u_impressaoetiquetas_caixa.h"
+#include "labelling/u_impressaoetiquetaslogin.h"
+#include "peripherals/u_etiqueta.h"
+#include "peripherals/u_geraetiquetatesteira.h"
+#include "rtl/exceptions.h"
+#include "rtl/format.h"
 
-void TF_ImpressaoEtiquetas::PreparaPedido() {}
+namespace {
 
-QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int, const QString&, bool) { return QString(); }
+const QString kSqlParametroNumeroEtiqueta = QStringLiteral(
+    "SELECT P.*, E.SIF\n"
+    "  FROM KOVAR_PCP.PARAMETRO_NUMERO_ETIQUETA P\n"
+    "  JOIN KOVAR_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+    " WHERE P.CODIGO_EMPRESA = :codigo_empresa");
 
-bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString&) { return false; }
+const QString kSqlLayoutSecundario = QStringLiteral(
+    "SELECT I.ID_LAYOUT_EXP_SECUNDARIO, LE.ATIVO\n"
+    "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
+    "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+    "  LEFT JOIN KOVAR_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = I.ID_LAYOUT_EXP_SECUNDARIO\n"
+    " WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
+    "   AND I.ID_TABELA_PCP = :id_tabela_pcp");
 
-double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() { return 0; }
+const QString kSqlImprimeProduto =
+    QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto");
+
+const QString kSqlDiasValidade =
+    QStringLiteral("SELECT DIAS_VALIDADE FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto");
+
+const QString kSqlRecepcaoOrigem = QStringLiteral(
+    "SELECT ID_RECEPCAO_PRODUTO, ID_RECEPCAO_ITEM_RASTREADO\n"
+    "  FROM KOVAR_PCP.ORDEM_PRODUCAO\n"
+    " WHERE ID_TABELA_PCP = :id_tabela_pcp\n"
+    "   AND ID_RECEPCAO_PRODUTO IS NOT NULL");
+
+double Numero(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v); }
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::PreparaPedido() {
+  Q_ParametroNumeroEtiqueta->setSQL(kSqlParametroNumeroEtiqueta);
+  Q_Layout_Secundario->setSQL(kSqlLayoutSecundario);
+}
+
+bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigo_produto) {
+  frame::Consulta c(BancoDaBiblioteca(), kSqlImprimeProduto);
+  frame::BindCodigo(c[QStringLiteral("codigo_produto")], codigo_produto.trimmed());
+  c.q.Open();
+  if (c.q.Eof() || Numero(c.q.Fields(0).AsVariant()) != 1) return false;
+  if (!pnlProcesso->isVisible()) return true;
+  db::Query* processo = Login() ? Login()->Q_Processo : nullptr;
+  if (!processo || !processo->Active() || processo->IsEmpty()) return true;
+  const rtl::Variant imprime = CampoDe(processo, QStringLiteral("IMPRIMIR_ETIQUETA"));
+  return imprime.isEmpty() || Numero(imprime) == 1;
+}
+
+double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
+  Q_Layout_Secundario->Close();
+  frame::BindCodigo(Q_Layout_Secundario->ParamByName(QStringLiteral("codigo_produto")),
+                    Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString());
+  Q_Layout_Secundario->ParamByName(QStringLiteral("id_tabela_pcp")).setValue(Detalhe(QStringLiteral("ID_TABELA_PCP")));
+  Q_Layout_Secundario->Open();
+  if (Q_Layout_Secundario->IsEmpty()) return 0;
+  if (Numero(CampoDe(Q_Layout_Secundario, QStringLiteral("ATIVO"))) != 1) return 0;
+  return Numero(CampoDe(Q_Layout_Secundario, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
+}
+
+bool TF_ImpressaoEtiquetas::EtiquetaPorPecaDaCaixa() const {
+  const double produto = Numero(Detalhe(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")));
+  const double pecas = TolvekSpinEdit1->value();
+  // The lot in force is read only for a product that returns by piece.
+  if (!labelling::EtiquetaPorPeca(produto, 1, pecas)) return false;
+  const double lote = Numero(BuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_LOTE"),
+                                        QStringLiteral("RETORNO_MATERIA_PRIMA"), QStringLiteral("ID_PARAMETRO_LOTE"),
+                                        QString(), rtl::Variant(parametro_lote)));
+  return labelling::EtiquetaPorPeca(produto, lote, pecas);
+}
+
+QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao) {
+  if (Edit2->text().trimmed().isEmpty()) return QString();
+  const bool soImpressao = reimpressao || somenteImpressao;
+  if (utiliza_rendimento.isEmpty())
+    utiliza_rendimento = rtl::Variant(Numero(LeConfiguracao(QStringLiteral("utiliza_rendimento"))));
+  const bool palletItem = Numero(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1;
+  const QString origemLinha = OrigemLogin();
+
+  TEtiqueta etq;
+  // The screen's hooks.
+  if (utilizaControlePC) etq.Q_Rastreabilidade = Q_Rastreabilidade;
+  etq.Q_Resumo = Q_Resumo;
+  if (palletItem) etq.Q_BuscaPallet = Q_BuscaPallet;
+  if (pnlProcesso->isVisible()) etq.Q_SaldoProducao = Q_SaldoProducao;
+
+  // What the service does.
+  etq.geraLoteEntrada = true;
+  etq.geraProducaoAutomatica = vPreEtiquetasID > 0;
+  etq.validaTesteira = !soImpressao;
+  etq.validaPcPrdRastreabilidade = utilizaControlePC;
+  if (!soImpressao) {
+    const bool producaoEstoca =
+        (origemLinha == u"D" || origemLinha == u"E") &&
+        Numero(CampoDe(Q_Parametros, QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO"))) == 1;
+    const bool miudosEstoca =
+        origemLinha == u"M" && Numero(CampoDe(Q_Parametros, QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS"))) == 1;
+    etq.atualizaPrateleira = (producaoEstoca || miudosEstoca) && controla_prateleira;
+    etq.tipoPrateleira = tipo_prateleira;
+  }
+  etq.imprimeTesteira = ImprimirEtiqueta(Edit2->text());
+  etq.utilizaRendimento = Numero(utiliza_rendimento) == 1;
+  etq.OrdemProducaoGenerica = generica == 0;
+  etq.qtdEtiquetas = qtdEtq;
+  etq.validaQtdMinima = etq.validaQtdMaxima = valida_qtde_peca == 1;
+  etq.qtdPcMinima = int(Numero(Detalhe(QStringLiteral("QTD_MINIMA_PECAS"))));
+  etq.qtdPcMaxima = int(Numero(Detalhe(QStringLiteral("QTD_MAXIMA_PECAS"))));
+  etq.pesoMinimo = peso_minimo;
+  etq.pesoMaximo = peso_maximo;
+  if (vPreEtiquetasID > 0) {
+    etq.PreEtiquetaID = vPreEtiquetasID;
+    etq.PreEtiquetaQtdePecas = vPreEtiquetasQtdePecas;
+    etq.PreEtiquetasLeitura = vPreEtiquetasEtiqueta;
+  }
+  etq.origemProcessoLinha = origemLinha;
+  etq.operacaoProcessoTela = Operacao;
+  etq.sequencialProduto = Numero(Detalhe(QStringLiteral("SEQUENCIAL_PRODUTO")));
+  etq.codigoProduto = Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString();
+  etq.unidadeMedidaProduto = Detalhe(QStringLiteral("TIPO_UNIDADE_MEDIDA")).toString();
+  etq.portaImpressora = Login() ? Login()->ComboBox1->currentText().trimmed() : QString();
+
+  // Weights and tares: per piece when the box is a raw-material return.
+  const bool porPeca = EtiquetaPorPecaDaCaixa();
+  labelling::TarasCaixa taras;
+  taras.Peso_Gravar = Peso_Gravar;
+  taras.p_tara = p_tara;
+  taras.p_pesoCarretilha = p_pesoCarretilha;
+  taras.p_pesoGancheira = p_pesoGancheira;
+  taras.peso_embalagem_agregado = peso_embalagem_agregado;
+  taras.taraAgregada = taraAgregada;
+  taras.tara_embalagem = tara_embalagem;
+  taras.peso_embalagem_externa = peso_embalagem_externa;
+  taras.p_quantidade = p_quantidade;
+  const labelling::PesosEtiqueta pesos = labelling::PesosDaEtiqueta(taras, porPeca, TolvekSpinEdit1->value());
+  etq.qtdPC = pesos.qtdPC;
+  etq.validaTara = etq.validaPeso = true;
+  etq.tara = pesos.tara;
+  etq.taraEmbalagem = pesos.taraEmbalagem;
+  etq.taraCaixa = pesos.taraCaixa;
+  etq.pesoLiquido = pesos.pesoLiquido;
+  etq.pesoBruto = pesos.pesoBruto;
+  if (porPeca) {
+    etq.etiquetaRetornoMateriaPrima = true;
+    etq.pesoRetornoMateriaPrima = Peso_Gravar;
+    etq.qtdeEtiquetaRetorno = qtdEtq;
+  }
+
+  // The box number.
+  const rtl::Variant empresaLinha = LinhaLogin(QStringLiteral("CODIGO_EMPRESA"));
+  const double empresa = empresaLinha.isEmpty() ? Numero(EmpresaAtual()) : Numero(empresaLinha);
+  Q_ParametroNumeroEtiqueta->Close();
+  Q_ParametroNumeroEtiqueta->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+  Q_ParametroNumeroEtiqueta->Open();
+  const bool imprimeEmpresa = Numero(CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("IMPRIME_EMPRESA"))) == 1;
+  const QString codigoFabrica = LinhaLogin(QStringLiteral("CODIGO_FABRICA")).toString();
+  etq.numeroCaixa = !numeroCaixa.isEmpty()
+                        ? numeroCaixa
+                        : labelling::NumeroCaixaEtiqueta(
+                              ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_NUMERO_CAIXA")),
+                              CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("FORMATO_NUMERO_CAIXA")).toString(),
+                              imprimeEmpresa, codigoFabrica);
+
+  // Dates, lot, movement, order.
+  AtualizaDataProducao();
+  etq.imprimeCodigoFabricaCodBar = imprimeEmpresa;
+  etq.codigoFabricaCodBar = codigoFabrica;
+  etq.dataProducao = data_producao.isEmpty() ? p_data : data_producao.toDateTime();
+  etq.dataImpressa = p_data;
+  etq.numeroLote = rtl::StrToFloatDef(Label22->text().trimmed(), 0);
+  etq.idParametroLote = parametro_lote;
+  Q_ParametroLote->Close();
+  Q_ParametroLote->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+  frame::BindCodigo(Q_ParametroLote->ParamByName(QStringLiteral("numero_lote")), Label22->text().trimmed());
+  Q_ParametroLote->Open();
+  validaPesoMinimoMaximo = Numero(CampoDe(Q_ParametroLote, QStringLiteral("VALIDA_PESO"))) == 1;
+  etq.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
+  etq.codigoSif = CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("SIF")).toString();
+  const auto parametro = [this](const char* coluna) { return CampoDe(Q_Parametros, QLatin1String(coluna)); };
+  if (reprocessa || operacao_lote == u"RP") {
+    etq.especieMovimento = v_especieReprocessamento.isEmpty() ? QStringLiteral("REP") : v_especieReprocessamento;
+    etq.tipoMovimento =
+        parametro("REPROCESSAMENTO").isEmpty() ? tipo_movimento : Numero(parametro("REPROCESSAMENTO"));
+  } else if (reclassifica || operacao_lote == u"RC") {
+    etq.especieMovimento = v_especieReclassificacao.isEmpty() ? QStringLiteral("RCL") : v_especieReclassificacao;
+    etq.tipoMovimento =
+        parametro("RECLASSIFICACAO").isEmpty() ? tipo_movimento : Numero(parametro("RECLASSIFICACAO"));
+  } else {
+    etq.especieMovimento = v_especieMovimento;
+    etq.tipoMovimento = tipo_movimento;
+  }
+  const bool reimpressaoOuTendal = Operacao == u"RE" || Origem == u"T";
+  const double diasValidade = Numero(Detalhe(QStringLiteral("DIAS_VALIDADE")));
+  if (!reimpressaoOuTendal) {
+    const rtl::Variant validade = Detalhe(QStringLiteral("DATA_VALIDADE"));
+    if (!validade.isEmpty()) {
+      etq.dataValidade = validade.toDateTime();
+    } else if (diasValidade > 0) {
+      etq.dataValidade = rtl::IncDay(p_data, int(diasValidade));
+    } else {
+      frame::Consulta c(BancoDaBiblioteca(), kSqlDiasValidade);
+      frame::BindCodigo(c[QStringLiteral("codigo_produto")], Edit2->text().trimmed());
+      c.q.Open();
+      etq.dataValidade = rtl::IncDay(p_data, c.q.Eof() ? 0 : int(c.q.Fields(0).AsFloat()));
+    }
+    const double congelamento = Numero(Detalhe(QStringLiteral("DIAS_CONGELAMENTO")));
+    etq.dataCongelamento = congelamento > 0 ? rtl::Variant(rtl::IncDay(p_data, int(congelamento)))
+                                            : rtl::Variant::null();
+    etq.sexo = Detalhe(QStringLiteral("SEXO")).isEmpty() ? rtl::Variant::null()
+                                                         : rtl::Variant(Detalhe(QStringLiteral("SEXO")).toString());
+  } else {
+    etq.dataValidade = rtl::IncDay(p_data, int(diasValidade));
+    etq.dataCongelamento = rtl::Variant::null();
+    etq.sexo = rtl::Variant::null();
+  }
+  if (Operacao != u"RE" && !Detalhe(QStringLiteral("DATA_ABATE")).isEmpty())
+    etq.dataAbate = Detalhe(QStringLiteral("DATA_ABATE"));
+  else if (Operacao == u"RE" && v_imprime_data_abate_reprocesso)
+    etq.dataAbate = cxDataAbateRep->Value();
+  else
+    etq.dataAbate = rtl::Variant::null();
+  etq.producao = (producao || Operacao == u"PR") ? 1 : 0;
+  etq.reimpressao = reimpressao ? 1 : 0;
+  etq.reprocessamento = reprocessa ? 1 : 0;
+  etq.reclassificacao = reclassifica ? 1 : 0;
+  const TF_ImpressaoEtiquetasLogin* login = Login();
+  etq.idLocalProducao =
+      login && login->UsandoLocalProducao ? rtl::Variant(double(login->ID_Local_Producao)) : rtl::Variant::null();
+  etq.tipoEmbalagem = rtl::Variant(1.0);
+  // Each only when the details have the column.
+  const auto seTiver = [this](const char* coluna, rtl::Variant& campo) {
+    if (Q_DetalhesProduto->Active() && Q_DetalhesProduto->fieldIndex(QLatin1String(coluna)) >= 0)
+      campo = Detalhe(QLatin1String(coluna));
+  };
+  seTiver("ID_ORDEM_VENDA", etq.idOrdemVenda);
+  seTiver("ID_TABELA_PCP", etq.idTabelaPcp);
+  seTiver("ID_ITEM_TABELA_PCP", etq.idItemTabelaPcp);
+  etq.idLoteAnteriorRep = reprocessa ? rtl::Variant(id_lote_anterior) : rtl::Variant::null();
+  etq.idLinhaProducao = Numero(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO")));
+  etq.idIdioma = rtl::Variant(idioma != 0 ? idioma : idioma_padrao);
+  etq.idLayoutImpressao = BuscaLayoutImpressao();
+  etq.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
+  etq.codigoCliente = etq.codigoProdutoSimilar = etq.sequencialProdutoSimilar = rtl::Variant::null();
+  if (palletItem && nId_Pallet > 0) etq.idPallet = rtl::Variant(nId_Pallet);
+  etq.nomeTerminal = nomeTerminal;
+  etq.pesoPadraoReal = vPesoPadraoReal;
+
+  // The box's slaughter lots.
+  if (Numero(Detalhe(QStringLiteral("LOTE_ABATE_ETIQUETA"))) == 1 && pnlLoteAbate->isVisible() &&
+      Q_LoteAbate->Active()) {
+    etq.atualizaLoteAbate = 1;
+    for (Q_LoteAbate->First(); !Q_LoteAbate->Eof(); Q_LoteAbate->Next()) {
+      const rtl::Variant pecas = Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).AsVariant();
+      if (Numero(pecas) == 0) continue;
+      etq.listaLoteAbate.push_back(
+          {Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE")).AsVariant(), pecas});
+    }
+    TolvekSpinEdit1->setValue(0);
+  }
+
+  // Process, containers, internal labels, origin of the received product.
+  if (pnlProcesso->isVisible() && login && login->Q_Processo && login->Q_Processo->Active()) {
+    etq.utilizaProcessoProducao =
+        Numero(CampoDe(login->Q_Processo, QStringLiteral("POSSUI_PROCESSO_IRMAO"))) > 1;
+    etq.idProcesso = Numero(CampoDe(login->Q_Processo, QStringLiteral("ID_PROCESSO")));
+    etq.agruparProcesso = CampoDe(login->Q_Processo, QStringLiteral("AGRUPAR")).toString();
+  }
+  edtEtiqueta->clear();
+  etq.pnlConfirmaPesagem = pnlEtiquetaExpedida;
+  etq.TimerConfirmaPesagem = TimerEtiquetaLida;
+  etq.qtdeVara = rtl::StrToFloatDef(edtVaras->text().trimmed(), 0);
+  etq.taraTotalVara = vTaraTotalVara;
+  if (pnlTaraRecipienteIndustrial->isVisible() && Q_RecipienteIndustrial->Active()) {
+    etq.idRecipienteIndustrial = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")));
+    etq.pesoRecipiente = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("PESO")));
+  }
+  etq.Q_EtiquetaInternaTela = qEtq;
+  if (Numero(LinhaLogin(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP"))) == 1) {
+    frame::Consulta c(BancoDaBiblioteca(), kSqlRecepcaoOrigem);
+    c[QStringLiteral("id_tabela_pcp")].setValue(etq.idTabelaPcp);
+    c.q.Open();
+    if (!c.q.Eof()) {
+      etq.idRecepcaoOrigem = c.q.Fields(0).AsVariant();
+      const rtl::Variant rastreio = c.q.Fields(1).AsVariant();
+      if (Numero(rastreio) != 0) etq.idRastreioOrigem = rastreio;
+    }
+  }
+  if (etq.PreEtiquetaID > 0) Edit2->setReadOnly(false);
+
+  // The job runs in the background; the box shows in the summary at once.
+  v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  jobCaixa_ = v_gera_etiqueta;
+  vProdutoExigeLeituraEtiqueta = Numero(Detalhe(QStringLiteral("EXIGE_ETIQUETA_INTERNA"))) == 1;
+  if (vProdutoExigeLeituraEtiqueta) {
+    etiquetaInterna.clear();
+    codigoProtudoEtiquetaInterna.clear();
+    codigoProtudoEtiquetaInternaOLD.clear();
+  }
+  // The summary holds only recorded rows: the job refreshes it once the box
+  // is recorded (a query here keeps no rows of its own to preview it).
+  try {
+    BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (...) {
+  }
+  segunda_via = false;
+  numero_caixa.clear();
+  habilita_botao = 0;
+  LedConfirma->setActive(false);
+  if (replicar == 1) {
+    if (!clausula_in.isEmpty()) clausula_in += QStringLiteral(" , ");
+    clausula_in += u'\'' + etq.numeroCaixa + u'\'';
+  }
+  if (isVisible()) {
+    if (reprocessa)
+      B_ReprocessamentoClick(B_Reprocessamento);
+    else
+      Foca(Edit2);
+  }
+  BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+  ConfiguraDataImpressao();
+  vPreEtiquetasID = 0;
+  return etq.numeroCaixa;
+}

@@ -157,9 +157,11 @@ VALUES (1001, 1001, 'PICANHA', 4.5);
     t->qryBalanca->Open();
     t->parametrizado = true;
     t->CriaListaBalancas();
+    // The confirmation reopens the details with the product's keys.
     t->Q_DetalhesProduto->setSQL(QStringLiteral(
-        "SELECT CAST(5 AS numeric) AS limite_peso, 0 AS permite_peso_padrao, 'A' AS tipo_peso_padrao, "
-        "1001 AS codigo_produto"));
+        "SELECT CAST(5 AS numeric) AS limite_peso, 0 AS permite_peso_padrao, 'A' AS tipo_peso_padrao,\n"
+        "       1001 AS codigo_produto, CAST(:ordem_producao AS numeric) o, CAST(:id_item_tabela_pcp AS text) i,\n"
+        "       CAST(:codigo_produto AS text) c, CAST(:origem AS text) g"));
     t->Q_DetalhesProduto->Open();
     t->Label5->setText(QStringLiteral("PICANHA"));
     t->Edit2->setText(QStringLiteral("1001"));
@@ -210,6 +212,16 @@ VALUES (1001, 1001, 'PICANHA', 4.5);
 
   static bool armada(const TF_ImpressaoEtiquetas* t) {
     return t->BitBtn3->isEnabled() && t->LedConfirma->Active();
+  }
+  // The boxes the scale confirmed went to the confirmation, which refuses
+  // them without a production order (its own tests record boxes): n times.
+  void recusadasSemOrdem(int n) {
+    int recusas = 0;
+    for (const auto& m : scope_.shown())
+      if (m.text.startsWith(QStringLiteral("Ordem de Produção inválida!"))) ++recusas;
+    EXPECT_EQ(recusas, n);
+    EXPECT_EQ(int(scope_.shown().size()), n);
+    scope_.clear();
   }
   static QStringList pesos(const TF_ImpressaoEtiquetas* t) {
     return {t->lblPesoBruto->text(), t->lblPesoLiq->text()};
@@ -286,6 +298,7 @@ TEST_P(BalancaTela, ToledoCaracteresDeStatusEInstavelRecusado) {
   le(kToledo, 10);
   EXPECT_EQ(t->nPeso1, 0);
   EXPECT_EQ(t->nPeso2, 0);
+  recusadasSemOrdem(2);
 }
 
 TEST_P(BalancaTela, ToledoLiquidoDeUmQuiloNuncaAceito) {
@@ -454,12 +467,17 @@ TEST_P(BalancaSerial, ModoComandoSoEnviaOByteDoComando) {
   EXPECT_TRUE(t->Nova_Pesagem);
   ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; }));
   EXPECT_EQ(sim.simulator()->received(), QByteArray("\x05"));
-  EXPECT_EQ(pesos(t)[0], "11.500");
+  // The answer was read; the confirmation's clean-up waits for the next
+  // press (the first answer does not arm the button, the second confirms).
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 11);
+  EXPECT_EQ(pesos(t), (QStringList{"Aguardando pesagem...", "0.000"}));
+  EXPECT_TRUE(armada(t));
   // The answer asks for nothing more; the next press, one more byte.
   const int depois = lidos_;
   t->BitBtn31Click(t->BitBtn3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > depois && sys::heldBack() == 0; }));
   EXPECT_EQ(sim.simulator()->received(), QByteArray("\x05\x05"));
+  recusadasSemOrdem(1);
   // With the standard weight the press is no command.
   t->CheckBox5->setChecked(true);
   EXPECT_FALSE(t->PesagemPorComando(t->BitBtn3));

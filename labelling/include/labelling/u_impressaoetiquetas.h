@@ -552,11 +552,32 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
 
   // --- box confirmation
   void BitBtn31Click(QObject* Sender);
+  // Weights handed to the multiple-label dialog.
+  double peso_bruto_repl = 0;
+  double peso_liq_repl = 0;
+  double tara_repl = 0;
+  // How a confirmation ended: the steps after it run, or a refusal (or the
+  // multiple-label path) skips them.
+  enum class FimConfirmacao { Segue, Interrompe };
+  FimConfirmacao ConfirmaCaixa(QObject* Sender);
+  void LimpezaConfirmacao();
+  void DepoisDaConfirmacao();
+  // The multiple-label dialog, shown modally; it asks ImprimeEtiqueta for
+  // each count typed.
+  void MostraMultiplasEtiquetas();
+  // Until the box label jobs this screen started have ended (the screen
+  // paints meanwhile), so what they record is counted.
+  void AguardaEtiquetasEmAndamento();
+  bool confirmando_ = false;  // a confirmation is running
 
   // --- label request
   QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
   bool ImprimirEtiqueta(const QString& codigo_produto);
   double buscaLayoutImpressaoSecundario();
+  // The box is labelled per piece (raw-material return): the one rule for the
+  // label count and the weights.
+  bool EtiquetaPorPecaDaCaixa() const;
+  std::weak_ptr<TGeraEtiquetaTesteira> jobCaixa_;  // the last box label job
 
   // --- reprint, reprocess and production modes
   void B_ProducaoClick(QObject* Sender);
@@ -568,6 +589,25 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   bool PermiteReimpressaoEtiquetas(const QString& usuario);
 
   // --- pallets
+  double nId_Pallet = 0;          // current pallet, 0 when none
+  double nId_PalletAnterior = 0;  // previous pallet that may be reopened, 0 when none
+  // The pallet panel's counters (made by the pallets concern).
+  QLabel* lb_Pallet = nullptr;
+  QLabel* lb_Programado = nullptr;
+  QLabel* lb_Produzido = nullptr;
+  QLabel* lb_Saldo = nullptr;
+  QLabel* lb_UndProgramado = nullptr;
+  QLabel* lb_UndProduzido = nullptr;
+  QLabel* lb_UndSaldo = nullptr;
+  void AbreBuscaPallet();  // Q_BuscaPallet for the order item and the terminal
+  bool BuscaPalletAnterior(double idPallet);
+  void MostraReabrirPallet(double idAnterior);
+  // The current pallet is closed, its label printed and the next one opened.
+  void FechaPalletCheio();
+  bool palletAberta_ = false;       // Q_BuscaPallet was open at its last event
+  bool ordemAberta_ = false;        // Q_OrdemProducao was open at its last event
+  bool habilitandoPallet_ = false;  // habilitarPallet runs the after-open itself
+  bool fechandoPallet_ = false;     // a full pallet is being closed
   void habilitarPallet(int ativa);
   double AbrePallet(const QString& codigo_produto, double codigo_almoxarifado, double id_item_tabela_pcp);
   void ConcluirPallet(double nId_Pallet);

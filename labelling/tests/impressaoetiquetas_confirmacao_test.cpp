@@ -1,0 +1,148 @@
+// The label screen's box confirmation with its scale on a pseudo-terminal
+// (the TOLEDO simulator), the label thread and a printer sink: a stable
+// frame records the box with its columns and prints its label; a weight out
+// of the lot's range refused by the label thread; a print date out of the
+// production window warned and nothing printed; a box of several pieces
+// labelled per piece; a confirmation while a job runs waits its turn.
+#include <gtest/gtest.h>
+
+#include "impressaoetiquetas_caixa_tela.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+TEST_F(ConfirmacaoCaixa, QuadroEstavelGravaACaixaEImprime) {
+  TF_ImpressaoEtiquetas* t = pronta();
+  const qint64 proximo = valor(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                                              "FROM kovar_pcp.sq_numero_caixa"))
+                             .toLongLong();
+  mostradas();
+  pesa(12.5);
+  sink_.waitForJobs(1);
+  const std::vector<QByteArray> impressas = fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  ASSERT_EQ(caixas(), 1);
+  const QString numero = valor(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada"));
+  EXPECT_EQ(numero, QStringLiteral("%1").arg(proximo, 9, 10, QLatin1Char('0')));
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT concat_ws('|', sequencial_produto, peso, quantidade::int, tara_total::numeric(9,3), id_tabela_pcp, "
+                "id_item_tabela_pcp, id_parametro_lote, tipo_movimento, especie_movimento, id_linha_producao, "
+                "nome_terminal, codigo_sif, producao, data_impressa = current_date, "
+                "data_validade = current_date + 30) FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("950|12.000|1|0.500|410|41|7|61|PRD|21|ESTACAO01|4321|1|t|t"));
+  ASSERT_EQ(impressas.size(), 1u);
+  EXPECT_EQ(QString::fromLatin1(impressas[0]).trimmed(), QStringLiteral("^XA^FD") + numero + QStringLiteral("^FS^FD12.000^FS^FD1^FS^XZ"));
+  // Weighing armed again; the same box is not taken twice.
+  EXPECT_TRUE(t->pesagemAtiva);
+  EXPECT_FALSE(t->Nova_Pesagem);
+  EXPECT_TRUE(t->vContinuar);
+  le(12.5);
+  le(12.5);
+  EXPECT_EQ(caixas(), 1);
+}
+
+TEST_F(ConfirmacaoCaixa, PesoForaDaFaixaRecusadoPeloServicoDeEtiquetas) {
+  exec(QStringLiteral("UPDATE kovar_pcp.parametro_lote SET valida_peso = 1"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->peso_minimo = 5;
+  t->peso_maximo = 15;
+  mostradas();
+  pesa(20.5);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList{QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 15.000 Kg")});
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(sink_.jobCount(), 0);
+}
+
+TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
+  TF_ImpressaoEtiquetas* t = pronta();
+  const double hoje = rtl::Trunc(DataHoraServidor().days);
+  // The bounds pass; one day beyond either warns.
+  t->TolvekDateTimeEdit1->setDate(rtl::DateTime{hoje - 4});
+  mostradas();
+  pesa(12.5);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre ") +
+                rtl::DateToStr(rtl::DateTime{hoje - 3}) + QStringLiteral(" e ") +
+                rtl::DateToStr(rtl::DateTime{hoje + 3}) +
+                QStringLiteral(" conforme limite de 3 dias configurado nos parametros de produção, aba Pesagem "
+                               "Desossa!")});
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(sink_.jobCount(), 0);
+  EXPECT_FALSE(t->validou);
+  EXPECT_TRUE(t->pesagemAtiva);
+  // The upper bound itself prints.
+  t->TolvekDateTimeEdit1->setDate(rtl::DateTime{hoje + 3});
+  t->Nova_Pesagem = true;
+  pesa(12.5);
+  sink_.waitForJobs(1);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(caixas(), 1);
+  EXPECT_EQ(sink_.jobCount(), 1);
+}
+
+// A raw-material return box of 4 pieces: four labels of a quarter of the
+// weight, one piece each; without the lot's return, one label of 4 pieces.
+TEST_F(ConfirmacaoCaixa, CaixaDeVariasPecasPorPeca) {
+  exec(QStringLiteral("UPDATE kovar_pcp.parametro_lote SET retorno_materia_prima = 1"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->TolvekSpinEdit1->setValue(4);
+  mostradas();
+  pesa(12.5);
+  sink_.waitForJobs(4);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(concat_ws('/', peso, quantidade::int, tara_total::numeric(9,3)), ' ' "
+                                 "ORDER BY id_lote_entrada) FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("3.000/1/0.125 3.000/1/0.125 3.000/1/0.125 3.000/1/0.125"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(DISTINCT numero_caixa) FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("4"));
+
+  exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+  exec(QStringLiteral("UPDATE kovar_pcp.parametro_lote SET retorno_materia_prima = 0"));
+  sink_.clear();
+  t->TolvekSpinEdit1->setValue(4);
+  t->Nova_Pesagem = true;
+  le(0);
+  pesa(12.5);
+  sink_.waitForJobs(1);
+  fimDosJobs();
+  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('/', count(*), max(peso), max(quantidade)::int) "
+                                 "FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("1/12.000/4"));
+}
+
+// The operator confirms again while the first box's job still runs: the
+// second job waits its turn and every box has a number of its own.
+TEST_F(ConfirmacaoCaixa, SegundaConfirmacaoEsperaSuaVez) {
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->CheckBox2->setChecked(false);
+  // The first job holds the label lock until the test lets it go.
+  TravaEtiquetas trava;
+  for (int i = 0; i < 3; ++i) {
+    t->Nova_Pesagem = true;
+    le(0);
+    le(12.5 + i);
+    le(12.5 + i);
+    ASSERT_TRUE(t->BitBtn3->isEnabled());
+    t->BitBtn31Click(t->BitBtn3);
+  }
+  EXPECT_EQ(caixas(), 0);  // all three wait
+  EXPECT_EQ(sink_.jobCount(), 0);
+  trava.solta();
+  sink_.waitForJobs(3);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('/', count(*), count(DISTINCT numero_caixa)) "
+                                 "FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("3/3"));
+  // In the order confirmed.
+  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(peso::text, ' ' ORDER BY numero_caixa) "
+                                 "FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("12.000 13.000 14.000"));
+}
+
+}  // namespace
