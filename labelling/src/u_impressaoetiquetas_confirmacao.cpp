@@ -1,10 +1,15 @@
 // The label screen: the box confirmation.
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "db/database.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_consulta.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
+#include "labelling/u_controleparadaproducao.h"
+#include "labelling/u_impressaoetiquetaquantidade.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
@@ -59,6 +64,8 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
     ~Fim() { f = false; }
   } fim{confirmando_};
 
+  // The stop control counts a confirmation as activity.
+  if (pnlParar->isVisibleTo(this)) QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kMensagemAtividade)));
   if (PesagemPorComando(Sender)) {
     DepoisDaConfirmacao();
     return;
@@ -111,8 +118,16 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   if (conferida.zeraLotes && Q_LoteAbate->Active()) {
     Q_LoteAbate->First();
     TolvekSpinEdit1->setValue(0);
-    // Lots without pieces are dropped by the request (only lots with pieces
-    // are sent); the cached rows stay with the lots' own concern.
+    if (conferida.aceita()) {
+      // Lots without pieces go with no box.
+      for (Q_LoteAbate->First(); !Q_LoteAbate->Eof();) {
+        if (Numero(Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value()) == 0)
+          Q_LoteAbate->Delete();
+        else
+          Q_LoteAbate->Next();
+      }
+      Q_LoteAbate->First();
+    }
   }
   if (!conferida.aceita()) {
     Mostra(conferida.mensagem);
@@ -284,7 +299,9 @@ void TF_ImpressaoEtiquetas::DepoisDaConfirmacao() {
 
 // The multiple-label dialog belongs to the dialogs' own unit; until it is
 // part of this library the screen prints nothing on this path.
-void TF_ImpressaoEtiquetas::MostraMultiplasEtiquetas() {}
+void TF_ImpressaoEtiquetas::MostraMultiplasEtiquetas() {
+  if (F_Quantidade) F_Quantidade->ShowModal();
+}
 
 void TF_ImpressaoEtiquetas::AguardaEtiquetasEmAndamento() {
   // Jobs run one at a time in the order they were asked for, so the last

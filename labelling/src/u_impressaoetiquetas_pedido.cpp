@@ -264,10 +264,10 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
       Q_LoteAbate->Active()) {
     etq.atualizaLoteAbate = 1;
     for (Q_LoteAbate->First(); !Q_LoteAbate->Eof(); Q_LoteAbate->Next()) {
-      const rtl::Variant pecas = Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).AsVariant();
+      const rtl::Variant pecas = Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value();
       if (Numero(pecas) == 0) continue;
       etq.listaLoteAbate.push_back(
-          {Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE")).AsVariant(), pecas});
+          {Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE")).Value(), pecas});
     }
     TolvekSpinEdit1->setValue(0);
   }
@@ -288,7 +288,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     etq.idRecipienteIndustrial = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")));
     etq.pesoRecipiente = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("PESO")));
   }
-  etq.Q_EtiquetaInternaTela = qEtq;
+  etq.Q_EtiquetaInterna = LinhasEtiquetasInternas();
   if (Numero(LinhaLogin(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP"))) == 1) {
     frame::Consulta c(BancoDaBiblioteca(), kSqlRecepcaoOrigem);
     c[QStringLiteral("id_tabela_pcp")].setValue(etq.idTabelaPcp);
