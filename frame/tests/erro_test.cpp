@@ -170,15 +170,19 @@ TEST_F(Erro, FriendlyTextUnreadableShowsTheRawMessage) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, bruto);
   }
 
-  // A connection the server has dropped: still the raw message.
-  auto perdida = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+  // A connection the server has dropped and that cannot be made again: still
+  // the raw message.
+  tdb().createLoginRole(QStringLiteral("OPERPERDIDO"), QStringLiteral("senha9"));
+  auto perdida = tdb().connect(QStringLiteral("OPERPERDIDO"), QStringLiteral("senha9"));
   banco().setHandle(perdida.get());
   const QString pid = valor(QStringLiteral("SELECT pg_backend_pid()"));
+  tdb().exec(QStringLiteral("ALTER ROLE \"OPERPERDIDO\" NOLOGIN"));
   tdb().exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
   ui::seam::Scope scope;
   ui::seam::answerNext(ui::mrOk);
   F_Erro->Translate(erro(bruto));
   banco().setHandle(handle());
+  tdb().exec(QStringLiteral("ALTER ROLE \"OPERPERDIDO\" LOGIN"));
   const auto shown = scope.shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, bruto);

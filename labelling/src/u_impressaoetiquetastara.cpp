@@ -2,6 +2,8 @@
 // its edit; nobody reads it back.
 #include "labelling/u_impressaoetiquetastara.h"
 
+#include "ui/guard.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -28,8 +30,8 @@ TF_ImpressaoEtiquetasTara::TF_ImpressaoEtiquetasTara(QWidget* owner) : ui::Form(
   // Enter and Esc click OK and Cancel, which end the dialog with their result.
   ui::setDefault(BitBtn1);
   ui::setCancel(BitBtn2);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  ui::on(BitBtn1, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
+  ui::on(BitBtn2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
 }
 
 TF_ImpressaoEtiquetasTara::~TF_ImpressaoEtiquetasTara() = default;

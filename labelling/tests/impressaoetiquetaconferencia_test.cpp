@@ -259,6 +259,7 @@ TEST_F(ImpressaoEtiquetaConferencia, SerialReaderPackets) {
   mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
   exec(SqlEstacaoLeitorSerial());
   TF_ImpressaoEtiquetas* t = abre();
+  t->ComPortLeitor->close();  // the dialog opens its own, as the label check has it
   Conferencia* d = dialogo(t);
   exec(SqlEstacaoLeitorTeclado());
   ASSERT_TRUE(d->ComPortLeitor->connected());

@@ -47,6 +47,8 @@ class ConfirmacaoCaixa : public ImpressaoEtiquetasTela {
 INSERT INTO kovar_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (2, 'TOLEDO', 'M');
 UPDATE kovar_pcp.parametro_balanca SET terminal_sem_porta_serial = 0, balanca = 'TOLEDO',
        resolucao_impressora_zebra = '1' WHERE id_parametro_balanca = 1;
+-- The station's scale is this TOLEDO one.
+DELETE FROM kovar_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 1;
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
        descricao_balanca, comunicacao, porta, detectar_porta_serial, sleep, caracter_estab, caracter_zerada,
        utiliza_estabilizacao_balanca, tamanho_buffer, tamanho_string, numero_decimais, inicio_string, fim_string,

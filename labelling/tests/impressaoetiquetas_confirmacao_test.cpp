@@ -60,6 +60,7 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
   const double hoje = rtl::Trunc(DataHoraServidor().days);
   // The bounds pass; one day beyond either warns.
   t->TolvekDateTimeEdit1->setDate(rtl::DateTime{hoje - 4});
+  t->pesagemAtiva = true;  // a date change disarms the weighing; armed again
   mostradas();
   pesa(12.5);
   fimDosJobs();
@@ -75,6 +76,7 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
   EXPECT_TRUE(t->pesagemAtiva);
   // The upper bound itself prints.
   t->TolvekDateTimeEdit1->setDate(rtl::DateTime{hoje + 3});
+  t->pesagemAtiva = true;
   t->Nova_Pesagem = true;
   pesa(12.5);
   sink_.waitForJobs(1);
@@ -90,6 +92,7 @@ TEST_F(ConfirmacaoCaixa, CaixaDeVariasPecasPorPeca) {
   exec(QStringLiteral("UPDATE kovar_pcp.parametro_lote SET retorno_materia_prima = 1"));
   TF_ImpressaoEtiquetas* t = pronta();
   t->TolvekSpinEdit1->setValue(4);
+  t->pesagemAtiva = true;  // a piece count typed disarms the weighing; armed again
   mostradas();
   pesa(12.5);
   sink_.waitForJobs(4);
@@ -105,6 +108,7 @@ TEST_F(ConfirmacaoCaixa, CaixaDeVariasPecasPorPeca) {
   exec(QStringLiteral("UPDATE kovar_pcp.parametro_lote SET retorno_materia_prima = 0"));
   sink_.clear();
   t->TolvekSpinEdit1->setValue(4);
+  t->pesagemAtiva = true;
   t->Nova_Pesagem = true;
   le(0);
   pesa(12.5);

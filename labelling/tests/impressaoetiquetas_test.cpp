@@ -302,6 +302,9 @@ TEST_F(ImpressaoEtiquetasTest, TeclasComAltSaoExatasENaoCaemNaTeclaSozinha) {
 
   t->B_Tara->setEnabled(true);
   t->b_EstornaUltimaEtiqueta->setEnabled(true);
+  // The tare holder that Alt+F6 opens is closed at once; messages end by themselves.
+  ui::seam::Scope scope;
+  ui::seam::answerForm(QStringLiteral("TF_ImpressaoEtiquetasTara"), ui::mrCancel);
   tecla(t, Qt::Key_F6, Qt::AltModifier);
   tecla(t, Qt::Key_F11, Qt::AltModifier);
   EXPECT_EQ(tara.count(), 1);

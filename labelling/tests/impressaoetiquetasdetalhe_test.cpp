@@ -64,6 +64,7 @@ VALUES (1, 1, 1, 'NUMERO_CAIXA', 3, 6);
   Detalhe* dialogo(const QString& origem = QStringLiteral("NORMAL"),
                    const QString& origemEstorno = QStringLiteral("ESTORNO")) {
     TF_ImpressaoEtiquetas* t = abre();
+    t->ComPortLeitor->close();  // the screen lets go of its reader for the dialog
     auto* d = new Detalhe(t);
     dialogo_ = d;
     d->origemChamada = origem;
@@ -330,7 +331,8 @@ TEST_F(ImpressaoEtiquetasDetalhe, F8AndF5ActOnlyWhileOkIsEnabled) {
   EXPECT_EQ(d->ModalResult(), ui::mrOk);
 }
 
-TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanAnEmptyLimit) {
+TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanTheLimit) {
+  // An empty limit is the screen's parameter's 5 seconds.
   Detalhe* d = dialogo(QStringLiteral("ESTORNO_PRODUCAO"), QStringLiteral("ULTIMA_ETIQUETA"));
   digitaNo(d->Edit1, QStringLiteral("000001"));
   EXPECT_TRUE(abortou_);
@@ -338,13 +340,14 @@ TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanAnEmptyLimit) {
   EXPECT_EQ(mostradas_[0].caption, QStringLiteral("Atenção"));
   EXPECT_TRUE(mostradas_[0].text.startsWith(
       QStringLiteral("ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\n"
-                     "A mesma ultrapassou o limite de 0 segundos parametrizados. Data Produção Etiqueta: ")))
+                     "A mesma ultrapassou o limite de 5 segundos parametrizados. Data Produção Etiqueta: ")))
       << mostradas_[0].text.toStdString();
   EXPECT_TRUE(mostradas_[0].text.endsWith(QStringLiteral("!")));
   EXPECT_FALSE(d->SpeedButton2->isEnabled());
 
   // Within the company's limit the box is shown.
   exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 999999999"));
+  tela_->AbreParametros();
   abortou_ = false;
   digitaNo(d->Edit1, QStringLiteral("000001"));
   exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = NULL"));

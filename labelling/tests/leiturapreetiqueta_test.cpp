@@ -161,7 +161,9 @@ TEST_F(LeituraPreEtiqueta, PiecesTypedOnALineThatAsksForThem) {
   le(d->edtEtiqueta, Codigo(5678, 56793));
   ASSERT_FALSE(abortou_);
   EXPECT_FALSE(t->vUtilizaPrePesagem);
-  EXPECT_EQ(t->Edit2->text(), QStringLiteral("5678"));
+  // The product went to the entry (which, with no order for it here, then
+  // empties the edit).
+  EXPECT_EQ(t->codigo_produto_new, QStringLiteral("5678"));
   EXPECT_FALSE(d->edtQtdePecas->isReadOnly());
   EXPECT_TRUE(d->edtQtdePecas->text().isEmpty());
   EXPECT_FALSE(d->btnConfirmar->isEnabled());
@@ -216,7 +218,9 @@ TEST_F(LeituraPreEtiqueta, AlphanumericKeyOfTheLine) {
   le(d->edtEtiqueta, QStringLiteral("00000123400AB12CDE0"));
   ASSERT_FALSE(abortou_) << ultima_.toStdString();
   EXPECT_EQ(d->vID_PreEtiqueta, 56794);
-  EXPECT_EQ(t->Edit2->text(), QStringLiteral("5678"));
+  // The product went to the entry (which, with no order for it here, then
+  // empties the edit).
+  EXPECT_EQ(t->codigo_produto_new, QStringLiteral("5678"));
   // A key no pre-label has: the cut values stay (and name nothing).
   le(d->edtEtiqueta, QStringLiteral("00000123400ZZ99ZZZ0"));
   EXPECT_EQ(ultima_, Leitura::TextoNaoGerado());
