@@ -149,4 +149,42 @@ TEST_F(ConfirmacaoCaixa, SegundaConfirmacaoEsperaSuaVez) {
             QStringLiteral("12.000 13.000 14.000"));
 }
 
+// An order that asks for the slaughter lots: the box is recorded with the
+// lots that carry pieces, and a lot of no pieces goes with no box.
+TEST_F(ConfirmacaoCaixa, ACaixaLevaSeusLotesDeAbate) {
+  tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = 1 WHERE id_tabela_pcp = 410;
+INSERT INTO kovar_pec.lote_abate (id_lote_abate, numero_lote, sequencia) VALUES (81, 2001, 5), (82, 2002, 6);
+INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (90, 410, 21);
+INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
+VALUES (11, 90, 81), (12, 90, 82);
+)SQL"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->AjustaPainelLoteAbate();
+  ASSERT_FALSE(t->pnlLoteAbate->isHidden());
+  t->LimpaLotesAbate(410);
+  t->dbeNumeroLote->setFocus();  // the operator is in the lot group
+  QApplication::processEvents();
+  for (const auto& [sequencia, pecas] : {std::pair{"5", "3"}, std::pair{"6", "0"}}) {
+    t->Q_LoteAbate->Append();
+    t->Q_LoteAbate->FieldByName(QStringLiteral("SEQUENCIA")).setAsString(QString::fromLatin1(sequencia));
+    t->Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).setAsString(QString::fromLatin1(pecas));
+    t->Q_LoteAbate->Post();
+  }
+  t->b_confirmaLoteClick(t->b_confirmaLote);
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 3);
+  t->pesagemAtiva = true;
+  t->Nova_Pesagem = true;
+  mostradas();
+  pesa(12.5);
+  sink_.waitForJobs(1);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(caixas(), 1);
+  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(l.id_lote_abate || '/' || l.quantidade_peca, ' ') "
+                                 "FROM kovar_pcp.lote_entrada_lote_abate l")),
+            QStringLiteral("81/3"));
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = NULL WHERE id_tabela_pcp = 410"));
+}
+
 }  // namespace
