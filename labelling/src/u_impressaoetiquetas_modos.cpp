@@ -281,14 +281,15 @@ void TF_ImpressaoEtiquetas::B_ReprocessamentoClick(QObject*) {
 
 void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
   // The scale's packets wait until the reprint ends, however it ends.
-  ComDataPacketBalanca->setPort(nullptr);
   struct Religa {
     TF_ImpressaoEtiquetas* t;
+    devices::SerialPort* porta = t->ComDataPacketBalanca->port();
     ~Religa() {
-      t->ComDataPacketBalanca->setPort(t->ComPortBalanca);
+      t->ComDataPacketBalanca->setPort(porta);
       t->BitBtn3->setEnabled(false);
     }
   } religa{this};
+  ComDataPacketBalanca->setPort(nullptr);
   if (!B_UltimaEtiqueta->isEnabled()) return;
   std::unique_ptr<TF_VerificaSenha> senha(ui::Application::instance().CreateForm(F_VerificaSenha));
   struct Solta {
