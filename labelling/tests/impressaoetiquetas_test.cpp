@@ -338,6 +338,10 @@ TEST_F(ImpressaoEtiquetasTest, TeclasDoProdutoDaEtiquetaEDaParada) {
   ativa(t);
   tecla(t, Qt::Key_F1);
   EXPECT_EQ(producao.count(), 1);
+  // The production start's own effects are tested with the modes; the keys
+  // below need the product edit open and the window active.
+  t->Edit2->setEnabled(true);
+  ativa(t);
   tecla(t, Qt::Key_F2);
   EXPECT_TRUE(t->Edit2->hasFocus());
   // F7 only with the order-label panel.
