@@ -123,10 +123,13 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
   // Every label job ended: what reached the printer.
   // Every label job ended: what reached the printer. A job's message is a
   // failure of the test.
-  std::vector<QByteArray> etiquetas() {
+  // Every label job ended and the labels the sink took; n expected ones are
+  // awaited, since the sink records a job only when it sees the connection end.
+  std::vector<QByteArray> etiquetas(int n = 0) {
     ui::seam::Scope scope;
     TGeraEtiquetaTesteira::AguardarTodos();
     for (const auto& m : scope.shown()) ADD_FAILURE() << "label job: " << m.text.toStdString();
+    if (n > 0) sink_.waitForJobs(n);
     return sink_.jobs();
   }
 
@@ -182,7 +185,7 @@ TEST_F(PesagemDetalheGravacao, QuarteioGravaPecaCaixaEEtiquetaDepoisDoCommit) {
                   "ON l.id_lote_entrada = q.id_lote_entrada"),
             QStringLiteral("1"));
 
-  const auto jobs = etiquetas();
+  const auto jobs = etiquetas(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].startsWith(QByteArray("^XA^FD") + caixa.toLatin1() + QByteArray("^FS^FD61.234^FS^XZ")))
       << jobs[0].toStdString();
@@ -240,7 +243,7 @@ TEST_F(PesagemDetalheGravacao, EtiquetaSoDeAlgunsProdutosUsaOCodigoDaCarcaca) {
   EXPECT_EQ(proximo("sq_numero_caixa"), numero) << "no number drawn";
   EXPECT_EQ(q->U.NumeroEtiqueta, QStringLiteral("R000000000000111"));
   EXPECT_EQ(valor("SELECT numero_caixa FROM kovar_pcp.lote_entrada"), QStringLiteral("R000000000000111"));
-  const auto jobs = etiquetas();
+  const auto jobs = etiquetas(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("R000000000000111"));
 
@@ -359,7 +362,7 @@ TEST_F(PesagemDetalheGravacao, PrimeiraPecaDaGancheiraAbreOPallet) {
                   "l.id_parametro_lote, q.id_tabela_pcp) FROM kovar_pcp.quarteio q "
                   "JOIN kovar_pcp.lote_entrada l ON l.id_lote_entrada = q.id_lote_entrada"),
             QStringLiteral("G|%1|%1|1|41|100").arg(pallet));
-  EXPECT_EQ(etiquetas().size(), 1u);
+  EXPECT_EQ(etiquetas(1).size(), 1u);
 
   // The next piece of the rack writes no rack row.
   g->U.PesoLido = 58.5;
@@ -394,7 +397,7 @@ TEST_F(PesagemDetalheGravacao, CorteMenorGravaNaDataDeTrabalhoComAOrdemDigitada)
             QStringLiteral("E|-|1"));
   EXPECT_FALSE(c->lblMensagem->text().contains(QStringLiteral("Gravada com Sucesso")))
       << "C shows no success text";
-  EXPECT_EQ(etiquetas().size(), 1u);
+  EXPECT_EQ(etiquetas(1).size(), 1u);
 }
 
 TEST_F(PesagemDetalheGravacao, RecusaDoPAEncerraSemGravar) {
@@ -459,7 +462,7 @@ TEST_F(PesagemDetalheGravacao, SegundaViaNumeraACaixaDoArgumento) {
   const QString primeira = q->U.NumeroEtiqueta;
   EXPECT_TRUE(grava(q));
   const QString segunda = q->U.NumeroEtiqueta;
-  ASSERT_EQ(etiquetas().size(), 2u);
+  ASSERT_EQ(etiquetas(2).size(), 2u);
   sink_.clear();
   const double idPrimeira =
       valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + primeira + "'")
@@ -468,7 +471,7 @@ TEST_F(PesagemDetalheGravacao, SegundaViaNumeraACaixaDoArgumento) {
   q->Atualiza_Grids();
   ASSERT_TRUE(q->Q_PesagemQuarteio->Active());
   q->Imprime_Etiquetas(idPrimeira, 3, 1, 1);
-  const auto jobs = etiquetas();
+  const auto jobs = etiquetas(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains(primeira.toLatin1()));
   EXPECT_EQ(valor("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
