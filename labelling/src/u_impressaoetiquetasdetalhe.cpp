@@ -221,15 +221,7 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
   Label21->setObjectName(QStringLiteral("Label21"));
   corpo->insertWidget(6, pnlMotivoSegundaVia);
 
-  Label4 = LinhaDetalhe(QStringLiteral("Label4"), QStringLiteral("Produto"));
-  Label6 = LinhaDetalhe(QStringLiteral("Label6"), QStringLiteral("Data Produção"));
-  Label8 = LinhaDetalhe(QStringLiteral("Label8"), QStringLiteral("Quantidade"));
-  Label10 = LinhaDetalhe(QStringLiteral("Label10"), QStringLiteral("Nº Série"));
-  Label14 = LinhaDetalhe(QStringLiteral("Label14"), QStringLiteral("Peso Bruto"));
-  Label15 = LinhaDetalhe(QStringLiteral("Label15"), QStringLiteral("Tara"));
-  Label16 = LinhaDetalhe(QStringLiteral("Label16"), QStringLiteral("Peso Líquido"));
-  Label18 = LinhaDetalhe(QStringLiteral("Label18"), QStringLiteral("Lote"));
-  Label20 = LinhaDetalhe(QStringLiteral("Label20"), QStringLiteral("Usuário"));
+  CriaDetalhesCaixa();
   QHBoxLayout* id = nullptr;
   pnlIDPreEtiqueta = PainelLinha(gbDetalhes, QStringLiteral("pnlIDPreEtiqueta"), id);
   id->addWidget(new QLabel(QStringLiteral("ID Pré-Etiqueta"), pnlIDPreEtiqueta));

@@ -71,6 +71,18 @@ TF_DialogoLeitor::TF_DialogoLeitor(QWidget* owner) : TFilter5(owner) {
 
 TF_DialogoLeitor::~TF_DialogoLeitor() { ui::setOnExit(edtEtiqueta, {}); }
 
+void TF_DialogoLeitor::CriaDetalhesCaixa() {
+  Label4 = LinhaDetalhe(QStringLiteral("Label4"), QStringLiteral("Produto"));
+  Label6 = LinhaDetalhe(QStringLiteral("Label6"), QStringLiteral("Data Produção"));
+  Label8 = LinhaDetalhe(QStringLiteral("Label8"), QStringLiteral("Quantidade"));
+  Label10 = LinhaDetalhe(QStringLiteral("Label10"), QStringLiteral("Nº Série"));
+  Label14 = LinhaDetalhe(QStringLiteral("Label14"), QStringLiteral("Peso Bruto"));
+  Label15 = LinhaDetalhe(QStringLiteral("Label15"), QStringLiteral("Tara"));
+  Label16 = LinhaDetalhe(QStringLiteral("Label16"), QStringLiteral("Peso Líquido"));
+  Label18 = LinhaDetalhe(QStringLiteral("Label18"), QStringLiteral("Lote"));
+  Label20 = LinhaDetalhe(QStringLiteral("Label20"), QStringLiteral("Usuário"));
+}
+
 QLabel* TF_DialogoLeitor::LinhaDetalhe(const QString& nome, const QString& rotulo) {
   auto* valor = new QLabel(gbDetalhes);
   valor->setObjectName(nome);

@@ -60,15 +60,7 @@ TF_PesagemDetalheEtiqueta::TF_PesagemDetalheEtiqueta(QWidget* owner, bool ganche
   static_cast<QBoxLayout*>(clientArea()->layout())->insertLayout(2, motivo);
   setTabOrder(btnPesquisar, edtMotivo);
 
-  Label4 = LinhaDetalhe(QStringLiteral("Label4"), QStringLiteral("Produto"));
-  Label6 = LinhaDetalhe(QStringLiteral("Label6"), QStringLiteral("Data Produção"));
-  Label8 = LinhaDetalhe(QStringLiteral("Label8"), QStringLiteral("Quantidade"));
-  Label10 = LinhaDetalhe(QStringLiteral("Label10"), QStringLiteral("Nº Série"));
-  Label14 = LinhaDetalhe(QStringLiteral("Label14"), QStringLiteral("Peso Bruto"));
-  Label15 = LinhaDetalhe(QStringLiteral("Label15"), QStringLiteral("Tara"));
-  Label16 = LinhaDetalhe(QStringLiteral("Label16"), QStringLiteral("Peso Líquido"));
-  Label18 = LinhaDetalhe(QStringLiteral("Label18"), QStringLiteral("Lote"));
-  Label20 = LinhaDetalhe(QStringLiteral("Label20"), QStringLiteral("Usuário"));
+  CriaDetalhesCaixa();
 
   ui::on(TolvekRadioButton1, &QRadioButton::clicked, this, [this] { TolvekRadioButton1Click(); });
   ui::on(TolvekRadioButton2, &QRadioButton::clicked, this, [this] { TolvekRadioButton2Click(); });

@@ -59,15 +59,6 @@ class TF_ImpressaoEtiquetasDetalhe : public TF_DialogoLeitor, public peripherals
   QLineEdit* Edit3;  // second-copy reason
   QPushButton* SpeedButton6;
   QLabel* Label21;
-  QLabel* Label4;   // product
-  QLabel* Label6;   // production date
-  QLabel* Label8;   // quantity
-  QLabel* Label10;  // serial number
-  QLabel* Label14;  // gross
-  QLabel* Label15;  // tare
-  QLabel* Label16;  // net
-  QLabel* Label18;  // lot
-  QLabel* Label20;  // user
   ui::Panel* pnlIDPreEtiqueta;
   QLabel* Label33;  // pre-label id of the box
   QToolButton* B_ConfigScanner;

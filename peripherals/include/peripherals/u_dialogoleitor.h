@@ -86,6 +86,22 @@ class TF_DialogoLeitor : public TFilter5 {
   QFormLayout* Detalhes() const { return detalhes_; }
   // A value row of the details group.
   QLabel* LinhaDetalhe(const QString& nome, const QString& rotulo);
+  // The details rows of a box (product, production date, quantity, serial
+  // number, gross, tare, net, lot, user), as the box dialogs show them.
+  void CriaDetalhesCaixa();
+
+ public:
+  QLabel* Label4 = nullptr;   // product
+  QLabel* Label6 = nullptr;   // production date
+  QLabel* Label8 = nullptr;   // quantity
+  QLabel* Label10 = nullptr;  // serial number
+  QLabel* Label14 = nullptr;  // gross
+  QLabel* Label15 = nullptr;  // tare
+  QLabel* Label16 = nullptr;  // net
+  QLabel* Label18 = nullptr;  // lot
+  QLabel* Label20 = nullptr;  // user
+
+ protected:
   // "<F8> Con&figurar" on the tool bar, with F8 clicking it; its handler is
   // empty.
   void MontaConfigurar();

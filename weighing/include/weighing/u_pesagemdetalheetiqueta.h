@@ -42,15 +42,6 @@ class TF_PesagemDetalheEtiqueta : public TF_DialogoLeitor, public peripherals::L
   QLineEdit* edtMotivo;
   QPushButton* btnMotivo;
   QLabel* txtMotivo;
-  QLabel* Label4;   // product
-  QLabel* Label6;   // production date
-  QLabel* Label8;   // quantity
-  QLabel* Label10;  // serial number
-  QLabel* Label14;  // gross
-  QLabel* Label15;  // tare
-  QLabel* Label16;  // net
-  QLabel* Label18;  // lot
-  QLabel* Label20;  // user
   ui::WavePlayer* PlayerOK1;
   std::unique_ptr<db::Query> Q_Etiqueta;
 
