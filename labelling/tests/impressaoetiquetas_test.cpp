@@ -331,6 +331,7 @@ TEST_F(ImpressaoEtiquetasTest, TeclasComAltSaoExatasENaoCaemNaTeclaSozinha) {
 
 TEST_F(ImpressaoEtiquetasTest, TeclasDoProdutoDaEtiquetaEDaParada) {
   TF_ImpressaoEtiquetas* t = abre();
+  ui::seam::Scope avisos;  // F1 starts production: its lot look-up may warn
   QSignalSpy producao(t->B_Producao, &QToolButton::clicked);
   QSignalSpy parar(t->b_parar, &QPushButton::clicked);
   t->Edit2->setEnabled(true);
