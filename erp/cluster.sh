@@ -8,6 +8,8 @@
 #   cluster.sh env DIR     print the connection variables (no password)
 #   cluster.sh halt DIR    stop at once (pg_ctl -m immediate), keeping the data
 #   cluster.sh resume DIR  start a halted cluster again on its data and port
+#   cluster.sh restart DIR stop (pg_ctl -m fast: sessions ended, work rolled
+#                          back) and start again on the same data and port
 # Without --keep the cluster is a throwaway one (the tests'): it starts afresh
 # and runs with fsync off. With --keep (the demo's) it is durable and kept
 # across runs. TCP on 127.0.0.1 only, scram-sha-256 everywhere. The superuser
@@ -15,7 +17,7 @@
 # DIR/port. Run as root, the server runs as the postgres user and its files
 # live under that user's home, so a checkout in a private folder works too.
 set -euo pipefail
-usage="usage: cluster.sh start DIR [--keep] | stop DIR | remove DIR | env DIR | halt DIR | resume DIR"
+usage="usage: cluster.sh start DIR [--keep] | stop DIR | remove DIR | env DIR | halt DIR | resume DIR | restart DIR"
 cmd=${1:?$usage}
 dir=${2:?$usage}
 keep=
@@ -180,6 +182,9 @@ env)
 halt)
   # As a crash would: every session cut at once; the data stays for resume.
   as_owner "$pgbin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null
+  ;;
+restart)
+  as_owner "$pgbin/pg_ctl" -D "$data" -l "$log" -o "-p $(cat "$dir/port")" -m fast -w -t 60 restart >/dev/null
   ;;
 resume)
   as_owner "$pgbin/pg_ctl" -D "$data" -l "$log" -o "-p $(cat "$dir/port")" -w -t 60 start >/dev/null

@@ -34,7 +34,7 @@ QString sourceDir() {
 
 // The demo plant's data files, in order. The roles file takes the
 // deployment's password through psql; the harness makes its own login.
-void loadPlant(TestDatabase& db) {
+void loadPlant(const TestDatabase& db) {
   const QDir demo(sourceDir() + QStringLiteral("/erp/demo"));
   for (const QString& name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
     QFile f(demo.filePath(name));
@@ -78,10 +78,28 @@ void PlantScale::setWeight(double kg, int unstableFrames) {
 
 // ---- Plant
 
-Plant::Plant(const QString& station) : station_(station) {
+Plant::Plant(const QString& station) : db_(std::make_unique<TestDatabase>()), station_(station) {
+  prepare(*db_);
+  setUp();
+}
+
+Plant::Plant(const QString& station, const Shared& shared)
+    : db_(std::make_unique<TestDatabase>(TestDatabase::Existing{shared.clusterDir, shared.database})),
+      shared_(true),
+      labels_(shared.labels),
+      station_(station) {
+  setUp();
+}
+
+void Plant::prepare(const TestDatabase& db) {
+  loadPlant(db);
+  db.createLoginRole(login(), kPassword);
+}
+
+QString Plant::password() { return kPassword; }
+
+void Plant::setUp() {
   if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
-  loadPlant(db_);
-  db_.createLoginRole(login(), kPassword);
   hadStationDir_ = qEnvironmentVariableIsSet("KOVAR_STATION_DIR");
   oldStationDir_ = qgetenv("KOVAR_STATION_DIR");
   hadClient_ = qEnvironmentVariableIsSet("ClientName");
@@ -113,7 +131,7 @@ Plant::~Plant() {
 }
 
 QString Plant::value(const QString& sql) const {
-  auto handle = db_.connectAdmin();
+  auto handle = db_->connectAdmin();
   db::Database d(QStringLiteral("Plant"));
   d.setHandle(handle.get());
   db::Query q(d);
@@ -128,7 +146,8 @@ QString Plant::value(const QString& sql) const {
 void Plant::startDevices() {
   // Every scale item of the plant's stations gets a simulator of its model
   // on its port; TCP items get a free loopback port written into their row.
-  auto handle = db_.connectAdmin();
+  // A station of a shared plant starts only its own.
+  auto handle = db_->connectAdmin();
   db::Database d(QStringLiteral("Plant"));
   d.setHandle(handle.get());
   db::Query q(d);
@@ -138,7 +157,11 @@ void Plant::startDevices() {
       "       upper(i.porta) PORTA, i.inicio_string INICIO, i.caracter_estab ESTAB, i.caracter_zerada OSC, "
       "       i.tamanho_string TAMANHO, i.numero_decimais DECIMAIS "
       "  FROM kovar_pcp.parametro_balanca_item i JOIN kovar_pcp.balanca b ON b.id_balanca = i.id_balanca "
+      " WHERE :todas = 1 OR i.id_parametro_balanca IN "
+      "       (SELECT id_parametro_balanca FROM kovar_pcp.parametro_balanca WHERE estacao = :estacao) "
       " ORDER BY i.id_parametro_balanca_item"));
+  q.ParamByName(QStringLiteral("todas")).setAsInteger(shared_ ? 0 : 1);
+  q.ParamByName(QStringLiteral("estacao")).setAsString(station_);
   q.Open();
   QStringList tcpUpdates;
   while (!q.Eof()) {
@@ -202,9 +225,10 @@ void Plant::startDevices() {
   }
   q.Close();
   d.close();
-  if (!tcpUpdates.isEmpty()) db_.exec(tcpUpdates.join(u'\n'));
-  QDir().mkpath(dir_.filePath(QStringLiteral("labels")));
-  printer_ = std::make_unique<printersink::PrinterSink>(0, dir_.filePath(QStringLiteral("labels")));
+  if (!tcpUpdates.isEmpty()) db_->exec(tcpUpdates.join(u'\n'));
+  const QString labels = labels_.isEmpty() ? dir_.filePath(QStringLiteral("labels")) : labels_;
+  QDir().mkpath(labels);
+  printer_ = std::make_unique<printersink::PrinterSink>(0, labels);
 }
 
 void Plant::writeMap() {
@@ -238,9 +262,9 @@ printersink::PrinterSink& Plant::printer() { return *printer_; }
 host::Module& Plant::load(const QString& name) {
   if (module_) unload();
   host::Settings s;
-  s.host = db_.host();
-  s.port = db_.port();
-  s.dbname = db_.name();
+  s.host = db_->host();
+  s.port = db_->port();
+  s.dbname = db_->name();
   s.user = login();
   s.password = kPassword;
   s.defaultCompany = QStringLiteral("1");
@@ -333,6 +357,10 @@ bool Plant::scan(const QString& code) { return reader().scan(code); }
 
 void Plant::answer(const QString& button) { answers_ << button; }
 
+void Plant::onDialog(const QString& nameOrClass, std::function<void(QWidget*)> act) {
+  rules_.emplace_back(nameOrClass, std::move(act));
+}
+
 void Plant::watchDialogs() {
   // Runs in every event loop of this thread, the modal ones included.
   dialogTimer_ = std::make_unique<QTimer>();
@@ -350,6 +378,13 @@ void Plant::watchDialogs() {
     d.caption = m->windowTitle();
     for (const QLabel* l : m->findChildren<QLabel*>())
       if (!l->text().isEmpty()) d.texts << l->text();
+    for (const auto& [who, act] : rules_)
+      if (who == d.name || who == d.className) {
+        d.answer = QStringLiteral("(handled)");
+        dialogs_.push_back(d);
+        act(m);
+        return;
+      }
     QAbstractButton* target = nullptr;
     if (!answers_.isEmpty()) {
       const QString a = answers_.takeFirst();

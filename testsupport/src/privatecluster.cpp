@@ -19,6 +19,7 @@ PrivateCluster::~PrivateCluster() {
 
 void PrivateCluster::halt() { run(QStringLiteral("halt")); }
 void PrivateCluster::resume() { run(QStringLiteral("resume")); }
+void PrivateCluster::restart() { run(QStringLiteral("restart")); }
 
 void PrivateCluster::run(const QString& command) const {
   const QString source = qEnvironmentVariable("KOVAR_SOURCE_DIR");

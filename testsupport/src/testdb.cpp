@@ -50,9 +50,17 @@ QString quoteLiteral(const QString& s) {
 
 TestDatabase::TestDatabase() : TestDatabase(clusterDir()) {}
 
-TestDatabase::TestDatabase(const QString& dir) {
+void TestDatabase::readCluster(const QString& dir) {
   port_ = readFile(dir + "/port");
   adminPassword_ = readFile(dir + "/superuser.pw");
+}
+
+TestDatabase::TestDatabase(const Existing& existing) : name_(existing.name), owned_(false) {
+  readCluster(existing.clusterDir);
+}
+
+TestDatabase::TestDatabase(const QString& dir) {
+  readCluster(dir);
   static std::atomic<int> counter{0};
   name_ = QStringLiteral("kt_%1_%2").arg(getpid()).arg(counter++);
   auto admin = adminParams();
@@ -63,6 +71,7 @@ TestDatabase::TestDatabase(const QString& dir) {
 }
 
 TestDatabase::~TestDatabase() {
+  if (!owned_) return;
   try {
     auto admin = adminParams();
     for (auto& [k, v] : admin)

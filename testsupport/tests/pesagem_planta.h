@@ -4,15 +4,21 @@
 // weighing; the test's steps then run from the screen's own modal loop.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
 
+#include "printersink.h"
+#include "scalesim.h"
 #include "testsupport/plant.h"
 
 namespace pesagemplanta {
@@ -86,6 +92,86 @@ inline bool NaTela(Plant& plant, const Estacao& e, const std::function<void(QWid
   if (!pesagem) return false;
   pesagem->click();
   return rodou;
+}
+
+template <class T>
+T* campo(QWidget* tela, const char* nome) {
+  T* w = tela->findChild<T*>(QString::fromLatin1(nome));
+  EXPECT_NE(w, nullptr) << nome;
+  return w;
+}
+
+inline QString texto(QWidget* tela, const char* nome) {
+  if (auto* l = tela->findChild<QLabel*>(QString::fromLatin1(nome))) return l->text();
+  if (auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(nome))) return e->text();
+  ADD_FAILURE() << "no field " << nome;
+  return {};
+}
+
+// A key as the operator presses it on the screen.
+inline void tecla(Plant& plant, QWidget* tela, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* foco = QApplication::focusWidget();
+  if (foco && foco->window() == tela)
+    plant.key(k, m);
+  else
+    QTest::keyClick(tela, Qt::Key(k), m);
+}
+
+inline QString kg3(double kg) { return QString::number(kg, 'f', 3); }
+
+// One piece as the operator weighs it: the carcass label scanned, when the
+// screen reads one (it brings the order's product for it, or the operator
+// types produto), the
+// scale read at `sem` (without the piece: the empty scale, or the rack with
+// the pieces so far), the piece's load settled (`com`, the new reading) and
+// F5 once the station is armed. False when it never armed.
+inline bool pesa(Plant& plant, const Estacao& e, QWidget* tela, const QString& etiqueta, double sem,
+                 double com, const QString& produto = {}) {
+  auto& balanca = plant.scale(QString::fromLatin1(e.porta));
+  auto* confirma = campo<QAbstractButton>(tela, "btnConfirma");
+  auto* produtoEdit = campo<QLineEdit>(tela, "edtProduto");
+  if (!confirma || !produtoEdit) return false;
+  if (!etiqueta.isEmpty()) {
+    auto* etiquetaEdit = campo<QLineEdit>(tela, "edtManualID");
+    if (!etiquetaEdit) return false;
+    EXPECT_TRUE(plant.scan(etiqueta));
+    // The reader's packet moves the focus on, which reads the label.
+    EXPECT_TRUE(Plant::waitFor([&] {
+      return etiquetaEdit->text() == etiqueta && QApplication::focusWidget() != etiquetaEdit;
+    })) << "the label read: "
+        << etiquetaEdit->text().toStdString();
+  }
+  if (!produto.isEmpty() && produtoEdit->text().isEmpty()) {
+    produtoEdit->setFocus();
+    EXPECT_TRUE(plant.type(produto));
+    plant.key(Qt::Key_Tab);
+  }
+  EXPECT_TRUE(Plant::waitFor([&] { return !produtoEdit->text().isEmpty(); }))
+      << "the label's product: " << texto(tela, "lblMensagem").toStdString();
+  // The screen reads the scale without the piece, then with it.
+  balanca.setWeight(sem);
+  const int quadros = balanca.simulator().framesSent();
+  EXPECT_TRUE(Plant::waitFor([&] {
+    return balanca.simulator().framesSent() >= quadros + 6 && texto(tela, "txtPesoBruto") == kg3(sem);
+  })) << "read at "
+      << sem << " kg: " << texto(tela, "txtPesoBruto").toStdString();
+  balanca.setWeight(com);
+  if (!Plant::waitFor([&] { return confirma->isEnabled(); })) {
+    ADD_FAILURE() << "never armed at " << com << " kg: " << texto(tela, "lblMensagem").toStdString()
+                  << " gross " << texto(tela, "txtPesoBruto").toStdString() << " net "
+                  << texto(tela, "txtPesoLiquido").toStdString();
+    for (const auto& d : plant.dialogs())
+      ADD_FAILURE() << d.name.toStdString() << ": " << d.texts.join(u' ').toStdString();
+    return false;
+  }
+  tecla(plant, tela, Qt::Key_F5);
+  return true;
+}
+
+// The sink has n jobs (the event loop runs meanwhile: the screen's label
+// jobs may need it).
+inline bool etiquetas(Plant& plant, int n) {
+  return Plant::waitFor([&] { return plant.printer().jobCount() >= n; });
 }
 
 }  // namespace pesagemplanta

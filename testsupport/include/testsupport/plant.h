@@ -90,13 +90,27 @@ class Plant {
  public:
   // station: the ClientName of the session, one of the plant's stations.
   explicit Plant(const QString& station = QStringLiteral("ETIQUETA01"));
+  // A station of a plant whose database others share (a station of a
+  // shift, each in a process of its own): the database of that cluster,
+  // made ready once by prepare; only this station's own scales get
+  // simulators, and the printer sink keeps its jobs in labels (when given),
+  // so they outlive the station.
+  struct Shared {
+    QString clusterDir;
+    QString database;
+    QString labels;
+  };
+  Plant(const QString& station, const Shared& shared);
+  // The demo plant's rows and the harness's login, into a fresh database.
+  static void prepare(const TestDatabase& db);
+  static QString password();
   ~Plant();
   Plant(const Plant&) = delete;
   Plant& operator=(const Plant&) = delete;
 
   // ---- database
-  TestDatabase& database() { return db_; }
-  void exec(const QString& sql) { db_.exec(sql); }
+  TestDatabase& database() { return *db_; }
+  void exec(const QString& sql) { db_->exec(sql); }
   // One value as text, as superuser; empty for NULL or no row.
   QString value(const QString& sql) const;
   static QString login() { return QStringLiteral("OPER1"); }
@@ -147,6 +161,11 @@ class Plant {
   // objectName or caption without "&"); dialogs without an answer are
   // recorded and closed, so a test never hangs on one.
   void answer(const QString& button);
+  // Every dialog of that objectName or class that comes up modally is handed
+  // to act (before any queued answer) and left to it: act does what the
+  // operator does there; a click that opens another dialog is best queued
+  // (QMetaObject::invokeMethod(..., Qt::QueuedConnection)).
+  void onDialog(const QString& nameOrClass, std::function<void(QWidget*)> act);
   const std::vector<Dialog>& dialogs() const { return dialogs_; }
   // Runs the event loop until pred holds (true) or the time is up (false).
   static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
@@ -158,7 +177,10 @@ class Plant {
   void writeMap();
   void startModuleClock();
   void watchDialogs();
-  TestDatabase db_;
+  void setUp();
+  std::unique_ptr<TestDatabase> db_;
+  bool shared_ = false;
+  QString labels_;
   QTemporaryDir dir_;
   devtest::StationMapFile map_;
   QString station_;
@@ -175,6 +197,7 @@ class Plant {
   std::unique_ptr<ui::seam::TestClock> clock_;
   QList<QPointer<QWidget>> windows_;  // opened through the exports
   QStringList answers_;
+  std::vector<std::pair<QString, std::function<void(QWidget*)>>> rules_;
   std::vector<Dialog> dialogs_;
   QList<QPointer<QWidget>> dialogsUp_;  // met and still shown
   std::unique_ptr<QTimer> dialogTimer_;

@@ -19,6 +19,8 @@ class PrivateCluster {
   void halt();
   // Up again on the same data and port.
   void resume();
+  // Sessions ended and the server up again (pg_ctl restart -m fast).
+  void restart();
 
  private:
   void run(const QString& command) const;

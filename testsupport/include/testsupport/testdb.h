@@ -14,6 +14,13 @@ class TestDatabase {
   TestDatabase();
   // The same on a cluster of the test's own (PrivateCluster's folder).
   explicit TestDatabase(const QString& clusterDir);
+  // A database of that cluster made by someone else (the stations of one
+  // plant share it): nothing created here, nothing dropped.
+  struct Existing {
+    QString clusterDir;
+    QString name;
+  };
+  explicit TestDatabase(const Existing& existing);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -38,7 +45,9 @@ class TestDatabase {
   void createLoginRole(const QString& upperName, const QString& password) const;
 
  private:
+  void readCluster(const QString& clusterDir);
   QString name_;
+  bool owned_ = true;
   QString port_;
   QString adminPassword_;
 };

@@ -1,0 +1,310 @@
+// One station of the simulated shift, in a process of its own as a real
+// station is: the harness attached to the shift's shared database, its own
+// scale and reader simulators and printer sink, and the operator's script
+// for its role. The shift (shift_e2e_test) starts one per station with
+//   KOVAR_SHIFT_DIR      the shift's folder: barriers, sinks, reports
+//   KOVAR_SHIFT_CLUSTER  the cluster's folder   KOVAR_SHIFT_DB  its database
+//   KOVAR_SHIFT_STATION  the station            KOVAR_SHIFT_PIECES  pieces/boxes
+//   KOVAR_SHIFT_FIRST    the first slaughter record of the station's pieces
+// and --gtest_filter=Shift.<Role>. Between two pieces the station may wait
+// at a barrier (the database restarted meanwhile). What it did goes to
+// <dir>/<station>.report, one "key value" a line.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "pesagem_planta.h"
+#include "printersink.h"
+#include "scalesim.h"
+#include "testsupport/plant.h"
+#include "ui/stallmeter.h"
+
+namespace {
+
+using pesagemplanta::Estacao;
+using pesagemplanta::etiquetas;
+using pesagemplanta::pesa;
+using pesagemplanta::tecla;
+using pesagemplanta::texto;
+using testsupport::Plant;
+
+QString env(const char* name) {
+  const QString v = qEnvironmentVariable(name);
+  if (v.isEmpty()) ADD_FAILURE() << name << " is not set (the shift starts this program)";
+  return v;
+}
+
+int envInt(const char* name, int otherwise) {
+  bool ok = false;
+  const int v = qEnvironmentVariable(name).toInt(&ok);
+  return ok ? v : otherwise;
+}
+
+class Station {
+ public:
+  Station()
+      : dir_(env("KOVAR_SHIFT_DIR")),
+        station_(env("KOVAR_SHIFT_STATION")),
+        plant_(station_, {env("KOVAR_SHIFT_CLUSTER"), env("KOVAR_SHIFT_DB"), dir_ + u'/' + station_ + QStringLiteral("-labels")}) {
+    ui::StallMeter::start();
+  }
+  ~Station() {
+    report(QStringLiteral("stall_ms"), QString::number(ui::StallMeter::report().longestMs, 'f', 1));
+    report(QStringLiteral("labels"), QString::number(plant_.printer().jobCount()));
+    QStringList shown;
+    for (const auto& d : plant_.dialogs()) shown << d.name + u'|' + d.texts.join(u' ').simplified();
+    report(QStringLiteral("dialogs"), QString::number(shown.size()));
+    for (const QString& s : shown) report(QStringLiteral("dialog"), s);
+  }
+  Plant& plant() { return plant_; }
+  const QString& name() const { return station_; }
+
+  // Waits at the shift's barrier: tells it is there, goes on when the shift
+  // says go (the event loop runs meanwhile: the screens' timers too).
+  void barrier(const QString& what) {
+    QFile at(dir_ + u'/' + station_ + u'.' + what + QStringLiteral(".at"));
+    ASSERT_TRUE(at.open(QIODevice::WriteOnly));
+    at.close();
+    const QString go = dir_ + u'/' + what + QStringLiteral(".go");
+    ASSERT_TRUE(Plant::waitFor([&] { return QFile::exists(go); }, 240000)) << "the shift never said go: " << what.toStdString();
+  }
+
+  void report(const QString& key, const QString& value) {
+    QFile f(dir_ + u'/' + station_ + QStringLiteral(".report"));
+    if (f.open(QIODevice::Append)) f.write((key + u' ' + value + u'\n').toUtf8());
+  }
+  void count(const QString& key) { ++counts_[key]; }
+  void reportCounts() {
+    for (const auto& [k, v] : counts_) report(k, QString::number(v));
+  }
+
+ private:
+  QString dir_;
+  QString station_;
+  Plant plant_;
+  std::map<QString, int> counts_;
+};
+
+// A carcass piece's label: R, the record in 13 digits, the side, the piece.
+QString carcaca(int registro, int lado, int peca) {
+  return QStringLiteral("R%1%2%3").arg(registro, 13, 10, QLatin1Char('0')).arg(lado).arg(peca);
+}
+
+// The dialogs met since index from whose texts hold text.
+bool mostrou(const Plant& plant, size_t from, const QString& text) {
+  const auto& d = plant.dialogs();
+  for (size_t i = from; i < d.size(); ++i)
+    if (d[i].texts.join(u' ').contains(text)) return true;
+  return false;
+}
+
+// The weighing reversal dialog as the operator answers it: typed entry, the
+// last weighing, F5, yes; then it is closed.
+void estornaUltima(Plant& plant) {
+  plant.onDialog(QStringLiteral("TF_QuarteioDetalheEstorno"), [&plant](QWidget* d) {
+    QTimer::singleShot(50, d, [d, &plant] {
+      if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("rdbEntradaManual"))) manual->click();
+      if (auto* ultima = d->findChild<QAbstractButton*>(QStringLiteral("rdbUltimaPesagem"))) ultima->click();
+      plant.answer(QStringLiteral("Yes"));
+      QTest::keyClick(d, Qt::Key_F5);
+      if (d->isVisible()) d->close();
+    });
+  });
+  plant.onDialog(QStringLiteral("TF_PesagemGancheiraDetalheEstorno"), [&plant](QWidget* d) {
+    QTimer::singleShot(50, d, [d, &plant] {
+      if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("rdbEntradaManual"))) manual->click();
+      plant.answer(QStringLiteral("Yes"));
+      QTest::keyClick(d, Qt::Key_F5);
+      if (d->isVisible()) d->close();
+    });
+  });
+}
+
+// ---- the weighing stations
+
+// The quartering station: hind- and forequarters of each carcass side,
+// weighed as the operator weighs them; a reversal and a second copy of the
+// last label on the way; the faults as the shift sets them.
+void quarteio(Station& s, const Estacao& e) {
+  Plant& plant = s.plant();
+  pesagemplanta::ImpressoraNoSink(plant);
+  plant.load(QStringLiteral("pesamod"));
+  estornaUltima(plant);
+  const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
+  const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
+  ASSERT_TRUE(pesagemplanta::NaTela(plant, e, [&](QWidget* tela) {
+    int impressas = plant.printer().jobCount();
+    for (int i = 0; i < pecas; ++i) {
+      const int registro = primeiro + i / 4;
+      const int lado = 1 + (i / 2) % 2;
+      const int peca = i % 2 ? 3 : 1;
+      const QString etiqueta = carcaca(registro, lado, peca);
+      const double kg = 55.0 + (i % 7) * 1.25;
+      if (i == pecas / 2) s.barrier(QStringLiteral("restart"));
+      ASSERT_TRUE(pesa(plant, e, tela, etiqueta, 0, kg)) << etiqueta.toStdString();
+      ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no label for " << etiqueta.toStdString() << ": "
+                                                  << texto(tela, "lblMensagem").toStdString();
+      impressas = plant.printer().jobCount();
+      s.count(QStringLiteral("pieces"));
+      plant.scale(QString::fromLatin1(e.porta)).setWeight(0);
+      if (i == 1) {
+        // The last label again (Ctrl+F3): a second copy at the sink.
+        tecla(plant, tela, Qt::Key_F3, Qt::ControlModifier);
+        ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no second copy";
+        impressas = plant.printer().jobCount();
+        s.count(QStringLiteral("second_copies"));
+      }
+      if (i == 2) {
+        // The piece was the wrong one: its weighing reversed (Ctrl+F2).
+        const size_t antes = plant.dialogs().size();
+        tecla(plant, tela, Qt::Key_F2, Qt::ControlModifier);
+        ASSERT_TRUE(Plant::waitFor([&] { return mostrou(plant, antes, QStringLiteral("sucesso")); }))
+            << "the reversal did not succeed";
+        s.count(QStringLiteral("reversals"));
+      }
+    }
+  }));
+  s.reportCounts();
+}
+
+// The hook-rack station: racks of P.A. pieces, each started with F6 on
+// the empty scale (the last one ends), the rack label with its first piece.
+void gancheira(Station& s, const Estacao& e) {
+  Plant& plant = s.plant();
+  pesagemplanta::ImpressoraNoSink(plant);
+  plant.load(QStringLiteral("pesamod"));
+  estornaUltima(plant);
+  const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
+  const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
+  const int porGancheira = 3;
+  ASSERT_TRUE(pesagemplanta::NaTela(plant, e, [&](QWidget* tela) {
+    int impressas = plant.printer().jobCount();
+    double carga = 0;
+    for (int i = 0; i < pecas; ++i) {
+      if (i % porGancheira == 0) {
+        plant.scale(QString::fromLatin1(e.porta)).setWeight(0);
+        carga = 0;
+        tecla(plant, tela, Qt::Key_F6);
+        s.count(QStringLiteral("racks"));
+      }
+      if (i == pecas / 2) s.barrier(QStringLiteral("restart"));
+      const QString etiqueta = carcaca(primeiro + i / 2, 1 + i % 2, 2);
+      const double kg = 118.0 + (i % 5) * 1.5;
+      const bool primeira = i % porGancheira == 0;
+      ASSERT_TRUE(pesa(plant, e, tela, etiqueta, carga, carga + kg, QStringLiteral("3001")))
+          << etiqueta.toStdString();
+      // The rack's label with its first piece, then the piece's.
+      ASSERT_TRUE(etiquetas(plant, impressas + (primeira ? 2 : 1)))
+          << "no label for " << etiqueta.toStdString() << ": " << texto(tela, "lblMensagem").toStdString();
+      impressas = plant.printer().jobCount();
+      carga += kg;
+      s.count(QStringLiteral("pieces"));
+    }
+  }));
+  s.reportCounts();
+}
+
+// ---- the label stations
+
+// The login as the operator fills it: the line, the password, Enter; the
+// label screen it shows modally stays up and passos runs on it from its
+// own loop. True when passos ran.
+bool naTelaDeEtiquetas(Plant& plant, const QString& linha, const std::function<void(QWidget*)>& passos) {
+  if (plant.open(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")).isEmpty()) return false;
+  auto* linhas = plant.find<QComboBox>(QStringLiteral("DBLookupComboBox2"));
+  auto* senha = plant.find<QLineEdit>(QStringLiteral("Edit2"));
+  if (!linhas || !senha) return false;
+  linhas->setCurrentIndex(linhas->findText(linha));
+  Q_EMIT linhas->activated(linhas->currentIndex());
+  plant.onDialog(QStringLiteral("F_ImpressaoEtiquetas"), [](QWidget*) {});
+  bool rodou = false;
+  QTimer quando;
+  quando.setInterval(20);
+  QObject::connect(&quando, &QTimer::timeout, &quando, [&] {
+    QWidget* tela = plant.find(QStringLiteral("F_ImpressaoEtiquetas"));
+    if (!tela || !tela->isVisible() || QApplication::activeModalWidget() != tela) return;
+    quando.stop();
+    rodou = true;
+    passos(tela);
+    if (tela->isVisible()) tela->close();
+  });
+  quando.start();
+  senha->setFocus();
+  if (!Plant::waitFor([&] { return senha->hasFocus(); })) return false;
+  plant.type(Plant::password(), true);
+  return rodou;
+}
+
+QString dialogosDesde(const Plant& plant, size_t from) {
+  QStringList r;
+  const auto& d = plant.dialogs();
+  for (size_t i = from; i < d.size(); ++i) r << d[i].name + QStringLiteral(": ") + d[i].texts.join(u' ').simplified();
+  return r.join(u'\n');
+}
+
+// A label station: production (F1), the order's product scanned, boxes on
+// the scale confirmed one by one, each label at the sink.
+void etiqueta(Station& s) {
+  Plant& plant = s.plant();
+  plant.load(QStringLiteral("etiqmod"));
+  const int caixas = envInt("KOVAR_SHIFT_PIECES", 4);
+  ASSERT_TRUE(naTelaDeEtiquetas(plant, QStringLiteral("SAIDA PRODUCAO DESOSSA"), [&](QWidget* tela) {
+    auto* producao = tela->findChild<QAbstractButton*>(QStringLiteral("B_Producao"));
+    auto* produto = tela->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    auto* confirma = tela->findChild<QAbstractButton*>(QStringLiteral("BitBtn3"));
+    ASSERT_TRUE(producao && produto && confirma);
+    size_t vistos = plant.dialogs().size();
+    producao->click();
+    ASSERT_TRUE(Plant::waitFor([&] { return produto->isEnabled(); }))
+        << "production did not start: " << dialogosDesde(plant, vistos).toStdString();
+    vistos = plant.dialogs().size();
+    // The line identifies the product by its GTIN-13: picanha's.
+    ASSERT_TRUE(plant.scan(QStringLiteral("7891000002001")));
+    ASSERT_TRUE(Plant::waitFor([&] { return !texto(tela, "Label5").isEmpty(); }))
+        << "the product: " << produto->text().toStdString() << ' ' << dialogosDesde(plant, vistos).toStdString();
+    testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM1"));
+    int impressas = plant.printer().jobCount();
+    for (int i = 0; i < caixas; ++i) {
+      if (i == caixas / 2) s.barrier(QStringLiteral("restart"));
+      vistos = plant.dialogs().size();
+      balanca->setWeight(0);
+      QTest::qWait(300);
+      balanca->setWeight(12.0 + (i % 5) * 0.75);
+      ASSERT_TRUE(Plant::waitFor([&] { return confirma->isEnabled(); }))
+          << "never armed: " << texto(tela, "lblPesoBruto").toStdString() << ' '
+          << dialogosDesde(plant, vistos).toStdString();
+      confirma->click();
+      ASSERT_TRUE(etiquetas(plant, impressas + 1))
+          << "no label for box " << i << ": " << dialogosDesde(plant, vistos).toStdString();
+      impressas = plant.printer().jobCount();
+      s.count(QStringLiteral("boxes"));
+    }
+  }));
+  s.reportCounts();
+}
+
+TEST(Shift, Etiqueta) {
+  Station s;
+  etiqueta(s);
+}
+
+TEST(Shift, Quarteio) {
+  Station s;
+  quarteio(s, pesagemplanta::kQuarteio);
+}
+
+TEST(Shift, Gancheira) {
+  Station s;
+  gancheira(s, pesagemplanta::kGancheira);
+}
+
+}  // namespace
