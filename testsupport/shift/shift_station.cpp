@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <dlfcn.h>
+
+#include "host/host.h"
 #include "pesagem_planta.h"
 #include "printersink.h"
 #include "scalesim.h"
@@ -66,6 +69,12 @@ class Station {
     for (const QString& s : shown) report(QStringLiteral("dialog"), s);
   }
   Plant& plant() { return plant_; }
+  // The module stays mapped after the harness lets it go, so a leak found
+  // at the end names the module's frames.
+  void load(const QString& module) {
+    plant_.load(module);
+    dlopen(QFile::encodeName(plant_.module().path()).constData(), RTLD_NOW | RTLD_NOLOAD);
+  }
   const QString& name() const { return station_; }
 
   // Waits at the shift's barrier: tells it is there, goes on when the shift
@@ -137,7 +146,7 @@ void estornaUltima(Plant& plant) {
 void quarteio(Station& s, const Estacao& e) {
   Plant& plant = s.plant();
   pesagemplanta::ImpressoraNoSink(plant);
-  plant.load(QStringLiteral("pesamod"));
+  s.load(QStringLiteral("pesamod"));
   estornaUltima(plant);
   const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
@@ -181,7 +190,7 @@ void quarteio(Station& s, const Estacao& e) {
 void gancheira(Station& s, const Estacao& e) {
   Plant& plant = s.plant();
   pesagemplanta::ImpressoraNoSink(plant);
-  plant.load(QStringLiteral("pesamod"));
+  s.load(QStringLiteral("pesamod"));
   estornaUltima(plant);
   const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
@@ -255,7 +264,7 @@ QString dialogosDesde(const Plant& plant, size_t from) {
 // the scale confirmed one by one, each label at the sink.
 void etiqueta(Station& s) {
   Plant& plant = s.plant();
-  plant.load(QStringLiteral("etiqmod"));
+  s.load(QStringLiteral("etiqmod"));
   const int caixas = envInt("KOVAR_SHIFT_PIECES", 4);
   ASSERT_TRUE(naTelaDeEtiquetas(plant, QStringLiteral("SAIDA PRODUCAO DESOSSA"), [&](QWidget* tela) {
     auto* producao = tela->findChild<QAbstractButton*>(QStringLiteral("B_Producao"));
@@ -271,17 +280,47 @@ void etiqueta(Station& s) {
     ASSERT_TRUE(plant.scan(QStringLiteral("7891000002001")));
     ASSERT_TRUE(Plant::waitFor([&] { return !texto(tela, "Label5").isEmpty(); }))
         << "the product: " << produto->text().toStdString() << ' ' << dialogosDesde(plant, vistos).toStdString();
-    testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM1"));
+    // The pieces of the box after the product (the line asks for them);
+    // leaving the field arms the weighing.
+    auto* pecas = tela->findChild<QWidget*>(QStringLiteral("TolvekSpinEdit1"));
+    ASSERT_NE(pecas, nullptr);
+    QApplication::setActiveWindow(tela);
+    if (!pecas->hasFocus()) pecas->setFocus();
+    ASSERT_TRUE(Plant::waitFor([&] { return pecas->hasFocus() || pecas->isAncestorOf(QApplication::focusWidget()); }))
+        << "the pieces field never took the focus: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    plant.type(QStringLiteral("6"));
+    plant.key(Qt::Key_Tab);
+    // The station weighs boxes on its TOLEDO: the operator picks it.
+    auto* balancas = tela->findChild<QComboBox*>(QStringLiteral("cmbBalanca"));
+    ASSERT_NE(balancas, nullptr);
+    const int toledo = balancas->findText(QStringLiteral("BALANCA TOLEDO COM4"));
+    ASSERT_GE(toledo, 0);
+    balancas->setCurrentIndex(toledo);
+    Q_EMIT balancas->activated(toledo);
+    testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM4"));
     int impressas = plant.printer().jobCount();
     for (int i = 0; i < caixas; ++i) {
       if (i == caixas / 2) s.barrier(QStringLiteral("restart"));
       vistos = plant.dialogs().size();
       balanca->setWeight(0);
       QTest::qWait(300);
-      balanca->setWeight(12.0 + (i % 5) * 0.75);
-      ASSERT_TRUE(Plant::waitFor([&] { return confirma->isEnabled(); }))
-          << "never armed: " << texto(tela, "lblPesoBruto").toStdString() << ' '
+      const double kg = 12.0 + (i % 5) * 0.75;
+      balanca->setWeight(kg);
+      // The box's reading on the screen, stable: then the operator confirms.
+      ASSERT_TRUE(Plant::waitFor([&] {
+        return confirma->isEnabled() && qAbs(texto(tela, "lblPesoBruto").toDouble() - kg) < 0.001;
+      })) << "never read " << kg << ": " << texto(tela, "lblPesoBruto").toStdString() << " frames "
+          << balanca->simulator().framesSent() << " device " << balanca->device().toStdString() << " open "
+          << QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files).size() << ' '
+          << [&] {
+               QStringList held;
+               for (const QFileInfo& f : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+                 if (f.symLinkTarget().startsWith(QStringLiteral("/dev/pts"))) held << f.symLinkTarget();
+               return held.join(u',').toStdString();
+             }() << ' '
           << dialogosDesde(plant, vistos).toStdString();
+      QTest::qWait(200);
       confirma->click();
       ASSERT_TRUE(etiquetas(plant, impressas + 1))
           << "no label for box " << i << ": " << dialogosDesde(plant, vistos).toStdString();

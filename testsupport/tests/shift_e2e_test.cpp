@@ -97,6 +97,8 @@ INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, codigo_empr
                                       sequencia_abate, id_lote_abate, id_carcaca_pesagem, id_linha_abate)
 SELECT n, date_trunc('day', LOCALTIMESTAMP(0)) + interval '6 hours' + n * interval '1 minute', 1, 1, 'M', n, 1, n, 1
   FROM generate_series(6, %1) n ON CONFLICT DO NOTHING;
+-- The boning exit line asks for the pieces of each box.
+UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 4;
 -- A second label station, set up as the first.
 CREATE TEMP TABLE estacao AS SELECT * FROM kovar_pcp.parametro_balanca WHERE estacao = 'ETIQUETA01';
 UPDATE estacao SET id_parametro_balanca = 90, estacao = 'ETIQUETA02';
