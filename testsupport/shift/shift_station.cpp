@@ -116,6 +116,13 @@ bool mostrou(const Plant& plant, size_t from, const QString& text) {
   return false;
 }
 
+QString dialogosDesde(const Plant& plant, size_t from) {
+  QStringList r;
+  const auto& d = plant.dialogs();
+  for (size_t i = from; i < d.size(); ++i) r << d[i].name + QStringLiteral(": ") + d[i].texts.join(u' ').simplified();
+  return r.join(u'\n');
+}
+
 // The weighing reversal dialog as the operator answers it: typed entry, the
 // last weighing, F5, yes; then it is closed.
 void estornaUltima(Plant& plant) {
@@ -159,10 +166,44 @@ void quarteio(Station& s, const Estacao& e) {
       const QString etiqueta = carcaca(registro, lado, peca);
       const double kg = 55.0 + (i % 7) * 1.25;
       if (i == pecas / 2) s.barrier(QStringLiteral("restart"));
-      ASSERT_TRUE(pesa(plant, e, tela, etiqueta, 0, kg)) << etiqueta.toStdString();
+      auto& balanca = plant.scale(QString::fromLatin1(e.porta));
+      const size_t vistos = plant.dialogs().size();
+      if (i == 4) {
+        // The scale's cable pulled: the piece is read, put on the scale,
+        // and nothing arms; plugged back, the piece is weighed.
+        balanca.unplug();
+        auto* etiquetaEdit = tela->findChild<QLineEdit*>(QStringLiteral("edtManualID"));
+        auto* confirma = tela->findChild<QAbstractButton*>(QStringLiteral("btnConfirma"));
+        ASSERT_TRUE(etiquetaEdit && confirma);
+        ASSERT_TRUE(plant.scan(etiqueta));
+        ASSERT_TRUE(Plant::waitFor([&] { return !texto(tela, "edtProduto").isEmpty(); }));
+        QTest::qWait(1500);
+        EXPECT_FALSE(confirma->isEnabled()) << "armed with the scale unplugged";
+        EXPECT_EQ(texto(tela, "txtPesoBruto"), pesagemplanta::kg3(0)) << "a weight without a scale";
+        s.report(QStringLiteral("fault"), QStringLiteral("scale unplugged: the gross weight stays ") +
+                                              texto(tela, "txtPesoBruto") + QStringLiteral(", F5 stays off"));
+        ASSERT_TRUE(pesa(plant, e, tela, QString(), 0, kg)) << etiqueta.toStdString();
+      } else if (i == 3) {
+        // The printer drops the connection in the middle of the label.
+        plant.printer().setResetAfter(40);
+        ASSERT_TRUE(pesa(plant, e, tela, etiqueta, 0, kg)) << etiqueta.toStdString();
+      } else {
+        ASSERT_TRUE(pesa(plant, e, tela, etiqueta, 0, kg)) << etiqueta.toStdString();
+      }
       ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no label for " << etiqueta.toStdString() << ": "
                                                   << texto(tela, "lblMensagem").toStdString();
       impressas = plant.printer().jobCount();
+      if (i == 3) {
+        // What the operator saw; the printer back, the last label again.
+        ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; }))
+            << "the failed label showed nothing: " << texto(tela, "lblMensagem").toStdString();
+        s.report(QStringLiteral("fault"), QStringLiteral("printer dropped: ") + dialogosDesde(plant, vistos));
+        plant.printer().setResetAfter(-1);
+        tecla(plant, tela, Qt::Key_F3, Qt::ControlModifier);
+        ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no label again after the printer came back";
+        impressas = plant.printer().jobCount();
+        s.count(QStringLiteral("second_copies"));
+      }
       s.count(QStringLiteral("pieces"));
       plant.scale(QString::fromLatin1(e.porta)).setWeight(0);
       if (i == 1) {
@@ -253,12 +294,6 @@ bool naTelaDeEtiquetas(Plant& plant, const QString& linha, const std::function<v
   return rodou;
 }
 
-QString dialogosDesde(const Plant& plant, size_t from) {
-  QStringList r;
-  const auto& d = plant.dialogs();
-  for (size_t i = from; i < d.size(); ++i) r << d[i].name + QStringLiteral(": ") + d[i].texts.join(u' ').simplified();
-  return r.join(u'\n');
-}
 
 // A label station: production (F1), the order's product scanned, boxes on
 // the scale confirmed one by one, each label at the sink.
@@ -306,6 +341,21 @@ void etiqueta(Station& s) {
       balanca->setWeight(0);
       QTest::qWait(300);
       const double kg = 12.0 + (i % 5) * 0.75;
+      if (i == 1) {
+        // The scale's cable pulled with the box on it: the box is not read;
+        // the operator's confirmation records nothing.
+        balanca->unplug();
+        QTest::qWait(1000);
+        const QString caixasAntes = plant.value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada"));
+        const QString lido = texto(tela, "lblPesoBruto");
+        if (confirma->isEnabled()) confirma->click();
+        QTest::qWait(500);
+        EXPECT_EQ(plant.value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada")), caixasAntes)
+            << "a box recorded with the scale unplugged";
+        s.report(QStringLiteral("fault"), QStringLiteral("scale unplugged: gross ") + lido +
+                                              QStringLiteral("; confirm: ") + dialogosDesde(plant, vistos));
+        vistos = plant.dialogs().size();
+      }
       balanca->setWeight(kg);
       // The box's reading on the screen, stable: then the operator confirms.
       ASSERT_TRUE(Plant::waitFor([&] {

@@ -76,6 +76,12 @@ void PlantScale::setWeight(double kg, int unstableFrames) {
   });
 }
 
+void PlantScale::unplug() {
+  // No source: the timer keeps running and sends nothing (a source that ran
+  // out would stop it).
+  sim_->configure([](scalesim::ScaleSimulator& s) { s.setSource(nullptr); });
+}
+
 // ---- Plant
 
 Plant::Plant(const QString& station) : db_(std::make_unique<TestDatabase>()), station_(station) {

@@ -266,6 +266,8 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
     std::printf("  %-12s pieces %s, reversals %s, second copies %s, racks %s, labels %s, worst stall %s ms\n",
                 r.station, qPrintable(pieces), qPrintable(reversals), qPrintable(one(rep, "second_copies")),
                 qPrintable(one(rep, "racks")), qPrintable(one(rep, "labels")), qPrintable(one(rep, "stall_ms")));
+    for (auto [it, end] = rep.equal_range(QStringLiteral("fault")); it != end; ++it)
+      std::printf("      fault: %s\n", qPrintable(it->second.left(300)));
     for (auto [it, end] = rep.equal_range(QStringLiteral("dialog")); it != end; ++it)
       std::printf("      shown: %s\n", qPrintable(it->second.left(160)));
   }

@@ -66,6 +66,9 @@ class PlantScale {
   QString device() const { return device_; }     // the pty's slave path
   // A load settles on the scale (a few unstable frames, then stable).
   void setWeight(double kg, int unstableFrames = 2);
+  // The cable pulled: no frame reaches the port (which stays open, as a
+  // serial line does); the next setWeight plugs it back.
+  void unplug();
   scalesim::SimulatorThread& simulator() { return *sim_; }
 
  private:
