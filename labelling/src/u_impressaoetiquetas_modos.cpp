@@ -17,6 +17,7 @@
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "rtl/format.h"
 #include "ui/application.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -219,9 +220,11 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
 
 namespace {
 
-QString TextoLayoutInativo(const rtl::Variant& layout) {
-  return QStringLiteral("Layout (") + layout.toString() +
-         QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a copia!");
+void AvisaLayoutInativo(const rtl::Variant& layout) {
+  ui::MessageDlg(QStringLiteral("Layout (") + layout.toString() +
+                     QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a "
+                                    "copia!"),
+                 ui::MsgType::Warning, ui::mbOK);
 }
 
 QString Aspas(const QString& s) { return u'"' + s + u'"'; }
@@ -253,8 +256,7 @@ void TF_ImpressaoEtiquetas::B_ReprocessamentoClick(QObject*) {
     Q_Produto->Open();
     if (!Q_Produto->IsEmpty() && NumeroDe(CampoDe(Q_Produto, QStringLiteral("ATIVO"))) == 0 &&
         !CampoDe(Q_Produto, QStringLiteral("ATIVO")).isEmpty()) {
-      MensagemTelaVariante(TextoLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"))), 13, QString(),
-                           false, Qt::red);
+      AvisaLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")));
       return;
     }
     if (!Q_Produto->IsEmpty()) {
@@ -334,8 +336,7 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
     Q_Produto->Open();
     const rtl::Variant ativo = CampoDe(Q_Produto, QStringLiteral("ATIVO"));
     if (!Q_Produto->IsEmpty() && !ativo.isEmpty() && NumeroDe(ativo) == 0) {
-      MensagemTelaVariante(TextoLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"))), 13, QString(),
-                           false, Qt::red);
+      AvisaLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")));
       return;
     }
     if (Q_Produto->IsEmpty()) {

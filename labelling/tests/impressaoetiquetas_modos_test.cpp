@@ -175,6 +175,7 @@ TEST_F(ModosTela, UltimaEtiquetaDeLayoutInativoAvisa) {
   f8(t, QStringLiteral("SUPREIMP"));
   EXPECT_EQ(textos(), QStringList{QStringLiteral("Layout (71) encontra-se Inativo! Alterar o layout do Produto "
                                                  "Origem para prosseguir com a copia!")});
+  EXPECT_EQ(mostradas_[0].kind, QStringLiteral("MessageDlg"));  // a warning dialog, not the screen's message
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_EQ(valor(QStringLiteral("SELECT segunda_via FROM kovar_pcp.lote_entrada")), QStringLiteral("0"));
 }
