@@ -234,7 +234,7 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
     executa(QStringLiteral("UPDATE /*PRG# 4902*/ KOVAR_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL "
                            "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"),
             {});
-    executa(QStringLiteral("CALL KOVAR_PCP.PKG_LOTE_ENTRADA.APAGAR_PROCESSOS_FABRICACAO("
+    executa(QStringLiteral("CALL PKG_LOTE_ENTRADA.APAGAR_PROCESSOS_FABRICACAO("
                            "CAST(:id_lote_entrada AS numeric))"),
             {});
     if (mensagemAutomatica)
@@ -244,7 +244,7 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
     executa(QStringLiteral("UPDATE KOVAR_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = NULL "
                            "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"),
             {});
-    executa(QStringLiteral("CALL KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA("
+    executa(QStringLiteral("CALL PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA("
                            "CAST(:id_lote_entrada AS numeric), CAST(:id_motivo AS numeric))"),
             [&](frame::Consulta& c) {
               if (idMotivo.isEmpty())

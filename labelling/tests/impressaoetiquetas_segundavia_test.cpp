@@ -7,7 +7,9 @@
 // approval workflow, and the last box's refusals.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QToolBar>
 #include <QTest>
 
 #include "impressaoetiquetas_caixa_tela.h"
@@ -73,13 +75,14 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
 
   void SetUp() override {
     ConfirmacaoCaixa::SetUp();
-    exec(QStringLiteral(
+    tdb().exec(QStringLiteral(
         "DELETE FROM public.chamadas; DELETE FROM kovar_pcp.segunda_via; DELETE FROM kovar_pcp.item_prateleira;"
         "DELETE FROM kovar_pcp.etiqueta_interna; DELETE FROM kovar_pcp.producao_automatica;"
         "DELETE FROM kovar_pcp.solicitacao_estorno_producao; DELETE FROM kovar_pcp.conta_corrente_lote;"
         "DELETE FROM kovar_pcp.pallet; UPDATE kovar.config_kovar SET utiliza_wf_producao = 0;"
         "UPDATE kovar_ven.produto SET utiliza_pre_pesagem = 0; UPDATE kovar_ven.layout_exp SET ativo = 1;"
-        "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = NULL"));
+        "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = NULL;"
+        "UPDATE kovar_pcp.parametro_usuario_estorno SET forma_leitura = 'M'"));
   }
 
   void TearDown() override {
@@ -185,7 +188,7 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
   }
   // The box on a shelf slot, with an automation row and an internal label.
   static void ligada(int id) {
-    exec(QStringLiteral("INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
+    tdb().exec(QStringLiteral("INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
                         "id_lote_entrada) VALUES (%1, 1, %1, %1);"
                         "INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
                         "mensagem_erro) VALUES (%1, %1, NULL);"
@@ -372,7 +375,7 @@ CREATE TRIGGER falha_estorno BEFORE UPDATE OF estorno ON kovar_pcp.lote_entrada
   Errors erros;
   dialogo(numero(1), QStringLiteral("5"));
   tecla(t, Qt::Key_F11);
-  ASSERT_EQ(erros.seen.size(), 1);
+  ASSERT_EQ(erros.seen.size(), 1) << erros.seen.join(u'\n').toStdString();
   EXPECT_TRUE(erros.seen[0].contains(QStringLiteral("Estoque fechado para o dia"))) << erros.seen[0].toStdString();
   EXPECT_EQ(textos(), QStringList());
   EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 1 1 1"));
@@ -424,7 +427,7 @@ TEST_F(SegundaViaTela, FluxoDeAprovacao) {
 // A box of a finished pallet of three: the question; No leaves everything as
 // it was, Yes reverses the box and prints the pallet's new label.
 TEST_F(SegundaViaTela, CaixaDePalletFinalizado) {
-  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1, "
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1, "
                       "quantidade_produzida_pallet = 10, unidade_produzida_pallet = 'C' WHERE id_item_tabela_pcp = 41;"
                       "INSERT INTO kovar_pcp.pallet (id_pallet, situacao) VALUES (7, 'C')"));
   for (int id = 1; id <= 3; ++id) caixa(id, 12.5);
@@ -550,14 +553,21 @@ TEST_F(SegundaViaTela, RotulosDasDatasEBotaoDoPallet) {
     QTest::mouseClick(c.rotulo, Qt::LeftButton);
     EXPECT_NE(c.caixa->isChecked(), antes);
   }
-  EXPECT_FALSE(t->btnEtqPallet->isVisibleTo(t));
+  // Shown or not is the bar's action of the button (a narrow bar moves it
+  // into its overflow menu).
+  const auto botaoPallet = [t] {
+    for (QAction* a : t->ToolBar1->actions())
+      if (t->ToolBar1->widgetForAction(a) == t->btnEtqPallet) return a->isVisible();
+    return false;
+  };
+  EXPECT_FALSE(botaoPallet());
   exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1 "
                       "WHERE id_item_tabela_pcp = 41"));
   t->Q_OrdemProducao->Close();
   t->Q_OrdemProducao->Open();
-  EXPECT_TRUE(t->btnEtqPallet->isVisibleTo(t));
+  EXPECT_TRUE(botaoPallet());
   t->Q_OrdemProducao->Close();
-  EXPECT_FALSE(t->btnEtqPallet->isVisibleTo(t));
+  EXPECT_FALSE(botaoPallet());
 }
 
 }  // namespace
