@@ -533,6 +533,39 @@ TEST_F(SegundaViaTela, UltimaEtiquetaRecusas) {
   restaurada(t);
 }
 
+// A last box the dialog's look-up refuses (one tied to an order lot, one of
+// a closed order) is told why and never reversed.
+TEST_F(SegundaViaTela, UltimaEtiquetaQueOLookupRecusaNaoEEstornada) {
+  struct Caso {
+    const char* antes;
+    const char* depois;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"UPDATE kovar_pcp.lote_entrada SET id_item_pedido_lote = 77 WHERE id_lote_entrada = 1",
+       "UPDATE kovar_pcp.lote_entrada SET id_item_pedido_lote = NULL", Detalhe::TextoInexistente()},
+      {"UPDATE kovar_pcp.tabela_pcp SET situacao = 'E' WHERE id_tabela_pcp = 410",
+       "UPDATE kovar_pcp.tabela_pcp SET situacao = 'A' WHERE id_tabela_pcp = 410",
+       QStringLiteral("A Ordem de Produção 410 já foi encerrada.")},
+  };
+  caixa(1, 12.5);
+  TF_ImpressaoEtiquetas* t = tela();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.antes);
+    tdb().exec(QString::fromLatin1(c.antes));
+    t->BuscaResumoProducao(QString(), 410);
+    ui::seam::answerNext(ui::mrYes);
+    tecla(t, Qt::Key_F11, Qt::AltModifier);
+    tdb().exec(QString::fromLatin1(c.depois));
+    const auto m = vistas();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].text, c.texto);
+    EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
+    EXPECT_EQ(chamadas(), QString());
+    restaurada(t);
+  }
+}
+
 // ---- small handlers
 
 TEST_F(SegundaViaTela, RotulosDasDatasEBotaoDoPallet) {
