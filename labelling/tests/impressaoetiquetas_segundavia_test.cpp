@@ -534,7 +534,8 @@ TEST_F(SegundaViaTela, UltimaEtiquetaRecusas) {
 }
 
 // A last box the dialog's look-up refuses (one tied to an order lot, one of
-// a closed order) is told why and never reversed.
+// a closed order, one older than the time limit) is told why and never
+// reversed.
 TEST_F(SegundaViaTela, UltimaEtiquetaQueOLookupRecusaNaoEEstornada) {
   struct Caso {
     const char* antes;
@@ -547,6 +548,10 @@ TEST_F(SegundaViaTela, UltimaEtiquetaQueOLookupRecusaNaoEEstornada) {
       {"UPDATE kovar_pcp.tabela_pcp SET situacao = 'E' WHERE id_tabela_pcp = 410",
        "UPDATE kovar_pcp.tabela_pcp SET situacao = 'A' WHERE id_tabela_pcp = 410",
        QStringLiteral("A Ordem de Produção 410 já foi encerrada.")},
+      {"UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0) - interval '1 hour'",
+       "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0)",
+       QStringLiteral("ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\nA mesma ultrapassou o "
+                      "limite de 600 segundos parametrizados. Data Produção Etiqueta: ")},
   };
   caixa(1, 12.5);
   TF_ImpressaoEtiquetas* t = tela();
@@ -559,7 +564,7 @@ TEST_F(SegundaViaTela, UltimaEtiquetaQueOLookupRecusaNaoEEstornada) {
     tdb().exec(QString::fromLatin1(c.depois));
     const auto m = vistas();
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[1].text, c.texto);
+    EXPECT_TRUE(m[1].text.startsWith(c.texto)) << m[1].text.toStdString();
     EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
     EXPECT_EQ(chamadas(), QString());
     restaurada(t);
