@@ -147,6 +147,11 @@ class Plant {
   // objectName or caption without "&"); dialogs without an answer are
   // recorded and closed, so a test never hangs on one.
   void answer(const QString& button);
+  // Or an action on it, run from its own event loop just after it was met
+  // (the operator types into it, presses keys, clicks; dialogs that this
+  // brings up meet the answers queued after this one). The dialog stays up
+  // until the action or what it does closes it.
+  void answer(std::function<void(QWidget* dialog)> action);
   const std::vector<Dialog>& dialogs() const { return dialogs_; }
   // Runs the event loop until pred holds (true) or the time is up (false).
   static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
@@ -174,7 +179,11 @@ class Plant {
   std::unique_ptr<host::Module> module_;
   std::unique_ptr<ui::seam::TestClock> clock_;
   QList<QPointer<QWidget>> windows_;  // opened through the exports
-  QStringList answers_;
+  struct Answer {
+    QString button;
+    std::function<void(QWidget*)> action;
+  };
+  std::vector<Answer> answers_;
   std::vector<Dialog> dialogs_;
   QList<QPointer<QWidget>> dialogsUp_;  // met and still shown
   std::unique_ptr<QTimer> dialogTimer_;
