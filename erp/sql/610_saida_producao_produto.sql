@@ -13,7 +13,7 @@ ALTER TABLE kovar_ven.linha ADD COLUMN IF NOT EXISTS origem varchar(1);
 
 -- Products: sales line, barcode text, standard weight settings, pre-weighing,
 -- the date shelf life counts from ('E' label date, else slaughter date) and
--- whether boxes need internal labels.
+-- whether boxes need internal labels, and the product's own piece range.
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS id_linha numeric(10);
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS codigo_barra varchar(20);
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS permite_peso_padrao numeric(1);
@@ -25,6 +25,8 @@ ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS variacao_peso_padrao_maxi
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS utiliza_pre_pesagem numeric(1);
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS calcula_validade_sobre varchar(1);
 ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS exige_etiqueta_interna numeric(1);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS quantidade_minima_pecas numeric(10);
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS quantidade_maxima_pecas numeric(10);
 
 -- Materials: their label layout; a material is blocked while its latest
 -- history row is of tipo 'B' ('D' unblocks).

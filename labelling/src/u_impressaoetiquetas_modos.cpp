@@ -17,6 +17,7 @@
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "rtl/format.h"
 #include "ui/application.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -35,16 +36,26 @@ const QString kSqlUltimaEtiqueta = QStringLiteral(
     " ORDER BY L.ID_LOTE_ENTRADA DESC\n"
     " LIMIT 1");
 
-// The box row with its product, order item and layout.
+// The box row with its product, order item, layout, sector and automation.
 const QString kSqlProdutoCaixa = QStringLiteral(
-    "SELECT L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.ID_IDIOMA, L.ID_ITEM_TABELA_PCP, P.CODIGO_PRODUTO,\n"
-    "       P.SEQUENCIAL_PRODUTO, COALESCE(I.ID_LAYOUT_EXP, M.ID_LAYOUT_EXP) ID_LAYOUT_EXP,\n"
-    "       I.ID_LAYOUT_EXP_SECUNDARIO, LE.ATIVO\n"
+    "SELECT /*PRG# 4902*/ L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.ID_LOTE_ANTERIOR, L.ID_TABELA_PCP,\n"
+    "       L.ID_ITEM_TABELA_PCP, L.ID_ITEM_PEDIDO_LOTE, L.ID_PALLET, L.SEGUNDA_VIA, L.ESTORNO,\n"
+    "       L.REPROCESSAMENTO, COALESCE(I.ID_LAYOUT_EXP, M.ID_LAYOUT_EXP) ID_LAYOUT_EXP,\n"
+    "       I.ID_LAYOUT_EXP_SECUNDARIO, L.ID_IDIOMA, COALESCE(T.ORIGEM, PL.ORIGEM) ORIGEM,\n"
+    "       P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, P.QUANTIDADE_MINIMA_PECAS QTDE_MIN_PECAS,\n"
+    "       P.QUANTIDADE_MAXIMA_PECAS QTDE_MAX_PECAS, L.EXPEDIDO,\n"
+    "       CASE WHEN I.ID_LAYOUT_EXP IS NOT NULL THEN LI.ATIVO ELSE LM.ATIVO END ATIVO,\n"
+    "       CASE WHEN EXISTS (SELECT 1 FROM KOVAR_PCP.PRODUCAO_AUTOMATICA A\n"
+    "                          WHERE A.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) THEN 1 ELSE 0 END POSSUI_PRE_ETIQUETA,\n"
+    "       P.UTILIZA_PRE_PESAGEM\n"
     "  FROM KOVAR_PCP.LOTE_ENTRADA L\n"
     "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
     "  LEFT JOIN KOVAR_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
     "  LEFT JOIN KOVAR_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP\n"
-    "  LEFT JOIN KOVAR_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = COALESCE(I.ID_LAYOUT_EXP, M.ID_LAYOUT_EXP)\n"
+    "  LEFT JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP\n"
+    "  LEFT JOIN KOVAR_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE\n"
+    "  LEFT JOIN KOVAR_VEN.LAYOUT_EXP LI ON LI.ID_LAYOUT_EXP = I.ID_LAYOUT_EXP\n"
+    "  LEFT JOIN KOVAR_VEN.LAYOUT_EXP LM ON LM.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP\n"
     " WHERE L.NUMERO_CAIXA = :numero_caixa");
 
 const QString kSqlFuncionario = QStringLiteral(
@@ -154,16 +165,21 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick(QObject*) {
   HabilitaPreEtiqueta();
 }
 
-// The product entry closed after a reprint or a reprocess request.
-static void FechaEntrada(TF_ImpressaoEtiquetas* t, bool multiplas, const QString& letra) {
-  for (QWidget* w : std::initializer_list<QWidget*>{t->Edit2, t->SpeedButton1, t->TolvekSpinEdit1}) {
+void TF_ImpressaoEtiquetas::FechaEntrada(bool mantemConfirmacao) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit2, SpeedButton1, TolvekSpinEdit1}) {
     w->setEnabled(false);
-    ui::setBackground(w, t->palette().color(QPalette::Button));
+    ui::setBackground(w, palette().color(QPalette::Button));
   }
-  if (!multiplas && letra != u"D" && letra != u"E") {
-    t->BitBtn3->setEnabled(false);
-    t->LedConfirma->setActive(false);
+  if (!mantemConfirmacao) {
+    BitBtn3->setEnabled(false);
+    LedConfirma->setActive(false);
   }
+}
+
+// A reprint keeps the confirmation for multiple labels and the deboning and
+// sausage lines.
+static bool MantemConfirmacao(bool multiplas, const QString& letra) {
+  return multiplas || letra == u"D" || letra == u"E";
 }
 
 void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
@@ -174,7 +190,7 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
   if (reimpressao) {
     Operacao = QStringLiteral("PR");
     Habilita_Desabilita_Botoes(true);
-    FechaEntrada(this, multiplas_etiquetas, OrigemDaLinha());
+    FechaEntrada(MantemConfirmacao(multiplas_etiquetas, OrigemDaLinha()));
     B_SegundaVia->setEnabled(true);
     AplicaDireitosEstorno();
     B_UltimaEtiqueta->setEnabled(true);
@@ -219,9 +235,11 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
 
 namespace {
 
-QString TextoLayoutInativo(const rtl::Variant& layout) {
-  return QStringLiteral("Layout (") + layout.toString() +
-         QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a copia!");
+void AvisaLayoutInativo(const rtl::Variant& layout) {
+  ui::MessageDlg(QStringLiteral("Layout (") + layout.toString() +
+                     QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a "
+                                    "copia!"),
+                 ui::MsgType::Warning, ui::mbOK);
 }
 
 QString Aspas(const QString& s) { return u'"' + s + u'"'; }
@@ -245,16 +263,11 @@ void TF_ImpressaoEtiquetas::B_ReprocessamentoClick(QObject*) {
     if (Edit2->isEnabled()) Habilita_Desabilita_Botoes(true);
   };
   if (dialogo->ShowModal() == ui::mrOk) {
-    numero_caixa = dialogo->CheckBox3->isChecked()
-                       ? CampoDe(dialogo->Q_Etiqueta.get(), QStringLiteral("NUMERO_CAIXA")).toString().trimmed()
-                       : dialogo->Edit1->text().trimmed();
-    Q_Produto->Close();
-    Q_Produto->ParamByName(QStringLiteral("numero_caixa")).setAsString(numero_caixa);
-    Q_Produto->Open();
+    numero_caixa = dialogo->NumeroCaixa();
+    AbreCaixa(numero_caixa);
     if (!Q_Produto->IsEmpty() && NumeroDe(CampoDe(Q_Produto, QStringLiteral("ATIVO"))) == 0 &&
         !CampoDe(Q_Produto, QStringLiteral("ATIVO")).isEmpty()) {
-      MensagemTelaVariante(TextoLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"))), 13, QString(),
-                           false, Qt::red);
+      AvisaLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")));
       return;
     }
     if (!Q_Produto->IsEmpty()) {
@@ -291,18 +304,9 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
   } religa{this};
   ComDataPacketBalanca->setPort(nullptr);
   if (!B_UltimaEtiqueta->isEnabled()) return;
-  std::unique_ptr<TF_VerificaSenha> senha(ui::Application::instance().CreateForm(F_VerificaSenha));
-  struct Solta {
-    std::unique_ptr<TF_VerificaSenha>& s;
-    ~Solta() {
-      s.reset();
-      F_VerificaSenha = nullptr;
-    }
-  } solta{senha};
-  senha->Usuario->setText(UsuarioAtual());
-  senha->ShowModal();
-  if (!senha->Conectou) return;
-  if (!PermiteReimpressaoEtiquetas(senha->Usuario->text().trimmed())) {
+  const QString supervisor = LoginSupervisor();
+  if (supervisor.isEmpty()) return;
+  if (!PermiteReimpressaoEtiquetas(supervisor)) {
     MensagemTela(QStringLiteral("Usuário sem permissão para Reimprimir Etiquetas! Verificar permissões no cadastro "
                                 "de Funcionários, aba ") +
                      Aspas(QStringLiteral("Produção")) + u'!',
@@ -329,47 +333,68 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
     B_Producao->setEnabled(true);
   } else {
     Q_DetalhesProduto->Close();
-    Q_Produto->Close();
-    Q_Produto->ParamByName(QStringLiteral("numero_caixa")).setAsString(numero_caixa);
-    Q_Produto->Open();
+    AbreCaixa(numero_caixa);
     const rtl::Variant ativo = CampoDe(Q_Produto, QStringLiteral("ATIVO"));
     if (!Q_Produto->IsEmpty() && !ativo.isEmpty() && NumeroDe(ativo) == 0) {
-      MensagemTelaVariante(TextoLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"))), 13, QString(),
-                           false, Qt::red);
+      AvisaLayoutInativo(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")));
       return;
     }
     if (Q_Produto->IsEmpty()) {
       MensagemTela(QStringLiteral("Etiqueta ") + Aspas(numero_caixa) + QStringLiteral(" não localizada !"), 24);
     } else {
-      TEtiqueta etq;
-      etq.geraLoteEntrada = etq.validaTesteira = etq.atualizaPrateleira = etq.usaSpoolImpressora = false;
-      etq.seta2ViaImpressa = true;
-      etq.imprimeTesteira = ImprimirEtiqueta(CampoDe(Q_Produto, QStringLiteral("CODIGO_PRODUTO")).toString());
-      etq.qtdEtiquetas = 1;
-      etq.numeroCaixa = numero_caixa;
-      // The second-copy row and the layout's query find the box by its id.
-      etq.idLoteEntrada = CampoDe(Q_Produto, QStringLiteral("ID_LOTE_ENTRADA"));
-      etq.nomeTerminal = nomeTerminal;
-      etq.portaImpressora = Login() ? Login()->ComboBox1->currentText().trimmed() : QString();
-      const rtl::Variant layoutCaixa = CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"));
-      if (layout_padrao && !layoutCaixa.isEmpty()) {
-        etq.idLayoutImpressao = NumeroDe(layoutCaixa);
-        etq.idLayoutImpressaoSecundaria = NumeroDe(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
-      } else {
-        etq.idLayoutImpressao = layout_impressao;
-        etq.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
-      }
-      const rtl::Variant idiomaCaixa = CampoDe(Q_Produto, QStringLiteral("ID_IDIOMA"));
-      etq.idIdioma = rtl::Variant(idioma != 0 || idiomaCaixa.isEmpty() ? idioma : NumeroDe(idiomaCaixa));
+      const TEtiqueta etq = PedidoSegundaVia();
       v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
       Habilita_Desabilita_Botoes(true);
-      FechaEntrada(this, multiplas_etiquetas, OrigemDaLinha());
+      FechaEntrada(MantemConfirmacao(multiplas_etiquetas, OrigemDaLinha()));
     }
   }
   if (!TemArquivoBalanca()) {
     pesagemAtiva = true;
     LimpaBufferBalanca();
   }
+}
+
+QString TF_ImpressaoEtiquetas::LoginSupervisor() {
+  std::unique_ptr<TF_VerificaSenha> senha(ui::Application::instance().CreateForm(F_VerificaSenha));
+  struct Solta {
+    std::unique_ptr<TF_VerificaSenha>& s;
+    ~Solta() {
+      s.reset();
+      F_VerificaSenha = nullptr;
+    }
+  } solta{senha};
+  senha->ShowModal();
+  return senha->Conectou ? senha->Usuario->text().trimmed() : QString();
+}
+
+void TF_ImpressaoEtiquetas::AbreCaixa(const QString& numeroCaixa) {
+  Q_Produto->Close();
+  Q_Produto->ParamByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
+  Q_Produto->Open();
+}
+
+TEtiqueta TF_ImpressaoEtiquetas::PedidoSegundaVia() {
+  TEtiqueta etq;
+  etq.geraLoteEntrada = etq.validaTesteira = etq.atualizaPrateleira = etq.usaSpoolImpressora = false;
+  etq.seta2ViaImpressa = true;
+  etq.imprimeTesteira = ImprimirEtiqueta(CampoDe(Q_Produto, QStringLiteral("CODIGO_PRODUTO")).toString());
+  etq.qtdEtiquetas = 1;
+  etq.numeroCaixa = numero_caixa;
+  // The second-copy row and the layout's query find the box by its id.
+  etq.idLoteEntrada = CampoDe(Q_Produto, QStringLiteral("ID_LOTE_ENTRADA"));
+  etq.nomeTerminal = nomeTerminal;
+  etq.portaImpressora = Login() ? Login()->ComboBox1->currentText().trimmed() : QString();
+  const rtl::Variant layoutCaixa = CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"));
+  if (layout_padrao && !layoutCaixa.isEmpty()) {
+    etq.idLayoutImpressao = NumeroDe(layoutCaixa);
+    etq.idLayoutImpressaoSecundaria = NumeroDe(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
+  } else {
+    etq.idLayoutImpressao = layout_impressao;
+    etq.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
+  }
+  const rtl::Variant idiomaCaixa = CampoDe(Q_Produto, QStringLiteral("ID_IDIOMA"));
+  etq.idIdioma = rtl::Variant(idioma != 0 || idiomaCaixa.isEmpty() ? idioma : NumeroDe(idiomaCaixa));
+  return etq;
 }
 
 bool TF_ImpressaoEtiquetas::TolvekSpinEdit1Exit() {

@@ -542,7 +542,3 @@ double TF_ImpressaoEtiquetas::BuscaLayoutImpressao() {
                          13, QString(), false, Qt::red);
   return NumeroDe(CampoDe(Q_Layout, QStringLiteral("ID_LAYOUT_EXP")));
 }
-
-void TF_ImpressaoEtiquetas::lblDataImpressaoClick(QObject*) {}
-
-void TF_ImpressaoEtiquetas::lblFixarClick(QObject*) {}

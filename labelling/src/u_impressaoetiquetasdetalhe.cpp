@@ -358,6 +358,21 @@ void TF_ImpressaoEtiquetasDetalhe::MostraDetalhes(const db::Query& q, bool comUs
     tela->idioma_padrao = q.FieldByName(QStringLiteral("id_idioma")).AsFloat();
 }
 
+QString TF_ImpressaoEtiquetasDetalhe::NumeroCaixa() const {
+  if (CheckBox3->isChecked())
+    return Q_Etiqueta->Active() && !Q_Etiqueta->Eof()
+               ? Q_Etiqueta->FieldByName(QStringLiteral("numero_caixa")).AsString().trimmed()
+               : QString();
+  return Edit1->text().trimmed();
+}
+
+rtl::Variant TF_ImpressaoEtiquetasDetalhe::IdCaixa(const QString& numero_caixa) const {
+  if (!Q_Etiqueta->Active() || Q_Etiqueta->Eof() ||
+      Q_Etiqueta->FieldByName(QStringLiteral("numero_caixa")).AsString().trimmed() != numero_caixa.trimmed())
+    return rtl::Variant::null();
+  return Q_Etiqueta->FieldByName(QStringLiteral("id_lote_entrada")).AsVariant();
+}
+
 // ---- entry settings
 
 void TF_ImpressaoEtiquetasDetalhe::TolvekRadioButton1Click() {

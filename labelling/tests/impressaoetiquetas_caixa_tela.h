@@ -63,9 +63,11 @@ VALUES (0, 'CAIXA', 1, 1,
         'FROM kovar_pcp.lote_entrada WHERE numero_caixa = :NUMERO_CAIXA',
         '^XA^FD<<CAIXA>>^FS^FD<<PESO>>^FS^FD<<PECAS>>^FS^XZ');
 INSERT INTO kovar_mat.material (codigo_material, descricao, id_layout_exp) VALUES (600, 'PICANHA', 0);
+-- Its box weighs 0.5 kg empty: the tare the screen works out.
+INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (95, 'CAIXA PICANHA', 0.5);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, peso_liquido,
-                               dias_validade, imprimir_etiqueta_producao)
-VALUES (950, 3001, 'PICANHA CX', 600, 10, 30, 1);
+                               dias_validade, imprimir_etiqueta_producao, id_embalagem)
+VALUES (950, 3001, 'PICANHA CX', 600, 10, 30, 1, 95);
 INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, operacao, codigo_empresa, origem,
                                       valida_peso, valida_qtde_peca, retorno_materia_prima)
 VALUES (7, 10, 'PRODUCAO', 'PR', 1, 'P', 0, 0, 0);
@@ -106,8 +108,8 @@ VALUES (1, 410, 'A', now());
 
   // The screen as the login and the product entry leave it: line 21 and its
   // printer port, production mode, product 3001 of order 410 with lot 10,
-  // print date today, the tare shown, the station's TOLEDO chosen and
-  // weighing armed with automatic weighing.
+  // print date today, the tare worked out from its packaging, the station's
+  // TOLEDO chosen and weighing armed with automatic weighing.
   TF_ImpressaoEtiquetas* pronta() {
     TF_ImpressaoEtiquetas* t = abre();
     login_->v_origem = QStringLiteral("D");
@@ -140,8 +142,8 @@ VALUES (1, 410, 'A', now());
     t->Q_OrdemProducao->Open();
     t->AbreDetalhesProduto(rtl::Variant(410.0), rtl::Variant(QStringLiteral("41")), QStringLiteral("3001"));
     EXPECT_FALSE(t->Q_DetalhesProduto->IsEmpty());
-    t->lblTara->setText(QStringLiteral("0.500"));
-    t->p_tara = 0.5;
+    t->Atualiza_Tara();
+    EXPECT_EQ(t->lblTara->text(), QStringLiteral("0.500"));
     t->verifica_tara = true;
     t->qryBalanca->Close();
     t->qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);

@@ -99,16 +99,7 @@ VALUES ('OPERADOR', 'OPER1', 0), ('SUPERVISOR', 'SUPREIMP', 1), ('OUTRO SUPERVIS
   // F8 with the supervisor's login answered (no user: cancelled).
   void f8(TF_ImpressaoEtiquetas* t, const QString& usuario) {
     ui::seam::Scope scope;
-    ui::seam::answerForm(QStringLiteral("TF_VerificaSenha"), [&](ui::Form& f) {
-      auto& login = static_cast<TF_VerificaSenha&>(f);
-      if (usuario.isEmpty()) {
-        login.setModalResult(ui::mrCancel);
-        return;
-      }
-      login.Usuario->setText(usuario);
-      login.Senha->setText(QStringLiteral("segredo"));
-      login.SpeedButton2Click(nullptr);
-    });
+    RespondeSupervisor(usuario);
     t->B_UltimaEtiquetaClick(t->B_UltimaEtiqueta);
     TGeraEtiquetaTesteira::AguardarTodos();
     mostradas_.clear();
@@ -175,6 +166,7 @@ TEST_F(ModosTela, UltimaEtiquetaDeLayoutInativoAvisa) {
   f8(t, QStringLiteral("SUPREIMP"));
   EXPECT_EQ(textos(), QStringList{QStringLiteral("Layout (71) encontra-se Inativo! Alterar o layout do Produto "
                                                  "Origem para prosseguir com a copia!")});
+  EXPECT_EQ(mostradas_[0].kind, QStringLiteral("MessageDlg"));  // a warning dialog, not the screen's message
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_EQ(valor(QStringLiteral("SELECT segunda_via FROM kovar_pcp.lote_entrada")), QStringLiteral("0"));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/u_kovar.h"
+#include "frame/u_verificasenha.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "testsupport/env_guard.h"
@@ -100,6 +101,21 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     }
     delete login_.data();
     F_ImpressaoEtiquetasLogin = nullptr;
+  }
+
+  // The next supervisor's login answered with the test password "segredo"
+  // (no user: cancelled).
+  static void RespondeSupervisor(const QString& usuario) {
+    ui::seam::answerForm(QStringLiteral("TF_VerificaSenha"), [usuario](ui::Form& f) {
+      auto& login = static_cast<TF_VerificaSenha&>(f);
+      if (usuario.isEmpty()) {
+        login.setModalResult(ui::mrCancel);
+        return;
+      }
+      login.Usuario->setText(usuario);
+      login.Senha->setText(QStringLiteral("segredo"));
+      login.SpeedButton2Click(nullptr);
+    });
   }
 
   QStringList textos() const {

@@ -126,23 +126,14 @@ QString dialogosDesde(const Plant& plant, size_t from) {
 // The weighing reversal dialog as the operator answers it: typed entry, the
 // last weighing, F5, yes; then it is closed.
 void estornaUltima(Plant& plant) {
-  plant.onDialog(QStringLiteral("TF_QuarteioDetalheEstorno"), [&plant](QWidget* d) {
-    QTimer::singleShot(50, d, [d, &plant] {
+  for (const char* dialogo : {"F_QuarteioDetalheEstorno", "F_PesagemGancheiraDetalheEstorno"})
+    plant.onDialog(QString::fromLatin1(dialogo), [&plant](QWidget* d) {
       if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("rdbEntradaManual"))) manual->click();
       if (auto* ultima = d->findChild<QAbstractButton*>(QStringLiteral("rdbUltimaPesagem"))) ultima->click();
       plant.answer(QStringLiteral("Yes"));
       QTest::keyClick(d, Qt::Key_F5);
       if (d->isVisible()) d->close();
     });
-  });
-  plant.onDialog(QStringLiteral("TF_PesagemGancheiraDetalheEstorno"), [&plant](QWidget* d) {
-    QTimer::singleShot(50, d, [d, &plant] {
-      if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("rdbEntradaManual"))) manual->click();
-      plant.answer(QStringLiteral("Yes"));
-      QTest::keyClick(d, Qt::Key_F5);
-      if (d->isVisible()) d->close();
-    });
-  });
 }
 
 // ---- the weighing stations

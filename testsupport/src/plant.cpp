@@ -361,7 +361,9 @@ void Plant::key(int qtKey, Qt::KeyboardModifiers mods) {
 
 bool Plant::scan(const QString& code) { return reader().scan(code); }
 
-void Plant::answer(const QString& button) { answers_ << button; }
+void Plant::answer(const QString& button) { answers_.push_back({button, {}}); }
+
+void Plant::answer(std::function<void(QWidget*)> action) { answers_.push_back({QString(), std::move(action)}); }
 
 void Plant::onDialog(const QString& nameOrClass, std::function<void(QWidget*)> act) {
   rules_.emplace_back(nameOrClass, std::move(act));
@@ -384,28 +386,38 @@ void Plant::watchDialogs() {
     d.caption = m->windowTitle();
     for (const QLabel* l : m->findChildren<QLabel*>())
       if (!l->text().isEmpty()) d.texts << l->text();
+    QAbstractButton* target = nullptr;
+    std::function<void(QWidget*)> action;
     for (const auto& [who, act] : rules_)
       if (who == d.name || who == d.className) {
-        d.answer = QStringLiteral("(handled)");
-        dialogs_.push_back(d);
-        act(m);
-        return;
+        action = act;
+        d.answer = QStringLiteral("(action)");
+        break;
       }
-    QAbstractButton* target = nullptr;
-    if (!answers_.isEmpty()) {
-      const QString a = answers_.takeFirst();
+    if (!action && !answers_.empty()) {
+      Answer a = std::move(answers_.front());
+      answers_.erase(answers_.begin());
+      action = std::move(a.action);
       for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
-        if (b->isVisible() && (b->objectName() == a || b->text().remove(u'&') == a)) {
+        if (!action && b->isVisible() && (b->objectName() == a.button || b->text().remove(u'&') == a.button)) {
           target = b;
           break;
         }
-      if (target) d.answer = a;
+      if (target) d.answer = a.button;
+      if (action) d.answer = QStringLiteral("(action)");
     }
     dialogs_.push_back(d);
-    if (target)
+    if (action) {
+      // Not from this timer's slot: the dialogs the action brings up are met
+      // by the timer while the action waits in their loops.
+      QTimer::singleShot(0, m, [action = std::move(action), w = QPointer<QWidget>(m)] {
+        if (w) action(w);
+      });
+    } else if (target) {
       target->click();
-    else
+    } else {
       m->close();
+    }
   });
   dialogTimer_->start();
 }

@@ -587,6 +587,16 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   bool TolvekSpinEdit1Exit();
   bool PermiteImpressaoSegundaVia(const QString& usuario);
   bool PermiteReimpressaoEtiquetas(const QString& usuario);
+  // The supervisor's login at the station: the user who logged in, empty
+  // when nobody did. The form is released before this returns.
+  static QString LoginSupervisor();
+  // Q_Produto's box (its row open) as its second copy's label request.
+  TEtiqueta PedidoSegundaVia();
+  // The product, its search and the piece count closed after an operation
+  // on a box; the confirm button and its lamp too unless mantemConfirmacao.
+  void FechaEntrada(bool mantemConfirmacao);
+  // Q_Produto opened for the box number.
+  void AbreCaixa(const QString& numeroCaixa);
 
   // --- pallets
   double nId_Pallet = 0;          // current pallet, 0 when none
@@ -662,6 +672,19 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void b_EstornaUltimaEtiquetaClick(QObject* Sender);
   void btnEtqPalletClick(QObject* Sender);
   void Q_OrdemProducaoAfterScroll();
+  // The user's reading form for reversals ("L", "M", other; empty: none).
+  QString FormaLeituraEstorno() const;
+  // Q_Produto's box may be reversed at this screen: its sector, not reversed
+  // yet, not shipped (otherwise it says why).
+  bool CaixaEstornavel();
+  // The reversal statements of a box, all or none. mensagemAutomatica: the
+  // automated-packing rows are released with it (none: they are left).
+  void ExecutaEstorno(double idLoteEntrada, const rtl::Variant& idMotivo,
+                      const std::optional<QString>& mensagemAutomatica);
+  // What follows a reversal: the summary, the products grid, the pallet list.
+  void DepoisDoEstorno();
+  static QString TextoSemFormaLeituraEstorno();
+  static QString TextoLimiteSegundaVia(const QString& numeroCaixa, double limite);
 
   // --- pre-labels
   void btnLerPreEtiquetaClick(QObject* Sender);

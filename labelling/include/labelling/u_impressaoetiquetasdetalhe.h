@@ -67,6 +67,13 @@ class TF_ImpressaoEtiquetasDetalhe : public TF_DialogoLeitor, public peripherals
   std::unique_ptr<db::Query> Q_Etiqueta;
   std::unique_ptr<db::Query> Q_Produto;
 
+  // The box named: the found box's number for a pre-label, else the number
+  // in Edit1 (trimmed).
+  QString NumeroCaixa() const;
+  // The id of the box the last look-up found when it is that box; Null when
+  // the look-up found none or another.
+  rtl::Variant IdCaixa(const QString& numero_caixa) const;
+
   void TolvekRadioButton1Click();
   void TolvekRadioButton2Click();
   void CheckBox1Click();

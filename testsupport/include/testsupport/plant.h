@@ -164,10 +164,14 @@ class Plant {
   // objectName or caption without "&"); dialogs without an answer are
   // recorded and closed, so a test never hangs on one.
   void answer(const QString& button);
-  // Every dialog of that objectName or class that comes up modally is handed
-  // to act (before any queued answer) and left to it: act does what the
-  // operator does there; a click that opens another dialog is best queued
-  // (QMetaObject::invokeMethod(..., Qt::QueuedConnection)).
+  // Or an action on it, run from its own event loop just after it was met
+  // (the operator types into it, presses keys, clicks; dialogs that this
+  // brings up meet the answers queued after this one). The dialog stays up
+  // until the action or what it does closes it.
+  void answer(std::function<void(QWidget* dialog)> action);
+  // Every dialog of that objectName or class that comes up modally, for as
+  // long as the plant lives, gets act as its action (before any queued
+  // answer, which it leaves for the dialogs after it).
   void onDialog(const QString& nameOrClass, std::function<void(QWidget*)> act);
   const std::vector<Dialog>& dialogs() const { return dialogs_; }
   // Runs the event loop until pred holds (true) or the time is up (false).
@@ -199,7 +203,11 @@ class Plant {
   std::unique_ptr<host::Module> module_;
   std::unique_ptr<ui::seam::TestClock> clock_;
   QList<QPointer<QWidget>> windows_;  // opened through the exports
-  QStringList answers_;
+  struct Answer {
+    QString button;
+    std::function<void(QWidget*)> action;
+  };
+  std::vector<Answer> answers_;
   std::vector<std::pair<QString, std::function<void(QWidget*)>>> rules_;
   std::vector<Dialog> dialogs_;
   QList<QPointer<QWidget>> dialogsUp_;  // met and still shown

@@ -1,0 +1,147 @@
+// The label station of the demo plant, through etiqmod's export as the host
+// opens it: the operator logs in, F10 reprints a box as its second copy after
+// the supervisor's password and the box and reason typed into the
+// label-number dialog, then F11 reverses the same box with a reason; the
+// printer sink gets the copy and the database the copy's row and the
+// reversal.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "printersink.h"
+#include "testsupport/plant.h"
+
+namespace {
+
+using testsupport::Plant;
+
+QString texts(const Plant& plant) {
+  QStringList all;
+  for (const testsupport::Dialog& d : plant.dialogs()) all << d.name + u':' + d.texts.join(u' ');
+  return all.join(u'\n');
+}
+
+template <class T>
+T* campo(QWidget* w, const char* nome) {
+  T* c = w->findChild<T*>(QString::fromLatin1(nome));
+  EXPECT_NE(c, nullptr) << nome;
+  return c;
+}
+
+// A key as the operator presses it in the window.
+void tecla(QWidget* janela, QWidget* controle, Qt::Key k) {
+  QApplication::setActiveWindow(janela);
+  QTest::keyClick(controle, k);
+  QApplication::processEvents();
+}
+
+// The label-number dialog: "Manual", the box typed and looked up (F9), the
+// reason in its edit, F5.
+std::function<void(QWidget*)> InformaCaixa(const QString& caixa, const char* motivo, const QString& numero) {
+  return [caixa, motivo, numero](QWidget* d) {
+    QLineEdit* edit1 = campo<QLineEdit>(d, "Edit1");
+    QLineEdit* razao = campo<QLineEdit>(d, motivo);
+    if (!edit1 || !razao) {
+      d->close();
+      return;
+    }
+    // Typed, not scanned: the "Manual" entry.
+    if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("TolvekRadioButton2"));
+        manual && !manual->isChecked())
+      manual->click();
+    edit1->setText(caixa);
+    tecla(d, edit1, Qt::Key_F9);
+    razao->setText(numero);
+    tecla(d, razao, Qt::Key_F5);
+    if (d->isVisible()) d->close();
+  };
+}
+
+TEST(LabelScreenE2E, SecondCopyAndReversalOfABoxAtTheLabelStation) {
+  Plant plant(QStringLiteral("ETIQUETA01"));
+  // The operator is also the supervisor here: the second-copy right, the
+  // reversal right by keyboard; three copies a box; a box of the boning
+  // exit order printed at this station.
+  plant.exec(QStringLiteral(R"SQL(
+UPDATE kovar_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'OPER1';
+INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
+VALUES (1, 'OPER1', 'T', 'M');
+UPDATE kovar_pcp.parametros SET quantidade_segunda_via = 3 WHERE id_parametros = 1;
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, tara_total,
+                                    id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao,
+                                    nome_terminal, producao, codigo_almoxarifado, tipo_movimento, especie_movimento,
+                                    data_producao)
+VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61, 'PRD', LOCALTIMESTAMP(0));
+)SQL"));
+  plant.load(QStringLiteral("etiqmod"));
+  ASSERT_FALSE(plant.open(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")).isEmpty());
+  auto* linha = plant.find<QComboBox>(QStringLiteral("DBLookupComboBox2"));
+  auto* senha = plant.find<QLineEdit>(QStringLiteral("Edit2"));
+  ASSERT_TRUE(linha && senha);
+  linha->setCurrentIndex(linha->findText(QStringLiteral("SAIDA PRODUCAO DESOSSA")));
+  Q_EMIT linha->activated(linha->currentIndex());
+
+  bool copiaImpressa = false;
+  // The label screen: F10, then F11 once the copy is printed, then closed.
+  plant.answer([&](QWidget* tela) {
+    tecla(tela, tela, Qt::Key_F10);
+    copiaImpressa = Plant::waitFor([&] { return plant.printer().jobCount() >= 1; });
+    tecla(tela, tela, Qt::Key_F11);
+    tela->close();
+  });
+  // The supervisor's login: the operator's own password, Enter.
+  plant.answer([](QWidget* login) {
+    QLineEdit* s = campo<QLineEdit>(login, "Senha");
+    if (!s) {
+      login->close();
+      return;
+    }
+    s->setText(QStringLiteral("senha1"));
+    tecla(login, s, Qt::Key_Return);
+  });
+  plant.answer(InformaCaixa(QStringLiteral("019000001"), "Edit3", QStringLiteral("2")));
+  plant.answer(InformaCaixa(QStringLiteral("019000001"), "edtMotivoEstorno", QStringLiteral("1")));
+
+  senha->setFocus();
+  ASSERT_TRUE(Plant::waitFor([&] { return senha->hasFocus(); }));
+  ASSERT_TRUE(plant.type(QStringLiteral("senha1"), true));
+  ASSERT_TRUE(Plant::waitFor([&] { return !plant.find(QStringLiteral("F_ImpressaoEtiquetasLogin")); }))
+      << texts(plant).toStdString();
+
+  // What came up, in order: the screen, the login, the dialog twice, the
+  // reversal's text.
+  QStringList met;
+  for (const testsupport::Dialog& d : plant.dialogs()) met << d.name;
+  EXPECT_EQ(met.join(u' ').toStdString(),
+            "F_ImpressaoEtiquetas F_VerificaSenha F_ImpressaoEtiquetasDetalhe F_ImpressaoEtiquetasDetalhe "
+            "F_ImpressaoEtiquetasMensagem");
+
+  // The copy: printed as the box was, recorded with its reason and station.
+  EXPECT_TRUE(copiaImpressa) << texts(plant).toStdString();
+  const std::vector<QByteArray> jobs = plant.printer().jobs();
+  ASSERT_EQ(jobs.size(), 1u) << texts(plant).toStdString();
+  EXPECT_TRUE(jobs[0].contains("019000001"));
+  EXPECT_TRUE(jobs[0].contains("14.250"));
+  EXPECT_EQ(plant.value(QStringLiteral("SELECT string_agg(concat_ws('/', id_lote_entrada, id_motivo_segunda_via, "
+                                       "estacao), ' ') FROM kovar_pcp.segunda_via")),
+            QStringLiteral("9001/2/ETIQUETA01"));
+  // The reversal: the box reversed with its reason, the stock ledger's exit,
+  // and the operator told.
+  EXPECT_EQ(plant.value(QStringLiteral("SELECT concat_ws('/', segunda_via, estorno, id_motivo_estorno) "
+                                       "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 9001")),
+            QStringLiteral("1/1/1"));
+  EXPECT_EQ(plant.value(QStringLiteral("SELECT tipo_lancamento FROM kovar_pcp.conta_corrente_lote "
+                                       "WHERE id_lote_entrada = 9001 AND estorno = 1")),
+            QStringLiteral("S"));
+  bool avisado = false;
+  for (const testsupport::Dialog& d : plant.dialogs())
+    if (d.texts.contains(QStringLiteral("Estorno de Etiqueta realizado com sucesso!"))) avisado = true;
+  EXPECT_TRUE(avisado) << texts(plant).toStdString();
+  EXPECT_TRUE(plant.closeWindows());
+}
+
+}  // namespace
