@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 
 #include "host/host.h"
+#include "etiquetas_planta.h"
 #include "pesagem_planta.h"
 #include "printersink.h"
 #include "scalesim.h"
@@ -368,6 +369,29 @@ void etiqueta(Station& s) {
       impressas = plant.printer().jobCount();
       s.count(QStringLiteral("boxes"));
     }
+    // The first box's label torn: its second copy (F10, the supervisor's
+    // password, the box and the reason); the second box was the wrong
+    // product: reversed (F11) with its reason.
+    const QStringList minhas = plant
+                                   .value(QStringLiteral("SELECT string_agg(numero_caixa, ',' ORDER BY "
+                                                         "id_lote_entrada) FROM kovar_pcp.lote_entrada "
+                                                         "WHERE nome_terminal = '") +
+                                          s.name() + u'\'')
+                                   .split(u',', Qt::SkipEmptyParts);
+    ASSERT_GE(minhas.size(), 2) << "the station's boxes: " << minhas.join(u' ').toStdString();
+    vistos = plant.dialogs().size();
+    plant.answer(etiquetasplanta::Supervisor(Plant::password()));
+    plant.answer(etiquetasplanta::InformaCaixa(minhas[0], "Edit3", QStringLiteral("2")));
+    etiquetasplanta::tecla(tela, tela, Qt::Key_F10);
+    ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no second copy: " << dialogosDesde(plant, vistos).toStdString();
+    impressas = plant.printer().jobCount();
+    s.count(QStringLiteral("second_copies"));
+    vistos = plant.dialogs().size();
+    plant.answer(etiquetasplanta::InformaCaixa(minhas[1], "edtMotivoEstorno", QStringLiteral("1")));
+    etiquetasplanta::tecla(tela, tela, Qt::Key_F11);
+    ASSERT_TRUE(Plant::waitFor([&] { return mostrou(plant, vistos, QStringLiteral("sucesso")); }))
+        << "the reversal: " << dialogosDesde(plant, vistos).toStdString();
+    s.count(QStringLiteral("reversals"));
   }));
   s.reportCounts();
 }

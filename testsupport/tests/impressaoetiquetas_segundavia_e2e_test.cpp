@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "etiquetas_planta.h"
 #include "printersink.h"
 #include "testsupport/plant.h"
 
@@ -25,41 +26,8 @@ QString texts(const Plant& plant) {
   return all.join(u'\n');
 }
 
-template <class T>
-T* campo(QWidget* w, const char* nome) {
-  T* c = w->findChild<T*>(QString::fromLatin1(nome));
-  EXPECT_NE(c, nullptr) << nome;
-  return c;
-}
-
-// A key as the operator presses it in the window.
-void tecla(QWidget* janela, QWidget* controle, Qt::Key k) {
-  QApplication::setActiveWindow(janela);
-  QTest::keyClick(controle, k);
-  QApplication::processEvents();
-}
-
-// The label-number dialog: "Manual", the box typed and looked up (F9), the
-// reason in its edit, F5.
-std::function<void(QWidget*)> InformaCaixa(const QString& caixa, const char* motivo, const QString& numero) {
-  return [caixa, motivo, numero](QWidget* d) {
-    QLineEdit* edit1 = campo<QLineEdit>(d, "Edit1");
-    QLineEdit* razao = campo<QLineEdit>(d, motivo);
-    if (!edit1 || !razao) {
-      d->close();
-      return;
-    }
-    // Typed, not scanned: the "Manual" entry.
-    if (auto* manual = d->findChild<QAbstractButton*>(QStringLiteral("TolvekRadioButton2"));
-        manual && !manual->isChecked())
-      manual->click();
-    edit1->setText(caixa);
-    tecla(d, edit1, Qt::Key_F9);
-    razao->setText(numero);
-    tecla(d, razao, Qt::Key_F5);
-    if (d->isVisible()) d->close();
-  };
-}
+using etiquetasplanta::InformaCaixa;
+using etiquetasplanta::tecla;
 
 TEST(LabelScreenE2E, SecondCopyAndReversalOfABoxAtTheLabelStation) {
   Plant plant(QStringLiteral("ETIQUETA01"));
@@ -94,15 +62,7 @@ VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61
     tela->close();
   });
   // The supervisor's login: the operator's own password, Enter.
-  plant.answer([](QWidget* login) {
-    QLineEdit* s = campo<QLineEdit>(login, "Senha");
-    if (!s) {
-      login->close();
-      return;
-    }
-    s->setText(QStringLiteral("senha1"));
-    tecla(login, s, Qt::Key_Return);
-  });
+  plant.answer(etiquetasplanta::Supervisor(QStringLiteral("senha1")));
   plant.answer(InformaCaixa(QStringLiteral("019000001"), "Edit3", QStringLiteral("2")));
   plant.answer(InformaCaixa(QStringLiteral("019000001"), "edtMotivoEstorno", QStringLiteral("1")));
 

@@ -89,8 +89,10 @@ class Shift : public ::testing::Test {
     // plant's time; carcasses enough for the shift's pieces.
     db_->exec(QStringLiteral(R"SQL(
 INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
-VALUES (1, 'OPER1', 'T', 'A') ON CONFLICT DO NOTHING;
-UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 600 WHERE codigo_empresa = 1;
+VALUES (1, 'OPER1', 'T', 'M') ON CONFLICT DO NOTHING;
+UPDATE kovar_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'OPER1';
+UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 600, quantidade_segunda_via = 3
+ WHERE codigo_empresa = 1;
 INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem, peso1, peso2)
 SELECT n, 130 + n % 9, 129 + n % 7 FROM generate_series(6, %1) n ON CONFLICT DO NOTHING;
 INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_especie, sexo,
@@ -249,6 +251,20 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
                        .arg(quarteioBaseline_)),
             QStringList())
       << "reversals half written";
+  // A reversed box: its reason and the stock ledger's exit; a second copy:
+  // its row and the box marked.
+  EXPECT_EQ(column(QStringLiteral("SELECT l.numero_caixa FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada > %1 "
+                                  "AND l.estorno = 1 AND (l.id_motivo_estorno IS NULL OR NOT EXISTS (SELECT 1 FROM "
+                                  "kovar_pcp.conta_corrente_lote c WHERE c.id_lote_entrada = l.id_lote_entrada AND "
+                                  "c.estorno = 1 AND c.tipo_lancamento = 'S'))")
+                       .arg(baseline_)),
+            QStringList())
+      << "boxes reversed without their reason or their ledger exit";
+  EXPECT_EQ(column(QStringLiteral("SELECT s.id_lote_entrada FROM kovar_pcp.segunda_via s LEFT JOIN "
+                                  "kovar_pcp.lote_entrada l ON l.id_lote_entrada = s.id_lote_entrada "
+                                  "WHERE coalesce(l.segunda_via, 0) <> 1")),
+            QStringList())
+      << "second copies of boxes not marked";
 
   // Each station's weighings are all there; what each did, and its worst stall.
   std::printf("\nshift %s: boxes %lld, sink jobs in total %lld\n", full() ? "full" : "short",
