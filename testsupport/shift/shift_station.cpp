@@ -62,7 +62,8 @@ class Station {
     ui::StallMeter::start();
   }
   ~Station() {
-    report(QStringLiteral("stall_ms"), QString::number(ui::StallMeter::report().longestMs, 'f', 1));
+    stall(QStringLiteral("shift"));
+    for (const auto& [phase, ms] : stalls_) report(QStringLiteral("stall_") + phase + QStringLiteral("_ms"), QString::number(ms, 'f', 1));
     report(QStringLiteral("labels"), QString::number(plant_.printer().jobCount()));
     QStringList shown;
     for (const auto& d : plant_.dialogs()) shown << d.name + u'|' + d.texts.join(u' ').simplified();
@@ -93,6 +94,14 @@ class Station {
     if (f.open(QIODevice::Append)) f.write((key + u' ' + value + u'\n').toUtf8());
   }
   void count(const QString& key) { ++counts_[key]; }
+  // The stall meter's worst since the last look, kept as the phase's worst:
+  // "open" (the module and its screens coming up), "shift" (the work), and
+  // "restart" (the piece after the database came back).
+  void stall(const QString& phase) {
+    double& worst = stalls_[phase];
+    worst = std::max(worst, ui::StallMeter::report().longestMs);
+    ui::StallMeter::reset();
+  }
   void reportCounts() {
     for (const auto& [k, v] : counts_) report(k, QString::number(v));
   }
@@ -102,6 +111,7 @@ class Station {
   QString station_;
   Plant plant_;
   std::map<QString, int> counts_;
+  std::map<QString, double> stalls_;
 };
 
 // A carcass piece's label: R, the record in 13 digits, the side, the piece.
@@ -150,6 +160,7 @@ void quarteio(Station& s, const Estacao& e) {
   const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
   ASSERT_TRUE(pesagemplanta::NaTela(plant, e, [&](QWidget* tela) {
+    s.stall(QStringLiteral("open"));
     int impressas = plant.printer().jobCount();
     for (int i = 0; i < pecas; ++i) {
       const int registro = primeiro + i / 4;
@@ -157,7 +168,10 @@ void quarteio(Station& s, const Estacao& e) {
       const int peca = i % 2 ? 3 : 1;
       const QString etiqueta = carcaca(registro, lado, peca);
       const double kg = 55.0 + (i % 7) * 1.25;
-      if (i == pecas / 2) s.barrier(QStringLiteral("restart"));
+      if (i == pecas / 2) {
+        s.stall(QStringLiteral("shift"));
+        s.barrier(QStringLiteral("restart"));
+      }
       auto& balanca = plant.scale(QString::fromLatin1(e.porta));
       const size_t vistos = plant.dialogs().size();
       if (i == 4) {
@@ -197,6 +211,7 @@ void quarteio(Station& s, const Estacao& e) {
         s.count(QStringLiteral("second_copies"));
       }
       s.count(QStringLiteral("pieces"));
+      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
       plant.scale(QString::fromLatin1(e.porta)).setWeight(0);
       if (i == 1) {
         // The last label again (Ctrl+F3): a second copy at the sink.
@@ -229,6 +244,7 @@ void gancheira(Station& s, const Estacao& e) {
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
   const int porGancheira = 3;
   ASSERT_TRUE(pesagemplanta::NaTela(plant, e, [&](QWidget* tela) {
+    s.stall(QStringLiteral("open"));
     int impressas = plant.printer().jobCount();
     double carga = 0;
     for (int i = 0; i < pecas; ++i) {
@@ -238,7 +254,10 @@ void gancheira(Station& s, const Estacao& e) {
         tecla(plant, tela, Qt::Key_F6);
         s.count(QStringLiteral("racks"));
       }
-      if (i == pecas / 2) s.barrier(QStringLiteral("restart"));
+      if (i == pecas / 2) {
+        s.stall(QStringLiteral("shift"));
+        s.barrier(QStringLiteral("restart"));
+      }
       const QString etiqueta = carcaca(primeiro + i / 2, 1 + i % 2, 2);
       const double kg = 118.0 + (i % 5) * 1.5;
       const bool primeira = i % porGancheira == 0;
@@ -250,6 +269,7 @@ void gancheira(Station& s, const Estacao& e) {
       impressas = plant.printer().jobCount();
       carga += kg;
       s.count(QStringLiteral("pieces"));
+      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
     }
   }));
   s.reportCounts();
@@ -294,6 +314,7 @@ void etiqueta(Station& s) {
   s.load(QStringLiteral("etiqmod"));
   const int caixas = envInt("KOVAR_SHIFT_PIECES", 4);
   ASSERT_TRUE(naTelaDeEtiquetas(plant, QStringLiteral("SAIDA PRODUCAO DESOSSA"), [&](QWidget* tela) {
+    s.stall(QStringLiteral("open"));
     auto* producao = tela->findChild<QAbstractButton*>(QStringLiteral("B_Producao"));
     auto* produto = tela->findChild<QLineEdit*>(QStringLiteral("Edit2"));
     auto* confirma = tela->findChild<QAbstractButton*>(QStringLiteral("BitBtn3"));
@@ -328,7 +349,10 @@ void etiqueta(Station& s) {
     testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM4"));
     int impressas = plant.printer().jobCount();
     for (int i = 0; i < caixas; ++i) {
-      if (i == caixas / 2) s.barrier(QStringLiteral("restart"));
+      if (i == caixas / 2) {
+        s.stall(QStringLiteral("shift"));
+        s.barrier(QStringLiteral("restart"));
+      }
       vistos = plant.dialogs().size();
       balanca->setWeight(0);
       QTest::qWait(300);
@@ -338,11 +362,13 @@ void etiqueta(Station& s) {
         // the operator's confirmation records nothing.
         balanca->unplug();
         QTest::qWait(1000);
-        const QString caixasAntes = plant.value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada"));
+        const QString minhasCaixas =
+            QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE nome_terminal = '") + s.name() + u'\'';
+        const QString caixasAntes = plant.value(minhasCaixas);
         const QString lido = texto(tela, "lblPesoBruto");
         if (confirma->isEnabled()) confirma->click();
         QTest::qWait(500);
-        EXPECT_EQ(plant.value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada")), caixasAntes)
+        EXPECT_EQ(plant.value(minhasCaixas), caixasAntes)
             << "a box recorded with the scale unplugged";
         s.report(QStringLiteral("fault"), QStringLiteral("scale unplugged: gross ") + lido +
                                               QStringLiteral("; confirm: ") + dialogosDesde(plant, vistos));
@@ -363,11 +389,21 @@ void etiqueta(Station& s) {
              }() << ' '
           << dialogosDesde(plant, vistos).toStdString();
       QTest::qWait(200);
+      // The last box's label: the printer drops the connection in the middle.
+      const bool cai = i == caixas - 1;
+      if (cai) plant.printer().setResetAfter(40);
       confirma->click();
       ASSERT_TRUE(etiquetas(plant, impressas + 1))
           << "no label for box " << i << ": " << dialogosDesde(plant, vistos).toStdString();
       impressas = plant.printer().jobCount();
       s.count(QStringLiteral("boxes"));
+      s.stall(i == caixas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
+      if (cai) {
+        ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; }))
+            << "the failed label showed nothing";
+        s.report(QStringLiteral("fault"), QStringLiteral("printer dropped: ") + dialogosDesde(plant, vistos));
+        plant.printer().setResetAfter(-1);
+      }
     }
     // The first box's label torn: its second copy (F10, the supervisor's
     // password, the box and the reason); the second box was the wrong
@@ -379,13 +415,18 @@ void etiqueta(Station& s) {
                                           s.name() + u'\'')
                                    .split(u',', Qt::SkipEmptyParts);
     ASSERT_GE(minhas.size(), 2) << "the station's boxes: " << minhas.join(u' ').toStdString();
-    vistos = plant.dialogs().size();
-    plant.answer(etiquetasplanta::Supervisor(Plant::password()));
-    plant.answer(etiquetasplanta::InformaCaixa(minhas[0], "Edit3", QStringLiteral("2")));
-    etiquetasplanta::tecla(tela, tela, Qt::Key_F10);
-    ASSERT_TRUE(etiquetas(plant, impressas + 1)) << "no second copy: " << dialogosDesde(plant, vistos).toStdString();
-    impressas = plant.printer().jobCount();
-    s.count(QStringLiteral("second_copies"));
+    // The box whose label the printer dropped gets its copy too, once the
+    // printer is back.
+    for (const QString& caixa : {minhas.last(), minhas[0]}) {
+      vistos = plant.dialogs().size();
+      plant.answer(etiquetasplanta::Supervisor(Plant::password()));
+      plant.answer(etiquetasplanta::InformaCaixa(caixa, "Edit3", QStringLiteral("2")));
+      etiquetasplanta::tecla(tela, tela, Qt::Key_F10);
+      ASSERT_TRUE(etiquetas(plant, impressas + 1))
+          << "no second copy of " << caixa.toStdString() << ": " << dialogosDesde(plant, vistos).toStdString();
+      impressas = plant.printer().jobCount();
+      s.count(QStringLiteral("second_copies"));
+    }
     vistos = plant.dialogs().size();
     plant.answer(etiquetasplanta::InformaCaixa(minhas[1], "edtMotivoEstorno", QStringLiteral("1")));
     etiquetasplanta::tecla(tela, tela, Qt::Key_F11);
