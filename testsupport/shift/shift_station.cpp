@@ -433,6 +433,31 @@ void etiqueta(Station& s) {
     ASSERT_TRUE(Plant::waitFor([&] { return mostrou(plant, vistos, QStringLiteral("sucesso")); }))
         << "the reversal: " << dialogosDesde(plant, vistos).toStdString();
     s.count(QStringLiteral("reversals"));
+    // A production stop (F12): the stop's screen until the operator gives
+    // its category and reason and goes back.
+    vistos = plant.dialogs().size();
+    plant.onDialog(QStringLiteral("F_ControleParadaProducao"), [](QWidget* parada) {
+      for (const char* tile : {"tileCategoria0", "tileMotivo0"})
+        if (auto* t = parada->findChild<QWidget*>(QString::fromLatin1(tile))) QTest::mouseClick(t, Qt::LeftButton);
+      if (auto* voltar = parada->findChild<QAbstractButton*>(QStringLiteral("B_Voltar"))) voltar->click();
+      if (parada->isVisible()) parada->close();
+    });
+    etiquetasplanta::tecla(tela, tela, Qt::Key_F12);
+    ASSERT_TRUE(Plant::waitFor([&] {
+      for (size_t i = vistos; i < plant.dialogs().size(); ++i)
+        if (plant.dialogs()[i].name == QStringLiteral("F_ControleParadaProducao")) return true;
+      return false;
+    })) << "no stop: " << dialogosDesde(plant, vistos).toStdString();
+    // The stop's form belongs to the screen: it stays, hidden.
+    ASSERT_TRUE(Plant::waitFor([&] {
+      QWidget* parada = plant.find(QStringLiteral("F_ControleParadaProducao"));
+      return !parada || !parada->isVisible();
+    }))
+        << "the stop never ended: " << dialogosDesde(plant, vistos).toStdString() << " rows: "
+        << plant.value(QStringLiteral("SELECT string_agg(concat_ws('/', estacao_trabalho, data_hora_final, "
+                                      "id_categoria_parada_motivo), ' ') FROM kovar_pcp.controle_parada_producao"))
+               .toStdString();
+    s.count(QStringLiteral("stops"));
   }));
   s.reportCounts();
 }

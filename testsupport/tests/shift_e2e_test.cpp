@@ -99,6 +99,13 @@ INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, codigo_empr
                                       sequencia_abate, id_lote_abate, id_carcaca_pesagem, id_linha_abate)
 SELECT n, date_trunc('day', LOCALTIMESTAMP(0)) + interval '6 hours' + n * interval '1 minute', 1, 1, 'M', n, 1, n, 1
   FROM generate_series(6, %1) n ON CONFLICT DO NOTHING;
+-- The orders are big enough for the long shift.
+UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzir = 100000 WHERE id_tabela_pcp IN (2, 3, 4);
+-- The label stations keep track of their stops, with the plant's reasons.
+UPDATE kovar_pcp.parametros SET utiliza_controle_paradas = 1, tempo_ocioso_ctrl_paradas = 600 WHERE codigo_empresa = 1;
+INSERT INTO kovar_pcp.categoria_parada (id_categoria_parada, descricao) VALUES (1, 'MANUTENCAO'), (2, 'PROCESSO');
+INSERT INTO kovar_pcp.categoria_parada_motivo (id_categoria_parada_motivo, id_categoria_parada, descricao)
+VALUES (1, 1, 'BALANCA'), (2, 1, 'IMPRESSORA'), (3, 2, 'FALTA DE MATERIA-PRIMA');
 -- The boning exit line asks for the pieces of each box.
 UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 4;
 -- A second label station, set up as the first.
@@ -251,6 +258,14 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
                        .arg(quarteioBaseline_)),
             QStringList())
       << "reversals half written";
+  // A stop: ended, with its reason.
+  EXPECT_EQ(column(QStringLiteral("SELECT estacao_trabalho FROM kovar_pcp.controle_parada_producao "
+                                  "WHERE data_hora_final IS NULL OR id_categoria_parada_motivo IS NULL")),
+            QStringList())
+      << "stops left open or without their reason";
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM kovar_pcp.controle_parada_producao")),
+            QString::number(std::size(kRoles) - 2))
+      << "one stop per label station";
   // A reversed box: its reason and the stock ledger's exit; a second copy:
   // its row and the box marked.
   EXPECT_EQ(column(QStringLiteral("SELECT l.numero_caixa FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada > %1 "
@@ -279,10 +294,11 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
                         .arg(quarteioBaseline_, station)),
               pieces.isEmpty() ? QStringLiteral("0") : pieces)
         << station.toStdString() << ": its weighed pieces, each once";
-    std::printf("  %-12s pieces %s, boxes %s, reversals %s, second copies %s, racks %s, sink jobs %s\n"
+    std::printf("  %-12s pieces %s, boxes %s, reversals %s, second copies %s, racks %s, stops %s, sink jobs %s\n"
                 "               worst stall (ms): shift %s, the piece after the restart %s, opening %s\n",
                 r.station, qPrintable(pieces), qPrintable(one(rep, "boxes")), qPrintable(reversals),
-                qPrintable(one(rep, "second_copies")), qPrintable(one(rep, "racks")), qPrintable(one(rep, "labels")),
+                qPrintable(one(rep, "second_copies")), qPrintable(one(rep, "racks")), qPrintable(one(rep, "stops")),
+                qPrintable(one(rep, "labels")),
                 qPrintable(one(rep, "stall_shift_ms")), qPrintable(one(rep, "stall_restart_ms")),
                 qPrintable(one(rep, "stall_open_ms")));
     for (auto [it, end] = rep.equal_range(QStringLiteral("fault")); it != end; ++it)
