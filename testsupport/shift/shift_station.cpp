@@ -149,14 +149,20 @@ void estornaUltima(Plant& plant) {
 
 // ---- the weighing stations
 
+// The weighing module with the station's printer on the sink and the
+// reversal dialog answered as the operator answers it.
+void abrePesamod(Station& s) {
+  pesagemplanta::ImpressoraNoSink(s.plant());
+  s.load(QStringLiteral("pesamod"));
+  estornaUltima(s.plant());
+}
+
 // The quartering station: hind- and forequarters of each carcass side,
 // weighed as the operator weighs them; a reversal and a second copy of the
 // last label on the way; the faults as the shift sets them.
 void quarteio(Station& s, const Estacao& e) {
   Plant& plant = s.plant();
-  pesagemplanta::ImpressoraNoSink(plant);
-  s.load(QStringLiteral("pesamod"));
-  estornaUltima(plant);
+  abrePesamod(s);
   const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
   ASSERT_TRUE(pesagemplanta::NaTela(plant, e, [&](QWidget* tela) {
@@ -237,9 +243,7 @@ void quarteio(Station& s, const Estacao& e) {
 // the empty scale (the last one ends), the rack label with its first piece.
 void gancheira(Station& s, const Estacao& e) {
   Plant& plant = s.plant();
-  pesagemplanta::ImpressoraNoSink(plant);
-  s.load(QStringLiteral("pesamod"));
-  estornaUltima(plant);
+  abrePesamod(s);
   const int pecas = envInt("KOVAR_SHIFT_PIECES", 6);
   const int primeiro = envInt("KOVAR_SHIFT_FIRST", 1);
   const int porGancheira = 3;

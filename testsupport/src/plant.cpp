@@ -136,18 +136,7 @@ Plant::~Plant() {
   restoreEnv("ClientName", hadClient_, oldClient_);
 }
 
-QString Plant::value(const QString& sql) const {
-  auto handle = db_->connectAdmin();
-  db::Database d(QStringLiteral("Plant"));
-  d.setHandle(handle.get());
-  db::Query q(d);
-  q.setSQL(sql);
-  q.Open();
-  const QString v = q.Eof() ? QString() : q.Fields(0).AsString();
-  q.Close();
-  d.close();
-  return v;
-}
+QString Plant::value(const QString& sql) const { return db_->value(sql); }
 
 void Plant::startDevices() {
   // Every scale item of the plant's stations gets a simulator of its model

@@ -98,6 +98,27 @@ std::unique_ptr<db::Handle> TestDatabase::connect(const QString& user, const QSt
 
 void TestDatabase::exec(const QString& sql) const { run(adminParams(), sql); }
 
+QStringList TestDatabase::column(const QString& sql) const {
+  auto handle = connectAdmin();
+  db::Database d(QStringLiteral("TestDatabase"));
+  d.setHandle(handle.get());
+  QStringList rows;
+  {
+    db::Query q(d);
+    q.setSQL(sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) rows << q.Fields(0).AsString();
+    q.Close();
+  }
+  d.close();
+  return rows;
+}
+
+QString TestDatabase::value(const QString& sql) const {
+  const QStringList rows = column(sql);
+  return rows.isEmpty() ? QString() : rows.front();
+}
+
 void TestDatabase::createLoginRole(const QString& upperName, const QString& password) const {
   QString ident = upperName;
   ident.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -121,33 +121,8 @@ INSERT INTO kovar_pcp.parametro_balanca_item SELECT * FROM itens;
     quarteioBaseline_ = value(QStringLiteral("SELECT coalesce(max(id_quarteio), 0) FROM kovar_pcp.quarteio"));
   }
 
-  QString value(const QString& sql) const {
-    auto h = db_->connectAdmin();
-    db::Database d(QStringLiteral("Shift"));
-    d.setHandle(h.get());
-    db::Query q(d);
-    q.setSQL(sql);
-    q.Open();
-    const QString v = q.Eof() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    d.close();
-    return v;
-  }
-
-  // Every row's first column.
-  QStringList column(const QString& sql) const {
-    auto h = db_->connectAdmin();
-    db::Database d(QStringLiteral("Shift"));
-    d.setHandle(h.get());
-    db::Query q(d);
-    q.setSQL(sql);
-    q.Open();
-    QStringList r;
-    for (; !q.Eof(); q.Next()) r << q.Fields(0).AsString();
-    q.Close();
-    d.close();
-    return r;
-  }
+  QString value(const QString& sql) const { return db_->value(sql); }
+  QStringList column(const QString& sql) const { return db_->column(sql); }
 
   std::unique_ptr<QProcess> start(const Role& r) {
     auto p = std::make_unique<QProcess>();
@@ -197,7 +172,7 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
       if (running(i) && !QFile::exists(dir_ + u'/' + QString::fromLatin1(kRoles[i].station) + QStringLiteral(".restart.at")))
         all = false;
     if (all) break;
-    ASSERT_LT(waited.elapsed(), 600000) << "the stations never all reached the restart";
+    ASSERT_LT(waited.elapsed(), 300000) << "the stations never all reached the restart";
     QThread::msleep(100);
   }
   cluster_->restart();
@@ -205,10 +180,13 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
   ASSERT_TRUE(go.open(QIODevice::WriteOnly));
   go.close();
 
+  // One bound for the whole shift, inside the test's own time limit: a
+  // station that hangs is ended, so the cluster is still stopped after it.
+  const qint64 bound = full() ? 1500000 : 600000;
   for (size_t i = 0; i < stations.size(); ++i) {
     QProcess& p = *stations[i];
     const QString station = QString::fromLatin1(kRoles[i].station);
-    if (!p.waitForFinished(900000)) {
+    if (!p.waitForFinished(int(std::max<qint64>(1000, bound - waited.elapsed())))) {
       p.kill();
       p.waitForFinished(10000);
       ADD_FAILURE() << station.toStdString() << " did not end; its log: " << dir_.toStdString() << '/'

@@ -19,6 +19,10 @@
 //   plant.printer().waitForJobs(1);
 //   plant.startClock();                    // this process's clock and the module's
 //   plant.advanceClock(2 * 60 * 1000);     // the module's timers fire, no waiting
+//
+// A station of a plant whose database others share (the simulated shift:
+// a station a process) attaches to it instead:
+//   testsupport::Plant station("QUARTEIO01", {clusterDir, database, labelsFolder});
 #include <QDateTime>
 #include <QPointer>
 #include <QString>

@@ -2,6 +2,7 @@
 // A fresh database of the ERP stand-in, copied from the cluster's template
 // (erp/sql applied), created for one test suite and dropped after it.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "db/database.h"
@@ -39,6 +40,10 @@ class TestDatabase {
   // Runs SQL (several statements allowed) as superuser on this database,
   // through bare libpq; throws std::runtime_error with the server's text.
   void exec(const QString& sql) const;
+  // The first column of a query's rows as text (NULL empty), as superuser,
+  // through the engine; value: of its first row, empty when none.
+  QStringList column(const QString& sql) const;
+  QString value(const QString& sql) const;
 
   // Creates (or resets) a login role with an upper-case quoted name, member
   // of KOVAR_USER, with rights on the ERP schemas. Roles are cluster-wide.
