@@ -386,6 +386,35 @@ CREATE TRIGGER falha_estorno BEFORE UPDATE OF estorno ON kovar_pcp.lote_entrada
   restaurada(t);
 }
 
+// A label job still waiting when a reversal starts (it shares the
+// connection) runs before the reversal's statements, never inside them.
+TEST_F(SegundaViaTela, EstornoEsperaAEtiquetaEmAndamento) {
+  caixa(1, 12.5);
+  tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.anota_segunda_via() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN INSERT INTO public.chamadas (chamada) VALUES ('SEGUNDA_VIA ' || NEW.id_lote_entrada); RETURN NEW; END $$;
+CREATE TRIGGER anota_segunda_via AFTER INSERT ON kovar_pcp.segunda_via
+  FOR EACH ROW EXECUTE FUNCTION public.anota_segunda_via();
+)SQL"));
+  TF_ImpressaoEtiquetas* t = tela();
+  {
+    TravaEtiquetas trava;
+    RespondeSupervisor(QStringLiteral("SUP2VIA"));
+    dialogo(numero(1), QStringLiteral("1"));
+    tecla(t, Qt::Key_F10);  // its job waits for the lock
+    EXPECT_EQ(chamadas(), QString());
+    QTimer::singleShot(300, t, [&trava] { trava.solta(); });
+    dialogo(numero(1), QStringLiteral("5"));
+    tecla(t, Qt::Key_F11);
+  }
+  fimDosJobs();
+  tdb().exec(QStringLiteral("DROP TRIGGER anota_segunda_via ON kovar_pcp.segunda_via"));
+  EXPECT_EQ(textos(), QStringList{kSucesso});
+  EXPECT_EQ(chamadas(), QStringLiteral("SEGUNDA_VIA 1 | APAGAR_PROCESSOS_FABRICACAO 1 | ESTORNA_LOTE_ENTRADA 1 5"));
+  EXPECT_EQ(sink_.jobCount(), 1);
+  restaurada(t);
+}
+
 // A box of another sector is refused with the sector that reverses it.
 TEST_F(SegundaViaTela, CaixaDeOutroSetor) {
   caixa(1, 12.5, 411);
