@@ -48,7 +48,8 @@ UPDATE kovar_pcp.parametros SET quantidade_segunda_via = 2, id_motivo_estorno = 
 INSERT INTO kovar_pcp.prateleira (id_prateleira) VALUES (1);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
                                   prioridade, operacao)
-VALUES (411, 'MIUDOS', 1, 21, 'A', 'M', 2, 'P'), (412, 'TENDAL', 1, 21, 'A', 'T', 3, 'P');
+VALUES (411, 'MIUDOS', 1, 21, 'A', 'M', 2, 'P'), (412, 'TENDAL', 1, 21, 'A', 'T', 3, 'P'),
+       (413, 'QUARTEIO', 1, 21, 'A', 'Q', 4, 'P');
 INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta)
 VALUES (1, 'PALLET', 1, 1, 'SELECT id_pallet PALLET FROM kovar_pcp.pallet WHERE id_pallet = :ID_PALLET',
         '^XA^FDP<<PALLET>>^FS^XZ');
@@ -415,14 +416,17 @@ CREATE TRIGGER anota_segunda_via AFTER INSERT ON kovar_pcp.segunda_via
   restaurada(t);
 }
 
-// A box of another sector is refused with the sector that reverses it.
+// A box of another sector is refused with the sector that reverses it; a
+// box of none of the label screen's sectors is told so.
 TEST_F(SegundaViaTela, CaixaDeOutroSetor) {
   caixa(1, 12.5, 411);
   caixa(2, 12.5, 412);
+  caixa(3, 12.5, 413);
   TF_ImpressaoEtiquetas* t = tela();
   const std::pair<int, QString> casos[] = {
       {1, QStringLiteral("A Etiqueta 000000001 deverá ser estornada pelo Miúdos!")},
       {2, QStringLiteral("A Etiqueta 000000002 deverá ser estornada pelo Tendal!")},
+      {3, QStringLiteral("A Etiqueta 000000003 não pertence ao setor desta tela!")},
   };
   for (const auto& [id, texto] : casos) {
     SCOPED_TRACE(id);
