@@ -335,6 +335,12 @@ void Plant::answer(const QString& button) { answers_.push_back({button, {}}); }
 
 void Plant::answer(std::function<void(QWidget*)> action) { answers_.push_back({QString(), std::move(action)}); }
 
+QString Plant::dialogsText() const {
+  QStringList all;
+  for (const Dialog& d : dialogs_) all << d.name + u':' + d.texts.join(u' ');
+  return all.join(u'\n');
+}
+
 void Plant::watchDialogs() {
   // Runs in every event loop of this thread, the modal ones included.
   dialogTimer_ = std::make_unique<QTimer>();
