@@ -358,6 +358,12 @@ void Plant::onDialog(const QString& nameOrClass, std::function<void(QWidget*)> a
   rules_.emplace_back(nameOrClass, std::move(act));
 }
 
+QString Plant::dialogsText() const {
+  QStringList all;
+  for (const Dialog& d : dialogs_) all << d.name + u':' + d.texts.join(u' ');
+  return all.join(u'\n');
+}
+
 void Plant::watchDialogs() {
   // Runs in every event loop of this thread, the modal ones included.
   dialogTimer_ = std::make_unique<QTimer>();

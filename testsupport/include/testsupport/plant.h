@@ -178,6 +178,8 @@ class Plant {
   // answer, which it leaves for the dialogs after it).
   void onDialog(const QString& nameOrClass, std::function<void(QWidget*)> act);
   const std::vector<Dialog>& dialogs() const { return dialogs_; }
+  // The dialogs met, "name:texts" a line (for a failure's message).
+  QString dialogsText() const;
   // Runs the event loop until pred holds (true) or the time is up (false).
   static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
   // Closes every window the module left open; true when all went.
