@@ -411,7 +411,8 @@ void etiqueta(Station& s) {
     }
     // The first box's label torn: its second copy (F10, the supervisor's
     // password, the box and the reason); the second box was the wrong
-    // product: reversed (F11) with its reason.
+    // product: reversed (F11) with its reason. The boxes went on pallets of
+    // three, each closed with its label when full.
     const QStringList minhas = plant
                                    .value(QStringLiteral("SELECT string_agg(numero_caixa, ',' ORDER BY "
                                                          "id_lote_entrada) FROM kovar_pcp.lote_entrada "
@@ -433,6 +434,8 @@ void etiqueta(Station& s) {
     }
     vistos = plant.dialogs().size();
     plant.answer(etiquetasplanta::InformaCaixa(minhas[1], "edtMotivoEstorno", QStringLiteral("1")));
+    // Its pallet (three boxes) is closed already: a new pallet label, yes.
+    plant.answer(QStringLiteral("Yes"));
     etiquetasplanta::tecla(tela, tela, Qt::Key_F11);
     ASSERT_TRUE(Plant::waitFor([&] { return mostrou(plant, vistos, QStringLiteral("sucesso")); }))
         << "the reversal: " << dialogosDesde(plant, vistos).toStdString();

@@ -106,6 +106,18 @@ UPDATE kovar_pcp.parametros SET utiliza_controle_paradas = 1, tempo_ocioso_ctrl_
 INSERT INTO kovar_pcp.categoria_parada (id_categoria_parada, descricao) VALUES (1, 'MANUTENCAO'), (2, 'PROCESSO');
 INSERT INTO kovar_pcp.categoria_parada_motivo (id_categoria_parada_motivo, id_categoria_parada, descricao)
 VALUES (1, 1, 'BALANCA'), (2, 1, 'IMPRESSORA'), (3, 2, 'FALTA DE MATERIA-PRIMA');
+-- The picanha boxes go on pallets of three boxes, one pallet per station at
+-- a time, each closed with its pallet label.
+INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta,
+                                  layout_etiqueta_300dpi)
+VALUES (42, 'ETIQUETA PALLET', 1, 1,
+        'SELECT p.id_pallet PALLET, count(l.id_lote_entrada) CAIXAS FROM kovar_pcp.pallet p '
+        'LEFT JOIN kovar_pcp.lote_entrada l ON l.id_pallet = p.id_pallet WHERE p.id_pallet = :ID_PALLET '
+        'GROUP BY p.id_pallet',
+        '^XA^FDPALLET <<PALLET>>^FS^FDCaixas: <<CAIXAS>>^FS^XZ', '^XA^FDPALLET <<PALLET>>^FS^FDCaixas: <<CAIXAS>>^FS^XZ');
+UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 42,
+       quantidade_produzida_pallet = 3, unidade_produzida_pallet = 'C', pallet_distinto = 1
+ WHERE id_item_tabela_pcp = 5;
 -- The boning exit line asks for the pieces of each box.
 UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 4;
 -- A second label station, set up as the first.
@@ -236,6 +248,19 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
                        .arg(quarteioBaseline_)),
             QStringList())
       << "reversals half written";
+  // The label stations' pallets: none over its three boxes, every closed one
+  // with its label.
+  EXPECT_EQ(column(QStringLiteral("SELECT p.id_pallet FROM kovar_pcp.pallet p JOIN kovar_pcp.lote_entrada l "
+                                  "ON l.id_pallet = p.id_pallet WHERE p.origem = 'P' AND l.estorno = 0 "
+                                  "GROUP BY p.id_pallet HAVING count(*) > 3")),
+            QStringList())
+      << "pallets over their boxes";
+  const QStringList closed = column(
+      QStringLiteral("SELECT id_pallet FROM kovar_pcp.pallet WHERE origem = 'P' AND situacao = 'C' ORDER BY 1"));
+  for (const QString& pallet : closed)
+    EXPECT_TRUE(printed.contains("^FDPALLET " + pallet.toLatin1() + "^FS")) << "pallet " << pallet.toStdString()
+                                                                          << " closed without its label";
+  std::printf("label stations' pallets closed: %lld\n", static_cast<long long>(closed.size()));
   // A stop: ended, with its reason.
   EXPECT_EQ(column(QStringLiteral("SELECT estacao_trabalho FROM kovar_pcp.controle_parada_producao "
                                   "WHERE data_hora_final IS NULL OR id_categoria_parada_motivo IS NULL")),
