@@ -285,8 +285,12 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
       << "second copies of boxes not marked";
 
   // Each station's weighings are all there; what each did, and its worst stall.
-  std::printf("\nshift %s: boxes %lld, sink jobs in total %lld\n", full() ? "full" : "short",
-              static_cast<long long>(boxes.size()), static_cast<long long>(printed.count("^XA")));
+  std::printf("\nshift %s: boxes %lld (undone with their reason %s, reversed %s), sink jobs in total %lld, "
+              "the database restarted once\n",
+              full() ? "full" : "short", static_cast<long long>(boxes.size()),
+              qPrintable(value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso"))),
+              qPrintable(value(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE estorno = 1"))),
+              static_cast<long long>(printed.count("^XA")));
   for (const Role& r : kRoles) {
     const QString station = QString::fromLatin1(r.station);
     const auto rep = report(dir_, station);
