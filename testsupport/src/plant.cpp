@@ -247,9 +247,7 @@ host::Module& Plant::load(const QString& name) {
   s.password = kPassword;
   s.defaultCompany = QStringLiteral("1");
   session_ = std::make_unique<host::Session>(s);
-  module_ = host::Module::load(modulePathOf(name));
-  session_->writeSessionRows();
-  module_->DBSync(session_->handle());
+  module_ = host::loadAndSync(modulePathOf(name), *session_);
   if (clock_) startModuleClock();
   return *module_;
 }
@@ -325,6 +323,12 @@ bool Plant::choose(const QString& comboName, const QString& text) {
 }
 
 bool Plant::scan(const QString& code) { return reader().scan(code); }
+
+QString Plant::dialogText() const {
+  QStringList all;
+  for (const Dialog& d : dialogs_) all << d.name + u':' + d.texts.join(u' ');
+  return all.join(u'\n');
+}
 
 void Plant::answer(const QString& button) { answers_.push_back({button, {}}); }
 

@@ -20,12 +20,6 @@ namespace {
 
 using testsupport::Plant;
 
-QString texts(const Plant& plant) {
-  QStringList all;
-  for (const testsupport::Dialog& d : plant.dialogs()) all << d.name + u':' + d.texts.join(u' ');
-  return all.join(u'\n');
-}
-
 QString daEstacao(const Plant& plant, const QString& coluna) {
   return plant.value(QStringLiteral("SELECT ") + coluna +
                      QStringLiteral(" FROM kovar_pcp.lote_entrada WHERE nome_terminal = 'ETIQUETA01'"));
@@ -57,12 +51,12 @@ TEST(LabelStation, AStableToledoFrameRecordsTheBoxAndPrintsItsLabel) {
     toledo.setWeight(40.5);
     ASSERT_TRUE(Plant::waitFor([&] { return confirma->isEnabled(); })) << bruto->text().toStdString();
     confirma->click();
-    ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; })) << texts(plant).toStdString();
+    ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; })) << plant.dialogText().toStdString();
     EXPECT_TRUE(
         plant.dialogs()[vistos].texts.contains(QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 30.000 Kg")))
-        << texts(plant).toStdString();
+        << plant.dialogText().toStdString();
   });
-  ASSERT_EQ(road, QString()) << texts(plant).toStdString();
+  ASSERT_EQ(road, QString()) << plant.dialogText().toStdString();
   EXPECT_EQ(daEstacao(plant, QStringLiteral("count(*)")), QStringLiteral("1"));
   EXPECT_EQ(plant.printer().jobCount(), 1);
 

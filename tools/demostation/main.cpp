@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     host::Session session(o.settings);
-    auto module = host::Module::load(host::modulePath(o.module, o.moduleDir));
-    session.writeSessionRows();
-    module->DBSync(session.handle());
+    auto module = host::loadAndSync(host::modulePath(o.module, o.moduleDir), session);
     // A message nobody expected would hold the road: shown, then closed.
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, &dialogs, [] {
