@@ -17,6 +17,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/strings.h"
 #include "rtl/variant.h"
 #include "system/handlerwait.h"
 #include "ui/guard.h"
@@ -459,7 +460,9 @@ void TF_ImpressaoEtiquetas::DataPacketLeitorPacket(const QString& Str) {
   Edit2->clear();
   Label5->clear();
   TolvekSpinEdit1->setValue(0);
-  DadosEntrada = Str.trimmed();
+  // The packet keeps the reader's start and stop strings (STX ... CR LF):
+  // every control character goes with the blanks.
+  DadosEntrada = rtl::Trim(Str);
   if (DadosEntrada.isEmpty()) return;
   AtivaDescarteNulosLeitor();
   TrataCodigoLido();
@@ -475,7 +478,7 @@ void TF_ImpressaoEtiquetas::TrataCodigoLido() {
     TimerLeitorUSB->setEnabled(false);
     return;
   }
-  Edit2->setText(DadosEntrada.trimmed());
+  Edit2->setText(rtl::Trim(DadosEntrada));
   Edit2Exit();
 }
 

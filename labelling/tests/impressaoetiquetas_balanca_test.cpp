@@ -550,6 +550,13 @@ TEST_P(BalancaSerial, CodigoLidoVaiParaOProduto) {
   EXPECT_FALSE(t->b_Liga->isChecked());
   EXPECT_FALSE(t->Timer2->Enabled());
   EXPECT_TRUE(t->DadosEntrada.isEmpty());
+  // The reader's packet as it comes, its start character kept: the same code.
+  t->Edit2->setEnabled(true);
+  t->DataPacketLeitorPacket(QStringLiteral("\x02" "2002\r\n"));
+  ASSERT_FALSE(scope_.shown().empty());
+  EXPECT_EQ(scope_.shown().front().text,
+            QStringLiteral("Não existe Ordem de Produção ativa para o Produto 2002!"));
+  scope_.clear();
   // A disabled product field takes no code.
   t->Edit2->setEnabled(false);
   t->DataPacketLeitorPacket(QStringLiteral("3003"));

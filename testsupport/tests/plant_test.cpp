@@ -204,7 +204,7 @@ TEST(EndToEnd, TheDemoPlantHasItsLinesStationsProductsAndOrders) {
       {"layouts for 203 and 300 dpi",
        "SELECT count(*) FROM kovar_ven.layout_exp WHERE layout_etiqueta LIKE '^XA%' AND "
        "layout_etiqueta_300dpi LIKE '^XA%'",
-       "2"},
+       "3"},
       {"printer resolutions",
        "SELECT string_agg(DISTINCT resolucao_impressora_zebra, ',') FROM kovar_pcp.parametro_balanca", "1,2"},
   };
