@@ -1,6 +1,5 @@
 #include "peripherals/u_leiturasetiqueta.h"
 
-#include <cmath>
 #include <functional>
 
 #include "db/database.h"
@@ -49,7 +48,7 @@ void TLeiturasEtiqueta::Antecipar(db::QueryBatch& lote, const std::vector<double
     lote.add(*empresaLendo_, db::QueryBatch::Validity::Kept);
   }
   for (double id : layouts) {
-    if (std::trunc(id) <= 0 || layouts_.count(id) || layoutsLendo_.count(id)) continue;
+    if (layouts_.count(id) || layoutsLendo_.count(id)) continue;
     auto& q = layoutsLendo_[id] = consultaLayout(bancoDeNome(banco_), id);
     lote.add(*q, db::QueryBatch::Validity::Kept);
   }

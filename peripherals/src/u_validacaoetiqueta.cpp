@@ -252,8 +252,11 @@ void Validacao::anteciparLeituras() {
     lote.add(idiomaQ_.get());
   }
   if (e_.validarDataValidade) lote.add(*horizonteQ_);
-  if (e_.imprimeTesteira)
-    job_.Leituras().Antecipar(lote, {e_.idLayoutImpressao, e_.idLayoutImpressaoSecundaria});
+  if (e_.imprimeTesteira) {
+    std::vector<double> layouts{e_.idLayoutImpressao};
+    if (std::trunc(e_.idLayoutImpressaoSecundaria) > 0) layouts.push_back(e_.idLayoutImpressaoSecundaria);
+    job_.Leituras().Antecipar(lote, layouts);
+  }
   lote.open();
 }
 

@@ -38,7 +38,7 @@ class TLeiturasEtiqueta {
   ~TLeiturasEtiqueta();
 
   // Adds to a batch what a label reads here and is not read yet: the
-  // company and these layouts (ids of 0 or less are none). Nothing a label
+  // company and these layouts. Nothing a label
   // writes changes them, so the readings are kept until asked for.
   void Antecipar(db::QueryBatch& lote, const std::vector<double>& layouts);
   // The same for the station's printer resolution (it needs the company).

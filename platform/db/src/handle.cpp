@@ -206,6 +206,7 @@ void Handle::Impl::reconnect() {
                          kConnectState);
   broken = false;
   savepointsPrepared = false;
+  ++epoch;  // a new session: nothing read on the old one is taken for it
   try {
     applyEngineSettings();
     for (const SessionStep& step : steps) runStep(step);

@@ -286,6 +286,7 @@ void Query::keepRows(pg_result* taken, bool wantRows) {
 void QueryBatch::add(Query& q, Validity validity) { queries_.emplace_back(&q, validity); }
 
 void QueryBatch::open() {
+  if (queries_.empty()) return;
   Handle& h = db_.requireHandle();
   std::vector<BatchStatement> statements;
   std::vector<std::pair<Query*, Validity>> sent;
