@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 
@@ -58,7 +59,8 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       b.le(kg);  // the frame the screen takes the box on
-      if (!b.sink_.waitForJobs(i + 1, 30000)) {
+      // The screen serves the label thread's calls meanwhile.
+      if (!QTest::qWaitFor([&] { return b.sink_.jobCount() > i; }, 30000)) {
         state.SkipWithError("a label is missing at the sink");
         break;
       }

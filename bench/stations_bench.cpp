@@ -224,7 +224,8 @@ void BM_Estacoes(benchmark::State& state) {
     QString erro;
     const double tps = srv.tpsPgbench(n, &erro);
     if (tps == 0) {
-      state.SkipWithError(("pgbench failed: " + erro.left(300)).toStdString());
+      const std::string texto = ("pgbench failed: " + erro.left(300)).toStdString();
+      state.SkipWithError(texto.c_str());
       break;
     }
     state.counters["stations"] = n;
