@@ -29,9 +29,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     host::Session session(o.settings);
-    auto module = host::Module::load(host::modulePath(o.module, o.moduleDir));
-    session.writeSessionRows();
-    module->DBSync(session.handle());
+    auto module = host::loadAndSync(host::modulePath(o.module, o.moduleDir), session);
     if (o.smoke) {
       module->LibExit();
       return 0;

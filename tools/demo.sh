@@ -3,7 +3,9 @@
 # reader simulators, a printer sink on loopback TCP, and the host with a module.
 #   tools/demo.sh [pesamod|etiqmod]      (default etiqmod)
 # With a display the host opens its window; without one it runs headless:
-# it loads each module, hands it the connection and unloads it again.
+# it loads each module, hands it the connection and unloads it again, and
+# for etiqmod the label station then weighs one box on the simulated TOLEDO
+# and prints where its label landed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/default
@@ -88,4 +90,11 @@ else
       "$bin/host/kovar_host" "${conn[@]}" --module "$m" --smoke
     echo "$m: loaded, given the connection as OPER1, released and unloaded"
   done
+  if [ "$module" = etiqmod ]; then
+    # OPER1 at ETIQUETA01: the boning exit line, F1, the TOLEDO on COM4,
+    # picanha's GTIN through the reader, one box of 12.5 kg.
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$state/run} \
+      "$bin/tools/demostation/kovar-demo-station" "${conn[@]}" --module-dir "$bin/modules/etiqmod" \
+      --reader-fifo "$state/run/reader.fifo" --scale-fifo "$state/run/com4.fifo" --labels "$state/labels" --kg 12.5
+  fi
 fi

@@ -38,3 +38,6 @@ ON CONFLICT DO NOTHING;
 SELECT setval('kovar_pcp.sq_parametro_balanca_item', 7);
 -- Boxes may carry a print date up to three days either side of today.
 UPDATE kovar_pcp.parametros SET dias_limite_producao = 3 WHERE id_parametros = 1 AND dias_limite_producao IS NULL;
+-- The boning exit line asks for the pieces of each box: leaving the pieces
+-- arms the weighing after the product was scanned.
+UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 4 AND informar_qtde_pecas IS NULL;

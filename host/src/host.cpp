@@ -196,6 +196,13 @@ QString modulePath(const QString& name, const QString& dir) {
   return exeDir + u'/' + file;
 }
 
+std::unique_ptr<Module> loadAndSync(const QString& path, Session& session) {
+  auto module = Module::load(path);
+  session.writeSessionRows();
+  module->DBSync(session.handle());
+  return module;
+}
+
 // ---- Session
 
 Session::Session(const Settings& settings) : settings_(settings) {

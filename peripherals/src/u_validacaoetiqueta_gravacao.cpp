@@ -30,10 +30,12 @@ struct Reprocesso {
   double idContaCorrenteLote = 0;
 };
 
+// Static like its mutex: unloading the library frees it (a map made with new
+// and only pointed to by the library would be lost at each unload).
 QMutex reprocessosMutex;
 std::map<const TGeraEtiquetaTesteira*, Reprocesso>& reprocessos() {
-  static auto* const mapa = new std::map<const TGeraEtiquetaTesteira*, Reprocesso>;
-  return *mapa;
+  static std::map<const TGeraEtiquetaTesteira*, Reprocesso> mapa;
+  return mapa;
 }
 
 void guardaReprocesso(const TGeraEtiquetaTesteira* job, const Reprocesso* r) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include "db/database.h"
 #include "host/host.h"
+#include "labelstation.h"
 #include "models.h"
 #include "printersink.h"
 #include "readersim.h"
@@ -264,9 +266,7 @@ host::Module& Plant::load(const QString& name) {
   s.password = kPassword;
   s.defaultCompany = QStringLiteral("1");
   session_ = std::make_unique<host::Session>(s);
-  module_ = host::Module::load(modulePathOf(name));
-  session_->writeSessionRows();
-  module_->DBSync(session_->handle());
+  module_ = host::loadAndSync(modulePathOf(name), *session_);
   if (clock_) startModuleClock();
   return *module_;
 }
@@ -323,18 +323,7 @@ void Plant::stopClock() {
   clock_.reset();
 }
 
-QWidget* Plant::find(const QString& objectName) const {
-  QList<QWidget*> windows;
-  if (QWidget* active = QApplication::activeModalWidget()) windows << active;
-  if (QWidget* active = QApplication::activeWindow()) windows << active;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !windows.contains(w)) windows << w;
-  for (QWidget* w : std::as_const(windows)) {
-    if (w->objectName() == objectName) return w;
-    if (auto* c = w->findChild<QWidget*>(objectName)) return c;
-  }
-  return nullptr;
-}
+QWidget* Plant::find(const QString& objectName) const { return demostation::findVisible(objectName); }
 
 bool Plant::type(const QString& text, bool enter) {
   readersim::KeyboardReader keys;
@@ -346,6 +335,10 @@ void Plant::key(int qtKey, Qt::KeyboardModifiers mods) {
   QWidget* w = QApplication::focusWidget();
   if (!w) return;
   QTest::keyClick(w, Qt::Key(qtKey), mods);
+}
+
+bool Plant::choose(const QString& comboName, const QString& text) {
+  return demostation::choose(find<QComboBox>(comboName), text);
 }
 
 bool Plant::scan(const QString& code) { return reader().scan(code); }

@@ -27,18 +27,7 @@ using testsupport::Plant;
 
 // The operator opens the line combo, goes to the line and takes it.
 inline void EscolheLinha(Plant& plant, const QString& linha) {
-  auto* combo = plant.find<QComboBox>(QStringLiteral("cmbLinha"));
-  ASSERT_NE(combo, nullptr);
-  const int row = combo->findText(linha);
-  ASSERT_GE(row, 0) << linha.toStdString();
-  combo->setFocus();
-  combo->showPopup();
-  ASSERT_TRUE(combo->view()->isVisible());
-  QTest::keyClick(combo->view(), Qt::Key_Home);
-  for (int i = 0; i < row; ++i) QTest::keyClick(combo->view(), Qt::Key_Down);
-  QTest::keyClick(combo->view(), Qt::Key_Return);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(combo->currentText(), linha);
+  EXPECT_TRUE(plant.choose(QStringLiteral("cmbLinha"), linha)) << linha.toStdString();
 }
 
 struct Estacao {

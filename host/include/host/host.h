@@ -83,6 +83,11 @@ class Module {
 // lib<name>.so in dir, or in the build tree next to this host.
 QString modulePath(const QString& name, const QString& dir);
 
+class Session;
+// The hand-over: loads the module at path, writes the session rows and hands
+// it the session's connection (DBSync).
+std::unique_ptr<Module> loadAndSync(const QString& path, Session& session);
+
 // The host's side of the hand-over: its own connection (role, NLS settings
 // and company set by itself) and the "*BDE*" session rows it writes before
 // each DBSync.

@@ -163,6 +163,9 @@ class Plant {
   // startClock moves between keys), Enter after them when enter is set.
   bool type(const QString& text, bool enter = false);
   void key(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier);
+  // Opens the drop-down of the combo of that objectName, goes down to the
+  // row of that text and takes it with Enter; true when the combo shows it.
+  bool choose(const QString& comboName, const QString& text);
   bool scan(const QString& code);  // through the serial reader
   // The next dialog that comes up modally gets this button clicked (by
   // objectName or caption without "&"); dialogs without an answer are
