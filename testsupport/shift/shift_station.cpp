@@ -26,6 +26,7 @@
 
 #include "host/host.h"
 #include "etiquetas_planta.h"
+#include "labelstation.h"
 #include "pesagem_planta.h"
 #include "printersink.h"
 #include "scalesim.h"
@@ -281,78 +282,33 @@ void gancheira(Station& s, const Estacao& e) {
 
 // ---- the label stations
 
-// The login as the operator fills it: the line, the password, Enter; the
-// label screen it shows modally stays up and passos runs on it from its
-// own loop. True when passos ran.
-bool naTelaDeEtiquetas(Plant& plant, const QString& linha, const std::function<void(QWidget*)>& passos) {
-  if (plant.open(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")).isEmpty()) return false;
-  auto* linhas = plant.find<QComboBox>(QStringLiteral("DBLookupComboBox2"));
-  auto* senha = plant.find<QLineEdit>(QStringLiteral("Edit2"));
-  if (!linhas || !senha) return false;
-  linhas->setCurrentIndex(linhas->findText(linha));
-  Q_EMIT linhas->activated(linhas->currentIndex());
-  plant.onDialog(QStringLiteral("F_ImpressaoEtiquetas"), [](QWidget*) {});
-  bool rodou = false;
-  QTimer quando;
-  quando.setInterval(20);
-  QObject::connect(&quando, &QTimer::timeout, &quando, [&] {
-    QWidget* tela = plant.find(QStringLiteral("F_ImpressaoEtiquetas"));
-    if (!tela || !tela->isVisible() || QApplication::activeModalWidget() != tela) return;
-    quando.stop();
-    rodou = true;
-    passos(tela);
-    if (tela->isVisible()) tela->close();
-  });
-  quando.start();
-  senha->setFocus();
-  if (!Plant::waitFor([&] { return senha->hasFocus(); })) return false;
-  plant.type(Plant::password(), true);
-  return rodou;
-}
-
-
-// A label station: production (F1), the order's product scanned, boxes on
-// the scale confirmed one by one, each label at the sink.
+// A label station: its first box by the label station's road (the login,
+// F1, the TOLEDO, the product's GTIN, the pieces, the confirmation); then
+// boxes on the scale confirmed one by one, each label at the sink, with the
+// shift's faults, copies, reversal and stop.
 void etiqueta(Station& s) {
   Plant& plant = s.plant();
   s.load(QStringLiteral("etiqmod"));
   const int caixas = envInt("KOVAR_SHIFT_PIECES", 4);
-  ASSERT_TRUE(naTelaDeEtiquetas(plant, QStringLiteral("SAIDA PRODUCAO DESOSSA"), [&](QWidget* tela) {
+  testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM4"));
+  ASSERT_FALSE(plant.open(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")).isEmpty());
+  plant.onDialog(QStringLiteral("F_ImpressaoEtiquetas"), [](QWidget*) {});
+  demostation::Box primeira;
+  primeira.password = Plant::password();
+  primeira.kg = 12.0;
+  const demostation::Hands maos{[&](const QString& codigo) { return plant.scan(codigo); },
+                                [&](double kg) { balanca->setWeight(kg); },
+                                [&] { return plant.printer().jobCount(); }};
+  bool seguiu = false;
+  const QString erro = demostation::weighBox(primeira, maos, [&](QWidget* tela) {
+    seguiu = true;
     s.stall(QStringLiteral("open"));
-    auto* producao = tela->findChild<QAbstractButton*>(QStringLiteral("B_Producao"));
-    auto* produto = tela->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    s.count(QStringLiteral("boxes"));
     auto* confirma = tela->findChild<QAbstractButton*>(QStringLiteral("BitBtn3"));
-    ASSERT_TRUE(producao && produto && confirma);
+    ASSERT_NE(confirma, nullptr);
     size_t vistos = plant.dialogs().size();
-    producao->click();
-    ASSERT_TRUE(Plant::waitFor([&] { return produto->isEnabled(); }))
-        << "production did not start: " << dialogosDesde(plant, vistos).toStdString();
-    vistos = plant.dialogs().size();
-    // The line identifies the product by its GTIN-13: picanha's.
-    ASSERT_TRUE(plant.scan(QStringLiteral("7891000002001")));
-    ASSERT_TRUE(Plant::waitFor([&] { return !texto(tela, "Label5").isEmpty(); }))
-        << "the product: " << produto->text().toStdString() << ' ' << dialogosDesde(plant, vistos).toStdString();
-    // The pieces of the box after the product (the line asks for them);
-    // leaving the field arms the weighing.
-    auto* pecas = tela->findChild<QWidget*>(QStringLiteral("TolvekSpinEdit1"));
-    ASSERT_NE(pecas, nullptr);
-    QApplication::setActiveWindow(tela);
-    if (!pecas->hasFocus()) pecas->setFocus();
-    ASSERT_TRUE(Plant::waitFor([&] { return pecas->hasFocus() || pecas->isAncestorOf(QApplication::focusWidget()); }))
-        << "the pieces field never took the focus: "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
-    plant.type(QStringLiteral("6"));
-    plant.key(Qt::Key_Tab);
-    // The station weighs boxes on its TOLEDO: the operator picks it.
-    auto* balancas = tela->findChild<QComboBox*>(QStringLiteral("cmbBalanca"));
-    ASSERT_NE(balancas, nullptr);
-    const int toledo = balancas->findText(QStringLiteral("BALANCA TOLEDO COM4"));
-    ASSERT_GE(toledo, 0);
-    balancas->setCurrentIndex(toledo);
-    Q_EMIT balancas->activated(toledo);
-    testsupport::PlantScale* balanca = &plant.scale(QStringLiteral("COM4"));
     int impressas = plant.printer().jobCount();
-    for (int i = 0; i < caixas; ++i) {
+    for (int i = 1; i < caixas; ++i) {
       if (i == caixas / 2) {
         s.stall(QStringLiteral("shift"));
         s.barrier(QStringLiteral("restart"));
@@ -465,7 +421,9 @@ void etiqueta(Station& s) {
                                       "id_categoria_parada_motivo), ' ') FROM kovar_pcp.controle_parada_producao"))
                .toStdString();
     s.count(QStringLiteral("stops"));
-  }));
+  });
+  EXPECT_TRUE(erro.isEmpty()) << "the first box: " << erro.toStdString() << '\n' << plant.dialogsText().toStdString();
+  EXPECT_TRUE(seguiu);
   s.reportCounts();
 }
 

@@ -118,8 +118,6 @@ VALUES (42, 'ETIQUETA PALLET', 1, 1,
 UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 42,
        quantidade_produzida_pallet = 3, unidade_produzida_pallet = 'C', pallet_distinto = 1
  WHERE id_item_tabela_pcp = 5;
--- The boning exit line asks for the pieces of each box.
-UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 4;
 -- A second label station, set up as the first.
 CREATE TEMP TABLE estacao AS SELECT * FROM kovar_pcp.parametro_balanca WHERE estacao = 'ETIQUETA01';
 UPDATE estacao SET id_parametro_balanca = 90, estacao = 'ETIQUETA02';
