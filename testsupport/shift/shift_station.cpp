@@ -63,8 +63,11 @@ class Station {
     ui::StallMeter::start();
   }
   ~Station() {
-    stall(QStringLiteral("shift"));
-    for (const auto& [phase, ms] : stalls_) report(QStringLiteral("stall_") + phase + QStringLiteral("_ms"), QString::number(ms, 'f', 1));
+    stall(QStringLiteral("shift"), QStringLiteral("closing"));
+    for (const auto& [phase, ms] : stalls_) {
+      report(QStringLiteral("stall_") + phase + QStringLiteral("_ms"), QString::number(ms, 'f', 1));
+      report(QStringLiteral("stall_") + phase + QStringLiteral("_at"), stallSteps_[phase]);
+    }
     report(QStringLiteral("labels"), QString::number(plant_.printer().jobCount()));
     QStringList shown;
     for (const auto& d : plant_.dialogs()) shown << d.name + u'|' + d.texts.join(u' ').simplified();
@@ -98,9 +101,14 @@ class Station {
   // The stall meter's worst since the last look, kept as the phase's worst:
   // "open" (the module and its screens coming up), "shift" (the work), and
   // "restart" (the piece after the database came back).
-  void stall(const QString& phase) {
+  // what: the step just ended, kept with the phase's worst.
+  void stall(const QString& phase, const QString& what = {}) {
+    const double ms = ui::StallMeter::report().longestMs;
     double& worst = stalls_[phase];
-    worst = std::max(worst, ui::StallMeter::report().longestMs);
+    if (ms > worst) {
+      worst = ms;
+      stallSteps_[phase] = what;
+    }
     ui::StallMeter::reset();
   }
   void reportCounts() {
@@ -113,6 +121,7 @@ class Station {
   Plant plant_;
   std::map<QString, int> counts_;
   std::map<QString, double> stalls_;
+  std::map<QString, QString> stallSteps_;
 };
 
 // A carcass piece's label: R, the record in 13 digits, the side, the piece.
@@ -176,7 +185,7 @@ void quarteio(Station& s, const Estacao& e) {
       const QString etiqueta = carcaca(registro, lado, peca);
       const double kg = 55.0 + (i % 7) * 1.25;
       if (i == pecas / 2) {
-        s.stall(QStringLiteral("shift"));
+        s.stall(QStringLiteral("shift"), QStringLiteral("before the restart"));
         s.barrier(QStringLiteral("restart"));
       }
       auto& balanca = plant.scale(QString::fromLatin1(e.porta));
@@ -218,7 +227,7 @@ void quarteio(Station& s, const Estacao& e) {
         s.count(QStringLiteral("second_copies"));
       }
       s.count(QStringLiteral("pieces"));
-      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
+      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"), QStringLiteral("piece %1").arg(i));
       plant.scale(QString::fromLatin1(e.porta)).setWeight(0);
       if (i == 1) {
         // The last label again (Ctrl+F3): a second copy at the sink.
@@ -260,7 +269,7 @@ void gancheira(Station& s, const Estacao& e) {
         s.count(QStringLiteral("racks"));
       }
       if (i == pecas / 2) {
-        s.stall(QStringLiteral("shift"));
+        s.stall(QStringLiteral("shift"), QStringLiteral("before the restart"));
         s.barrier(QStringLiteral("restart"));
       }
       const QString etiqueta = carcaca(primeiro + i / 2, 1 + i % 2, 2);
@@ -274,7 +283,7 @@ void gancheira(Station& s, const Estacao& e) {
       impressas = plant.printer().jobCount();
       carga += kg;
       s.count(QStringLiteral("pieces"));
-      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
+      s.stall(i == pecas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"), QStringLiteral("piece %1").arg(i));
     }
   }));
   s.reportCounts();
@@ -310,7 +319,7 @@ void etiqueta(Station& s) {
     int impressas = plant.printer().jobCount();
     for (int i = 1; i < caixas; ++i) {
       if (i == caixas / 2) {
-        s.stall(QStringLiteral("shift"));
+        s.stall(QStringLiteral("shift"), QStringLiteral("before the restart"));
         s.barrier(QStringLiteral("restart"));
       }
       vistos = plant.dialogs().size();
@@ -357,7 +366,7 @@ void etiqueta(Station& s) {
           << "no label for box " << i << ": " << dialogosDesde(plant, vistos).toStdString();
       impressas = plant.printer().jobCount();
       s.count(QStringLiteral("boxes"));
-      s.stall(i == caixas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"));
+      s.stall(i == caixas / 2 ? QStringLiteral("restart") : QStringLiteral("shift"), QStringLiteral("box %1").arg(i));
       if (cai) {
         ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; }))
             << "the failed label showed nothing";
@@ -387,6 +396,7 @@ void etiqueta(Station& s) {
           << "no second copy of " << caixa.toStdString() << ": " << dialogosDesde(plant, vistos).toStdString();
       impressas = plant.printer().jobCount();
       s.count(QStringLiteral("second_copies"));
+      s.stall(QStringLiteral("shift"), QStringLiteral("second copy (F10)"));
     }
     vistos = plant.dialogs().size();
     plant.answer(etiquetasplanta::InformaCaixa(minhas[1], "edtMotivoEstorno", QStringLiteral("1")));
@@ -396,6 +406,7 @@ void etiqueta(Station& s) {
     ASSERT_TRUE(Plant::waitFor([&] { return mostrou(plant, vistos, QStringLiteral("sucesso")); }))
         << "the reversal: " << dialogosDesde(plant, vistos).toStdString();
     s.count(QStringLiteral("reversals"));
+    s.stall(QStringLiteral("shift"), QStringLiteral("reversal (F11)"));
     // A production stop (F12): the stop's screen until the operator gives
     // its category and reason and goes back.
     vistos = plant.dialogs().size();
@@ -421,6 +432,7 @@ void etiqueta(Station& s) {
                                       "id_categoria_parada_motivo), ' ') FROM kovar_pcp.controle_parada_producao"))
                .toStdString();
     s.count(QStringLiteral("stops"));
+    s.stall(QStringLiteral("shift"), QStringLiteral("stop (F12)"));
   });
   EXPECT_TRUE(erro.isEmpty()) << "the first box: " << erro.toStdString() << '\n' << plant.dialogsText().toStdString();
   EXPECT_TRUE(seguiu);

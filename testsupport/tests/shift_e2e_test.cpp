@@ -300,11 +300,12 @@ TEST_F(Shift, TheStationsGoThroughTheShiftAndTheRestartedDatabase) {
               pieces.isEmpty() ? QStringLiteral("0") : pieces)
         << station.toStdString() << ": its weighed pieces, each once";
     std::printf("  %-12s pieces %s, boxes %s, reversals %s, second copies %s, racks %s, stops %s, sink jobs %s\n"
-                "               worst stall (ms): shift %s, the piece after the restart %s, opening %s\n",
+                "               worst stall (ms): shift %s (%s), the piece after the restart %s, opening %s\n",
                 r.station, qPrintable(pieces), qPrintable(one(rep, "boxes")), qPrintable(reversals),
                 qPrintable(one(rep, "second_copies")), qPrintable(one(rep, "racks")), qPrintable(one(rep, "stops")),
                 qPrintable(one(rep, "labels")),
-                qPrintable(one(rep, "stall_shift_ms")), qPrintable(one(rep, "stall_restart_ms")),
+                qPrintable(one(rep, "stall_shift_ms")), qPrintable(one(rep, "stall_shift_at")),
+                qPrintable(one(rep, "stall_restart_ms")),
                 qPrintable(one(rep, "stall_open_ms")));
     for (auto [it, end] = rep.equal_range(QStringLiteral("fault")); it != end; ++it)
       std::printf("      fault: %s\n", qPrintable(it->second.left(300)));
