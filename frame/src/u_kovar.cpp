@@ -49,12 +49,18 @@ QString UsuarioAtual() {
   return q->FieldByName(QStringLiteral("USER")).AsString();
 }
 
-rtl::Variant EmpresaAtual() {
+std::unique_ptr<db::Query> ConsultaEmpresaAtual() {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT pkg_kovar.get_empresa() EMPRESA FROM DUAL"));
-  q->Open();
-  return rtl::Variant(q->FieldByName(QStringLiteral("EMPRESA")).AsInteger());
+  return q;
 }
+
+rtl::Variant ValorEmpresaAtual(db::Query& q) {
+  q.Open();
+  return rtl::Variant(q.FieldByName(QStringLiteral("EMPRESA")).AsInteger());
+}
+
+rtl::Variant EmpresaAtual() { return ValorEmpresaAtual(*ConsultaEmpresaAtual()); }
 
 QString NomeEmpresa(double codigo) {
   if (codigo <= 0) return QStringLiteral("<Todas>");
@@ -66,19 +72,25 @@ QString NomeEmpresa(double codigo) {
   return q->FieldByName(QStringLiteral("NOME")).AsString().toUpper();
 }
 
-rtl::DateTime DataHoraServidor() {
+std::unique_ptr<db::Query> ConsultaDataHoraServidor() {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT clock_timestamp()::timestamp(0) \"Data\" FROM DUAL"));
-  q->Open();
-  const rtl::DateTime servidor = q->FieldByName(QStringLiteral("Data")).AsDateTime();
+  return q;
+}
+
+rtl::DateTime ValorDataHoraServidor(db::Query& q) {
+  q.Open();
+  const rtl::DateTime servidor = q.FieldByName(QStringLiteral("Data")).AsDateTime();
   // A test clock moves the server with the station (0 outside tests).
   const qint64 deslocamento = rtl::serverShiftForTests();
   if (deslocamento == 0) return servidor;
   return rtl::fromQDateTime(rtl::toQDateTime(servidor).addMSecs(deslocamento));
 }
 
-rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
-                        const QString& condicao, const rtl::Variant& valor) {
+rtl::DateTime DataHoraServidor() { return ValorDataHoraServidor(*ConsultaDataHoraServidor()); }
+
+std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                                              const QString& condicao, const rtl::Variant& valor) {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
          chave + QStringLiteral(" = :1"));
@@ -87,9 +99,18 @@ rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QStri
   // ("." decimal point, ISO dates) and left untyped, so the server reads it
   // as the key column's type, as it would read a literal.
   q->ParamByName(QStringLiteral("1")).setAsString(valor.toString());
-  q->Open();
-  if (q->Eof()) return rtl::Variant::null();
-  return q->Fields(0).AsVariant();
+  return q;
+}
+
+rtl::Variant ValorBuscaCampo(db::Query& q) {
+  q.Open();
+  if (q.Eof()) return rtl::Variant::null();
+  return q.Fields(0).AsVariant();
+}
+
+rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                        const QString& condicao, const rtl::Variant& valor) {
+  return ValorBuscaCampo(*ConsultaBuscaCampo(tabela, campo, chave, condicao, valor));
 }
 
 rtl::Variant LeConfiguracao(const QString& coluna) {

@@ -21,6 +21,7 @@
 #include "rtl/format.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/synchronize.h"
 
 namespace {
 
@@ -122,6 +123,15 @@ QString TF_ImpressaoEtiquetas::FormaLeituraEstorno() const {
 
 // ---- second copy
 
+// The buttons back and the product entry closed after an operation on a box;
+// the confirmation stays for multiple labels and the boning and sausage
+// stations.
+static void FechaAposOperacao(TF_ImpressaoEtiquetas* t) {
+  t->Habilita_Desabilita_Botoes(true);
+  const QString origem = t->OrigemLogin();
+  t->FechaEntrada(t->replicar != 0 || origem == u"D" || origem == u"E");
+}
+
 void TF_ImpressaoEtiquetas::B_SegundaViaClick(QObject*) {
   // A disabled button changes nothing, not even the mode.
   if (!B_SegundaVia->isEnabled()) return;
@@ -181,8 +191,7 @@ void TF_ImpressaoEtiquetas::B_SegundaViaClick(QObject*) {
             },
             [&](bool) {
               dialogo.reset();
-              Habilita_Desabilita_Botoes(true);
-              FechaEntrada(replicar != 0 || OrigemLogin() == u"D" || OrigemLogin() == u"E");
+              FechaAposOperacao(this);
             });
       },
       [&](bool) {
@@ -227,6 +236,9 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
     if (liga) liga(c);
     c.q.ExecSQL();
   };
+  // The label jobs share the connection: none may run inside the reversal
+  // (a failure would take back what a job wrote).
+  ui::waitFor([] { return TGeraEtiquetaTesteira::JobsAtivos() == 0; });
   // All of the box's release or none of it: a failure leaves the box as it was.
   const bool propria = !banco.inTransaction();
   if (propria) banco.startTransaction();
@@ -288,9 +300,7 @@ static void RestauraEstorno(TF_ImpressaoEtiquetas* t, std::unique_ptr<TF_Impress
   t->Estorno = false;
   dialogo.reset();
   t->producao = true;
-  t->Habilita_Desabilita_Botoes(true);
-  const QString origem = t->OrigemLogin();
-  t->FechaEntrada(t->replicar != 0 || origem == u"D" || origem == u"E");
+  FechaAposOperacao(t);
   if (configuraData) t->ConfiguraDataImpressao();
 }
 

@@ -48,7 +48,8 @@ UPDATE kovar_pcp.parametros SET quantidade_segunda_via = 2, id_motivo_estorno = 
 INSERT INTO kovar_pcp.prateleira (id_prateleira) VALUES (1);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
                                   prioridade, operacao)
-VALUES (411, 'MIUDOS', 1, 21, 'A', 'M', 2, 'P'), (412, 'TENDAL', 1, 21, 'A', 'T', 3, 'P');
+VALUES (411, 'MIUDOS', 1, 21, 'A', 'M', 2, 'P'), (412, 'TENDAL', 1, 21, 'A', 'T', 3, 'P'),
+       (413, 'QUARTEIO', 1, 21, 'A', 'Q', 4, 'P');
 INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta)
 VALUES (1, 'PALLET', 1, 1, 'SELECT id_pallet PALLET FROM kovar_pcp.pallet WHERE id_pallet = :ID_PALLET',
         '^XA^FDP<<PALLET>>^FS^XZ');
@@ -386,14 +387,46 @@ CREATE TRIGGER falha_estorno BEFORE UPDATE OF estorno ON kovar_pcp.lote_entrada
   restaurada(t);
 }
 
-// A box of another sector is refused with the sector that reverses it.
+// A label job still waiting when a reversal starts (it shares the
+// connection) runs before the reversal's statements, never inside them.
+TEST_F(SegundaViaTela, EstornoEsperaAEtiquetaEmAndamento) {
+  caixa(1, 12.5);
+  tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.anota_segunda_via() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN INSERT INTO public.chamadas (chamada) VALUES ('SEGUNDA_VIA ' || NEW.id_lote_entrada); RETURN NEW; END $$;
+CREATE TRIGGER anota_segunda_via AFTER INSERT ON kovar_pcp.segunda_via
+  FOR EACH ROW EXECUTE FUNCTION public.anota_segunda_via();
+)SQL"));
+  TF_ImpressaoEtiquetas* t = tela();
+  {
+    TravaEtiquetas trava;
+    RespondeSupervisor(QStringLiteral("SUP2VIA"));
+    dialogo(numero(1), QStringLiteral("1"));
+    tecla(t, Qt::Key_F10);  // its job waits for the lock
+    EXPECT_EQ(chamadas(), QString());
+    QTimer::singleShot(300, t, [&trava] { trava.solta(); });
+    dialogo(numero(1), QStringLiteral("5"));
+    tecla(t, Qt::Key_F11);
+  }
+  fimDosJobs();
+  tdb().exec(QStringLiteral("DROP TRIGGER anota_segunda_via ON kovar_pcp.segunda_via"));
+  EXPECT_EQ(textos(), QStringList{kSucesso});
+  EXPECT_EQ(chamadas(), QStringLiteral("SEGUNDA_VIA 1 | APAGAR_PROCESSOS_FABRICACAO 1 | ESTORNA_LOTE_ENTRADA 1 5"));
+  EXPECT_EQ(sink_.jobCount(), 1);
+  restaurada(t);
+}
+
+// A box of another sector is refused with the sector that reverses it; a
+// box of none of the label screen's sectors is told so.
 TEST_F(SegundaViaTela, CaixaDeOutroSetor) {
   caixa(1, 12.5, 411);
   caixa(2, 12.5, 412);
+  caixa(3, 12.5, 413);
   TF_ImpressaoEtiquetas* t = tela();
   const std::pair<int, QString> casos[] = {
       {1, QStringLiteral("A Etiqueta 000000001 deverá ser estornada pelo Miúdos!")},
       {2, QStringLiteral("A Etiqueta 000000002 deverá ser estornada pelo Tendal!")},
+      {3, QStringLiteral("A Etiqueta 000000003 não pertence ao setor desta tela!")},
   };
   for (const auto& [id, texto] : casos) {
     SCOPED_TRACE(id);

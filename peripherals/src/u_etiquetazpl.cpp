@@ -221,16 +221,24 @@ QString PreencherLayoutEtiqueta(const QString& layout, const QStringList& coluna
   return texto;
 }
 
-QString ResolucaoImpressoraEstacao(const rtl::Variant& empresa) {
-  db::Query q(BancoDaBiblioteca());
-  q.add(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM KOVAR_PCP.PARAMETRO_BALANCA"));
-  q.add(QStringLiteral(" WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao"));
-  q.ParamByName(QStringLiteral("codigo_empresa"))
+std::unique_ptr<db::Query> ConsultaResolucaoImpressoraEstacao(const rtl::Variant& empresa) {
+  auto q = std::make_unique<db::Query>(BancoDaBiblioteca());
+  q->add(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM KOVAR_PCP.PARAMETRO_BALANCA"));
+  q->add(QStringLiteral(" WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao"));
+  q->ParamByName(QStringLiteral("codigo_empresa"))
       .setAsInteger((empresa.isEmpty() ? EmpresaAtual() : empresa).toInt());
-  q.ParamByName(QStringLiteral("estacao")).setAsString(NomeTerminal());
+  q->ParamByName(QStringLiteral("estacao")).setAsString(NomeTerminal());
+  return q;
+}
+
+QString ValorResolucaoImpressoraEstacao(db::Query& q) {
   q.Open();
   if (q.Eof()) return QStringLiteral("1");
   return q.Fields(0).AsString();
+}
+
+QString ResolucaoImpressoraEstacao(const rtl::Variant& empresa) {
+  return ValorResolucaoImpressoraEstacao(*ConsultaResolucaoImpressoraEstacao(empresa));
 }
 
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
@@ -241,6 +249,26 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
 
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
                          const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas) {
+  // The resolution and the label's rows in one round trip when the job has
+  // the layout already (and every marker of its statement is known here).
+  db::Query dados(BancoDaBiblioteca());
+  {
+    db::QueryBatch lote(BancoDaBiblioteca());
+    if (resolucao.isEmpty()) lidas.AnteciparResolucao(lote);
+    const TLayoutEtiqueta* lido = lidas.LayoutLido(idLayout);
+    if (lido && lido->existe && lido->novoLayout == 1 && !rtl::Trim(lido->sql).isEmpty()) {
+      dados.setSQL(sqlFixa.isEmpty() ? lido->sql : sqlFixa);
+      bool previstos = true;
+      for (int i = 0; i < dados.paramCount() && previstos; ++i)
+        previstos = lista.GetParam(dados.Params(i).name().toUpper()) != nullptr;
+      if (previstos) {
+        for (int i = 0; i < dados.paramCount(); ++i)
+          VincularParametroEtiqueta(dados.Params(i), *lista.GetParam(dados.Params(i).name().toUpper()));
+        lote.add(dados);
+      }
+    }
+    lote.open();
+  }
   const QString res = resolucao.isEmpty() ? lidas.Resolucao() : resolucao;
   const QString id = numeroSimples(idLayout);
 
@@ -254,7 +282,6 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
                          QStringLiteral(") está vazio. Por favor verifique."));
   const QString modelo = textoDoModelo(layout, res, idLayout);
 
-  db::Query dados(BancoDaBiblioteca());
   dados.setSQL(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
   const int nParametros = dados.paramCount();
   for (int i = 0; i < nParametros; ++i) {

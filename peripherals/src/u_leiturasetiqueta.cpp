@@ -1,5 +1,7 @@
 #include "peripherals/u_leiturasetiqueta.h"
 
+#include <functional>
+
 #include "db/database.h"
 #include "frame/u_kovar.h"
 #include "peripherals/u_etiquetazpl.h"
@@ -16,18 +18,64 @@ db::Database& bancoDeNome(const QString& nome) {
 
 }  // namespace
 
-TLeiturasEtiqueta::TLeiturasEtiqueta(QString banco) : banco_(std::move(banco)) {}
+namespace {
 
-const TLayoutEtiqueta& TLeiturasEtiqueta::Layout(double idLayout) {
-  auto achado = layouts_.find(idLayout);
-  if (achado != layouts_.end()) return achado->second;
-  db::Query q(bancoDeNome(banco_));
+std::unique_ptr<db::Query> consultaLayout(db::Database& banco, double idLayout) {
+  auto consulta = std::make_unique<db::Query>(banco);
+  db::Query& q = *consulta;
   q.add(QStringLiteral(
       "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, L.SQL,"));
   q.add(QStringLiteral("       L.ATIVO, NVL(L.NOVO_LAYOUT, 0) NOVO_LAYOUT, L.LAYOUT_ETIQUETA,"));
   q.add(QStringLiteral("       L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi"));
   q.add(QStringLiteral("  FROM KOVAR_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :id_layout_exp"));
   q.ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
+  return consulta;
+}
+
+// The reading a batch made, or a query of its own.
+std::unique_ptr<db::Query> tomar(std::unique_ptr<db::Query>& lendo, const std::function<std::unique_ptr<db::Query>()>& nova) {
+  return lendo ? std::move(lendo) : nova();
+}
+
+}  // namespace
+
+TLeiturasEtiqueta::TLeiturasEtiqueta(QString banco) : banco_(std::move(banco)) {}
+TLeiturasEtiqueta::~TLeiturasEtiqueta() = default;
+
+void TLeiturasEtiqueta::Antecipar(db::QueryBatch& lote, const std::vector<double>& layouts) {
+  if (!empresa_ && !empresaLendo_) {
+    empresaLendo_ = ConsultaEmpresaAtual();
+    lote.add(*empresaLendo_, db::QueryBatch::Validity::Kept);
+  }
+  for (double id : layouts) {
+    if (layouts_.count(id) || layoutsLendo_.count(id)) continue;
+    auto& q = layoutsLendo_[id] = consultaLayout(bancoDeNome(banco_), id);
+    lote.add(*q, db::QueryBatch::Validity::Kept);
+  }
+}
+
+void TLeiturasEtiqueta::AnteciparResolucao(db::QueryBatch& lote) {
+  if (resolucao_ || resolucaoLendo_) return;
+  resolucaoLendo_ = ConsultaResolucaoImpressoraEstacao(Empresa());
+  lote.add(*resolucaoLendo_);
+}
+
+const TLayoutEtiqueta* TLeiturasEtiqueta::LayoutLido(double idLayout) const {
+  auto achado = layouts_.find(idLayout);
+  return achado == layouts_.end() ? nullptr : &achado->second;
+}
+
+const TLayoutEtiqueta& TLeiturasEtiqueta::Layout(double idLayout) {
+  auto achado = layouts_.find(idLayout);
+  if (achado != layouts_.end()) return achado->second;
+  std::unique_ptr<db::Query> lendo;
+  if (auto pendente = layoutsLendo_.find(idLayout); pendente != layoutsLendo_.end()) {
+    lendo = std::move(pendente->second);
+    layoutsLendo_.erase(pendente);
+  }
+  const std::unique_ptr<db::Query> consulta =
+      tomar(lendo, [&] { return consultaLayout(bancoDeNome(banco_), idLayout); });
+  db::Query& q = *consulta;
   q.Open();
   TLayoutEtiqueta l;
   if (!q.Eof()) {
@@ -75,12 +123,15 @@ const std::vector<TCampoLayout>& TLeiturasEtiqueta::CamposLayout(double idLayout
 }
 
 QString TLeiturasEtiqueta::Resolucao() {
-  if (!resolucao_) resolucao_ = ResolucaoImpressoraEstacao(Empresa());
+  if (!resolucao_) {
+    const auto q = tomar(resolucaoLendo_, [&] { return ConsultaResolucaoImpressoraEstacao(Empresa()); });
+    resolucao_ = ValorResolucaoImpressoraEstacao(*q);
+  }
   return *resolucao_;
 }
 
 rtl::Variant TLeiturasEtiqueta::Empresa() {
-  if (!empresa_) empresa_ = EmpresaAtual();
+  if (!empresa_) empresa_ = ValorEmpresaAtual(*tomar(empresaLendo_, ConsultaEmpresaAtual));
   return *empresa_;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/u_kovar.h"
 #include "peripherals/u_etiquetazpl.h"
 #include "peripherals/u_geraetiquetatesteira.h"
+#include "peripherals/u_leiturasetiqueta.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
@@ -52,8 +53,9 @@ bool cotaSeAplica(const TEtiqueta& e) {
          !e.etiquetaRetornoMateriaPrima;
 }
 
-bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, double quantidadeExtra) {
-  db::Query q(b);
+std::unique_ptr<db::Query> consultaCota(db::Database& b, const TEtiqueta& e) {
+  auto consulta = std::make_unique<db::Query>(b);
+  db::Query& q = *consulta;
   q.add(kTag + QStringLiteral(" SELECT COUNT(l.id_lote_entrada) quantidade, SUM(l.peso) peso, i.situacao,"));
   q.add(QStringLiteral("       i.quantidade_produzir + (i.quantidade_produzir * nvl(i.tolerancia, 0) / 100) cota"));
   q.add(QStringLiteral("  FROM KOVAR_VEN.PRODUTO p, KOVAR_PCP.LOTE_ENTRADA l, KOVAR_PCP.ITEM_TABELA_PCP i"));
@@ -68,6 +70,14 @@ bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, doubl
   numeroOuNulo(q.ParamByName(QStringLiteral("id_tabela_pcp")), e.idTabelaPcp);
   q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e.codigoProduto).toDouble());
   numeroOuNulo(q.ParamByName(QStringLiteral("id_item_tabela_pcp")), e.idItemTabelaPcp);
+  return consulta;
+}
+
+bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, double quantidadeExtra) {
+  return ultrapassaCota(*consultaCota(b, e), e, pesoExtra, quantidadeExtra);
+}
+
+bool ultrapassaCota(db::Query& q, const TEtiqueta& e, double pesoExtra, double quantidadeExtra) {
   q.Open();
   if (q.Eof()) return false;
   if (q.FieldByName(QStringLiteral("situacao")).AsString() != QLatin1String("A")) return false;
@@ -157,11 +167,22 @@ double parteData(rtl::DateTime d) { return std::floor(d.days); }
 
 class Validacao {
  public:
-  explicit Validacao(TGeraEtiquetaTesteira& job) : job_(job), e_(job.etiqueta), b_(banco(job.dataBaseNameThread)) {}
+  explicit Validacao(TGeraEtiquetaTesteira& job);
 
   void executar();
 
  private:
+  // The reads of the checks that come first on every label, opened together
+  // with the job's own reads (one round trip); each is taken where its check
+  // opens it, and one the label never reaches is dropped unseen.
+  void anteciparLeituras();
+  bool checaOrdem() const {
+    return e_.origemProcessoLinha != QLatin1String("T") && e_.operacaoProcessoTela != QLatin1String("RE") &&
+           e_.operacaoProcessoTela != QLatin1String("RP");
+  }
+  bool checaIdioma() const {
+    return e_.validaIdiomaProduto && !e_.idIdioma.isEmpty() && !rtl::Trim(e_.idIdioma.toString()).isEmpty();
+  }
   bool valida() const { return job_.validouEtq; }
   void recusar(const QString& texto, int fonte) {
     job_.validouEtq = false;
@@ -183,11 +204,70 @@ class Validacao {
   db::Database& b_;
   rtl::DateTime agora_;
   bool fecharItem_ = false;
+  std::unique_ptr<db::Query> agoraQ_, ordemQ_, loteQ_, situacaoQ_, cotaQ_, idiomaQ_, horizonteQ_;
 };
+
+Validacao::Validacao(TGeraEtiquetaTesteira& job)
+    : job_(job), e_(job.etiqueta), b_(banco(job.dataBaseNameThread)) {
+  agoraQ_ = ConsultaDataHoraServidor();
+  ordemQ_ = ConsultaBuscaCampo(QStringLiteral("KOVAR_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
+                               QStringLiteral("ID_TABELA_PCP"), QString(), e_.idTabelaPcp);
+  loteQ_ = ConsultaBuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
+                              QStringLiteral("Numero_Lote"), QString(), rtl::Variant(e_.numeroLote));
+  situacaoQ_ = std::make_unique<db::Query>(b_);
+  db::Query& q = *situacaoQ_;
+  q.add(kTag + QStringLiteral(" SELECT i.situacao, i.quantidade_produzida"));
+  q.add(QStringLiteral("  FROM KOVAR_PCP.ITEM_TABELA_PCP i, KOVAR_VEN.PRODUTO p"));
+  q.add(QStringLiteral(" WHERE i.sequencial_produto = p.sequencial_produto"));
+  q.add(QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"));
+  q.add(QStringLiteral("   AND p.codigo_produto = :codigo_produto"));
+  numeroOuNulo(q.ParamByName(QStringLiteral("id_item_tabela_pcp")), e_.idItemTabelaPcp);
+  q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
+  cotaQ_ = consultaCota(b_, e_);
+  // No language is no known language: refused like an unknown one. The
+  // language is a number of the request: written as one, never as text.
+  if (checaIdioma())
+    idiomaQ_ = ConsultaBuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
+                                  QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                  QStringLiteral("ID_IDIOMA = ") + QString::number(e_.idIdioma.toDouble(), 'f', 0),
+                                  rtl::Variant(e_.sequencialProduto));
+  horizonteQ_ = std::make_unique<db::Query>(b_);
+  db::Query& h = *horizonteQ_;
+  h.add(kTag + QStringLiteral(" SELECT NVL(p.dias_futuros_estoque, 0) dias"));
+  h.add(QStringLiteral("  FROM KOVAR_VEN.PRODUTO pr, KOVAR_MAT.ALMOXARIFADO a, KOVAR_MAT.PARAMETRO_MATERIAIS p"));
+  h.add(QStringLiteral(" WHERE p.codigo_empresa = a.codigo_empresa"));
+  h.add(QStringLiteral("   AND a.codigo_almoxarifado = pr.codigo_almoxarifado"));
+  h.add(QStringLiteral("   AND pr.codigo_produto = :codigo_produto"));
+  h.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
+}
+
+void Validacao::anteciparLeituras() {
+  db::QueryBatch lote(b_);
+  lote.add(*agoraQ_);
+  if (checaOrdem()) {
+    lote.add(*ordemQ_);
+    lote.add(*loteQ_);
+    lote.add(*situacaoQ_);
+    if (e_.OrdemProducaoGenerica) lote.add(*cotaQ_);
+    lote.add(idiomaQ_.get());
+  }
+  if (e_.validarDataValidade) lote.add(*horizonteQ_);
+  if (e_.imprimeTesteira) {
+    std::vector<double> layouts{e_.idLayoutImpressao};
+    if (std::trunc(e_.idLayoutImpressaoSecundaria) > 0) layouts.push_back(e_.idLayoutImpressaoSecundaria);
+    job_.Leituras().Antecipar(lote, layouts);
+  }
+  lote.open();
+}
 
 void Validacao::executar() {
   try {
-    agora_ = DataHoraServidor();
+    anteciparLeituras();
+  } catch (...) {
+    // Nothing read ahead: each check reads for itself.
+  }
+  try {
+    agora_ = ValorDataHoraServidor(*agoraQ_);
   } catch (...) {
     recusar(erroAtual(), 12);
     return;
@@ -265,13 +345,11 @@ void Validacao::ordemLoteProdutoQuantidade() {
   rtl::Variant ordem = rtl::Variant::null();
   rtl::Variant lote = rtl::Variant::null();
   try {
-    ordem = BuscaCampo(QStringLiteral("KOVAR_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
-                       QStringLiteral("ID_TABELA_PCP"), QString(), e_.idTabelaPcp);
+    ordem = ValorBuscaCampo(*ordemQ_);
   } catch (...) {
   }
   try {
-    lote = BuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
-                      QStringLiteral("Numero_Lote"), QString(), rtl::Variant(e_.numeroLote));
+    lote = ValorBuscaCampo(*loteQ_);
   } catch (...) {
   }
   if (valida() && ordem.isEmpty())
@@ -294,14 +372,7 @@ void Validacao::ordemLoteProdutoQuantidade() {
 
 void Validacao::situacaoDoItem() {
   try {
-    db::Query q(b_);
-    q.add(kTag + QStringLiteral(" SELECT i.situacao, i.quantidade_produzida"));
-    q.add(QStringLiteral("  FROM KOVAR_PCP.ITEM_TABELA_PCP i, KOVAR_VEN.PRODUTO p"));
-    q.add(QStringLiteral(" WHERE i.sequencial_produto = p.sequencial_produto"));
-    q.add(QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"));
-    q.add(QStringLiteral("   AND p.codigo_produto = :codigo_produto"));
-    numeroOuNulo(q.ParamByName(QStringLiteral("id_item_tabela_pcp")), e_.idItemTabelaPcp);
-    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
+    db::Query& q = *situacaoQ_;
     q.Open();
     if (q.Eof()) return;
     const QString situacao = q.FieldByName(QStringLiteral("situacao")).AsString();
@@ -323,7 +394,7 @@ void Validacao::cotaDaOrdemGenerica() {
     const bool retorno = e_.etiquetaRetornoMateriaPrima;
     const double peso = retorno ? e_.pesoRetornoMateriaPrima : e_.pesoLiquido;
     const double quantidade = retorno ? e_.qtdEtiquetas : 1;
-    if (!ultrapassaCota(b_, e_, peso, quantidade)) return;
+    if (!ultrapassaCota(*cotaQ_, e_, peso, quantidade)) return;
     if (retorno)
       // A refused return records no box, so the item stays as it is.
       recusar(QStringLiteral("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35);
@@ -337,14 +408,7 @@ void Validacao::idiomaEPeso() {
   if (e_.validaIdiomaProduto) {
     rtl::Variant descricao = rtl::Variant::null();
     try {
-      // No language is no known language: refused like an unknown one. The
-      // language is a number of the request: written as one, never as text.
-      if (!e_.idIdioma.isEmpty() && !rtl::Trim(e_.idIdioma.toString()).isEmpty())
-        descricao =
-            BuscaCampo(QStringLiteral("KOVAR_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
-                       QStringLiteral("SEQUENCIAL_PRODUTO"),
-                       QStringLiteral("ID_IDIOMA = ") + QString::number(e_.idIdioma.toDouble(), 'f', 0),
-                       rtl::Variant(e_.sequencialProduto));
+      if (idiomaQ_) descricao = ValorBuscaCampo(*idiomaQ_);
     } catch (...) {
     }
     if (descricao.isEmpty()) recusar(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
@@ -358,13 +422,7 @@ void Validacao::idiomaEPeso() {
 
 void Validacao::horizonteDeEstoque() {
   try {
-    db::Query q(b_);
-    q.add(kTag + QStringLiteral(" SELECT NVL(p.dias_futuros_estoque, 0) dias"));
-    q.add(QStringLiteral("  FROM KOVAR_VEN.PRODUTO pr, KOVAR_MAT.ALMOXARIFADO a, KOVAR_MAT.PARAMETRO_MATERIAIS p"));
-    q.add(QStringLiteral(" WHERE p.codigo_empresa = a.codigo_empresa"));
-    q.add(QStringLiteral("   AND a.codigo_almoxarifado = pr.codigo_almoxarifado"));
-    q.add(QStringLiteral("   AND pr.codigo_produto = :codigo_produto"));
-    q.ParamByName(QStringLiteral("codigo_produto")).setAsFloat(rtl::Trim(e_.codigoProduto).toDouble());
+    db::Query& q = *horizonteQ_;
     q.Open();
     if (q.Eof()) return;
     const rtl::DateTime limite{parteData(agora_) + q.FieldByName(QStringLiteral("dias")).AsFloat()};

@@ -1,6 +1,7 @@
 #pragma once
 // What the validation and recording files of a label share.
 #include <QString>
+#include <memory>
 
 #include "db/database.h"
 #include "rtl/variant.h"
@@ -24,6 +25,9 @@ void dataOuNulo(db::Param& p, const rtl::Variant& v);
 // The quota check of a generic order item: true when the item is open
 // ('A') and what its boxes hold plus the extra passes the quota.
 bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, double quantidadeExtra);
+// The same in two steps: the item's query, then the check (opening it).
+std::unique_ptr<db::Query> consultaCota(db::Database& b, const TEtiqueta& e);
+bool ultrapassaCota(db::Query& q, const TEtiqueta& e, double pesoExtra, double quantidadeExtra);
 // Closes the order item (situacao 'C').
 void fechaItem(db::Database& b, const TEtiqueta& e);
 // The item's quota rule applies to this request (generic order, checks of

@@ -324,15 +324,15 @@ bool Plant::choose(const QString& comboName, const QString& text) {
 
 bool Plant::scan(const QString& code) { return reader().scan(code); }
 
-QString Plant::dialogText() const {
+void Plant::answer(const QString& button) { answers_.push_back({button, {}}); }
+
+void Plant::answer(std::function<void(QWidget*)> action) { answers_.push_back({QString(), std::move(action)}); }
+
+QString Plant::dialogsText() const {
   QStringList all;
   for (const Dialog& d : dialogs_) all << d.name + u':' + d.texts.join(u' ');
   return all.join(u'\n');
 }
-
-void Plant::answer(const QString& button) { answers_.push_back({button, {}}); }
-
-void Plant::answer(std::function<void(QWidget*)> action) { answers_.push_back({QString(), std::move(action)}); }
 
 void Plant::watchDialogs() {
   // Runs in every event loop of this thread, the modal ones included.

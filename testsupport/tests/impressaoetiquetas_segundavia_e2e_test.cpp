@@ -19,12 +19,6 @@ namespace {
 
 using testsupport::Plant;
 
-QString texts(const Plant& plant) {
-  QStringList all;
-  for (const testsupport::Dialog& d : plant.dialogs()) all << d.name + u':' + d.texts.join(u' ');
-  return all.join(u'\n');
-}
-
 template <class T>
 T* campo(QWidget* w, const char* nome) {
   T* c = w->findChild<T*>(QString::fromLatin1(nome));
@@ -110,7 +104,7 @@ VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61
   ASSERT_TRUE(Plant::waitFor([&] { return senha->hasFocus(); }));
   ASSERT_TRUE(plant.type(QStringLiteral("senha1"), true));
   ASSERT_TRUE(Plant::waitFor([&] { return !plant.find(QStringLiteral("F_ImpressaoEtiquetasLogin")); }))
-      << texts(plant).toStdString();
+      << plant.dialogsText().toStdString();
 
   // What came up, in order: the screen, the login, the dialog twice, the
   // reversal's text.
@@ -121,9 +115,9 @@ VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61
             "F_ImpressaoEtiquetasMensagem");
 
   // The copy: printed as the box was, recorded with its reason and station.
-  EXPECT_TRUE(copiaImpressa) << texts(plant).toStdString();
+  EXPECT_TRUE(copiaImpressa) << plant.dialogsText().toStdString();
   const std::vector<QByteArray> jobs = plant.printer().jobs();
-  ASSERT_EQ(jobs.size(), 1u) << texts(plant).toStdString();
+  ASSERT_EQ(jobs.size(), 1u) << plant.dialogsText().toStdString();
   EXPECT_TRUE(jobs[0].contains("019000001"));
   EXPECT_TRUE(jobs[0].contains("14.250"));
   EXPECT_EQ(plant.value(QStringLiteral("SELECT string_agg(concat_ws('/', id_lote_entrada, id_motivo_segunda_via, "
@@ -140,7 +134,7 @@ VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61
   bool avisado = false;
   for (const testsupport::Dialog& d : plant.dialogs())
     if (d.texts.contains(QStringLiteral("Estorno de Etiqueta realizado com sucesso!"))) avisado = true;
-  EXPECT_TRUE(avisado) << texts(plant).toStdString();
+  EXPECT_TRUE(avisado) << plant.dialogsText().toStdString();
   EXPECT_TRUE(plant.closeWindows());
 }
 

@@ -51,12 +51,12 @@ TEST(LabelStation, AStableToledoFrameRecordsTheBoxAndPrintsItsLabel) {
     toledo.setWeight(40.5);
     ASSERT_TRUE(Plant::waitFor([&] { return confirma->isEnabled(); })) << bruto->text().toStdString();
     confirma->click();
-    ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; })) << plant.dialogText().toStdString();
+    ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; })) << plant.dialogsText().toStdString();
     EXPECT_TRUE(
         plant.dialogs()[vistos].texts.contains(QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 30.000 Kg")))
-        << plant.dialogText().toStdString();
+        << plant.dialogsText().toStdString();
   });
-  ASSERT_EQ(road, QString()) << plant.dialogText().toStdString();
+  ASSERT_EQ(road, QString()) << plant.dialogsText().toStdString();
   EXPECT_EQ(daEstacao(plant, QStringLiteral("count(*)")), QStringLiteral("1"));
   EXPECT_EQ(plant.printer().jobCount(), 1);
 

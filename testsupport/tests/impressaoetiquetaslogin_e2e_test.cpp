@@ -14,17 +14,11 @@ namespace {
 
 using testsupport::Plant;
 
-QString texts(const Plant& plant) {
-  QStringList all;
-  for (const testsupport::Dialog& d : plant.dialogs()) all << d.name + u':' + d.texts.join(u' ');
-  return all.join(u'\n');
-}
-
 TEST(LabelLogin, TheExportOpensTheLoginOnTheDemoPlant) {
   Plant plant(QStringLiteral("ETIQUETA01"));
   plant.load(QStringLiteral("etiqmod"));
   ASSERT_FALSE(plant.open(QStringLiteral("Ex_F_ImpressaoEtiquetasLogin")).isEmpty());
-  EXPECT_TRUE(plant.dialogs().empty()) << texts(plant).toStdString();
+  EXPECT_TRUE(plant.dialogs().empty()) << plant.dialogsText().toStdString();
   auto* linha = plant.find<QComboBox>(QStringLiteral("DBLookupComboBox2"));
   auto* usuario = plant.find<QLineEdit>(QStringLiteral("Edit1"));
   auto* senha = plant.find<QLineEdit>(QStringLiteral("Edit2"));
@@ -44,9 +38,9 @@ TEST(LabelLogin, TheExportOpensTheLoginOnTheDemoPlant) {
   ASSERT_TRUE(Plant::waitFor([&] { return senha->hasFocus(); }));
   ASSERT_TRUE(plant.type(QStringLiteral("errada"), true));
   ASSERT_TRUE(Plant::waitFor([&] { return !plant.dialogs().empty(); }));
-  ASSERT_EQ(plant.dialogs().size(), 1u) << texts(plant).toStdString();
+  ASSERT_EQ(plant.dialogs().size(), 1u) << plant.dialogsText().toStdString();
   EXPECT_TRUE(plant.dialogs()[0].texts.contains(QStringLiteral("Senha e usuário não combinam !")))
-      << texts(plant).toStdString();
+      << plant.dialogsText().toStdString();
   EXPECT_EQ(plant.value(QStringLiteral("SELECT porta_impressora_1 FROM kovar_pcp.parametro_balanca "
                                        "WHERE estacao = 'ETIQUETA01'")),
             QStringLiteral("ZEBRA"));
@@ -62,7 +56,7 @@ TEST(LabelLogin, TheExportOpensTheLoginOnTheDemoPlant) {
     for (const testsupport::Dialog& d : plant.dialogs())
       if (d.name == QLatin1String("F_ImpressaoEtiquetas")) return true;
     return false;
-  })) << texts(plant).toStdString();
+  })) << plant.dialogsText().toStdString();
   // Its set-up on the demo plant warns of nothing: the wrong password's
   // message and the screen itself are all that showed.
   QStringList outros;

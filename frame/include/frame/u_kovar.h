@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "rtl/variant.h"
 
@@ -29,6 +30,15 @@ QString NomeEmpresa(double codigo);
 rtl::DateTime DataHoraServidor();
 rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
                         const QString& condicao, const rtl::Variant& valor);
+// Three of them in two steps, for a caller that opens their queries together
+// with others (db::QueryBatch): the query, then its value (opening it).
+std::unique_ptr<db::Query> ConsultaEmpresaAtual();
+rtl::Variant ValorEmpresaAtual(db::Query& q);
+std::unique_ptr<db::Query> ConsultaDataHoraServidor();
+rtl::DateTime ValorDataHoraServidor(db::Query& q);
+std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                                              const QString& condicao, const rtl::Variant& valor);
+rtl::Variant ValorBuscaCampo(db::Query& q);
 rtl::Variant LeConfiguracao(const QString& coluna);
 double ProximoSequencial(const QString& sequencia);
 void LimpaClausulaIn(int chave);

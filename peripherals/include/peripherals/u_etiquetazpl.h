@@ -16,6 +16,7 @@ struct TEtiqueta;
 class TLeiturasEtiqueta;
 namespace db {
 class Param;
+class Query;
 }
 namespace printing {
 class StationMap;
@@ -105,6 +106,9 @@ void ConsultarSaldoRecepcaoRastreada(TRastreioOrigem& rastreio, double idItemRas
 // dpi); "1" when the station has no row.
 // empresa: the current company when the caller has it (empty: read now).
 QString ResolucaoImpressoraEstacao(const rtl::Variant& empresa = rtl::Variant());
+// The same in two steps (the query, then its value), for a batch.
+std::unique_ptr<db::Query> ConsultaResolucaoImpressoraEstacao(const rtl::Variant& empresa);
+QString ValorResolucaoImpressoraEstacao(db::Query& q);
 
 // Fills a template from one row: "<<name>>" and "<<UNICODE name>>" are found
 // by exact (case-sensitive) name, then replaced wherever they occur in any

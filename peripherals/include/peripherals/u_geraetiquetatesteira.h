@@ -167,7 +167,10 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   void IniciarAcompanhamentoCaixa();
   void AvisarCaixaSemEtiqueta(bool etiquetaSaiu);
   void Encerrar();  // releases the lock, then processoTerminado := True
+  // Runs a step on the GUI thread; a step whose hook the request left nil
+  // has nothing to do there and is not sent.
   void NaTela(void (TGeraEtiquetaTesteira::*passo)());
+  bool TemGancho(void (TGeraEtiquetaTesteira::*passo)()) const;
   static void Rodar(std::shared_ptr<TGeraEtiquetaTesteira> self);
 
   std::atomic<bool> FprocessoTerminado{false};
@@ -180,6 +183,11 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   bool caixaDesfeita_ = false;                   // and undid it
   std::uint64_t perdasNoInicio_ = 0;             // connection losses of the job's handle when the label began
   std::unique_ptr<TLeiturasEtiqueta> leituras_;  // what the job reads once
+  // The screen's hooks the request gave, seen on the requester's thread.
+  struct Ganchos {
+    bool barraStatus = false, barraProgresso = false, rastreabilidade = false, resumo = false,
+         buscaPallet = false, saldoProducao = false, painel = false;
+  } ganchos_;
   std::mutex fimMutex_;
   std::condition_variable fim_;
 };

@@ -26,10 +26,25 @@ struct TLayoutEtiqueta {
   QString modelo600;   // LAYOUT_ETIQUETA_600dpi
 };
 
+namespace db {
+class Query;
+class QueryBatch;
+}  // namespace db
+
 class TLeiturasEtiqueta {
  public:
   // banco: the database the layouts are read from (the job's).
   explicit TLeiturasEtiqueta(QString banco);
+  ~TLeiturasEtiqueta();
+
+  // Adds to a batch what a label reads here and is not read yet: the
+  // company and these layouts. Nothing a label
+  // writes changes them, so the readings are kept until asked for.
+  void Antecipar(db::QueryBatch& lote, const std::vector<double>& layouts);
+  // The same for the station's printer resolution (it needs the company).
+  void AnteciparResolucao(db::QueryBatch& lote);
+  // The layout row when it has been read already; nullptr otherwise.
+  const TLayoutEtiqueta* LayoutLido(double idLayout) const;
 
   // The layout row by id (existe False when there is none).
   const TLayoutEtiqueta& Layout(double idLayout);
@@ -55,4 +70,8 @@ class TLeiturasEtiqueta {
   std::optional<rtl::Variant> maquina_;
   std::map<double, rtl::Variant> empresasDasLinhas_;
   std::optional<printing::StationMap> mapa_;
+  // Read ahead by a batch, taken when first asked for.
+  std::unique_ptr<db::Query> empresaLendo_;
+  std::unique_ptr<db::Query> resolucaoLendo_;
+  std::map<double, std::unique_ptr<db::Query>> layoutsLendo_;
 };

@@ -206,6 +206,7 @@ void Handle::Impl::reconnect() {
                          kConnectState);
   broken = false;
   savepointsPrepared = false;
+  ++epoch;  // a new session: nothing read on the old one is taken for it
   try {
     applyEngineSettings();
     for (const SessionStep& step : steps) runStep(step);
@@ -262,6 +263,7 @@ PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* t
 PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values) {
   std::lock_guard lock(mutex);
   ++statements;
+  ++epoch;
   prepareConnection();
   const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
   const char* lockTimeout = bound.empty() ? nullptr : bound.c_str();
@@ -386,7 +388,148 @@ PgResult Handle::Impl::execInTransaction(const char* sql, int nParams, const Oid
   throwResultError(conn, failed ? failed : stmt.get());
 }
 
+namespace {
+
+// A batch reads and applies nothing: outside a transaction it is a
+// read-only one of its own, inside one a read-only savepoint; either way it
+// is rolled back behind a second sync, which a failure does not skip. Read
+// committed, so each statement reads a snapshot of its own, as alone.
+constexpr const char* kBatchBegin = "BEGIN READ ONLY ISOLATION LEVEL READ COMMITTED";
+constexpr const char* kBatchEnd = "ROLLBACK";
+constexpr const char* kBatchSavepoint = "SAVEPOINT kovardb_batch";
+constexpr const char* kBatchReadOnly = "SELECT set_config('transaction_read_only', 'on', true)";
+constexpr const char* kBatchUndo = "ROLLBACK TO SAVEPOINT kovardb_batch";
+constexpr const char* kBatchRelease = "RELEASE SAVEPOINT kovardb_batch";
+const QString kReadOnlyState = QStringLiteral("25006");  // a statement that would write
+
+bool send(PGconn* conn, const char* sql, int nParams = 0, const Oid* types = nullptr,
+          const char* const* values = nullptr) {
+  return PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) == 1;
+}
+
+// The error a statement alone would have raised for this result.
+EDatabaseError resultError(PGconn* conn, const PGresult* r) {
+  try {
+    throwResultError(conn, r);
+  } catch (const EDatabaseError& e) {
+    return e;
+  }
+}
+
+}  // namespace
+
+std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStatement>& list) {
+  std::vector<BatchOutcome> out(list.size());
+  if (list.empty()) return out;
+  std::lock_guard lock(mutex);
+  // Whatever keeps the batch from running, each statement meets again alone.
+  try {
+    prepareConnection();
+  } catch (const EDatabaseError&) {
+    return out;
+  }
+  const bool tx = inTx;
+  if (tx && txLost) return out;
+  if (PQenterPipelineMode(conn) != 1) return out;
+  const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
+  const char* lockValues[] = {bound.c_str()};
+  const bool sendBegin = tx && !beginSent;
+  bool sent = !sendBegin || send(conn, "BEGIN");
+  sent = sent && (tx ? send(conn, kBatchSavepoint) && send(conn, kBatchReadOnly) : send(conn, kBatchBegin));
+  sent = sent && (bound.empty() || send(conn, kLockTimeoutSet, 1, nullptr, lockValues));
+  for (const BatchStatement& st : list) sent = sent && send(conn, st.sql, st.nParams, st.types, st.values);
+  sent = sent && PQpipelineSync(conn) == 1;
+  sent = sent && (tx ? send(conn, kBatchUndo) && send(conn, kBatchRelease) : send(conn, kBatchEnd));
+  sent = sent && PQpipelineSync(conn) == 1;
+  ++roundTrips;
+  if (!sent) {
+    // Nothing of it ran for certain: each statement goes alone.
+    leavePipeline(conn);
+    if (PQstatus(conn) == CONNECTION_BAD) noteLost();
+    return out;
+  }
+  statements += list.size();
+  const auto until = deadline();
+  size_t reached = 0;
+  bool setUp = true;
+  bool undone = false;
+  QString lostText;
+  QString failedText;  // the primary message of the statement that failed
+  try {
+    if (sendBegin) {
+      PgResult begin = takeQueryResult(until);
+      if (isOk(begin.get())) beginSent = true;  // from here a lost connection loses the transaction
+      else setUp = false;
+    }
+    for (int i = tx ? 2 : 1; i > 0; --i) setUp = isOk(takeQueryResult(until).get()) && setUp;
+    if (!bound.empty()) setUp = isOk(takeQueryResult(until).get()) && setUp;
+    bool stopped = !setUp;
+    for (; reached < list.size(); ++reached) {
+      PgResult r = takeQueryResult(until);
+      if (stopped || !r) continue;
+      BatchOutcome& o = out[reached];
+      if (isOk(r.get())) {
+        o.kind = BatchOutcome::Kind::Done;
+        o.result = std::move(r);
+        continue;
+      }
+      stopped = true;  // the server skipped the rest
+      if (PQresultStatus(r.get()) != PGRES_FATAL_ERROR) continue;
+      if (const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY))
+        failedText = QString::fromUtf8(primary);
+      const EDatabaseError e = resultError(conn, r.get());
+      if (e.sqlState() == kReadOnlyState) continue;  // it writes: it runs alone
+      o.kind = BatchOutcome::Kind::Failed;
+      o.message = e.message();
+      o.sqlState = e.sqlState();
+    }
+    awaitSync(until);
+    bool ended = true;
+    for (int i = tx ? 2 : 1; i > 0; --i) ended = isOk(takeQueryResult(until).get()) && ended;
+    awaitSync(until);
+    undone = ended;
+  } catch (const EDatabaseError& e) {
+    lostText = e.message();  // the reply deadline passed: the connection is closed
+  }
+  leavePipeline(conn);
+  if (broken || PQstatus(conn) == CONNECTION_BAD) {
+    if (lostText.isEmpty())
+      lostText = QStringLiteral("Connection to the database lost: ") +
+                 (failedText.isEmpty() ? firstLine(PQerrorMessage(conn)) : failedText);
+    noteLost();
+    // A read-only batch took nothing of the transaction with it.
+    if (sendBegin) txGoneWithConnection = false;
+    // The first statement without its result fails as it would alone; the
+    // later ones meet the loss themselves.
+    size_t first = 0;
+    while (first < out.size() && out[first].kind == BatchOutcome::Kind::Done) ++first;
+    for (size_t i = first; i < out.size(); ++i) out[i] = BatchOutcome{};
+    if (first < out.size()) {
+      out[first].kind = BatchOutcome::Kind::Failed;
+      out[first].message = lostText;
+      out[first].sqlState = kLostState;
+    }
+    return out;
+  }
+  if (!undone) {
+    // Left inside the batch's own transaction or savepoint: nothing of the
+    // batch may stay, so what the connection holds is ended.
+    if (!tx) {
+      simple("ROLLBACK");
+    } else {
+      PgResult undo = simple("ROLLBACK TO SAVEPOINT kovardb_batch; RELEASE SAVEPOINT kovardb_batch");
+      if (!isOk(undo.get())) {
+        simple("ROLLBACK");
+        beginSent = false;
+        txLost = true;
+      }
+    }
+  }
+  return out;
+}
+
 void Handle::Impl::finishTransaction(const char* sql) {
+  ++epoch;
   const bool wasBegun = beginSent;
   const bool lost = txLost;
   const bool gone = txGoneWithConnection;
@@ -488,6 +631,7 @@ void Handle::startTransaction() {
   d_->beginSent = false;
   d_->txLost = false;
   d_->inTx = true;
+  ++d_->epoch;
 }
 
 void Handle::commit() {
@@ -542,6 +686,7 @@ void Handle::runSessionStep(const QString& name, const QString& sql, const QStri
   // Under one lock: a reconnect between running and keeping would miss it.
   std::lock_guard lock(d_->mutex);
   ++d_->statements;
+  ++d_->epoch;
   d_->prepareConnection();
   if (d_->inTx)
     d_->execInTransaction(step.sql.c_str(), int(binds.size()), nullptr, binds.data());

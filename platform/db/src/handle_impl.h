@@ -18,6 +18,23 @@ struct PgResultDeleter {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
+// One statement of a batch, its text and binds as a Query sends them.
+struct BatchStatement {
+  const char* sql;
+  int nParams;
+  const Oid* types;
+  const char* const* values;
+};
+
+// What became of it: its result, its error, or not run (the query runs it
+// again when opened).
+struct BatchOutcome {
+  enum class Kind { NotRun, Done, Failed } kind = Kind::NotRun;
+  PgResult result;
+  QString message;
+  QString sqlState;
+};
+
 // A statement that prepares the session, run again on every new connection.
 struct SessionStep {
   QString name;
@@ -44,11 +61,18 @@ struct Handle::Impl {
   std::atomic<std::uint64_t> roundTrips{0};
   std::atomic<std::uint64_t> reconnects{0};
   std::atomic<std::uint64_t> losses{0};
+  // Bumped by every statement and transaction step: a batch's results are
+  // taken only while it has not moved.
+  std::atomic<std::uint64_t> epoch{0};
 
   // One statement with text-format binds. Autocommit outside a transaction;
   // inside one, wrapped in its own savepoint, pipelined into one round trip.
   // Returns a TUPLES_OK or COMMAND_OK result; throws EDatabaseError.
   PgResult exec(const char* sql, int nParams, const Oid* types, const char* const* values);
+
+  // The statements of a batch, read-only and rolled back, in one round trip.
+  // Never throws for a statement: each outcome says what it gave.
+  std::vector<BatchOutcome> execBatch(const std::vector<BatchStatement>& statements);
 
   void commitPending();
   void rollbackPending();

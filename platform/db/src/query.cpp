@@ -50,6 +50,19 @@ struct Query::Result {
   std::vector<Kind> kinds;
 };
 
+// What a batch read for a query: its result or its error, for the text and
+// binds it was sent with.
+struct Query::Ahead {
+  const Handle* handle = nullptr;
+  std::uint64_t epoch = 0;
+  bool kept = false;
+  std::string sql;
+  std::vector<std::string> binds;
+  std::vector<bool> nulls;
+  std::vector<unsigned int> types;
+  BatchOutcome outcome;
+};
+
 // ---- Param -----------------------------------------------------------------
 
 void Param::setAsString(const QString& s) { value_ = rtl::Variant(s); }
@@ -217,23 +230,15 @@ void Query::run(bool wantRows) {
     else h.rollbackPending();
   } else {
     bindParams();
-    PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(), bindValues_.data());
-    const char* affected = PQcmdTuples(r.get());
-    if (affected && *affected) detail::parseInt(affected, std::strlen(affected), rowsAffected_);
-    if (wantRows) {
-      auto res = std::make_shared<Result>();
-      res->rows = PQntuples(r.get());
-      const int cols = PQnfields(r.get());
-      res->names.reserve(static_cast<size_t>(cols));
-      res->serverNames.reserve(static_cast<size_t>(cols));
-      res->kinds.reserve(static_cast<size_t>(cols));
-      for (int c = 0; c < cols; ++c) {
-        res->serverNames.push_back(QString::fromUtf8(PQfname(r.get(), c)));
-        res->names.push_back(columnName(res->serverNames.back()));
-        res->kinds.push_back(kindOf(PQftype(r.get(), c)));
-      }
-      res->res = std::move(r);
-      result_ = std::move(res);
+    std::shared_ptr<Ahead> ahead = std::move(ahead_);
+    if (ahead && readAhead(*ahead, h)) {
+      if (ahead->outcome.kind == BatchOutcome::Kind::Failed)
+        throw EDatabaseError(ahead->outcome.message, ahead->outcome.sqlState);
+      keepRows(ahead->outcome.result.release(), wantRows);
+    } else {
+      PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
+                                  bindValues_.data());
+      keepRows(r.release(), wantRows);
     }
   }
   if (wantRows) {
@@ -242,6 +247,79 @@ void Query::run(bool wantRows) {
     bof_ = true;
     eof_ = RecordCount() == 0;
   }
+}
+
+// The batch's reading stands for this run: the same statement, and nothing
+// else ran on the handle since (or the caller said it changes nothing).
+bool Query::readAhead(const Ahead& a, const Handle& h) const {
+  if (a.handle != &h || (!a.kept && a.epoch != h.impl()->epoch.load())) return false;
+  if (a.sql != sqlUtf8_ || a.types != bindTypes_ || a.binds.size() != bindValues_.size()) return false;
+  for (size_t i = 0; i < a.binds.size(); ++i) {
+    const bool null = bindValues_[i] == nullptr;
+    if (a.nulls[i] != null || (!null && a.binds[i] != bindText_[i])) return false;
+  }
+  return true;
+}
+
+void Query::keepRows(pg_result* taken, bool wantRows) {
+  PgResult r(taken);
+  const char* affected = PQcmdTuples(r.get());
+  if (affected && *affected) detail::parseInt(affected, std::strlen(affected), rowsAffected_);
+  if (!wantRows) return;
+  auto res = std::make_shared<Result>();
+  res->rows = PQntuples(r.get());
+  const int cols = PQnfields(r.get());
+  res->names.reserve(static_cast<size_t>(cols));
+  res->serverNames.reserve(static_cast<size_t>(cols));
+  res->kinds.reserve(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
+    res->serverNames.push_back(QString::fromUtf8(PQfname(r.get(), c)));
+    res->names.push_back(columnName(res->serverNames.back()));
+    res->kinds.push_back(kindOf(PQftype(r.get(), c)));
+  }
+  res->res = std::move(r);
+  result_ = std::move(res);
+}
+
+// ---- QueryBatch ------------------------------------------------------------
+
+void QueryBatch::add(Query& q, Validity validity) { queries_.emplace_back(&q, validity); }
+
+void QueryBatch::open() {
+  if (queries_.empty()) return;
+  Handle& h = db_.requireHandle();
+  std::vector<BatchStatement> statements;
+  std::vector<std::pair<Query*, Validity>> sent;
+  for (auto& [q, validity] : queries_) {
+    q->ahead_.reset();
+    q->prepareParams();
+    if (q->control_ != static_cast<int>(detail::Control::None)) continue;  // runs when opened
+    q->bindParams();
+    statements.push_back({q->sqlUtf8_.c_str(), static_cast<int>(q->params_.size()), q->bindTypes_.data(),
+                          q->bindValues_.data()});
+    sent.emplace_back(q, validity);
+  }
+  std::vector<BatchOutcome> outcomes = h.impl()->execBatch(statements);
+  const std::uint64_t epoch = h.impl()->epoch.load();
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (outcomes[i].kind == BatchOutcome::Kind::NotRun) continue;
+    Query& q = *sent[i].first;
+    auto a = std::make_shared<Query::Ahead>();
+    a->handle = &h;
+    a->kept = sent[i].second == Validity::Kept;
+    a->epoch = epoch;
+    a->sql = q.sqlUtf8_;
+    a->types = q.bindTypes_;
+    a->binds.resize(q.bindValues_.size());
+    a->nulls.resize(q.bindValues_.size());
+    for (size_t b = 0; b < q.bindValues_.size(); ++b) {
+      a->nulls[b] = q.bindValues_[b] == nullptr;
+      if (!a->nulls[b]) a->binds[b] = q.bindText_[b];
+    }
+    a->outcome = std::move(outcomes[i]);
+    q.ahead_ = std::move(a);
+  }
+  queries_.clear();
 }
 
 void Query::Open() { run(true); }

@@ -156,9 +156,8 @@ class Plant {
   // until the action or what it does closes it.
   void answer(std::function<void(QWidget* dialog)> action);
   const std::vector<Dialog>& dialogs() const { return dialogs_; }
-  // The dialogs met, one a line: objectName, then their texts (for a
-  // failing test's message).
-  QString dialogText() const;
+  // The dialogs met, "name:texts" a line (for a failure's message).
+  QString dialogsText() const;
   // Runs the event loop until pred holds (true) or the time is up (false).
   static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
   // Closes every window the module left open; true when all went.

@@ -16,6 +16,7 @@
 #define KOVARDB_EXPORT __attribute__((visibility("default")))
 
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -188,6 +189,43 @@ class KOVARDB_EXPORT Database {
   std::vector<Query*> queries_;
 };
 
+// Read-only queries opened together: their statements go to the server in
+// one round trip (libpq's pipeline mode), in the order added, each read as it
+// would be alone (a snapshot of its own, the thread's lock-wait bound).
+// Nothing a batch runs is applied: it runs read-only and is rolled back
+// (inside a transaction, to a savepoint of its own). Each query keeps what
+// its statement gave: its next Open or ExecSQL takes that result, or raises
+// that error, instead of running it again, as long as its text and binds are
+// as sent and (unless added as Kept) no other statement ran on the handle
+// since. Otherwise, and for a statement the batch could not run (one that
+// writes, one after a failure, a lost connection), Open runs it as always.
+// So a batch changes no outcome: a statement the code never reaches is
+// dropped unseen, a failure is raised where the statement is opened.
+class KOVARDB_EXPORT QueryBatch {
+ public:
+  enum class Validity {
+    UntilNextStatement,  // dropped once any other statement runs on the handle
+    Kept,                // the caller's word: what it reads, the statements run meanwhile do not change
+  };
+  explicit QueryBatch(Database& db) : db_(db) {}
+  QueryBatch(const QueryBatch&) = delete;
+  QueryBatch& operator=(const QueryBatch&) = delete;
+
+  // The query as it stands when open() runs (its text and binds then).
+  void add(Query& q, Validity validity = Validity::UntilNextStatement);
+  void add(Query* q, Validity validity = Validity::UntilNextStatement) {
+    if (q) add(*q, validity);
+  }
+  int size() const { return static_cast<int>(queries_.size()); }
+  // One round trip for every query added; raises only an error of the
+  // database object itself (not connected). The batch may be used again.
+  void open();
+
+ private:
+  Database& db_;
+  std::vector<std::pair<Query*, Validity>> queries_;
+};
+
 class KOVARDB_EXPORT Param {
  public:
   explicit Param(QString name) : name_(std::move(name)) {}
@@ -301,15 +339,19 @@ class KOVARDB_EXPORT Query {
   void removeCursorWatcher(int id);
 
   struct Result;
+  struct Ahead;
 
  private:
   friend class Field;
   friend class Database;
   friend class QueryPointer;
+  friend class QueryBatch;
   void prepareParams();
   void run(bool wantRows);
   void closeRows();
   void bindParams();
+  void keepRows(pg_result* r, bool wantRows);  // takes the result over
+  bool readAhead(const Ahead& a, const Handle& h) const;
   const char* cell(int col, int row, int* length) const;  // nullptr for NULL or no such row
   void requireActive() const;
   Database* db_;
@@ -323,6 +365,7 @@ class KOVARDB_EXPORT Query {
   std::vector<const char*> bindValues_;
   std::vector<unsigned int> bindTypes_;
   std::shared_ptr<Result> result_;
+  std::shared_ptr<Ahead> ahead_;  // what a batch read for this query, until it is opened
   bool active_ = false;
   bool bof_ = true;
   bool eof_ = true;

@@ -1,0 +1,101 @@
+// The label screen's box confirmation end to end: its TOLEDO scale on a
+// pseudo-terminal (the simulator), the screen, the label thread and a
+// printer sink, on the screen's own test set-up. A box is the empty scale,
+// then the box's weight until the screen takes it: the run times the last
+// (stable) frame to the label's bytes at the sink, counts the connection's
+// statements and round trips per box (screen and label thread together) and
+// reads the stall meter over the whole run.
+//
+//   bash erp/cluster.sh start /tmp/kb && KOVAR_TEST_CLUSTER=/tmp/kb build/default/bench/caixa_bench
+//
+// KOVAR_BENCH_BOXES sets the boxes of the run (default 200; each holds the
+// screen's confirmation panel for its 800 ms, as on the plant).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "impressaoetiquetas_caixa_tela.h"
+#include "ui/stallmeter.h"
+
+namespace {
+
+class Bancada : public ConfirmacaoCaixa {
+ public:
+  static void Monta() { SetUpTestSuite(); }
+  static void Desmonta() { TearDownTestSuite(); }
+  void Abre() { SetUp(); }
+  void Fecha() { TearDown(); }
+  void TestBody() override {}
+  using ConfirmacaoCaixa::caixas;
+  using ConfirmacaoCaixa::fimDosJobs;
+  using ConfirmacaoCaixa::handle;
+  using ConfirmacaoCaixa::le;
+  using ConfirmacaoCaixa::pronta;
+  using ConfirmacaoCaixa::sink_;
+};
+
+void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
+  const int n = qEnvironmentVariableIsSet("KOVAR_BENCH_BOXES") ? qEnvironmentVariableIntValue("KOVAR_BENCH_BOXES") : 200;
+  Bancada::Monta();
+  for (auto _ : state) {
+    Bancada b;
+    b.Abre();
+    b.pronta();
+    ui::StallMeter::start();
+    std::vector<double> latencias;
+    db::Handle* h = Bancada::handle();
+    h->resetStats();
+    ui::StallMeter::reset();
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < n; ++i) {
+      const double kg = 8 + (i * 7919 % 25000) / 1000.0;
+      b.le(0);
+      b.le(kg);
+      QElapsedTimer t;
+      t.start();
+      b.le(kg);  // the frame the screen takes the box on
+      // The screen serves the label thread's calls meanwhile.
+      if (!QTest::qWaitFor([&] { return b.sink_.jobCount() > i; }, 30000)) {
+        state.SkipWithError("a label is missing at the sink");
+        break;
+      }
+      latencias.push_back(t.nsecsElapsed() / 1e6);
+      b.fimDosJobs();  // the panel's time, as the operator takes the box off
+    }
+    const double segundos = total.nsecsElapsed() / 1e9;
+    const auto parado = ui::StallMeter::report();
+    const db::Stats s = h->stats();
+    const int gravadas = Bancada::caixas();
+    b.Fecha();
+    if (latencias.empty()) break;
+    std::sort(latencias.begin(), latencias.end());
+    double soma = 0;
+    for (double l : latencias) soma += l;
+    state.counters["boxes"] = gravadas;
+    state.counters["frame_to_label_ms_mean"] = soma / latencias.size();
+    state.counters["frame_to_label_ms_p95"] = latencias[std::min(latencias.size() - 1, latencias.size() * 95 / 100)];
+    state.counters["frame_to_label_ms_max"] = latencias.back();
+    state.counters["round_trips_per_box"] = double(s.roundTrips) / gravadas;
+    state.counters["statements_per_box"] = double(s.statements) / gravadas;
+    state.counters["longest_stall_ms"] = parado.longestMs;
+    state.counters["boxes_per_s"] = gravadas / segundos;
+  }
+  Bancada::Desmonta();
+}
+BENCHMARK(BM_QuadroEstavelAteEtiqueta)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
