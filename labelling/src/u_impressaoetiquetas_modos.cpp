@@ -304,7 +304,7 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
   } religa{this};
   ComDataPacketBalanca->setPort(nullptr);
   if (!B_UltimaEtiqueta->isEnabled()) return;
-  const QString supervisor = LoginSupervisor();
+  const QString supervisor = LoginSupervisor(UsuarioAtual());
   if (supervisor.isEmpty()) return;
   if (!PermiteReimpressaoEtiquetas(supervisor)) {
     MensagemTela(QStringLiteral("Usuário sem permissão para Reimprimir Etiquetas! Verificar permissões no cadastro "
@@ -354,7 +354,7 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
   }
 }
 
-QString TF_ImpressaoEtiquetas::LoginSupervisor() {
+QString TF_ImpressaoEtiquetas::LoginSupervisor(const QString& usuario) {
   std::unique_ptr<TF_VerificaSenha> senha(ui::Application::instance().CreateForm(F_VerificaSenha));
   struct Solta {
     std::unique_ptr<TF_VerificaSenha>& s;
@@ -363,6 +363,7 @@ QString TF_ImpressaoEtiquetas::LoginSupervisor() {
       F_VerificaSenha = nullptr;
     }
   } solta{senha};
+  if (!usuario.isEmpty()) senha->Usuario->setText(usuario);
   senha->ShowModal();
   return senha->Conectou ? senha->Usuario->text().trimmed() : QString();
 }

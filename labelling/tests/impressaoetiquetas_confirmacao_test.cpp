@@ -86,6 +86,32 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
   EXPECT_EQ(sink_.jobCount(), 1);
 }
 
+// F8 after a box: the supervisor reprints the terminal's last box byte for
+// byte as it was first printed (its layout reads neither the language nor
+// the second-copy flag) and the copy is marked on the box.
+TEST_F(ConfirmacaoCaixa, UltimaEtiquetaReimprimeComoFoiImpressa) {
+  exec(QStringLiteral("INSERT INTO kovar_rh.funcionario (nome, username, permite_reimpressao_etiquetas) "
+                      "VALUES ('SUPERVISOR', 'SUPCAIXA', 1)"));
+  tdb().createLoginRole(QStringLiteral("SUPCAIXA"), QStringLiteral("segredo"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  pesa(12.5);
+  sink_.waitForJobs(1);
+  fimDosJobs();
+  ASSERT_EQ(caixas(), 1);
+  t->B_UltimaEtiqueta->setEnabled(true);
+  RespondeSupervisor(QStringLiteral("SUPCAIXA"));
+  t->B_UltimaEtiquetaClick(t->B_UltimaEtiqueta);
+  fimDosJobs();
+  ASSERT_TRUE(sink_.waitForJobs(2));
+  const std::vector<QByteArray> impressas = sink_.jobs();
+  ASSERT_EQ(impressas.size(), 2u);
+  EXPECT_EQ(impressas[1], impressas[0]);
+  EXPECT_EQ(valor(QStringLiteral("SELECT segunda_via || '/' || (SELECT count(*) FROM kovar_pcp.segunda_via s "
+                                 "WHERE s.id_lote_entrada = l.id_lote_entrada) FROM kovar_pcp.lote_entrada l")),
+            QStringLiteral("1/1"));
+  EXPECT_EQ(caixas(), 1);
+}
+
 // A raw-material return box of 4 pieces: four labels of a quarter of the
 // weight, one piece each; without the lot's return, one label of 4 pieces.
 TEST_F(ConfirmacaoCaixa, CaixaDeVariasPecasPorPeca) {

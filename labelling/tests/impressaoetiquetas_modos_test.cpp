@@ -130,8 +130,18 @@ TEST_F(ModosTela, UltimaEtiquetaSemDireitoOuSemLoginNaoImprime) {
                                        "cadastro de Funcionários, aba \"Produção\"!")});
   EXPECT_EQ(mostradas_[0].fontSize, 24);
   EXPECT_FALSE(t->ultima_etiqueta);
-  f8(t, QString());
-  EXPECT_EQ(textos(), QStringList());
+  // Nobody logs in: nothing more. The login offered the operator's name.
+  QString oferecido;
+  {
+    ui::seam::Scope scope;
+    ui::seam::answerForm(QStringLiteral("TF_VerificaSenha"), [&](ui::Form& f) {
+      oferecido = static_cast<TF_VerificaSenha&>(f).Usuario->text();
+      f.setModalResult(ui::mrCancel);
+    });
+    t->B_UltimaEtiquetaClick(t->B_UltimaEtiqueta);
+    EXPECT_EQ(scope.shown().size(), 1u);
+  }
+  EXPECT_EQ(oferecido, UsuarioAtual());
   EXPECT_FALSE(t->ultima_etiqueta);
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.segunda_via")), QStringLiteral("0"));

@@ -40,7 +40,13 @@ PrinterSink::PrinterSink(quint16 port, QString folder) : folder_(std::move(folde
     ::close(listenFd_);
     throw std::runtime_error(std::string("printer sink: pipe: ") + strerror(errno));
   }
-  if (!folder_.isEmpty()) QDir().mkpath(folder_);
+  if (!folder_.isEmpty()) {
+    QDir().mkpath(folder_);
+    // Numbered on from the jobs already there: a folder kept across runs
+    // (the demo's) loses none of them.
+    for (const QString& name : QDir(folder_).entryList({QStringLiteral("job-*.prn")}, QDir::Files))
+      written_ = std::max(written_, name.mid(4, name.size() - 8).toInt());
+  }
   thread_ = std::thread([this] { run(); });
 }
 

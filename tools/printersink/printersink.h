@@ -16,7 +16,8 @@ namespace printersink {
 class PrinterSink {
  public:
   // port 0 picks a free one. With a folder, each job is also written to
-  // <folder>/job-NNNN.prn. Throws std::runtime_error when it cannot listen.
+  // <folder>/job-NNNN.prn, numbered on from the jobs already there. Throws
+  // std::runtime_error when it cannot listen.
   explicit PrinterSink(quint16 port = 0, QString folder = {});
   ~PrinterSink();
   PrinterSink(const PrinterSink&) = delete;

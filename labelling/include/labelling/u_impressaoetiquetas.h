@@ -587,9 +587,10 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   bool TolvekSpinEdit1Exit();
   bool PermiteImpressaoSegundaVia(const QString& usuario);
   bool PermiteReimpressaoEtiquetas(const QString& usuario);
-  // The supervisor's login at the station: the user who logged in, empty
-  // when nobody did. The form is released before this returns.
-  static QString LoginSupervisor();
+  // The supervisor's login at the station, its user name set to usuario
+  // when given: the user who logged in, empty when nobody did. The form is
+  // released before this returns.
+  static QString LoginSupervisor(const QString& usuario = QString());
   // Q_Produto's box (its row open) as its second copy's label request.
   TEtiqueta PedidoSegundaVia();
   // The product, its search and the piece count closed after an operation

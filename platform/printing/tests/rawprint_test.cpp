@@ -103,6 +103,13 @@ TEST(RawPrint, SinkProgramFolderKeepsEachJob) {
   ASSERT_TRUE(sink.waitForJobs(2));
   EXPECT_EQ(readAll(dir.filePath("job-0001.prn")), QByteArray("a"));
   EXPECT_EQ(readAll(dir.filePath("job-0002.prn")), QByteArray("b"));
+  // A sink started again on the folder (the demo's, kept across runs)
+  // numbers on and overwrites none.
+  printersink::PrinterSink again(0, dir.path());
+  ASSERT_TRUE(sendRaw(target(again.url()), "c").ok());
+  ASSERT_TRUE(again.waitForJobs(1));
+  EXPECT_EQ(readAll(dir.filePath("job-0003.prn")), QByteArray("c"));
+  EXPECT_EQ(readAll(dir.filePath("job-0001.prn")), QByteArray("a"));
 }
 
 // Over raw TCP a job counts as printed only when the printer took every
