@@ -20,6 +20,7 @@
 
 #include "impressaoetiquetas_caixa_tela.h"
 #include "ui/stallmeter.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -91,11 +92,4 @@ BENCHMARK(BM_QuadroEstavelAteEtiqueta)->Iterations(1)->Unit(benchmark::kSecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ExecutaBenchmarksQt(argc, argv); }

@@ -10,6 +10,7 @@
 #include "frame/module_frame.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "models.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -102,11 +103,4 @@ BENCHMARK(BM_TelaPorQuadro)->DenseRange(0, 4)->ArgName("modelo");
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ExecutaBenchmarksQt(argc, argv); }

@@ -17,6 +17,7 @@
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
 #include "testsupport/testdb.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -82,11 +83,4 @@ BENCHMARK(BM_TrabalhoSoImpressao)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ExecutaBenchmarksQt(argc, argv); }

@@ -10,6 +10,7 @@
 #include "ui/stallmeter.h"
 #include "ui/testclock.h"
 #include "weighing/u_pesagemdetalhe.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -94,12 +95,4 @@ BENCHMARK(BM_TurnoDeDezMinutos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ui::StallMeter::start();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ExecutaBenchmarksQt(argc, argv, [] { ui::StallMeter::start(); }); }

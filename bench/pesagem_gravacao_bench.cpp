@@ -27,6 +27,7 @@
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_quarteio.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -136,11 +137,5 @@ BENCHMARK(BM_GravacaoAteEtiquetaNoSink)->Unit(benchmark::kMillisecond)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_bancada.reset();
-  benchmark::Shutdown();
-  return 0;
+  return ExecutaBenchmarksQt(argc, argv, {}, [] { g_bancada.reset(); });
 }

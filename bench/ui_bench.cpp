@@ -15,6 +15,7 @@
 #include "ui/stallmeter.h"
 #include "ui/synchronize.h"
 #include "ui/wait.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -77,12 +78,4 @@ BENCHMARK(BM_WaitServingLabelThread)->Iterations(20);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ui::StallMeter::start();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ExecutaBenchmarksQt(argc, argv, [] { ui::StallMeter::start(); }); }
