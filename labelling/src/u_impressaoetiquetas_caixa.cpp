@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "peripherals/u_etiqueta.h"
 #include "rtl/format.h"
 
 namespace labelling {
@@ -50,6 +51,16 @@ PesosEtiqueta PesosDaEtiqueta(const TarasCaixa& t, bool porPeca, double pecas) {
     p.qtdPC = 1;
   }
   return p;
+}
+
+void PoePesosNoPedido(const PesosEtiqueta& p, TEtiqueta& etq) {
+  etq.qtdPC = p.qtdPC;
+  etq.validaTara = etq.validaPeso = true;
+  etq.tara = p.tara;
+  etq.taraEmbalagem = p.taraEmbalagem;
+  etq.taraCaixa = p.taraCaixa;
+  etq.pesoLiquido = p.pesoLiquido;
+  etq.pesoBruto = p.pesoBruto;
 }
 
 bool PalletCheio(double quantidadeProgramada, double saldo) { return quantidadeProgramada > 0 && saldo <= 0; }

@@ -147,13 +147,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   taras.peso_embalagem_externa = peso_embalagem_externa;
   taras.p_quantidade = p_quantidade;
   const labelling::PesosEtiqueta pesos = labelling::PesosDaEtiqueta(taras, porPeca, TolvekSpinEdit1->value());
-  etq.qtdPC = pesos.qtdPC;
-  etq.validaTara = etq.validaPeso = true;
-  etq.tara = pesos.tara;
-  etq.taraEmbalagem = pesos.taraEmbalagem;
-  etq.taraCaixa = pesos.taraCaixa;
-  etq.pesoLiquido = pesos.pesoLiquido;
-  etq.pesoBruto = pesos.pesoBruto;
+  labelling::PoePesosNoPedido(pesos, etq);
   if (porPeca) {
     etq.etiquetaRetornoMateriaPrima = true;
     etq.pesoRetornoMateriaPrima = Peso_Gravar;

@@ -113,21 +113,12 @@ VALUES (1, 410, 'A', now());
   TF_ImpressaoEtiquetas* pronta() {
     TF_ImpressaoEtiquetas* t = abre();
     login_->v_origem = QStringLiteral("D");
-    login_->Q_Linha->setSQL(
-        QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
-    login_->Q_Linha->Open();
-    login_->ComboBox1->setEditable(true);
-    login_->ComboBox1->setEditText(QStringLiteral("ZEBRA"));
-    t->Operacao = QStringLiteral("PR");
-    t->Origem = QStringLiteral("P");
-    t->nomeTerminal = QStringLiteral("ESTACAO01");
+    producaoNaOrdem410(t);
     t->tipo_movimento = 61;
     t->v_especieMovimento = QStringLiteral("PRD");
     t->Q_Parametros->setSQL(
         QStringLiteral("SELECT * FROM kovar_pcp.parametros WHERE codigo_empresa = :codigo_empresa"));
     t->AbreParametros();
-    LimpaClausulaIn(9);
-    InsereClausulaIn(9, rtl::Variant(410.0));
     t->Edit2->setText(QStringLiteral("3001"));
     t->Label5->setText(QStringLiteral("PICANHA CX"));
     t->codigo_produto_new = QStringLiteral("3001");
@@ -137,11 +128,7 @@ VALUES (1, 410, 'A', now());
     t->parametro_lote = 7;
     t->TolvekSpinEdit1->setValue(1);
     t->TolvekDateTimeEdit1->setDate(rtl::DateTime{rtl::Trunc(DataHoraServidor().days)});
-    t->Q_OrdemProducao->Close();
-    labelling::LigaOrdemProducao(*t->Q_OrdemProducao, QStringLiteral("3001"));
-    t->Q_OrdemProducao->Open();
-    t->AbreDetalhesProduto(rtl::Variant(410.0), rtl::Variant(QStringLiteral("41")), QStringLiteral("3001"));
-    EXPECT_FALSE(t->Q_DetalhesProduto->IsEmpty());
+    produto3001NaOrdem410(t);
     t->Atualiza_Tara();
     EXPECT_EQ(t->lblTara->text(), QStringLiteral("0.500"));
     t->verifica_tara = true;

@@ -42,9 +42,7 @@ UPDATE kovar_pcp.linha_producao SET identifica_produto_produzir = 'B', localiza_
   TF_ImpressaoEtiquetas* abreTela() {
     TF_ImpressaoEtiquetas* t = abre();
     t->Origem = QStringLiteral("P");
-    login_->Q_Linha->Close();
-    login_->Q_Linha->setSQL(QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
-    login_->Q_Linha->Open();
+    linha21();
     t->Edit2->setEnabled(true);
     return t;
   }

@@ -66,22 +66,9 @@ VALUES ('OPERADOR', 'OPER1', 0), ('SUPERVISOR', 'SUPREIMP', 1), ('OUTRO SUPERVIS
   // The screen on order 410 with product 3001, the login's printer port.
   TF_ImpressaoEtiquetas* pronta() {
     TF_ImpressaoEtiquetas* t = abre();
-    login_->Q_Linha->setSQL(
-        QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
-    login_->Q_Linha->Open();
-    login_->ComboBox1->setEditable(true);
-    login_->ComboBox1->setEditText(QStringLiteral("ZEBRA"));
-    t->Operacao = QStringLiteral("PR");
-    t->Origem = QStringLiteral("P");
-    t->nomeTerminal = QStringLiteral("ESTACAO01");
-    LimpaClausulaIn(9);
-    InsereClausulaIn(9, rtl::Variant(410.0));
+    producaoNaOrdem410(t);
     t->Edit2->setText(QStringLiteral("3001"));
-    t->Q_OrdemProducao->Close();
-    labelling::LigaOrdemProducao(*t->Q_OrdemProducao, QStringLiteral("3001"));
-    t->Q_OrdemProducao->Open();
-    t->AbreDetalhesProduto(rtl::Variant(410.0), rtl::Variant(QStringLiteral("41")), QStringLiteral("3001"));
-    EXPECT_FALSE(t->Q_DetalhesProduto->IsEmpty());
+    produto3001NaOrdem410(t);
     t->B_UltimaEtiqueta->setEnabled(true);
     return t;
   }

@@ -36,9 +36,7 @@ VALUES (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 'P'), (211, 'OUTRA', 1, 21, 'A', 'P'
     TF_ImpressaoEtiquetas* t = abre();
     t->AjustaSeparadoresDecimais();
     t->Origem = QStringLiteral("P");
-    login_->Q_Linha->Close();
-    login_->Q_Linha->setSQL(QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
-    login_->Q_Linha->Open();
+    linha21();
     return t;
   }
   // The product entered: the three steps of the entry.

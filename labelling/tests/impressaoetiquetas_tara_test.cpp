@@ -142,9 +142,7 @@ class TaraTela : public TaraSql {
   void linha(int permiteAlterarData) {
     exec(QStringLiteral("UPDATE kovar_pcp.linha_producao SET permite_alt_dt_impres_sd_prd = %1 WHERE id_linha_producao = 21")
              .arg(permiteAlterarData));
-    login_->Q_Linha->Close();
-    login_->Q_Linha->setSQL(QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
-    login_->Q_Linha->Open();
+    linha21();
   }
   void produto(TF_ImpressaoEtiquetas* t, const char* codigo, double ordem = 0, const rtl::Variant& item = {}) {
     t->AbreDetalhesProduto(rtl::Variant(ordem), item, QString::fromLatin1(codigo));

@@ -13,6 +13,7 @@
 #include "frame/u_kovar.h"
 #include "frame/u_verificasenha.h"
 #include "labelling/u_impressaoetiquetas.h"
+#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/frame_db_suite.h"
@@ -92,6 +93,35 @@ INSERT INTO kovar_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa
     login_->Q_DireitosUsuarioEstorno->Close();
     login_->Q_DireitosUsuarioEstornoBeforeOpen();
     login_->Q_DireitosUsuarioEstorno->Open();
+  }
+
+  // The login on the boning line 21.
+  void linha21() {
+    login_->Q_Linha->Close();
+    login_->Q_Linha->setSQL(QStringLiteral("SELECT * FROM kovar_pcp.linha_producao WHERE id_linha_producao = 21"));
+    login_->Q_Linha->Open();
+  }
+
+  // Production at ESTACAO01 on line 21 with order 410 chosen, the labels to
+  // the login's ZEBRA port.
+  void producaoNaOrdem410(TF_ImpressaoEtiquetas* t) {
+    linha21();
+    login_->ComboBox1->setEditable(true);
+    login_->ComboBox1->setEditText(QStringLiteral("ZEBRA"));
+    t->Operacao = QStringLiteral("PR");
+    t->Origem = QStringLiteral("P");
+    t->nomeTerminal = QStringLiteral("ESTACAO01");
+    LimpaClausulaIn(9);
+    InsereClausulaIn(9, rtl::Variant(410.0));
+  }
+
+  // Product 3001 as order 410's item 41: its order row and its details.
+  static void produto3001NaOrdem410(TF_ImpressaoEtiquetas* t) {
+    t->Q_OrdemProducao->Close();
+    labelling::LigaOrdemProducao(*t->Q_OrdemProducao, QStringLiteral("3001"));
+    t->Q_OrdemProducao->Open();
+    t->AbreDetalhesProduto(rtl::Variant(410.0), rtl::Variant(QStringLiteral("41")), QStringLiteral("3001"));
+    EXPECT_FALSE(t->Q_DetalhesProduto->IsEmpty());
   }
 
   void fecha() {

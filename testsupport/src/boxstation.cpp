@@ -66,14 +66,7 @@ TEtiqueta PedidoCaixa(const QString& estacao, const QString& porta, double pesoB
   taras.p_tara = 0.5;
   taras.Peso_Gravar = labelling::r3(pesoBalanca - taras.p_tara);  // the scale's weight less the tare shown
   taras.p_quantidade = 1;
-  const labelling::PesosEtiqueta pesos = labelling::PesosDaEtiqueta(taras, false, 1);
-  etq.qtdPC = pesos.qtdPC;
-  etq.validaTara = etq.validaPeso = true;
-  etq.tara = pesos.tara;
-  etq.taraEmbalagem = pesos.taraEmbalagem;
-  etq.taraCaixa = pesos.taraCaixa;
-  etq.pesoLiquido = pesos.pesoLiquido;
-  etq.pesoBruto = pesos.pesoBruto;
+  labelling::PoePesosNoPedido(labelling::PesosDaEtiqueta(taras, false, 1), etq);
   etq.numeroCaixa = numeroCaixa;
   etq.codigoFabricaCodBar = QStringLiteral("01");
   const rtl::DateTime hoje = rtl::Date();

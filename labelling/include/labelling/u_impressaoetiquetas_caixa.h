@@ -12,6 +12,8 @@
 #include "rtl/format.h"
 #include "rtl/variant.h"
 
+struct TEtiqueta;
+
 namespace labelling {
 
 // Rounding to 3 decimals, halves away from zero.
@@ -60,6 +62,8 @@ struct PesosEtiqueta {
 // The tare chain (tare less trolley, hook and added packaging, plus the added
 // tare) and the weights; per piece, each divided by the pieces, one piece.
 PesosEtiqueta PesosDaEtiqueta(const TarasCaixa& t, bool porPeca, double pecas);
+// The request carries them, its tare and weight to be checked.
+void PoePesosNoPedido(const PesosEtiqueta& p, TEtiqueta& etq);
 
 // ---- pallets ---------------------------------------------------------------------
 
