@@ -194,9 +194,10 @@ void quarteio(Station& s, const Estacao& e) {
         // The scale's cable pulled: the piece is read, put on the scale,
         // and nothing arms; plugged back, the piece is weighed. The cable
         // goes once the screen has read the empty scale, or the last piece's
-        // weight would still stand there.
-        ASSERT_TRUE(Plant::waitFor([&] { return texto(tela, "txtPesoBruto") == pesagemplanta::kg3(0); }))
-            << "the empty scale never read: " << texto(tela, "txtPesoBruto").toStdString();
+        // frames still on the line would stand there.
+        ASSERT_TRUE(pesagemplanta::balancaLida(balanca, 0, [&] {
+          return texto(tela, "txtPesoBruto") == pesagemplanta::kg3(0);
+        })) << "the empty scale never read: " << texto(tela, "txtPesoBruto").toStdString();
         balanca.unplug();
         auto* etiquetaEdit = tela->findChild<QLineEdit*>(QStringLiteral("edtManualID"));
         auto* confirma = tela->findChild<QAbstractButton*>(QStringLiteral("btnConfirma"));
@@ -327,11 +328,10 @@ void etiqueta(Station& s) {
         s.barrier(QStringLiteral("restart"));
       }
       vistos = plant.dialogs().size();
-      balanca->setWeight(0);
-      QTest::qWait(300);
       // The box taken off is read before anything else happens to the scale.
-      ASSERT_TRUE(Plant::waitFor([&] { return qAbs(texto(tela, "lblPesoBruto").toDouble()) < 0.001; }))
-          << "the empty scale never read: " << texto(tela, "lblPesoBruto").toStdString();
+      ASSERT_TRUE(pesagemplanta::balancaLida(*balanca, 0, [&] {
+        return qAbs(texto(tela, "lblPesoBruto").toDouble()) < 0.001;
+      })) << "the empty scale never read: " << texto(tela, "lblPesoBruto").toStdString();
       const double kg = 12.0 + (i % 5) * 0.75;
       if (i == 1) {
         // The scale's cable pulled with the box on it: the box is not read;

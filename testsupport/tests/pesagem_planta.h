@@ -108,6 +108,16 @@ inline void tecla(Plant& plant, QWidget* tela, int k, Qt::KeyboardModifiers m = 
 
 inline QString kg3(double kg) { return QString::number(kg, 'f', 3); }
 
+// The scale set to kg and read at the screen: six frames sent since, so the
+// frames still on the line from before are behind it, and `mostra` (what
+// the screen shows) holds. The screen may clear its fields itself: what it
+// shows alone proves no reading.
+inline bool balancaLida(testsupport::PlantScale& balanca, double kg, const std::function<bool()>& mostra) {
+  balanca.setWeight(kg);
+  const int quadros = balanca.simulator().framesSent();
+  return Plant::waitFor([&] { return balanca.simulator().framesSent() >= quadros + 6 && mostra(); });
+}
+
 // One piece as the operator weighs it: the carcass label scanned, when the
 // screen reads one (it brings the order's product for it, or the operator
 // types produto), the
@@ -131,19 +141,21 @@ inline bool pesa(Plant& plant, const Estacao& e, QWidget* tela, const QString& e
         << etiquetaEdit->text().toStdString();
   }
   if (!produto.isEmpty() && produtoEdit->text().isEmpty()) {
+    // Typed once the cursor is in the field: keys go where the focus is, and
+    // a screen just shown may not have it yet.
+    produtoEdit->window()->activateWindow();
     produtoEdit->setFocus();
+    EXPECT_TRUE(Plant::waitFor([&] { return QApplication::focusWidget() == produtoEdit; }))
+        << "the product field never had the cursor";
     EXPECT_TRUE(plant.type(produto));
+    EXPECT_EQ(produtoEdit->text(), produto) << "the product typed";
     plant.key(Qt::Key_Tab);
   }
   EXPECT_TRUE(Plant::waitFor([&] { return !produtoEdit->text().isEmpty(); }))
       << "the label's product: " << texto(tela, "lblMensagem").toStdString();
   // The screen reads the scale without the piece, then with it.
-  balanca.setWeight(sem);
-  const int quadros = balanca.simulator().framesSent();
-  EXPECT_TRUE(Plant::waitFor([&] {
-    return balanca.simulator().framesSent() >= quadros + 6 && texto(tela, "txtPesoBruto") == kg3(sem);
-  })) << "read at "
-      << sem << " kg: " << texto(tela, "txtPesoBruto").toStdString();
+  EXPECT_TRUE(balancaLida(balanca, sem, [&] { return texto(tela, "txtPesoBruto") == kg3(sem); }))
+      << "read at " << sem << " kg: " << texto(tela, "txtPesoBruto").toStdString();
   balanca.setWeight(com);
   if (!Plant::waitFor([&] { return confirma->isEnabled(); })) {
     ADD_FAILURE() << "never armed at " << com << " kg: " << texto(tela, "lblMensagem").toStdString()
