@@ -225,6 +225,8 @@ TEST_F(SegundaViaTela, SegundasViasAteOLimiteEDepoisRecusa) {
     EXPECT_TRUE(dialogoMostrado());
     EXPECT_EQ(titulo_, QStringLiteral("Segunda Via"));
     EXPECT_EQ(textos(), QStringList());
+    // The sink records a job once its connection closes, after the job ended.
+    EXPECT_TRUE(sink_.waitForJobs(copia));
     EXPECT_EQ(sink_.jobCount(), copia);
     EXPECT_TRUE(t->segunda_via);
     EXPECT_TRUE(t->producao);
@@ -233,7 +235,9 @@ TEST_F(SegundaViaTela, SegundasViasAteOLimiteEDepoisRecusa) {
     EXPECT_FALSE(t->Edit2->isEnabled());
     EXPECT_TRUE(t->B_SegundaVia->isEnabled());
   }
-  EXPECT_EQ(QString::fromLatin1(sink_.jobs()[1]).trimmed(), QStringLiteral("^XA^FD000000001^FS^FD12.500^FS^FD1^FS^XZ"));
+  const auto jobs = sink_.jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(QString::fromLatin1(jobs[1]).trimmed(), QStringLiteral("^XA^FD000000001^FS^FD12.500^FS^FD1^FS^XZ"));
   EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(concat_ws('/', id_lote_entrada, id_motivo_segunda_via, estacao), "
                                  "' ') FROM kovar_pcp.segunda_via")),
             QStringLiteral("1/1/ESTACAO01 1/1/ESTACAO01"));
