@@ -286,7 +286,11 @@ Auditor::Auditor(const QString& folder, std::vector<Exception> exceptions)
 
 void Auditor::window(const QString& state, QWidget* w, const QString& title) {
   if (!w) return;
-  QApplication::processEvents();
+  // A layout request climbs one parent per round: the window as it settles.
+  for (int i = 0; i < 8; ++i) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+  }
   Visit(state, w, findings_).run(title);
   QString arquivo = state;
   arquivo.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
