@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "rtl/exceptions.h"
 #include "ui/application.h"
@@ -26,17 +27,7 @@ bool& TelaCriada() {
 
 // ---- tool bar --------------------------------------------------------------
 
-namespace {
-QAction* acaoDe(QToolBar* barra, QWidget* w) {
-  for (QAction* a : barra->actions())
-    if (barra->widgetForAction(a) == w) return a;
-  return nullptr;
-}
-}  // namespace
-
-void BarraFerramentas5::mostra(QToolButton* b, bool visivel) {
-  if (QAction* a = acaoDe(ToolBar1, b)) a->setVisible(visivel);
-}
+void BarraFerramentas5::mostra(QToolButton* b, bool visivel) { ToolBar1->setWidgetVisible(b, visivel); }
 
 QToolButton* BarraFerramentas5::botao(const QString& nome, const QString& texto, const QString& dica,
                                       QToolButton* antes) {
@@ -44,14 +35,14 @@ QToolButton* BarraFerramentas5::botao(const QString& nome, const QString& texto,
   b->setObjectName(nome);
   b->setText(texto);
   b->setToolTip(dica);
-  b->setFixedSize(tamanhoBotao);
+  // The design size is the least; a longer caption widens the button.
+  b->setMinimumSize(tamanhoBotao);
+  b->setFixedHeight(tamanhoBotao.height());
+  b->resize(std::max(b->sizeHint().width(), tamanhoBotao.width()), tamanhoBotao.height());
   b->setFocusPolicy(Qt::NoFocus);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setAutoRaise(true);
-  if (QAction* a = antes ? acaoDe(ToolBar1, antes) : nullptr)
-    ToolBar1->insertWidget(a, b);
-  else
-    ToolBar1->addWidget(b);
+  ToolBar1->insertWidget(antes ? ToolBar1->actionOf(antes) : nullptr, b);
   return b;
 }
 
@@ -77,10 +68,8 @@ BarraFerramentas5 MontaBarraFerramentas5(QWidget* form, QSize tamanhoBotao) {
   ui::setBackground(b.Panel_TopToolBar, branco);
   barra->addWidget(b.Panel_TopToolBar);
 
-  b.ToolBar1 = new QToolBar(b.Panel_ToolBar);
+  b.ToolBar1 = new ui::ToolBar(b.Panel_ToolBar);
   b.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  b.ToolBar1->setMovable(false);
-  b.ToolBar1->setFloatable(false);
   ui::setBackground(b.ToolBar1, branco);
   barra->addWidget(b.ToolBar1);
   b.Panel_Separator_1 = new QWidget(b.ToolBar1);
@@ -102,7 +91,8 @@ BarraFerramentas5 MontaBarraFerramentas5(QWidget* form, QSize tamanhoBotao) {
 
 // ---- TF_Global_Form5 -------------------------------------------------------
 
-TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
+TF_Global_Form5::TF_Global_Form5(QWidget* owner)
+    : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
   Panel_ToolBar = barra_.Panel_ToolBar;
   Bevel_Panel = barra_.Bevel_Panel;
   Panel_TopToolBar = barra_.Panel_TopToolBar;
@@ -111,8 +101,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner), barra_(Monta
   setObjectName(QStringLiteral("F_Global_Form5"));
   setWindowTitle(QStringLiteral("<Inserir um Título>"));
   // Single border: the size is the form's own.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 // ---- TF_Single_Form5 -------------------------------------------------------

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,11 +29,6 @@ const QString marcaOrder = QStringLiteral("/* Clausula ORDER BY */");
 constexpr std::uint32_t corMarcado = 6956042;
 
 bool ehRowId(const QString& campo) { return campo.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0; }
-
-void mostraNaBarra(QToolBar* barra, QWidget* w, bool visivel) {
-  for (QAction* a : barra->actions())
-    if (barra->widgetForAction(a) == w) a->setVisible(visivel);
-}
 
 // The ticks and the colours of the rows.
 class PinturaLinhas : public QStyledItemDelegate {
@@ -209,7 +203,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
   }
 
   const bool palavra = atual_.Style == pgWordSearch;
-  mostraNaBarra(ToolBar1, B_Localiza, palavra);
+  ToolBar1->setWidgetVisible(B_Localiza, palavra);
   Panel1->setVisible(palavra || !campoAtivo_.isEmpty());
   Word_Search->setVisible(palavra);
   ComboBox1->setVisible(palavra);

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "db/database.h"
@@ -17,6 +19,7 @@
 #include "rtl/exceptions.h"
 #include "ui/application.h"
 #include "ui/guard.h"
+#include "ui/label.h"
 #include "ui/style.h"
 
 TF_Erro* F_Erro = nullptr;
@@ -82,7 +85,9 @@ QString TF_Erro::InformacoesTecnicas() const {
       .join(QLatin1Char('\n'));
 }
 
-void TF_Erro::Copiarinformaestcnicas1Click(QObject*) { QApplication::clipboard()->setText(InformacoesTecnicas()); }
+void TF_Erro::Copiarinformaestcnicas1Click(QObject*) {
+  QApplication::clipboard()->setText(InformacoesTecnicas());
+}
 
 void TF_Erro::SpeedButton1Click(QObject*) { setModalResult(ui::mrOk); }
 
@@ -145,7 +150,17 @@ void TF_Erro::mostraMensagem(const QString& mensagem) {
     texto = mensagem;
   }
   Memo1->setPlainText(texto);
-  if (QScreen* tela = QGuiApplication::primaryScreen()) move(tela->availableGeometry().center() - rect().center());
+  // No size of its own: the form grows down to its whole text.
+  layout()->activate();
+  const int largura = Memo1->width() - 2 * int(Memo1->document()->documentMargin()) - 8;
+  const int alto =
+      Memo1->fontMetrics()
+          .boundingRect(QRect(0, 0, std::max(largura, 100), 100000), Qt::TextWordWrap, ui::displayText(texto))
+          .height();
+  resize(width(),
+         std::max(210, height() - Memo1->height() + alto + 2 * int(Memo1->document()->documentMargin()) + 8));
+  if (QScreen* tela = QGuiApplication::primaryScreen())
+    move(tela->availableGeometry().center() - rect().center());
   ShowModal();
 }
 

@@ -35,7 +35,10 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : u
   setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
   setWindowTitle(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setFixedSize(896, 130);
+  // The design width holds; a longer text wraps and the form grows down.
+  setFixedWidth(896);
+  setMinimumHeight(130);
+  resize(896, 130);
   const QColor cor = ui::colorOf(ui::clDarkRed);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -43,6 +46,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : u
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setCaptionFont(ui::timesNewRoman(ui::pixelsToPoints(21), true));
   Panel1->setCaptionColor(cor);
+  Panel1->captionLabel()->setWordWrap(true);
   layout->addWidget(Panel1);
   auto* dentro = static_cast<QVBoxLayout*>(Panel1->layout());
   Label1 = new ui::Label(Panel1);
@@ -99,7 +103,11 @@ TF_ImpressaoEtiquetasMensagem* TF_ImpressaoEtiquetasMensagem::De(const QWidget* 
 
 void TF_ImpressaoEtiquetasMensagem::SomErro() { PlayerErro->play(); }
 
-void TF_ImpressaoEtiquetasMensagem::FormShow() { SomErro(); }
+void TF_ImpressaoEtiquetasMensagem::FormShow() {
+  // Kept between messages: a short one after a long one has the design size.
+  resize(width(), minimumHeight());
+  SomErro();
+}
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton2Click(QObject*) {
   if (montagem_pallet) LimpaBufferPortaPallet(nullptr);

@@ -27,7 +27,10 @@ TF_Mensagem::TF_Mensagem(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_Mensagem"));
   setWindowTitle(QStringLiteral("F_Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setFixedSize(760, 222);
+  // The design width holds; a longer text wraps and the form grows down.
+  setFixedWidth(760);
+  setMinimumHeight(222);
+  resize(760, 222);
   const QFont fonte = ui::timesNewRoman(ui::pixelsToPoints(27), true);
   const QColor cor = ui::colorOf(ui::clDarkRed);
 
@@ -37,6 +40,7 @@ TF_Mensagem::TF_Mensagem(QWidget* owner) : ui::Form(owner) {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setCaptionFont(fonte);
   Panel1->setCaptionColor(cor);
+  Panel1->captionLabel()->setWordWrap(true);
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   SpeedButton1 = botaoGrande(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("&Ok <F5>"));

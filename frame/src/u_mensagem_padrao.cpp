@@ -1,7 +1,9 @@
 #include "frame/u_mensagem_padrao.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <memory>
@@ -85,5 +87,12 @@ void MostrarMensagemPadrao(const QString& texto, int tamanhoFonte, bool tocaSom)
   form->btnSim->hide();
   form->btnNao->hide();
   form->btnOk->show();
+  // Its size is its text's, and fixed: a window manager then offers no
+  // maximize button either.
+  form->adjustSize();
+  ui::fitToContents(form.get());
+  form->setFixedSize(form->size());
+  if (QScreen* tela = QGuiApplication::primaryScreen())
+    form->move(tela->availableGeometry().center() - form->rect().center());
   form->ShowModal();
 }

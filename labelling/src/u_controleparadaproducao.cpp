@@ -137,7 +137,7 @@ TF_ControleParadaProducao::TF_ControleParadaProducao(QWidget* owner) : ui::Form(
   lblCronometro->setObjectName(QStringLiteral("lblCronometro"));
   lblCronometro->setAlignment(Qt::AlignCenter);
   ui::setFontSize(lblCronometro, 48);
-  ui::setTextColor(lblCronometro, ui::colorOf(kCorEscolhida));
+  ui::setTextColorReadable(lblCronometro, ui::colorOf(kCorEscolhida));
   direita->addWidget(lblCronometro);
   const auto areaTiles = [this](QVBoxLayout* coluna) {
     auto* area = new QScrollArea(this);

@@ -2,9 +2,9 @@
 // the enabling of the product controls and the function keys.
 #include "labelling/u_impressaoetiquetas.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,15 +17,15 @@
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
-#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_controleparadaproducao.h"
 #include "labelling/u_impressaoetiquetaquantidade.h"
+#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetas_leitura.h"
 #include "labelling/u_impressaoetiquetasaldoproducao.h"
-#include "labelling/u_impressaoetiquetastara.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
-#include "peripherals/u_impressaoetiquetainternagrf.h"
+#include "labelling/u_impressaoetiquetastara.h"
 #include "peripherals/rotinas.h"
+#include "peripherals/u_impressaoetiquetainternagrf.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "ui/guard.h"
@@ -229,7 +229,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   produto->addWidget(SpeedButton1, 0, 2);
   Label5 = rotulo(pnlProduto, "Label5", QString());
   Label5->setFont(QFont(QStringLiteral("Arial"), 14, QFont::Bold));
-  ui::setTextColor(Label5, Qt::white);
+  ui::setTextColorReadable(Label5, Qt::white);
   produto->addWidget(Label5, 0, 3, 1, 3);
   pnlEtiqueta = painel(pnlProduto, "pnlEtiqueta");
   edtEtiqueta = nomeado(new QLineEdit(pnlEtiqueta), "edtEtiqueta");
@@ -267,8 +267,8 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   PnlPesos->setLayout(blocoPesos);
   blocoPesos->setContentsMargins(0, 0, 0, 0);
   auto* pesos = new QGridLayout;
-  const auto peso = [area = PnlPesos](const char* nome, const char* rotuloNome, const QString& titulo, int coluna,
-                           QGridLayout* g) {
+  const auto peso = [area = PnlPesos](const char* nome, const char* rotuloNome, const QString& titulo,
+                                      int coluna, QGridLayout* g) {
     g->addWidget(rotulo(area, rotuloNome, titulo), 0, coluna);
     auto* l = rotulo(area, nome, QStringLiteral("0.000"));
     l->setFont(ui::verdana(28, true));
@@ -453,11 +453,11 @@ void TF_ImpressaoEtiquetas::PreparaTela() {
       "  FROM kovar_pcp.parametros p\n"
       "  LEFT JOIN kovar_pec.parametros pec ON pec.codigo_empresa = p.codigo_empresa\n"
       " WHERE p.codigo_empresa = :codigo_empresa"));
-  Q_ParametroNumeroEtiqueta->setSQL(QStringLiteral(
-      "SELECT /*PARAMETRO_NUMERO_ETIQUETA*/ n.*, e.sif\n"
-      "  FROM kovar_pcp.parametro_numero_etiqueta n\n"
-      "  JOIN kovar_fis.empresa e ON e.codigo_empresa = n.codigo_empresa\n"
-      " WHERE n.codigo_empresa = :codigo_empresa"));
+  Q_ParametroNumeroEtiqueta->setSQL(
+      QStringLiteral("SELECT /*PARAMETRO_NUMERO_ETIQUETA*/ n.*, e.sif\n"
+                     "  FROM kovar_pcp.parametro_numero_etiqueta n\n"
+                     "  JOIN kovar_fis.empresa e ON e.codigo_empresa = n.codigo_empresa\n"
+                     " WHERE n.codigo_empresa = :codigo_empresa"));
   DBCtrlGrid1->setDisplayFormat(QStringLiteral("PESO"), FormatoPeso());
 
   ui::on(B_SaldoProducao, &QToolButton::clicked, this, [this] { B_SaldoProducaoClick(B_SaldoProducao); });
@@ -556,7 +556,8 @@ void TF_ImpressaoEtiquetas::PassosShow() {
   v_permite_data_abate_impres_etq = Sim(LeConfiguracao(QStringLiteral("permite_data_abate_impres_etq")));
 
   // 5.
-  if (DBLookupComboBox2->ListSource()) DBLookupComboBox2->setKeyValue(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO")));
+  if (DBLookupComboBox2->ListSource())
+    DBLookupComboBox2->setKeyValue(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO")));
   if (ComPortBalanca->connected()) ComPortBalanca->clearBuffers();
 
   // 6. Stops the show when production has no movement type.
@@ -754,7 +755,7 @@ void TF_ImpressaoEtiquetas::FormClose() {
 void TF_ImpressaoEtiquetas::FormDestroy() {
   TF_Single_Form5::FormDestroy();
   for (ui::Form* f : std::initializer_list<ui::Form*>{F_ControleParada, F_Quantidade, F_SaldoProducao, F_Tara,
-                                                     F_MensagemPadrao, F_Mensagem})
+                                                      F_MensagemPadrao, F_Mensagem})
     delete f;
   F_ControleParada = nullptr;
   F_Quantidade = nullptr;
@@ -774,7 +775,8 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
 
 void TF_ImpressaoEtiquetas::FormResize() {
   linhasProdutos_ = std::max(1, ctrlProdutos->height() / 50 - 1);
-  ctrlProdutos->verticalHeader()->setDefaultSectionSize(std::max(1, ctrlProdutos->height() / linhasProdutos_));
+  ctrlProdutos->verticalHeader()->setDefaultSectionSize(
+      std::max(1, ctrlProdutos->height() / linhasProdutos_));
 }
 
 // ---- keys -------------------------------------------------------------------
@@ -791,11 +793,14 @@ bool TF_ImpressaoEtiquetas::LoteAbateFocado() const {
 }
 
 void TF_ImpressaoEtiquetas::MontaTeclas() {
-  const auto linha = [this](int tecla, bool alt, std::function<bool()> quando, std::function<void(int&)> acao) {
+  const auto linha = [this](int tecla, bool alt, std::function<bool()> quando,
+                            std::function<void(int&)> acao) {
     teclas_.push_back({tecla, alt, std::move(quando), std::move(acao)});
   };
   const auto sempre = std::function<bool()>();
-  const auto visivel = [this](QWidget* w) { return std::function<bool()>([this, w] { return w->isVisibleTo(this); }); };
+  const auto visivel = [this](QWidget* w) {
+    return std::function<bool()>([this, w] { return w->isVisibleTo(this); });
+  };
   linha(Qt::Key_F1, false, sempre, [this](int&) { Clica(B_Producao); });
   linha(Qt::Key_F2, false, sempre, [this](int& Key) {
     Clica(btnProduto);
@@ -825,13 +830,16 @@ void TF_ImpressaoEtiquetas::MontaTeclas() {
     else
       Foca(dbeNumeroLote);
   });
-  linha(Qt::Key_F3, false, [this] { return !pnlLoteAbate->isVisibleTo(this); }, [this](int&) {
-    if (!LeEtiquetasInternas(false)) Foca(TolvekSpinEdit1);
-  });
+  linha(
+      Qt::Key_F3, false, [this] { return !pnlLoteAbate->isVisibleTo(this); },
+      [this](int&) {
+        if (!LeEtiquetasInternas(false)) Foca(TolvekSpinEdit1);
+      });
   linha(Qt::Key_F9, true, sempre, [this](int&) { Clica(B_Lote); });
   linha(Qt::Key_F9, false, sempre, [this](int&) { btnLerPreEtiquetaClick(btnLerPreEtiqueta); });
-  linha(Qt::Key_F12, false, [this] { return !LoteAbateFocado() && pnlParar->isVisibleTo(this); },
-        [this](int&) { Clica(b_parar); });
+  linha(
+      Qt::Key_F12, false, [this] { return !LoteAbateFocado() && pnlParar->isVisibleTo(this); },
+      [this](int&) { Clica(b_parar); });
   const auto lote = [this] { return LoteAbateFocado(); };
   linha(Qt::Key_Left, false, lote, [this](int&) {
     if (QApplication::focusWidget() == dbeQuantidadePecas) Foca(dbeNumeroLote);
@@ -897,7 +905,8 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool situacao) {
     BitBtn3->setEnabled(true);
     B_Lote->setEnabled(true);
     AplicaDireitosEstorno();
-    ui::setBackground(Edit2, IdentificaProdutoPorGTIN() ? palette().color(QPalette::Button) : QColor(Qt::white));
+    ui::setBackground(Edit2,
+                      IdentificaProdutoPorGTIN() ? palette().color(QPalette::Button) : QColor(Qt::white));
     B_UltimaEtiqueta->setEnabled(true);
     AbortaProcesso = false;
     return;
@@ -913,7 +922,8 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool situacao) {
     BitBtn3->setEnabled(false);
     LedConfirma->setActive(false);
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{B_Lote, B_Estorno, b_EstornaUltimaEtiqueta, B_UltimaEtiqueta})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{B_Lote, B_Estorno, b_EstornaUltimaEtiqueta, B_UltimaEtiqueta})
     w->setEnabled(false);
   B_Producao->setEnabled(true);
   edtEtiqueta->setEnabled(true);
@@ -922,7 +932,8 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool situacao) {
 }
 
 void TF_ImpressaoEtiquetas::ConectaLeitor() {
-  if (parametroPeriferico.TipoLeitor == u"S") AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+  if (parametroPeriferico.TipoLeitor == u"S")
+    AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
 }
 
 void TF_ImpressaoEtiquetas::AjustaSeparadoresDecimais() { rtl::setSeparators(u'.', u','); }
@@ -943,7 +954,8 @@ void TF_ImpressaoEtiquetas::B_SaldoProducaoClick(QObject*) {
 }
 
 void TF_ImpressaoEtiquetas::btnCarregarGRFClick(QObject*) {
-  auto grf = std::unique_ptr<TF_ImpressaoEtiquetaInternaGRF>(ui::create<TF_ImpressaoEtiquetaInternaGRF>(this));
+  auto grf =
+      std::unique_ptr<TF_ImpressaoEtiquetaInternaGRF>(ui::create<TF_ImpressaoEtiquetaInternaGRF>(this));
   LimpaClausulaIn(99);
   if (!Q_GRF->text().trimmed().isEmpty()) {
     Q_GRF->Close();
@@ -987,9 +999,9 @@ void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
   const auto especie = [this](const char* coluna) {
     const rtl::Variant tipo = CampoDe(Q_Parametros, QLatin1String(coluna));
     if (tipo.isEmpty() || tipo.toString().trimmed().isEmpty()) return QString();
-    const rtl::Variant e = BuscaCampo(QStringLiteral("KOVAR_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
-                                      QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), QString(),
-                                      rtl::Variant(NumeroDe(tipo)));
+    const rtl::Variant e =
+        BuscaCampo(QStringLiteral("KOVAR_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
+                   QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), QString(), rtl::Variant(NumeroDe(tipo)));
     return e.isEmpty() ? QString() : e.toString();
   };
   v_especieMovimento = especie("PRODUCAO");

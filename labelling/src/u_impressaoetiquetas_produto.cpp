@@ -128,7 +128,7 @@ int TF_ImpressaoEtiquetas::MensagemTelaVariante(const QString& texto, int tamanh
   if (!F_Mensagem) F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
   ui::setFontSize(F_Mensagem->Panel1, tamanhoFonte);
   F_Mensagem->Panel1->setCaption(texto);
-  F_Mensagem->Panel1->setCaptionColor(cor.isValid() ? cor : palette().color(QPalette::WindowText));
+  F_Mensagem->Panel1->setCaptionColor(cor.isValid() ? cor : ui::colorOf(ui::clDarkRed));
   F_Mensagem->Label1->setText(rotulo);
   F_Mensagem->SpeedButton1->setVisible(!pergunta);
   F_Mensagem->SpeedButton2->setVisible(pergunta);

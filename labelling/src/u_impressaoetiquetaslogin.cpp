@@ -1,7 +1,6 @@
 #include "labelling/u_impressaoetiquetaslogin.h"
 
 #include <QGridLayout>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "db/database.h"
@@ -13,6 +12,7 @@
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/messages.h"
+#include "ui/toolbar.h"
 
 TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin = nullptr;
 
@@ -32,9 +32,7 @@ constexpr Direito kDireitos[] = {
 
 // A tool bar button shows and hides through its action.
 void mostraBotao(QToolButton* b, bool visivel) {
-  auto* barra = qobject_cast<QToolBar*>(b->parentWidget());
-  for (QAction* a : barra ? barra->actions() : QList<QAction*>())
-    if (barra->widgetForAction(a) == b) a->setVisible(visivel);
+  if (auto* barra = qobject_cast<ui::ToolBar*>(b->parentWidget())) barra->setWidgetVisible(b, visivel);
 }
 
 // The lines of permitted companies that the session's user works on and may

@@ -3,6 +3,7 @@
 // clear the active control (its exit handler runs) and then set the modal
 // result; Enter moves on, errors while the focus moves are ignored.
 #include "frame/c_form5.h"
+#include "ui/toolbar.h"
 
 class TFilter5 : public ui::Form {
   Q_OBJECT
@@ -13,7 +14,7 @@ class TFilter5 : public ui::Form {
   QFrame* Panel_ToolBar;
   QFrame* Bevel_Panel;
   QFrame* Panel_TopToolBar;
-  QToolBar* ToolBar1;
+  ui::ToolBar* ToolBar1;
   QToolButton* SpeedButton2;  // &OK
   QToolButton* SpeedButton1;  // &Cancela
 

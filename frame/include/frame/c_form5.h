@@ -13,11 +13,11 @@
 #include <QMenu>
 #include <QSize>
 #include <QString>
-#include <QToolBar>
 #include <QToolButton>
 
 #include "ui/dbgrid.h"
 #include "ui/form.h"
+#include "ui/toolbar.h"
 
 class QPrintDialog;
 class QPrinter;
@@ -27,7 +27,7 @@ struct BarraFerramentas5 {
   QFrame* Panel_ToolBar;
   QFrame* Bevel_Panel;
   QFrame* Panel_TopToolBar;
-  QToolBar* ToolBar1;
+  ui::ToolBar* ToolBar1;
   QWidget* Panel_Separator_1;
   QWidget* clientArea;
   QSize tamanhoBotao;
@@ -49,7 +49,7 @@ class TF_Global_Form5 : public ui::Form {
   QFrame* Panel_ToolBar;
   QFrame* Bevel_Panel;
   QFrame* Panel_TopToolBar;
-  QToolBar* ToolBar1;
+  ui::ToolBar* ToolBar1;
   QWidget* Panel_Separator_1;
 
  protected:

@@ -21,6 +21,7 @@
 #include "rtl/variant.h"
 #include "ui/dbgrid.h"
 #include "ui/form.h"
+#include "ui/toolbar.h"
 
 class QComboBox;
 class QLineEdit;
@@ -53,7 +54,7 @@ class TF_PesquisaGlobal : public ui::Form {
   static QString ValorWordSearch(int modo, const QString& palavra);
 
   QFrame* Panel_ToolBar;
-  QToolBar* ToolBar1;
+  ui::ToolBar* ToolBar1;
   QToolButton* B_OK;
   QToolButton* B_Cancela;
   QToolButton* B_Localiza;

@@ -18,6 +18,7 @@
 #include "rtl/variant.h"
 #include "ui/dbgrid.h"
 #include "ui/form.h"
+#include "ui/toolbar.h"
 
 class QComboBox;
 class QLineEdit;
@@ -52,7 +53,7 @@ class TF_PesquisaGlobal5 : public ui::Form {
   db::Query* Query() const { return query_.get(); }  // made on the first Open
 
   QFrame* Panel_ToolBar;
-  QToolBar* ToolBar1;
+  ui::ToolBar* ToolBar1;
   QToolButton* B_OK;
   QToolButton* B_Cancela;
   QToolButton* B_Localiza;

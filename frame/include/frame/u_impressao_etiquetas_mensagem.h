@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/sound.h"
 #include "ui/style.h"
 
@@ -29,7 +30,7 @@ class TF_ImpressaoEtiquetasMensagem : public ui::Form {
   static TF_ImpressaoEtiquetasMensagem* De(const QWidget* owner);
 
   ui::Panel* Panel1;
-  QLabel* Label1;
+  ui::Label* Label1;
   QPushButton* SpeedButton2;  // &Sim
   QPushButton* SpeedButton3;  // &Não
   QPushButton* SpeedButton1;  // &OK

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/sound.h"
 #include "ui/style.h"
 
@@ -23,7 +24,7 @@ class TF_Mensagem : public ui::Form {
   QPushButton* SpeedButton2;  // &Sim
   QPushButton* SpeedButton3;  // &Não
   QFrame* pnlMsgLinhas;
-  QLabel* lblPnlMsg;
+  ui::Label* lblPnlMsg;
   QPushButton* btnOkMsg;
   ui::WavePlayer* PlayerErro;
   bool montagem_pallet = false;

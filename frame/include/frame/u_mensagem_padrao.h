@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/sound.h"
 #include "ui/style.h"
 
@@ -14,7 +15,7 @@ class TF_MensagemPadrao : public ui::Form {
   explicit TF_MensagemPadrao(QWidget* owner = nullptr);
 
   ui::Panel* pnlMsg;
-  QLabel* lblMsg;
+  ui::Label* lblMsg;
   QPushButton* btnOk;
   QPushButton* btnSim;
   QPushButton* btnNao;

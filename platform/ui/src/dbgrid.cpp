@@ -130,6 +130,13 @@ void DBGrid::refresh() {
       if (model_->fieldName(c).compare(h, Qt::CaseInsensitive) == 0) hide = true;
     setColumnHidden(c, hide);
   }
+  // A column is at least as wide as its title and the values in view.
+  QHeaderView* h = horizontalHeader();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (isColumnHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive) continue;
+    const int largura = std::max(sizeHintForColumn(c), h->sectionSizeHint(c));
+    if (largura > columnWidth(c)) setColumnWidth(c, largura);
+  }
   auto* q = model_->query();
   const auto cols = visibleColumns();
   if (q && q->Active() && q->RecordCount() > 0 && !cols.empty()) {

@@ -1,15 +1,20 @@
 #include "ui/form.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -500,6 +505,8 @@ void Form::Close() {
 bool Form::event(QEvent* e) {
   const bool r = QDialog::event(e);
   if (e->type() == QEvent::WindowActivate) Application::instance().runGuarded([this] { FormActivate(); });
+  // A panel shown, a font grown: the window grows with what it holds.
+  if (e->type() == QEvent::LayoutRequest && isVisible()) fitToContents(this);
   return r;
 }
 
@@ -600,11 +607,77 @@ Form::MessageInfo Form::messageInfo() const {
   return m;
 }
 
+// A caption's "&" marks its accelerator and "&&" is one "&", as on the
+// buttons; a label does so only with a buddy: one without gets the control
+// that follows it (else its parent), so the letter is underlined and
+// Alt+letter goes there.
+void giveMnemonicsBuddies(QWidget* window) {
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    if (l->buddy() || l->wordWrap() || l->textFormat() == Qt::RichText || !l->text().contains(u'&')) continue;
+    QWidget* buddy = nullptr;
+    for (QWidget* w = l->nextInFocusChain(); w && w != l && w != window; w = w->nextInFocusChain()) {
+      if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel*>(w)) {
+        buddy = w;
+        break;
+      }
+    }
+    l->setBuddy(buddy ? buddy : l->parentWidget());
+  }
+}
+
+// The window grows to what its layout needs at its width (wrapped texts,
+// wrapped tool bars), and stays within its screen.
+void fitToContents(QWidget* window) {
+  const bool fixedWidth = window->minimumWidth() == window->maximumWidth();
+  int w = window->width();
+  // The title bar shows the whole caption beside its icon and buttons.
+  if (!(window->windowFlags() & Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()) {
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    const int titulo = QFontMetrics(negrito).horizontalAdvance(window->windowTitle()) + 100;
+    if (titulo > w) {
+      if (fixedWidth) window->setFixedWidth(titulo);
+      w = titulo;
+    }
+  }
+  int h = window->height();
+  if (QLayout* l = window->layout()) {
+    l->activate();
+    const QSize least = l->totalMinimumSize();
+    if (!fixedWidth) w = std::max(w, least.width());
+    h = std::max(l->hasHeightForWidth() ? l->totalHeightForWidth(w) : 0, least.height());
+  }
+  if (w > window->width() || h > window->height()) {
+    const QRect antes = window->geometry();
+    if (window->maximumHeight() < h) window->setMaximumHeight(h);
+    if (window->minimumHeight() == antes.height() && window->maximumHeight() == h)
+      window->setMinimumHeight(h);
+    window->resize(w, std::max(h, antes.height()));
+    // Grown about its centre, as it was placed.
+    window->move(antes.center() - QPoint(window->width() / 2, window->height() / 2));
+  }
+  if (QScreen* tela = window->screen()) {
+    const QRect area = tela->availableGeometry();
+    QRect g = window->frameGeometry();
+    if (g.right() > area.right()) g.moveRight(area.right());
+    if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+    if (g.left() < area.left()) g.moveLeft(area.left());
+    if (g.top() < area.top()) g.moveTop(area.top());
+    if (g.topLeft() != window->frameGeometry().topLeft()) window->move(g.topLeft());
+  }
+}
+
 void Form::showEvent(QShowEvent* e) {
   // Before the dialog picks its first push button as the default one.
   for (auto* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   QDialog::showEvent(e);
-  if (!e->spontaneous()) Application::instance().runGuarded([this] { FormShow(); });
+  if (!e->spontaneous()) {
+    Application::instance().runGuarded([this] { FormShow(); });
+    // What the show handler showed or hid is in; the window is not on the
+    // screen yet.
+    giveMnemonicsBuddies(this);
+    fitToContents(this);
+  }
   seam::afterShow(this);
 }
 

@@ -38,6 +38,7 @@ struct State {
   std::vector<Shown> shown;
   QStringList sounds;
   std::vector<Up> up;  // forms in their modal loop, innermost last
+  std::function<void(Form&)> watcher;
 };
 
 State& state() {
@@ -124,6 +125,11 @@ void answerForm(const QString& form, std::function<void(Form&)> action) {
   state().answers.push_back({form, QString(), mrNone, std::move(action)});
 }
 
+void watchShown(std::function<void(Form&)> watcher) {
+  std::lock_guard l(state().m);
+  state().watcher = std::move(watcher);
+}
+
 bool active() {
   std::lock_guard l(state().m);
   return state().scopes > 0;
@@ -156,7 +162,7 @@ void beforeModal(Form* f) {
       break;
     }
   }
-  u.unanswered = !u.answer && s.strict && f->isMessageForm();
+  u.unanswered = !u.answer && ((s.strict && f->isMessageForm()) || bool(s.watcher));
   Shown r;
   fill(r, f);
   r.answered = bool(u.answer);
@@ -182,7 +188,13 @@ void afterShow(Form* f) {
     if (!u) return;
     fill(s.shown[u->record], f);
     auto answer = u->answer;
+    auto watcher = s.watcher;
     l.unlock();
+    if (watcher) {
+      QPointer<Form> form = f;
+      ui::guard([&] { watcher(*form); });
+      if (!form || form->ModalResult() != mrNone) return;
+    }
     if (!answer) {
       f->setModalResult(mrCancel);
       return;

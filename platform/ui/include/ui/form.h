@@ -93,6 +93,13 @@ bool isMultiLine(const QWidget* w);
 
 class DBGrid;
 
+// What a form does to itself when it shows (after its show handler), for
+// the windows that are not forms: captions' "&" become accelerators of the
+// control that follows; the window grows to what its layout needs at its
+// width and stays within its screen.
+void giveMnemonicsBuddies(QWidget* window);
+void fitToContents(QWidget* window);
+
 class Form : public QDialog {
   Q_OBJECT
  public:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "ui/form.h"
+#include "ui/label.h"
 
 class QLabel;
 
@@ -62,10 +63,10 @@ class MessageForm : public Form {
               int defaultIndex = 0);
   MessageInfo messageInfo() const override;
   bool isMessageForm() const override { return true; }
-  QLabel* Message() const { return message_; }
+  Label* Message() const { return message_; }
 
  private:
-  QLabel* message_;
+  Label* message_;
 };
 
 }  // namespace ui

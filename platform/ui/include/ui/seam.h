@@ -22,14 +22,14 @@ class Form;
 namespace ui::seam {
 
 struct Shown {
-  QString kind;       // class of the form ("TF_MensagemPadrao", "MessageDlg" ...)
-  QString name;       // objectName of the form
+  QString kind;  // class of the form ("TF_MensagemPadrao", "MessageDlg" ...)
+  QString name;  // objectName of the form
   QString caption;
   QString text;
-  int fontSize = 0;   // points
-  QStringList buttons;  // captions of the visible buttons
-  QStringList sounds;   // "wave:<local path>" or "beep", in order, while it was up
-  int result = 0;       // its modal result
+  int fontSize = 0;       // points
+  QStringList buttons;    // captions of the visible buttons
+  QStringList sounds;     // "wave:<local path>" or "beep", in order, while it was up
+  int result = 0;         // its modal result
   bool answered = false;  // false: nobody answered it (the seam ended it with mrCancel)
 };
 
@@ -42,9 +42,9 @@ class Scope {
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
 
-  std::vector<Shown> shown() const;   // every form shown modally, in order
-  QStringList sounds() const;         // every sound requested, in order
-  int pendingAnswers() const;         // answers not used yet
+  std::vector<Shown> shown() const;  // every form shown modally, in order
+  QStringList sounds() const;        // every sound requested, in order
+  int pendingAnswers() const;        // answers not used yet
   void clear();
 };
 
@@ -59,6 +59,11 @@ void answerForm(const QString& form, int modalResult);
 // answering what that shows with further answers). A form the action leaves
 // up is ended with mrCancel, so a test never hangs on it.
 void answerForm(const QString& form, std::function<void(Form&)> action);
+
+// Called with every form shown modally under a scope, from its modal loop
+// before its answer (the screen audit looks at each). While one is set, a
+// form that no answer matches is ended with mrCancel after it. Empty: none.
+void watchShown(std::function<void(Form&)> watcher);
 
 bool active();
 // The sound service reports here; true when the sound must not really play.

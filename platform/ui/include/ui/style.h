@@ -6,9 +6,9 @@
 #include <QString>
 #include <cstdint>
 
-class QLabel;
-
 namespace ui {
+
+class Label;
 
 // A colour value as the screens store it: 0x00BBGGRR (191 is dark red).
 QColor colorOf(std::uint32_t value);
@@ -24,7 +24,20 @@ int pixelsToPoints(int pixels);
 void setFontSize(QWidget* w, int points);
 int fontSize(const QWidget* w);  // points
 void setTextColor(QWidget* w, const QColor& c);
+// A text colour that its background must not drown: where the background w
+// sits on leaves it below readableContrast, w gets its own background in
+// black or white, whichever reads best.
+void setTextColorReadable(QWidget* w, const QColor& c);
+// The background of w, in the colour its edits paint with as well (Base).
 void setBackground(QWidget* w, const QColor& c);
+
+// Contrast ratio of two colours (1 to 21) as the accessibility guidelines
+// measure it, and the minimum a text keeps (red texts: 3).
+double contrastRatio(const QColor& a, const QColor& b);
+double readableContrast(const QColor& text);
+// The colour w is painted on: its own filled background, else the nearest
+// filled ancestor's, else its window's.
+QColor backgroundOf(const QWidget* w);
 
 // A panel with its own caption, centred (single line unless wordWrap).
 class Panel : public QFrame {
@@ -33,7 +46,7 @@ class Panel : public QFrame {
   explicit Panel(QWidget* parent = nullptr);
   QString Caption() const;
   void setCaption(const QString& text);
-  QLabel* captionLabel() const { return label_; }
+  Label* captionLabel() const { return label_; }
   void setCaptionFont(const QFont& f);
   void setCaptionColor(const QColor& c);
   // Bevel: lowered, raised or none.
@@ -41,7 +54,7 @@ class Panel : public QFrame {
   void setBevel(Bevel b);
 
  private:
-  QLabel* label_;
+  Label* label_;
 };
 
 }  // namespace ui

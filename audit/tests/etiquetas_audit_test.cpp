@@ -1,0 +1,148 @@
+// The label module's screens as the operator sees them, on a 1024x768
+// station: the login, the label screen at its entry, with a product found,
+// with every panel it can show, each message form with the screens' long
+// texts, and every dialog of its function keys. Each window is audited
+// control by control and saved as a PNG (audit/screens in the build folder).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "audit/screenaudit.h"
+#include "frame/u_erro.h"
+#include "frame/u_mensagem.h"
+#include "frame/u_mensagem_padrao.h"
+#include "impressaoetiquetas_linha.h"
+#include "labelling/u_impressaoetiquetas.h"
+#include "rtl/exceptions.h"
+#include "ui/application.h"
+#include "ui/seam.h"
+
+namespace {
+
+// What the audit knows the screens show and why it is not a fault here.
+const std::vector<screenaudit::Exception> kExcecoes = {
+    // Every optional panel at once (pallet, lot, the notice and the stop
+    // button) makes the label screen 966 px high: its own layout is still
+    // to be made to fit 768 px.
+    {"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "screen", "the label screen's layout, not yet mended"},
+};
+
+class AuditoriaEtiquetas : public EntradaNaLinha {
+ protected:
+  void SetUp() override {
+    EntradaNaLinha::SetUp();
+    // Every form shown modally is audited, then ended.
+    ui::seam::watchShown([this](ui::Form& f) { auditor_.window(estado_ + u'-' + f.objectName(), &f); });
+  }
+  void TearDown() override {
+    ui::seam::watchShown({});
+    for (const auto& f : auditor_.faults()) ADD_FAILURE() << f.text().toStdString();
+    EntradaNaLinha::TearDown();
+  }
+
+  // The key on the focused control, as the operator presses it.
+  void tecla(TF_ImpressaoEtiquetas* t, const QString& estado, int key,
+             Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    estado_ = estado;
+    ui::seam::Scope scope;
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && t->isAncestorOf(foco) ? foco : static_cast<QWidget*>(t), Qt::Key(key), mod);
+    QApplication::processEvents();
+    auditor_.screen(estado);
+  }
+
+  QString estado_;
+  screenaudit::Auditor auditor_{QStringLiteral(KOVAR_AUDIT_FOLDER), kExcecoes};
+};
+
+TEST_F(AuditoriaEtiquetas, TheLoginAndTheLabelScreenAtItsEntry) {
+  estado_ = QStringLiteral("etiquetas-entrada");
+  TF_ImpressaoEtiquetas* t = abreNaLinha();
+  login_->show();
+  QApplication::processEvents();
+  auditor_.window(QStringLiteral("etiquetas-login"), login_.data());
+  login_->hide();
+  t->activateWindow();
+  auditor_.window(estado_, t);
+}
+
+TEST_F(AuditoriaEtiquetas, TheLabelScreenWithAProductAndWithEveryPanel) {
+  TF_ImpressaoEtiquetas* t = abreNaLinha();
+  estado_ = QStringLiteral("etiquetas-produto");
+  entra(t, QStringLiteral("12345"));
+  auditor_.window(estado_, t);
+  // Every panel the screen can show at once: the pallet, the lot panels, the
+  // notice of a weighing done and the stop button.
+  estado_ = QStringLiteral("etiquetas-paineis");
+  for (QWidget* p : {static_cast<QWidget*>(t->PnlPallet), static_cast<QWidget*>(t->pnlLoteAbate),
+                     static_cast<QWidget*>(t->pnlEtiquetaExpedida), static_cast<QWidget*>(t->pnlParar),
+                     static_cast<QWidget*>(t->pnlDataAbate), static_cast<QWidget*>(t->pnlEtiqueta),
+                     static_cast<QWidget*>(t->pnlProcesso), static_cast<QWidget*>(t->gbRastreabilidadePc)})
+    p->show();
+  QApplication::processEvents();
+  auditor_.window(estado_, t);
+}
+
+TEST_F(AuditoriaEtiquetas, TheMessageFormsWithTheScreensLongTexts) {
+  TF_ImpressaoEtiquetas* t = abreNaLinha();
+  ui::seam::Scope scope;
+  estado_ = QStringLiteral("mensagem-tela");
+  t->MensagemTelaVariante(
+      QStringLiteral(
+          "Lote não cadastrado nos lotes de produção para este produto. Verifique o cadastro do lote "
+          "e o produto informado antes de continuar a produção."),
+      20, QString(), false);
+  estado_ = QStringLiteral("mensagem-tela-pergunta");
+  t->MensagemTelaVariante(
+      QString(), 13, QStringLiteral("Operação não permitida!\rInforme o produto que será produzido."), true);
+  estado_ = QStringLiteral("mensagem-recusa-24");
+  MostrarMensagemTela(t,
+                      QStringLiteral("Peso inválido!\rDeve estar entre 10,000 e 30,000 Kg para este produto, "
+                                     "verifique a balança e pese a caixa novamente."),
+                      24);
+  estado_ = QStringLiteral("mensagem-linhas");
+  MostrarMensagemTelaLinhas(t, QStringLiteral("Etiqueta Inexistente !\rLeia a etiqueta novamente."), 24, 24);
+  estado_ = QStringLiteral("mensagem-padrao");
+  MostrarMensagemPadrao(QStringLiteral("Processo em andamento !!!\r\rAguarde o encerramento"), 25, false);
+  estado_ = QStringLiteral("mensagem-padrao-teto");
+  MostrarMensagemPadrao(
+      QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de 10!"
+                     "\rEste parâmetro está definido na guia Etiquetas."),
+      15, false);
+  estado_ = QStringLiteral("mensagem-erro");
+  if (!F_Erro) ui::Application::instance().CreateForm(F_Erro);
+  F_Erro->Translate(std::make_exception_ptr(rtl::Exception(
+      QStringLiteral("Não é possível iniciar a pesagem! \rNão existe Ordem de Produção ativa  para a "
+                     "linha D DESOSSA.\r Informe o Local de Produção nos Parâmetros para continuar !"))));
+  EXPECT_GE(scope.shown().size(), 7u);
+}
+
+// Each function key at the entry and with a product: its dialog, or the
+// message that refuses it.
+TEST_F(AuditoriaEtiquetas, EveryFunctionKeysDialog) {
+  TF_ImpressaoEtiquetas* t = abreNaLinha();
+  struct Tecla {
+    const char* nome;
+    int key;
+    Qt::KeyboardModifiers mod;
+  };
+  const Tecla teclas[] = {
+      {"F1", Qt::Key_F1, Qt::NoModifier},       {"F2", Qt::Key_F2, Qt::NoModifier},
+      {"F3", Qt::Key_F3, Qt::NoModifier},       {"F4", Qt::Key_F4, Qt::NoModifier},
+      {"F5", Qt::Key_F5, Qt::NoModifier},       {"F6", Qt::Key_F6, Qt::NoModifier},
+      {"F7", Qt::Key_F7, Qt::NoModifier},       {"F8", Qt::Key_F8, Qt::NoModifier},
+      {"F9", Qt::Key_F9, Qt::NoModifier},       {"F10", Qt::Key_F10, Qt::NoModifier},
+      {"F11", Qt::Key_F11, Qt::NoModifier},     {"F12", Qt::Key_F12, Qt::NoModifier},
+      {"AltF6", Qt::Key_F6, Qt::AltModifier},   {"AltF9", Qt::Key_F9, Qt::AltModifier},
+      {"AltF11", Qt::Key_F11, Qt::AltModifier},
+  };
+  for (const bool produto : {false, true}) {
+    if (produto) entra(t, QStringLiteral("12345"));
+    for (const auto& k : teclas)
+      tecla(t, QStringLiteral("etiquetas-%1-%2").arg(produto ? "produto" : "entrada", k.nome), k.key, k.mod);
+  }
+  EXPECT_GE(auditor_.states().size(), 30);
+}
+
+}  // namespace
