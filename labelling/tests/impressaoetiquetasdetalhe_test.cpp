@@ -114,6 +114,54 @@ TEST_F(ImpressaoEtiquetasDetalhe, OpensInManualEntryWithTheBoxDetails) {
   EXPECT_EQ(d->Q_Etiqueta->FieldByName(QStringLiteral("ID_LOTE_ENTRADA")).AsInteger(), 1);
 }
 
+// The operator types the box number and Enter: the details in the screen's
+// formats (the day of production, weights and counts without the server's
+// trailing zeros), and the cursor on to the reason.
+TEST_F(ImpressaoEtiquetasDetalhe, EnterInTheBoxNumberShowsItsDetailsAndGoesOnToTheReason) {
+  Detalhe* d = dialogo();
+  QApplication::setActiveWindow(d);
+  d->Edit1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), d->Edit1);
+  ui::seam::Scope scope;
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000007"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit3"));
+  EXPECT_EQ(d->Label6->text(), QStringLiteral("16/12/2026"));
+  EXPECT_EQ(d->Label8->text(), QStringLiteral("2"));
+  EXPECT_EQ(d->Label14->text(), QStringLiteral("19.5"));
+  EXPECT_EQ(d->Label15->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(d->Label16->text(), QStringLiteral("18"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+}
+
+// At a serial-reader station the dialog opens on "Leitor"; the arrow key
+// to "Manual" leaves the cursor in the box number, ready for the digits.
+TEST_F(ImpressaoEtiquetasDetalhe, ManualChosenByTheKeyboardPutsTheCursorInTheBoxNumber) {
+  readersim::ReaderSimulator leitor;
+  const QString pty = leitor.startPty();
+  ASSERT_FALSE(pty.isEmpty());
+  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+  exec(SqlEstacaoLeitorSerial());
+  Detalhe* d = dialogo();
+  exec(SqlEstacaoLeitorTeclado());
+  QApplication::setActiveWindow(d);
+  d->TolvekRadioButton1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), d->TolvekRadioButton1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_TRUE(d->TolvekRadioButton2->isChecked());
+  ASSERT_EQ(QApplication::focusWidget(), d->Edit1);
+  EXPECT_FALSE(d->Edit1->isReadOnly());
+  ui::seam::Scope scope;
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000001"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit3"));
+  d->close();
+}
+
 TEST_F(ImpressaoEtiquetasDetalhe, BoxesTheLookupRefuses) {
   struct Caso {
     const char* numero;
