@@ -75,6 +75,17 @@ VALUES (1, 1, 1, 'NUMERO_CAIXA', 3, 6);
     return d;
   }
 
+  // The dialog at a serial-reader station, its reader on the simulator.
+  Detalhe* dialogoLeitorSerial(readersim::ReaderSimulator& leitor) {
+    const QString pty = leitor.startPty();
+    EXPECT_FALSE(pty.isEmpty());
+    mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+    exec(SqlEstacaoLeitorSerial());
+    Detalhe* d = dialogo();
+    exec(SqlEstacaoLeitorTeclado());
+    return d;
+  }
+
   // Types into an edit and leaves it / presses OK; what it showed goes
   // into mostradas_.
   void digitaNo(QLineEdit* e, const QString& texto) { guarda(DigitaESai(e, texto)); }
@@ -139,12 +150,7 @@ TEST_F(ImpressaoEtiquetasDetalhe, EnterInTheBoxNumberShowsItsDetailsAndGoesOnToT
 // to "Manual" leaves the cursor in the box number, ready for the digits.
 TEST_F(ImpressaoEtiquetasDetalhe, ManualChosenByTheKeyboardPutsTheCursorInTheBoxNumber) {
   readersim::ReaderSimulator leitor;
-  const QString pty = leitor.startPty();
-  ASSERT_FALSE(pty.isEmpty());
-  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
-  exec(SqlEstacaoLeitorSerial());
-  Detalhe* d = dialogo();
-  exec(SqlEstacaoLeitorTeclado());
+  Detalhe* d = dialogoLeitorSerial(leitor);
   QApplication::setActiveWindow(d);
   d->TolvekRadioButton1->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), d->TolvekRadioButton1);
@@ -406,12 +412,7 @@ TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanTheLimit) {
 
 TEST_F(ImpressaoEtiquetasDetalhe, SerialReaderDecodesTheBoxCode) {
   readersim::ReaderSimulator leitor;
-  const QString pty = leitor.startPty();
-  ASSERT_FALSE(pty.isEmpty());
-  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
-  exec(SqlEstacaoLeitorSerial());
-  Detalhe* d = dialogo();
-  exec(SqlEstacaoLeitorTeclado());
+  Detalhe* d = dialogoLeitorSerial(leitor);
   ASSERT_TRUE(d->ComPortLeitor->connected());
   EXPECT_TRUE(d->ComLed3->Active());
   EXPECT_TRUE(d->TolvekRadioButton1->isChecked());
