@@ -209,9 +209,10 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   auto* info = new QHBoxLayout;
   Label14 = rotulo(area, "Label14", QString());
   Label15 = rotulo(area, "Label15", QString());
+  Label17 = rotulo(area, "Label17", QStringLiteral("Lote Abate"));
   Label22 = rotulo(area, "Label22", QString());
   Label16 = rotulo(area, "Label16", QString());
-  for (QLabel* l : {Label14, Label15, Label22, Label16}) info->addWidget(l);
+  for (QLabel* l : {Label14, Label15, Label17, Label22, Label16}) info->addWidget(l);
   info->addStretch(1);
   corpo->addLayout(info);
 
@@ -328,8 +329,14 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   // Summary, lots, pallet and products to produce.
   auto* baixo = new QHBoxLayout;
   PnlResumo = painel(area, "PnlResumo");
+  // The boxes printed, one line each, as a control grid shows them: no titles.
   DBCtrlGrid1 = nomeado(new ui::DBGrid(PnlResumo), "DBCtrlGrid1");
+  DBCtrlGrid1->horizontalHeader()->hide();
+  DBCtrlGrid1->verticalHeader()->hide();
+  DBCtrlGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   DBCtrlGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBCtrlGrid1->setDataSource(Q_Resumo);
+  DBCtrlGrid1->hideField(QStringLiteral("ID_LOTE_ENTRADA"));
   layoutDe(PnlResumo)->addWidget(DBCtrlGrid1);
   baixo->addWidget(PnlResumo, 1);
   pnlResumoLote = painel(area, "pnlResumoLote");
@@ -468,8 +475,11 @@ void TF_ImpressaoEtiquetas::PreparaTela() {
   ui::on(b_parar, &QPushButton::clicked, this, [this] { b_pararClick(b_parar); });
   // Enter in the pieces goes to the product; in the standard weight it
   // takes the weight; in the order label it goes to the product.
+  // The key is taken here: the form's Enter would go on past the product.
   ui::setOnKeyDown(TolvekSpinEdit1, [this](int& key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) Foca(Edit2);
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    Foca(Edit2);
+    key = 0;
   });
   ui::setOnKeyPress(TolvekSpinEdit1, [this](QChar& key) {
     if (key.unicode() == 13) Foca(Edit2);
@@ -478,7 +488,7 @@ void TF_ImpressaoEtiquetas::PreparaTela() {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) ndtPesoPadraoExit();
   });
   ui::setOnKeyDown(edtEtiqueta, [this](int& key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) Foca(Edit2);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Foca(Edit2)) key = 0;
   });
 }
 
@@ -543,10 +553,10 @@ void TF_ImpressaoEtiquetas::PassosShow() {
   Label14->setText(UsuarioAtual());
   Operacao = QStringLiteral("PR");
 
-  // 3.
+  // 3. (the pieces before the product, as at a line change)
+  Trava(TolvekSpinEdit1, true);
   Trava(Edit2, true);
   SpeedButton1->setEnabled(false);
-  Trava(TolvekSpinEdit1, true);
   Checkbox_Data->setEnabled(false);
   cbDataFixa->setEnabled(false);
 
@@ -915,9 +925,10 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(bool situacao) {
   TolvekSpinEdit1->clear();
   Label5->clear();
   TolvekDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
+  // The pieces before the product, as at a line change.
+  Trava(TolvekSpinEdit1, true);
   Trava(Edit2, true);
   SpeedButton1->setEnabled(false);
-  Trava(TolvekSpinEdit1, true);
   if (replicar == 0 && !DeProducao(OrigemLogin())) {
     BitBtn3->setEnabled(false);
     LedConfirma->setActive(false);

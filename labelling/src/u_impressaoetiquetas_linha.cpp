@@ -76,12 +76,14 @@ void TF_ImpressaoEtiquetas::ReiniciaProducao() {
   numero_caixa.clear();
   reimpressao = reprocessa = reclassifica = producao = Estorno = false;
   layout_padrao = true;
+  // The pieces go first: the focus leaving a disabled product must not land
+  // in them (their enter check would refuse the empty product).
   const QColor cinza = palette().color(QPalette::Button);
+  TolvekSpinEdit1->setEnabled(false);
+  ui::setBackground(TolvekSpinEdit1, cinza);
   Edit2->setEnabled(false);
   ui::setBackground(Edit2, cinza);
   SpeedButton1->setEnabled(false);
-  TolvekSpinEdit1->setEnabled(false);
-  ui::setBackground(TolvekSpinEdit1, cinza);
   if (NumeroDe(LinhaLogin(QStringLiteral("INFORMAR_QTDE_PECAS"))) == 0) TolvekSpinEdit1->setValue(1);
   pesagemAtiva = false;
   verifica_tara = false;

@@ -133,6 +133,8 @@ void TF_ImpressaoEtiquetas::PreparaLoteAbate() {
   DBGridResumoLote->setDataSource(Q_ResumoLote);
   for (const char* oculto : {"NUMERO_LOTE", "ID_LOTE_ENTRADA_LOTE_ABATE", "ID_LOTE_ENTRADA", "ID_LOTE_ABATE"})
     DBGridResumoLote->hideField(QString::fromLatin1(oculto));
+  DBGridResumoLote->setFieldTitle(kSequencia, QStringLiteral("Lote Abate"));
+  DBGridResumoLote->setFieldTitle(kQuantidade, QStringLiteral("Quantidade"));
   DBGridResumoLote->setFixedHeight(DBGridResumoLote->verticalHeader()->defaultSectionSize() * 5 +
                                    DBGridResumoLote->horizontalHeader()->sizeHint().height() + 4);
   pnlResumoLote->layout() ? pnlResumoLote->layout()->addWidget(DBGridResumoLote)

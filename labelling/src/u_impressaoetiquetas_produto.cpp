@@ -45,8 +45,6 @@ const QString kPreEtiqueta = QStringLiteral("Produto informado pelo processo de 
 }  // namespace
 
 void TF_ImpressaoEtiquetas::PreparaProduto() {
-  Label17 = new QLabel(Label22->parentWidget());
-  Label17->setObjectName(QStringLiteral("Label17"));
   Q_DetalhesProduto->setSQL(labelling::SqlDetalhesProduto());
   Q_BuscaOP->setSQL(labelling::SqlBuscaOP());
   Q_CodigoBarra->setSQL(labelling::SqlCodigoBarra());

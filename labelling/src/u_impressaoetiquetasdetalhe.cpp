@@ -1,7 +1,9 @@
 #include "labelling/u_impressaoetiquetasdetalhe.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QTimer>
 
 #include "db/database.h"
 #include "devices/datapacket.h"
@@ -13,6 +15,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
+#include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 
@@ -106,8 +109,10 @@ QString SqlProduto() {
              "                            AND x.producao = 1 AND x.expedido = 0)");
 }
 
+// As the details show it: dates in the short date format, numbers without
+// the server's trailing zeros.
 QString Campo(const db::Query& q, const char* nome) {
-  return q.FieldByName(QString::fromLatin1(nome)).AsString();
+  return ui::displayText(q.FieldByName(QString::fromLatin1(nome)));
 }
 
 // A panel without caption whose one row the caller fills.
@@ -163,6 +168,8 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
   TolvekRadioButton2->setObjectName(QStringLiteral("TolvekRadioButton2"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
   SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
+  // A speed button takes no focus: Enter in the box number goes on to the reason.
+  SpeedButton4->setFocusPolicy(Qt::NoFocus);
   DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
   SpeedButton2->setText(QStringLiteral("<F5> &OK"));
   SpeedButton1->setText(QStringLiteral("<F4> &Cancel"));
@@ -231,7 +238,8 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
   gbDetalhes->layout()->addWidget(pnlIDPreEtiqueta);
   pnlIDPreEtiqueta->hide();
 
-  setTabOrder(btnPesquisar, Edit4);
+  // From the box number on to the reason (the search button takes no focus).
+  setTabOrder(Edit1, Edit4);
   setTabOrder(Edit4, Edit2);
   setTabOrder(Edit2, edtMotivoEstorno);
   setTabOrder(edtMotivoEstorno, Edit3);
@@ -399,6 +407,13 @@ void TF_ImpressaoEtiquetasDetalhe::TolvekRadioButton2Click() {
   LimpaDetalhes();
   if (isActiveWindow()) Edit1->setFocus();
   CheckBox1Click();
+  // Chosen with the arrow keys, the radio takes the focus back after its
+  // click: the box number gets it once that is done.
+  QTimer::singleShot(0, this, [this] {
+    if (TolvekRadioButton2->isChecked() && isActiveWindow() &&
+        QApplication::focusWidget() == TolvekRadioButton2)
+      Edit1->setFocus();
+  });
 }
 
 void TF_ImpressaoEtiquetasDetalhe::CheckBox1Click() {

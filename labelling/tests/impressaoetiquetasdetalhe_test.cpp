@@ -75,6 +75,17 @@ VALUES (1, 1, 1, 'NUMERO_CAIXA', 3, 6);
     return d;
   }
 
+  // The dialog at a serial-reader station, its reader on the simulator.
+  Detalhe* dialogoLeitorSerial(readersim::ReaderSimulator& leitor) {
+    const QString pty = leitor.startPty();
+    EXPECT_FALSE(pty.isEmpty());
+    mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+    exec(SqlEstacaoLeitorSerial());
+    Detalhe* d = dialogo();
+    exec(SqlEstacaoLeitorTeclado());
+    return d;
+  }
+
   // Types into an edit and leaves it / presses OK; what it showed goes
   // into mostradas_.
   void digitaNo(QLineEdit* e, const QString& texto) { guarda(DigitaESai(e, texto)); }
@@ -112,6 +123,49 @@ TEST_F(ImpressaoEtiquetasDetalhe, OpensInManualEntryWithTheBoxDetails) {
   EXPECT_EQ(d->Label20->text(), QStringLiteral("OPER1"));
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
   EXPECT_EQ(d->Q_Etiqueta->FieldByName(QStringLiteral("ID_LOTE_ENTRADA")).AsInteger(), 1);
+}
+
+// The operator types the box number and Enter: the details in the screen's
+// formats (the day of production, weights and counts without the server's
+// trailing zeros), and the cursor on to the reason.
+TEST_F(ImpressaoEtiquetasDetalhe, EnterInTheBoxNumberShowsItsDetailsAndGoesOnToTheReason) {
+  Detalhe* d = dialogo();
+  QApplication::setActiveWindow(d);
+  d->Edit1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), d->Edit1);
+  ui::seam::Scope scope;
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000007"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit3"));
+  EXPECT_EQ(d->Label6->text(), QStringLiteral("16/12/2026"));
+  EXPECT_EQ(d->Label8->text(), QStringLiteral("2"));
+  EXPECT_EQ(d->Label14->text(), QStringLiteral("19.5"));
+  EXPECT_EQ(d->Label15->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(d->Label16->text(), QStringLiteral("18"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+}
+
+// At a serial-reader station the dialog opens on "Leitor"; the arrow key
+// to "Manual" leaves the cursor in the box number, ready for the digits.
+TEST_F(ImpressaoEtiquetasDetalhe, ManualChosenByTheKeyboardPutsTheCursorInTheBoxNumber) {
+  readersim::ReaderSimulator leitor;
+  Detalhe* d = dialogoLeitorSerial(leitor);
+  QApplication::setActiveWindow(d);
+  d->TolvekRadioButton1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), d->TolvekRadioButton1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_TRUE(d->TolvekRadioButton2->isChecked());
+  ASSERT_EQ(QApplication::focusWidget(), d->Edit1);
+  EXPECT_FALSE(d->Edit1->isReadOnly());
+  ui::seam::Scope scope;
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000001"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit3"));
+  d->close();
 }
 
 TEST_F(ImpressaoEtiquetasDetalhe, BoxesTheLookupRefuses) {
@@ -358,12 +412,7 @@ TEST_F(ImpressaoEtiquetasDetalhe, LastBoxOlderThanTheLimit) {
 
 TEST_F(ImpressaoEtiquetasDetalhe, SerialReaderDecodesTheBoxCode) {
   readersim::ReaderSimulator leitor;
-  const QString pty = leitor.startPty();
-  ASSERT_FALSE(pty.isEmpty());
-  mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
-  exec(SqlEstacaoLeitorSerial());
-  Detalhe* d = dialogo();
-  exec(SqlEstacaoLeitorTeclado());
+  Detalhe* d = dialogoLeitorSerial(leitor);
   ASSERT_TRUE(d->ComPortLeitor->connected());
   EXPECT_TRUE(d->ComLed3->Active());
   EXPECT_TRUE(d->TolvekRadioButton1->isChecked());

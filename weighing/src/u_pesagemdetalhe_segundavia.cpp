@@ -12,6 +12,7 @@
 #include "rtl/format.h"
 #include "rtl/strings.h"
 #include "ui/application.h"
+#include "ui/dbgrid.h"
 #include "ui/messages.h"
 #include "weighing/u_entradapesagem.h"
 #include "weighing/u_pesagemdetalhe.h"
@@ -272,7 +273,7 @@ void TF_PesagemDetalhe::btnUltimaEtiquetaClick(QObject*) {
   }
   ui::MessageBox(
       TF_PesagemDetalheEstorno::TextoLimite(rtl::FloatToStr(segundosLimite),
-                                            q.FieldByName(QStringLiteral("DATA_ETIQUETA")).AsString()),
+                                            ui::displayText(q.FieldByName(QStringLiteral("DATA_ETIQUETA")))),
       kAtencao, ui::MB_ICONWARNING);
 }
 

@@ -8,6 +8,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
+#include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "weighing/u_entradapesagem.h"
@@ -228,7 +229,7 @@ bool TF_PesagemDetalheEstorno::Estorna(bool ultima) {
     if (verifica.FieldByName(QStringLiteral("limite_segundos_etiqueta")).AsFloat() > limite) {
       FimEstorno();
       ui::MessageBox(TextoLimite(rtl::FloatToStr(limite),
-                                 verifica.FieldByName(QStringLiteral("DATA_ETIQUETA")).AsString()),
+                                 ui::displayText(verifica.FieldByName(QStringLiteral("DATA_ETIQUETA")))),
                      kAtencao, ui::MB_ICONWARNING);
       return false;
     }

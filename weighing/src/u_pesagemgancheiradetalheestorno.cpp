@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
+#include "ui/dbgrid.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_pesagemgancheira.h"
 
@@ -123,7 +124,7 @@ QString TF_PesagemGancheiraDetalheEstorno::TextoOutraOrdem(int op, db::Query& ve
   return QStringLiteral("Não foi possível estornar! Etiqueta não foi produzida na OP ") +
          QString::number(op) + QStringLiteral(", ") + QLatin1Char('\r') + QStringLiteral("pertence a OP ") +
          verifica.FieldByName(QStringLiteral("ID_TABELA_PCP")).AsString() + QStringLiteral(" do dia ") +
-         verifica.FieldByName(QStringLiteral("DATA_PRODUCAO")).AsString();
+         ui::displayText(verifica.FieldByName(QStringLiteral("DATA_PRODUCAO")));
 }
 
 void TF_PesagemGancheiraDetalheEstorno::AtualizaTela() {

@@ -396,6 +396,7 @@ void TF_PesagemGancheiraMontagemPallet::AbreConsultaPallet() {
 // ---- the pallet label
 
 void TF_PesagemGancheiraMontagemPallet::RecusaPallet(const QString& texto, bool linhas) {
+  palletRecusado_ = true;
   Mensagem(texto, linhas);
   edtPallet->clear();
   edtPallet->setFocus();
@@ -404,8 +405,11 @@ void TF_PesagemGancheiraMontagemPallet::RecusaPallet(const QString& texto, bool 
 bool TF_PesagemGancheiraMontagemPallet::edtPalletExit() {
   v_id_pallet = 0;
   DadosEntrada = rtl::Trim(edtPallet->text()).toUpper();
+  palletRecusado_ = false;
   LeEtiquetaPalletMontagem();
-  return true;
+  // A refused label leaves the cursor in the emptied field for the next
+  // reading (Enter would go on to the hook labels).
+  return !palletRecusado_;
 }
 
 void TF_PesagemGancheiraMontagemPallet::LeEtiquetaPalletMontagem() {
@@ -451,7 +455,7 @@ bool TF_PesagemGancheiraMontagemPallet::EdtCodBarExit() {
   }
   EdtCodBar->clear();
   EdtCodBar->setFocus();
-  return true;
+  return false;  // the cursor stays for the next piece's label
 }
 
 void TF_PesagemGancheiraMontagemPallet::RecusaGarrao(const QString& texto, bool linhas) {

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
+#include "ui/dbgrid.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_quarteio.h"
 
@@ -138,7 +139,7 @@ QString TF_QuarteioDetalheEstorno::TextoOutraOrdem(int op, db::Query& verifica) 
   return QStringLiteral("Não é possível estornar! Etiqueta não foi produzida na OP ") + QString::number(op) +
          QStringLiteral(", pertence a OP ") +
          verifica.FieldByName(QStringLiteral("ID_TABELA_PCP")).AsString() + QStringLiteral(" do dia ") +
-         verifica.FieldByName(QStringLiteral("DATA_PRODUCAO")).AsString();
+         ui::displayText(verifica.FieldByName(QStringLiteral("DATA_PRODUCAO")));
 }
 
 void TF_QuarteioDetalheEstorno::AtualizaTela() { Tela()->Atualiza_Grids(); }

@@ -192,7 +192,9 @@ TEST_F(PesagemDetalheSegundaVia, TheLastLabelPastTheLimitIsRefusedWithItsDate) {
   direito("T");
   caixa(1, "000001", "Q", 6);
   auto* q = tela<TQ>(F_QuarteioDetalhe);
-  const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+  // In the library's short date, with the time of day.
+  const QString data = valor(
+      QStringLiteral("SELECT to_char(data_etiqueta, 'DD/MM/YYYY HH24:MI:SS') FROM kovar_pcp.lote_entrada"));
   ultima(q);
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_EQ(mostradas_[0].caption, QStringLiteral("Atenção"));

@@ -216,7 +216,9 @@ TEST_F(PesagemDetalheEstorno, TheLastWeighingPastTheLimitIsRefusedALabelHasNoLim
   F_Quarteio->AbreParametros(1);
   auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
   ok(d);
-  const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+  // In the library's short date, with the time of day.
+  const QString data = valor(
+      QStringLiteral("SELECT to_char(data_etiqueta, 'DD/MM/YYYY HH24:MI:SS') FROM kovar_pcp.lote_entrada"));
   EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), data)});
   EXPECT_TRUE(depoisDaPergunta()[0].contains(
       QStringLiteral("produzida.\rA mesma ultrapassou o limite de 30 segundos parametrizados.")));

@@ -364,6 +364,50 @@ TEST_F(MontagemPallet, HookLabelsRefused) {
   EXPECT_EQ(lista(), QStringList{QStringLiteral("000010901")});
 }
 
+// The operator reads with the keyboard reader (the code, then Enter) into
+// the field that has the cursor: a refused pallet label leaves it in the
+// pallet field, empty; an accepted one goes on to the hook labels; after a
+// hook label, accepted or refused, the hook field is empty for the next one.
+TEST_F(MontagemPallet, TheCursorAfterEachReading) {
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+      "quantidade, expedido, cancelado, estorno) VALUES (120, '0000120', 900, 8.0, 1, 0, 0, 0), "
+      "(121, '0000121', 900, 8.5, 1, 0, 0, 0)"));
+  QApplication::setActiveWindow(tela_);
+  QTest::keyClick(tela_, Qt::Key_F2);
+  struct Leitura {
+    const char* codigo;
+    QLineEdit* Tela::*campo;  // where the cursor is after it
+    int mensagens;
+  };
+  const Leitura leituras[] = {
+      {"X12", &Tela::edtPallet, 1},         // refused pallet label
+      {"P999", &Tela::edtPallet, 1},        // no such pallet
+      {"P701", &Tela::EdtCodBar, 0},        // accepted: on to the hooks
+      {"R000012001", &Tela::EdtCodBar, 0},  // accepted hook label
+      {"R000012001", &Tela::EdtCodBar, 1},  // read twice: refused
+      {"R000012101", &Tela::EdtCodBar, 0},
+  };
+  for (const Leitura& l : leituras) {
+    SCOPED_TRACE(l.codigo);
+    // The message closed, the screen is the operator's window again.
+    QApplication::setActiveWindow(tela_);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    ui::seam::Scope scope;
+    QTest::keyClicks(f, QString::fromLatin1(l.codigo));
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(int(scope.shown().size()), l.mensagens);
+    QLineEdit* campo = tela_->*(l.campo);
+    QWidget* cursor = tela_->focusWidget();
+    EXPECT_EQ(cursor ? cursor->objectName() : QString(), campo->objectName());
+    EXPECT_TRUE(campo->text().isEmpty()) << campo->text().toStdString();
+  }
+  EXPECT_EQ(tela_->v_id_pallet, 701);
+  EXPECT_EQ(lista(), (QStringList{"0000120", "0000121"}));
+  exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (120, 121)"));
+}
+
 TEST_F(MontagemPallet, AddressesThatCannotTakeThePallet) {
   struct Caso {
     double camara, endereco;

@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 
+#include "rtl/format.h"
 #include "ui/guard.h"
 
 namespace ui {
@@ -48,7 +49,8 @@ int ClientModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ClientModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !ds_ || role != Qt::DisplayRole) return {};
-  return ds_->valueAt(index.row(), fieldOfColumn(index.column())).toString();
+  // Shown as the grids over queries show theirs (dates, numbers).
+  return rtl::VarToStr(ds_->valueAt(index.row(), fieldOfColumn(index.column())));
 }
 
 QVariant ClientModel::headerData(int section, Qt::Orientation o, int role) const {

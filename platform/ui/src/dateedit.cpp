@@ -21,6 +21,22 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 
 QString DateEdit::emptyText() { return QStringLiteral("  /  /    "); }
 
+// Over the mask the cursor stays where it was (the end, after a set) or where
+// the click fell: the first digit typed would go nowhere or mid-date.
+void DateEdit::startWhenEmpty() {
+  if (IsEmpty() && !isReadOnly()) setCursorPosition(0);
+}
+
+void DateEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  startWhenEmpty();
+}
+
+void DateEdit::mouseReleaseEvent(QMouseEvent* e) {
+  QLineEdit::mouseReleaseEvent(e);
+  if (!hasSelectedText()) startWhenEmpty();
+}
+
 bool DateEdit::IsEmpty() const { return text().remove(u'/').trimmed().isEmpty(); }
 
 std::optional<rtl::DateTime> DateEdit::Date() const {

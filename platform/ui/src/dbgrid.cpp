@@ -19,6 +19,21 @@ void QueryModel::setDisplayFormat(const QString& field, const QString& mask) {
     formats_.insert(field.toUpper(), mask);
 }
 
+QString displayText(const db::Field& f, const QString& mask) {
+  if (f.IsNull()) return QString();
+  const rtl::Variant v = f.AsVariant();
+  if (!mask.isEmpty() && v.isNumeric()) return rtl::FormatFloat(mask, v.toDouble());
+  return rtl::VarToStr(v);
+}
+
+void QueryModel::setFieldTitle(const QString& field, const QString& title) {
+  if (title.isEmpty())
+    titles_.remove(field.toUpper());
+  else
+    titles_.insert(field.toUpper(), title);
+  if (fieldIndex(field) >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void QueryModel::setQuery(db::Query* q) {
   query_ = q;
   refresh();
@@ -29,27 +44,22 @@ void QueryModel::refresh() {
   fields_.clear();
   serverFields_.clear();
   rows_.clear();
-  if (query_ && query_->Active()) {
-    const int n = query_->FieldCount();
+  db::Query* q = query_.data();
+  if (q && q->Active()) {
+    const int n = q->FieldCount();
     for (int c = 0; c < n; ++c) {
-      fields_ << query_->fieldName(c);
-      serverFields_ << query_->serverFieldName(c);
+      fields_ << q->fieldName(c);
+      serverFields_ << q->serverFieldName(c);
     }
-    const int count = query_->RecordCount();
-    if (count > 0) {
-      const int keep = query_->RecNo();
-      rows_.reserve(std::size_t(count));
-      for (int r = 1; r <= count; ++r) {
-        query_->setRecNo(r);
-        QStringList row;
-        for (int c = 0; c < n; ++c) {
-          const db::Field f = query_->Fields(c);
-          const QString mask = formats_.value(fields_.at(c).toUpper());
-          row << (mask.isEmpty() || f.IsNull() ? f.AsString() : rtl::FormatFloat(mask, f.AsFloat()));
-        }
-        rows_.push_back(row);
-      }
-      query_->setRecNo(keep);
+    QStringList masks;
+    for (int c = 0; c < n; ++c) masks << formats_.value(fields_.at(c).toUpper());
+    // Read in place: the cursor (and whoever watches it) stays where it is.
+    const int count = q->RecordCount();
+    rows_.reserve(std::size_t(count));
+    for (int r = 1; r <= count; ++r) {
+      QStringList row;
+      for (int c = 0; c < n; ++c) row << displayText(q->FieldAt(r, c), masks.at(c));
+      rows_.push_back(row);
     }
   }
   endResetModel();
@@ -83,7 +93,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (o == Qt::Horizontal) return fieldName(section);
+  if (o == Qt::Horizontal) return titles_.value(fieldName(section).toUpper(), fieldName(section));
   return section + 1;
 }
 
@@ -105,9 +115,37 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new QueryModel(this
   });
 }
 
+DBGrid::~DBGrid() {
+  if (db::Query* q = model_->query(); q && watcher_) q->removeCursorWatcher(watcher_);
+}
+
 void DBGrid::setDataSource(db::Query* q) {
+  if (db::Query* old = model_->query(); old && watcher_) old->removeCursorWatcher(watcher_);
+  watcher_ = 0;
   model_->setQuery(q);
+  if (q) watcher_ = q->addCursorWatcher([this] { followQuery(); });
   refresh();
+}
+
+void DBGrid::followQuery() {
+  if (refreshing_) return;
+  db::Query* q = model_->query();
+  if (!q) return;
+  // Opened, closed or run again with other rows: read them again.
+  if (q->Active() != shownActive_ || q->RecordCount() != model_->rowCount()) {
+    refresh();
+    return;
+  }
+  const auto cols = visibleColumns();
+  if (q->RecordCount() == 0 || cols.empty()) return;
+  const int row = q->RecNo() - 1;
+  if (currentIndex().isValid() && currentIndex().row() == row) return;
+  const int col = currentIndex().isValid() ? currentIndex().column() : cols.front();
+  setCurrentIndex(model_->index(row, col));
+}
+
+void DBGrid::setFieldTitle(const QString& field, const QString& title) {
+  model_->setFieldTitle(field, title);
 }
 
 void DBGrid::hideField(const QString& name) {
@@ -123,7 +161,10 @@ void DBGrid::setDisplayFormat(const QString& field, const QString& mask) {
 
 void DBGrid::refresh() {
   const int col = std::max(0, SelectedIndex());
+  refreshing_ = true;  // the moves made here are the grid's own
   model_->refresh();
+  auto* q = model_->query();
+  shownActive_ = q && q->Active();
   for (int c = 0; c < model_->columnCount(); ++c) {
     bool hide = false;
     for (const auto& h : hidden_)
@@ -137,12 +178,12 @@ void DBGrid::refresh() {
     const int largura = std::max(sizeHintForColumn(c), h->sectionSizeHint(c));
     if (largura > columnWidth(c)) setColumnWidth(c, largura);
   }
-  auto* q = model_->query();
   const auto cols = visibleColumns();
   if (q && q->Active() && q->RecordCount() > 0 && !cols.empty()) {
     const int row = std::clamp(q->RecNo() - 1, 0, q->RecordCount() - 1);
     setCurrentIndex(model_->index(row, cols[std::size_t(std::min<int>(col, int(cols.size()) - 1))]));
   }
+  refreshing_ = false;
 }
 
 std::vector<int> DBGrid::visibleColumns() const {

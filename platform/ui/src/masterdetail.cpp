@@ -4,10 +4,19 @@
 #include <QItemSelectionModel>
 #include <QSet>
 
-#include "rtl/format.h"
+#include "ui/dbgrid.h"
 #include "ui/guard.h"
 
 namespace ui {
+namespace {
+// Marks the title row that heads a master's details.
+constexpr int kTitleRole = Qt::UserRole + 1;
+
+bool titleRow(const QStandardItem* master) {
+  return master && master->rowCount() > 0 && master->child(0, 0) &&
+         master->child(0, 0)->data(kTitleRole).toBool();
+}
+}  // namespace
 
 MasterDetailGrid::MasterDetailGrid(QWidget* parent)
     : QTreeView(parent), model_(new QStandardItemModel(this)) {
@@ -75,9 +84,7 @@ void MasterDetailGrid::setDisplayFormat(const QString& field, const QString& mas
 
 QString MasterDetailGrid::texto(db::Query* q, int recNo, int column, const QString& field) const {
   if (column < 0) return QString();
-  const db::Field f = q->FieldAt(recNo, column);
-  const QString mask = formats_.value(field.toUpper());
-  return mask.isEmpty() || f.IsNull() ? f.AsString() : rtl::FormatFloat(mask, f.AsFloat());
+  return displayText(q->FieldAt(recNo, column), formats_.value(field.toUpper()));
 }
 
 void MasterDetailGrid::refresh() {
@@ -88,9 +95,16 @@ void MasterDetailGrid::refresh() {
   model_->clear();
   const QStringList mf = shown(master_, masterFields_);
   const QStringList df = shown(detail_, detailFields_);
-  model_->setColumnCount(std::max<int>(int(mf.size()), int(df.size())));
-  for (int c = 0; c < mf.size(); ++c)
-    model_->setHeaderData(c, Qt::Horizontal, c < masterTitles_.size() ? masterTitles_.at(c) : mf.at(c));
+  const int columns = std::max<int>(int(mf.size()), int(df.size()));
+  model_->setColumnCount(columns);
+  for (int c = 0; c < columns; ++c)
+    model_->setHeaderData(c, Qt::Horizontal,
+                          c >= mf.size()             ? QString()
+                          : c < masterTitles_.size() ? masterTitles_.at(c)
+                                                     : mf.at(c));
+  const QStringList dt = detailTitles();
+  QFont titleFont = font();
+  titleFont.setBold(true);
   if (!master_ || !master_->Active()) return;
   const int keyCol = master_->fieldIndex(masterKey_);
   const int linkCol = detail_ && detail_->Active() ? detail_->fieldIndex(detailLink_) : -1;
@@ -111,6 +125,19 @@ void MasterDetailGrid::refresh() {
         const bool same = key.isNumeric() && link.isNumeric() ? key.toDouble() == link.toDouble()
                                                               : key.toString() == link.toString();
         if (!same) continue;
+        if (row.first()->rowCount() == 0) {
+          QList<QStandardItem*> titles;
+          for (int c = 0; c < std::max<int>(1, int(df.size())); ++c) {
+            auto* t = new QStandardItem(dt.value(c));
+            t->setFlags(Qt::ItemIsEnabled);
+            t->setFont(titleFont);
+            t->setBackground(palette().button());
+            t->setForeground(palette().buttonText());
+            t->setData(true, kTitleRole);
+            titles << t;
+          }
+          row.first()->appendRow(titles);
+        }
         QList<QStandardItem*> child;
         for (std::size_t i = 0; i < dcols.size(); ++i)
           child << new QStandardItem(texto(detail_, d, dcols[i], df.at(int(i))));
@@ -149,7 +176,7 @@ int MasterDetailGrid::masterCount() const { return model_->rowCount(); }
 
 int MasterDetailGrid::detailCount(int masterRow) const {
   auto* it = model_->item(masterRow, 0);
-  return it ? it->rowCount() : 0;
+  return it ? it->rowCount() - (titleRow(it) ? 1 : 0) : 0;
 }
 
 QString MasterDetailGrid::masterText(int masterRow, int column) const {
@@ -159,8 +186,14 @@ QString MasterDetailGrid::masterText(int masterRow, int column) const {
 
 QString MasterDetailGrid::detailText(int masterRow, int detailRow, int column) const {
   auto* it = model_->item(masterRow, 0);
-  auto* child = it ? it->child(detailRow, column) : nullptr;
+  auto* child = it ? it->child(detailRow + (titleRow(it) ? 1 : 0), column) : nullptr;
   return child ? child->text() : QString();
+}
+
+QString MasterDetailGrid::detailTitleText(int masterRow, int column) const {
+  auto* it = model_->item(masterRow, 0);
+  auto* title = titleRow(it) ? it->child(0, column) : nullptr;
+  return title ? title->text() : QString();
 }
 
 bool MasterDetailGrid::isMasterExpanded(int masterRow) const {

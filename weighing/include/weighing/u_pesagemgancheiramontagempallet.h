@@ -119,6 +119,7 @@ class TF_PesagemGancheiraMontagemPallet : public TF_Single_Form5 {
   void RecusaGarrao(const QString& texto, bool linhas = false);
   // A pallet label refused: message, the edit cleared and focused.
   void RecusaPallet(const QString& texto, bool linhas);
+  bool palletRecusado_ = false;  // the last pallet label read was refused
   // A code typed into an input box, as the reader would send it.
   void CodigoManual(const QString& titulo, const QString& prompt);
   void AbreLeitor();

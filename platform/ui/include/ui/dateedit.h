@@ -3,7 +3,8 @@
 // "  /  /    " when empty. It reads and sets a date or nothing; leaving it
 // with a partly typed or impossible date raises an error and keeps the focus
 // (the text stays for the operator to mend). Tab and Enter leave it as any
-// edit.
+// edit. An empty one takes the digits from its first position, however the
+// focus or the click arrived.
 #include <QLineEdit>
 #include <functional>
 #include <optional>
@@ -36,7 +37,12 @@ class DateEdit : public QLineEdit {
 
   static QString emptyText();
 
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
  private:
+  void startWhenEmpty();
   bool exitCheck();
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only grid over a db::Query: the model copies the rows of the open
-// query (refresh after every Open); the current row follows the query's
-// cursor and moves it; a click on a title emits TitleClick.
+// query; the grid re-reads them when the query opens or closes (refresh()
+// after an Open that runs an open query again); the current row follows the
+// query's cursor and moves it; a click on a title emits TitleClick.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
@@ -17,7 +18,7 @@ class QueryModel : public QAbstractTableModel {
  public:
   explicit QueryModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
   void setQuery(db::Query* q);
-  db::Query* query() const { return query_; }
+  db::Query* query() const { return query_.data(); }
   // Re-reads the rows of the query (none when it is closed); keeps its cursor.
   void refresh();
   QString fieldName(int column) const;
@@ -25,8 +26,12 @@ class QueryModel : public QAbstractTableModel {
   QString serverFieldName(int column) const;
   int fieldIndex(const QString& name) const;  // ignoring case; -1 when missing
   // A number field drawn through a mask (rtl::FormatFloat), from the next
-  // refresh on; an empty mask draws it as it comes.
+  // refresh on; without a mask a value is drawn under the library's format
+  // settings (rtl::VarToStr: dates in the short date format, numbers without
+  // trailing zeros).
   void setDisplayFormat(const QString& field, const QString& mask);
+  // The title of a field's column (its name when none is set).
+  void setFieldTitle(const QString& field, const QString& title);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,18 +39,24 @@ class QueryModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
  private:
-  db::Query* query_ = nullptr;
+  db::QueryPointer query_;  // null once the query is gone
   QStringList fields_;
   QStringList serverFields_;
   std::vector<QStringList> rows_;
   std::vector<bool> rightAligned_;
   QHash<QString, QString> formats_;  // upper-case field name -> mask
+  QHash<QString, QString> titles_;   // upper-case field name -> title
 };
+
+// A value as a grid or a label shows it: through the mask when one is given
+// (numbers only), otherwise under the library's format settings; empty for NULL.
+QString displayText(const db::Field& f, const QString& mask = QString());
 
 class DBGrid : public QTableView {
   Q_OBJECT
  public:
   explicit DBGrid(QWidget* parent = nullptr);
+  ~DBGrid() override;
   void setDataSource(db::Query* q);
   db::Query* DataSource() const { return model_->query(); }
   QueryModel* queryModel() const { return model_; }
@@ -56,6 +67,7 @@ class DBGrid : public QTableView {
   void hideField(const QString& name);
   // A number field drawn through a mask (see QueryModel), re-read at once.
   void setDisplayFormat(const QString& field, const QString& mask);
+  void setFieldTitle(const QString& field, const QString& title);
 
   // The selected column, counted among the visible ones (0-based); -1 without columns.
   int SelectedIndex() const;
@@ -71,9 +83,13 @@ class DBGrid : public QTableView {
 
  private:
   std::vector<int> visibleColumns() const;
+  void followQuery();
   QueryModel* model_;
   QStringList hidden_;
   int selected_ = 0;
+  int watcher_ = 0;
+  bool shownActive_ = false;  // the query's state the rows were read in
+  bool refreshing_ = false;
 };
 
 // The sort rewrite of a query's SQL: deletes the lines from the last one that

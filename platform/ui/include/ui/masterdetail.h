@@ -3,8 +3,9 @@
 // detail rows whose link field equals the master's key (the rack rows and
 // their pieces). The master rows follow the master query's cursor both
 // ways; the grid re-reads both queries on refresh() (after they opened
-// again). Detail rows show the detail fields in the grid's columns, from
-// the first.
+// again). An expanded master shows its details under a row of the detail
+// titles, each detail field in the column of its title, from the first; the
+// grid's own header carries the master titles only.
 #include <QHash>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -34,9 +35,11 @@ class MasterDetailGrid : public QTreeView {
   void refresh();
 
   int masterCount() const;
-  int detailCount(int masterRow) const;
+  int detailCount(int masterRow) const;  // the title row not counted
   QString masterText(int masterRow, int column) const;
   QString detailText(int masterRow, int detailRow, int column) const;
+  // The title row above a master's details (empty when it has none).
+  QString detailTitleText(int masterRow, int column) const;
   bool isMasterExpanded(int masterRow) const;
   void setMasterExpanded(int masterRow, bool on);
   void expandMasters();  // every master row
