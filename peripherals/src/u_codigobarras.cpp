@@ -58,31 +58,29 @@ ProdutoCodigoBarras ProdutoDoCodigo(const QString& codigo, const LayoutCodigoBar
   const QString ean = corta(itemEan);
   if (Completo(ean, itemEan.QTD_DIGITOS)) r.ean = ean;
 
+  // The decimals are never refused: 0 when their cut is not a number.
   const ItemCodigoBarras itemCasas = layout.Item(QStringLiteral("NUMERO_DECIMAIS"));
-  const QString casas = corta(itemCasas);
-  r.casas = static_cast<int>(rtl::StrToIntDef(casas, 0));
+  r.casas = static_cast<int>(rtl::StrToIntDef(corta(itemCasas), 0));
 
-  const ItemCodigoBarras itemPeso = layout.Item(QStringLiteral("PESO_LIQUIDO"));
-  const QString peso = corta(itemPeso);
+  // A weight cut short is still a weight when it reads as a number.
+  const QString peso = corta(layout.Item(QStringLiteral("PESO_LIQUIDO")));
   double valor = 0.0;
-  if (!Completo(casas, itemCasas.QTD_DIGITOS) || !Completo(peso, itemPeso.QTD_DIGITOS) ||
-      !rtl::TryStrToFloat(peso, valor, fs) || r.casas < -308 || r.casas > 308) {
+  if (!rtl::TryStrToFloat(peso, valor, fs) || r.casas < -308 || r.casas > 308) {
     r.mensagem = kPesoProdutoInvalido;
   } else {
     r.peso = valor / std::pow(10.0, r.casas);
-    // A negative weight is no more a box than a zero one.
-    if (!(r.peso > 0)) r.mensagem = kPesoProdutoZero;
+    if (r.peso == 0) r.mensagem = kPesoProdutoZero;
   }
 
-  // Six characters YYMMDD; the item's length is not used.
+  // Six characters YYMMDD; the item's length is not used. A part the code
+  // does not reach reads as 1, as one that is not a number.
   int d = layout.Item(QStringLiteral("DATA_PRODUCAO")).POSICAO;
   if (d < 1) d = 1;
   const QString data = CortaCampo(codigo, d, 6);
   r.ano = ParteData(data.mid(0, 2));
   r.mes = ParteData(data.mid(2, 2));
   r.dia = ParteData(data.mid(4, 2));
-  const bool dataLida =
-      data.size() == 6 && rtl::TryStrToDate(r.dia + u'/' + r.mes + u'/' + r.ano, r.data_producao, fs);
+  const bool dataLida = rtl::TryStrToDate(r.dia + u'/' + r.mes + u'/' + r.ano, r.data_producao, fs);
   if (!dataLida && r.mensagem.isEmpty()) r.mensagem = kDataInvalida;
   return r;
 }

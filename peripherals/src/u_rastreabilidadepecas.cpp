@@ -21,7 +21,7 @@ using validacaoetiqueta::numeroOuNulo;
 QString SqlRastreabilidadePecas() {
   QStringList q;
   q << QStringLiteral("/*PRG# 8214*/ SELECT x.saida_produto QUANTIDADE_PC_SAIDA_PRODUTO,");
-  q << QStringLiteral("       ROUND(x.saida_grupo, 2) QUANTIDADE_PC_SAIDA_GRUPO, x.composicao QUANTIDADE_PC_COMPOSICAO,");
+  q << QStringLiteral("       x.saida_grupo QUANTIDADE_PC_SAIDA_GRUPO, x.composicao QUANTIDADE_PC_COMPOSICAO,");
   q << QStringLiteral("       x.entrada QUANTIDADE_CABECA_ENTRADA, ROUND(x.entrada * x.fator, 2) QUANTIDADE_PC_ENTRADA_CONV,");
   q << QStringLiteral("       ROUND(x.entrada * x.fator - (x.saida_produto + x.saida_grupo + x.composicao), 2)");
   q << QStringLiteral("       QUANTIDADE_PC_RESTANTE FROM (");
@@ -54,14 +54,16 @@ QString SqlRastreabilidadePecas() {
   q << QStringLiteral("                     WHERE OP.ID_TABELA_PCP = T.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'M')) entrada,");
   q << QStringLiteral("  nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L");
   q << QStringLiteral("        WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) saida_produto,");
-  q << QStringLiteral("  nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 1) * nvl((SELECT ROUND(SUM(CASE WHEN I2.FATOR_RASTREABILIDADE_DESOSSA IS NULL THEN L.QUANTIDADE");
+  // The other products of the group, each box divided by its own item's
+  // factor, times the item's factor: rounded once, at the end.
+  q << QStringLiteral("  ROUND(nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 1) * nvl((SELECT SUM(CASE WHEN I2.FATOR_RASTREABILIDADE_DESOSSA IS NULL THEN L.QUANTIDADE");
   q << QStringLiteral("                   WHEN I2.FATOR_RASTREABILIDADE_DESOSSA = 0 THEN L.QUANTIDADE");
-  q << QStringLiteral("                   ELSE L.QUANTIDADE / I2.FATOR_RASTREABILIDADE_DESOSSA END), 2)");
+  q << QStringLiteral("                   ELSE L.QUANTIDADE / I2.FATOR_RASTREABILIDADE_DESOSSA END)");
   q << QStringLiteral("        FROM KOVAR_PCP.LOTE_ENTRADA L");
   q << QStringLiteral("        JOIN KOVAR_VEN.PRODUTO P2 ON P2.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO");
   q << QStringLiteral("        LEFT JOIN KOVAR_PCP.ITEM_TABELA_PCP I2 ON I2.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP");
   q << QStringLiteral("       WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND P2.ID_GRUPO = P.ID_GRUPO");
-  q << QStringLiteral("         AND P2.SEQUENCIAL_PRODUTO <> P.SEQUENCIAL_PRODUTO), 0) saida_grupo,");
+  q << QStringLiteral("         AND P2.SEQUENCIAL_PRODUTO <> P.SEQUENCIAL_PRODUTO), 0), 2) saida_grupo,");
   q << QStringLiteral("  nvl((SELECT MAX(c.s) FROM (SELECT SUM(L.QUANTIDADE) s FROM KOVAR_PCP.LOTE_ENTRADA L");
   q << QStringLiteral("          JOIN KOVAR_VEN.PRODUTO P3 ON P3.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO");
   q << QStringLiteral("         WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP");

@@ -165,7 +165,9 @@ void TF_PesagemDetalhe::layoutTela() {
   btnSegundaViaGarrao = botao("btnSegundaViaGarrao", QStringLiteral("F10-2ª Via Etiq.&Garrão"));
   btnSegundaVia = botao("btnSegundaVia", QStringLiteral("F11-2ª &Via Etiq.Estoque"));
   if (perfil_.gancheira)
-    btnEtiquetaPallet = botao("btnEtiquetaPallet", QStringLiteral("F9-&Etiqueta Pallet"));
+    btnEtiquetaPallet =
+        barra_.botao(QStringLiteral("btnEtiquetaPallet"), QStringLiteral("F9-&Etiqueta Pallet"),
+                     QStringLiteral("Imprimir Etiqueta Pallet"), B_Sair);
   btnImpressora = botao("btnImpressora", QStringLiteral("&Impressora"));
 
   QWidget* area = clientArea();
@@ -229,10 +231,14 @@ void TF_PesagemDetalhe::layoutTela() {
     entradas->addWidget(rotulo(area, "lblTerminal", QStringLiteral("Terminal")), linha, 0);
     txtTerminal = rotulo(area, "txtTerminal", QString());
     entradas->addWidget(txtTerminal, linha, 1);
-    lblPallet = rotulo(area, "lblPallet", QString());
-    entradas->addWidget(lblPallet, linha, 2);
-    lblContador = rotulo(area, "lblContador", QStringLiteral("0"));
-    entradas->addWidget(lblContador, linha, 3);
+    // The rack and its piece count, together under "Pallet".
+    auto* gbPallet = nomeado(new QGroupBox(QStringLiteral("Pallet"), area), "gbPallet");
+    auto* pallet = new QHBoxLayout(gbPallet);
+    lblPallet = rotulo(gbPallet, "lblPallet", QString());
+    pallet->addWidget(lblPallet);
+    lblContador = rotulo(gbPallet, "lblContador", QStringLiteral("0"));
+    pallet->addWidget(lblContador);
+    entradas->addWidget(gbPallet, linha, 2, 1, 2);
     ++linha;
   }
   if (perfil_.gancheira) {

@@ -118,6 +118,8 @@ void TF_PesagemDetalheEstorno::rdbEntradaLeitorClick() {
   rdbUltimaPesagem->setEnabled(false);
   rdbEtiqueta->setEnabled(false);
   if (Gancheira()) btnConfigurar->setEnabled(true);
+  // The last weighing is the mode OK acts in: its right and its time limit.
+  rdbUltimaPesagem->setChecked(true);
   rdbUltimaPesagemClick();
 }
 

@@ -154,7 +154,8 @@ TF_PesagemGancheiraMontagemPallet::TF_PesagemGancheiraMontagemPallet(QWidget* ow
       "       CASE WHEN P.TIPO = 'N' THEN 'Normal' ELSE 'Misto' END DESCRICAO_TIPO\n"
       "  FROM KOVAR_PCP.PALLET P\n"
       " WHERE P.ID_PALLET = :id_pallet"));
-  // Boxes tied to an order item (shipped) come last.
+  // Boxes tied to an order item (shipped) come last: the stock box, with
+  // no order item, is the first row.
   Q_LoteEntrada->setSQL(QStringLiteral(
       "SELECT L.NUMERO_CAIXA, L.DATA_PRODUCAO, P.CODIGO_PRODUTO, P.DESCRICAO, L.SEQUENCIAL_PRODUTO,\n"
       "       L.ID_LOTE_ENTRADA, L.ID_PALLET, L.ID_ORDEM_VENDA, NVL(L.CANCELADO, 0) CANCELADO, L.LIBERADO,\n"
@@ -164,7 +165,7 @@ TF_PesagemGancheiraMontagemPallet::TF_PesagemGancheiraMontagemPallet(QWidget* ow
       "  LEFT JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP\n"
       "  LEFT JOIN KOVAR_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = T.ID_ORDEM_VENDA\n"
       " WHERE L.NUMERO_CAIXA = :numero_caixa\n"
-      " ORDER BY L.ID_ITEM_PEDIDO_LOTE DESC NULLS LAST"));
+      " ORDER BY L.ID_ITEM_PEDIDO_LOTE DESC NULLS FIRST"));
   Q_Endereco->setSQL(QStringLiteral(
       "SELECT E.ID_ENDERECO_ALMOXARIFADO, E.DESCRICAO\n"
       "  FROM KOVAR_MAT.ENDERECO_ALMOXARIFADO E\n"

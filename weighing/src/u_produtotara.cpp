@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "rtl/format.h"
+
 namespace weighing {
 
 TaraProduto ComporTaraProduto(const DadosTaraProduto& d) {
@@ -61,10 +63,9 @@ CodigoLido ClassificaCodigoLido(const QString& codBarra) {
   if (codigo.isEmpty()) return c;
   if (codigo.startsWith(u'P') && !(codigo.size() > 1 && codigo.at(1) == u'A')) {
     c.tipo = CodigoLido::Tipo::Produto;
-    const QString digitos = codigo.mid(2, 10);
-    bool ok = false;
-    const qlonglong numero = digitos.toLongLong(&ok);
-    c.texto = ok ? QString::number(numero) : digitos.trimmed();
+    // Read as a number before it goes anywhere: anything else is the
+    // conversion error, never a product code.
+    c.texto = rtl::IntToStr(rtl::StrToInt(codigo.mid(2, 10)));
     return c;
   }
   c.tipo = CodigoLido::Tipo::Etiqueta;

@@ -1,6 +1,7 @@
 #include "weighing/u_telapesagem.h"
 
 #include <QPointer>
+#include <type_traits>
 
 #include "frame/u_kovar.h"
 #include "ui/application.h"
@@ -31,7 +32,14 @@ void abreTela(T*& global, QWidget* dono, const bool* ativa) {
     if (form) form->FormCreate();
   });
   if (form) {
-    if (ativa) HabilitaControles(form, *ativa);
+    if constexpr (std::is_base_of_v<TF_PesagemDetalhe, T>) {
+      if (ativa) {
+        HabilitaControles(form, *ativa);
+        // A screen without an active order is read only, but it can be left.
+        form->btnUltimaEtiqueta->setEnabled(*ativa);
+        form->B_Sair->setEnabled(true);
+      }
+    }
     form->ShowModal();
   }
   delete form.data();

@@ -15,6 +15,7 @@
 #include "testsupport/frame_db_suite.h"
 #include "ui/application.h"
 #include "ui/seam.h"
+#include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_pesagemgancheira.h"
 #include "weighing/u_quarteio.h"
 
@@ -501,6 +502,39 @@ TEST_F(EntradaPesagem, PesagemFindsTheLinesActiveOrderAndOpensTheWeighingScreen)
   executa([&] { g->btnPesagem->click(); });
   EXPECT_EQ(g->id_familia, 2);
   EXPECT_EQ(g->id_tabela_pcp, 0);
+}
+
+// Without an active order the quartering screen opens read only, and still
+// goes with Sair or Esc.
+TEST_F(EntradaPesagem, AReadOnlyQuarteringScreenCanBeLeft) {
+  TF_Quarteio* q = abre(F_Quarteio);
+  escolheLinha(q, 15);
+  struct {
+    bool aberta = false;
+    bool sair = false;
+    bool ultimaEtiqueta = true;
+    bool abrirPesagem = true;
+    bool fechouComEsc = false;
+  } visto;
+  ui::seam::Scope scope;
+  ui::seam::answerForm(QStringLiteral("F_QuarteioDetalhe"), [&visto](ui::Form& f) {
+    auto& t = static_cast<TF_QuarteioDetalhe&>(f);
+    visto.aberta = true;
+    visto.sair = t.B_Sair->isEnabled();
+    visto.ultimaEtiqueta = t.btnUltimaEtiqueta->isEnabled();
+    visto.abrirPesagem = t.btnAbrirPesagem->isEnabled();
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == &t ? foco : &t, Qt::Key_Escape);
+    visto.fechouComEsc = !t.isVisible();
+  });
+  q->btnPesagem->click();
+  EXPECT_FALSE(q->ativa);
+  ASSERT_TRUE(visto.aberta);
+  EXPECT_TRUE(visto.sair);
+  EXPECT_FALSE(visto.ultimaEtiqueta);
+  EXPECT_FALSE(visto.abrirPesagem);
+  EXPECT_TRUE(visto.fechouComEsc);
+  EXPECT_EQ(F_QuarteioDetalhe, nullptr);
 }
 
 TEST_F(EntradaPesagem, TheHookScreenTakesTheOrderOfTheLowestPriority) {

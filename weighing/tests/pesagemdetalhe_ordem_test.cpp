@@ -194,6 +194,43 @@ TEST_F(PesagemDetalheOrdem, SaldoDePecasRecusaEmZeroEAlem) {
   }
 }
 
+// The group's pieces: each box of another product of the group divided by
+// its own item's factor, the sum times this item's factor (2), rounded once.
+TEST_F(PesagemDetalheOrdem, PecasDoGrupoArredondadasUmaVez) {
+  exec(QStringLiteral(
+      "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_peca, id_grupo) "
+      "VALUES (901, 12346, 'APARA MIGNON', '1', 7)"));
+  struct Caso {
+    const char* fator;
+    const char* grupo;
+    const char* restante;
+  };
+  const Caso casos[] = {{"3", "0.67", "5.33"}, {"7", "0.29", "5.71"}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.fator);
+    tdb().exec(
+        QStringLiteral(
+            "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.item_tabela_pcp WHERE "
+            "id_item_tabela_pcp = 13;"
+            "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+            "fator_rastreabilidade_desossa) VALUES (13, 210, 901, %1);"
+            "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+            "quantidade, id_tabela_pcp, id_item_tabela_pcp) VALUES (2, '00000002', 901, 5, 1, 210, 13)")
+            .arg(QString::fromLatin1(k.fator)));
+    TC* c = abreC();
+    EXPECT_TRUE(digita(c, QStringLiteral("12345")));
+    EXPECT_FALSE(c->gbRastreabilidadePc->isHidden());
+    EXPECT_EQ(c->lblProduzidasGrupo->text(), QString::fromLatin1(k.grupo));
+    EXPECT_EQ(c->lblPecasTotais->text(), QStringLiteral("6"));
+    EXPECT_EQ(c->lblRestante->text(), QString::fromLatin1(k.restante));
+    fechaTelas();
+  }
+  tdb().exec(
+      QStringLiteral("DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.item_tabela_pcp WHERE "
+                     "id_item_tabela_pcp = 13;"
+                     "DELETE FROM kovar_ven.produto WHERE sequencial_produto = 901"));
+}
+
 TEST_F(PesagemDetalheOrdem, ConfirmacaoContaOSaldoDeNovo) {
   produzidas(5);
   TC* c = abreC();

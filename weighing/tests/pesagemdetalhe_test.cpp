@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "system/inifile.h"
 #include "system/paths.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/errors.h"
 #include "testsupport/frame_db_suite.h"
 #include "testsupport/stationmapfile.h"
 #include "ui/application.h"
@@ -375,6 +377,47 @@ TEST_F(PesagemDetalhe, PacoteDoLeitorSoDeBrancosNaoFazNada) {
   EXPECT_EQ(q->CodBarra, QStringLiteral("ABC123"));
   EXPECT_NE(q->focusWidget(), q->edtTara);
   EXPECT_TRUE(q->lblMensagem->text().isEmpty());
+}
+
+// A "P" code whose product part is not a number ends the packet with the
+// conversion error, in the error dialog; the product field never sees it.
+TEST_F(PesagemDetalhe, CodigoDeProdutoQueNaoENumeroTerminaNoErroDeConversao) {
+  auto* q = abre<GQ>(F_QuarteioDetalhe);
+  QSignalSpy pacotes(q->ComDataPacketLeitor, &devices::DataPacket::packet);
+  {
+    Errors erros;
+    ui::seam::Scope scope;
+    ASSERT_TRUE(leitor_.scan(QStringLiteral("PX' OR 1=1--")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pacotes.count() == 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(erros.seen, QStringList{QStringLiteral("'' OR 1=1--' is not a valid integer value")});
+  }
+  EXPECT_TRUE(q->edtProduto->text().isEmpty());
+  EXPECT_FALSE(q->Q_Produto->Active());
+
+  // Ten digits are the product's code, leading zeros dropped.
+  {
+    Errors erros;
+    ui::seam::Scope scope;
+    ASSERT_TRUE(leitor_.scan(QStringLiteral("PX0000012345")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pacotes.count() == 2; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(erros.seen.isEmpty()) << erros.seen.join(u'|').toStdString();
+  }
+  EXPECT_EQ(q->edtProduto->text(), QStringLiteral("12345"));
+}
+
+// G's rack and its piece count stand together in the group "Pallet"; the
+// rack label's button says what it does.
+TEST_F(PesagemDetalhe, ORackDaGancheiraNoGrupoPalletEADicaDaEtiquetaPallet) {
+  auto* g = abre<GG>(F_PesagemGancheiraDetalhe);
+  EXPECT_EQ(g->btnEtiquetaPallet->toolTip(), QStringLiteral("Imprimir Etiqueta Pallet"));
+  auto* grupo = qobject_cast<QGroupBox*>(g->lblPallet->parentWidget());
+  ASSERT_NE(grupo, nullptr);
+  EXPECT_EQ(grupo->title(), QStringLiteral("Pallet"));
+  EXPECT_EQ(g->lblContador->parentWidget(), grupo);
+  EXPECT_TRUE(grupo->isVisibleTo(g));
+  EXPECT_EQ(g->lblContador->text(), QStringLiteral("0"));
 }
 
 TEST_F(PesagemDetalhe, PortaDaImpressoraNoArquivoDaEstacao) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "db/database.h"
@@ -434,6 +435,71 @@ TEST_F(PesagemDetalheEstorno, TheHookDialogRefusesAWeighingReversedMeanwhile) {
   ok(d);
   EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoJaEstornada()});
   EXPECT_FALSE(d->confirmaEstorno);
+}
+
+// Reader mode is the last weighing's: F5 there takes the last weighing's
+// right (any) and its time limit, in both dialogs.
+TEST_F(PesagemDetalheEstorno, F5InReaderModeReversesTheLastWeighingWithItsRightAndLimit) {
+  struct Caso {
+    const char* nome;
+    bool gancheira;
+    const char* direito;
+    int idade;  // seconds since the label, against a limit of 30
+    bool estorna;
+  };
+  const Caso casos[] = {
+      {"Q, right A, within the limit", false, "A", 1, true},
+      {"Q, right T, past the limit", false, "T", 31, false},
+      {"G, right A, within the limit", true, "A", 1, true},
+      {"G, right T, past the limit", true, "T", 31, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    limpa();
+    direito(c.direito);
+    tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 30"));
+    caixa(1, QStringLiteral("000001"), 100, c.idade);
+    pesagem(11, 1, c.gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = nullptr;
+    if (c.gancheira) {
+      t = abre<TG>(F_PesagemGancheiraDetalhe);
+      F_PesagemGancheira->AbreParametros(1);
+    } else {
+      t = abre<TQ>(F_QuarteioDetalhe);
+      F_Quarteio->AbreParametros(1);
+    }
+    // A serial reader whose port is not there: the dialog opens in reader mode.
+    t->parametroPeriferico.TipoLeitor = QStringLiteral("S");
+    t->parametroPeriferico.Parametrizado = true;
+    t->parametroPeriferico.PortaComunicacaoLeitor = QStringLiteral("COM2");
+    Estorno* d = c.gancheira ? static_cast<Estorno*>(dialogo<TF_PesagemGancheiraDetalheEstorno>(t))
+                             : static_cast<Estorno*>(dialogo<TF_QuarteioDetalheEstorno>(t));
+    ASSERT_TRUE(d->rdbEntradaLeitor->isChecked());
+    EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
+    ASSERT_TRUE(d->SpeedButton2->isEnabled());
+
+    {
+      ui::seam::Scope scope;
+      ui::seam::answerForm(QStringLiteral("MessageDlg"), ui::mrYes);
+      QWidget* foco = QApplication::focusWidget();
+      QTest::keyClick(foco && foco->window() == d ? foco : d, Qt::Key_F5);
+      mostradas_ = scope.shown();
+    }
+    ASSERT_FALSE(mostradas_.empty());
+    EXPECT_EQ(mostradas_[0].text, QStringLiteral("Confirma o estorno da Última Pesagem?"));
+    if (c.estorna) {
+      EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+      EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
+      EXPECT_EQ(d->ModalResult(), ui::mrOk);
+    } else {
+      const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+      EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), data)});
+      EXPECT_EQ(estornada(11), QString());
+      EXPECT_EQ(d->ModalResult(), ui::mrNone);
+    }
+    delete d;
+    fechaTelas();
+  }
 }
 
 TEST_F(PesagemDetalheEstorno, ReaderModeOffersOnlyTheLastWeighing) {

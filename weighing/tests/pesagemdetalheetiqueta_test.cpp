@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "db/database.h"
+#include "peripherals/u_codigobarras.h"
 #include "pesagemdetalhe_tela.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
@@ -154,6 +155,40 @@ TEST_F(PesagemDetalheEtiqueta, TheBoxAndItsDetails) {
   EXPECT_EQ(mostradas_[0].kind, QStringLiteral("TF_ImpressaoEtiquetasMensagem"));
   EXPECT_FALSE(d->SpeedButton2->isEnabled());
   EXPECT_TRUE(d->Label4->text().isEmpty());
+}
+
+// A keyboard reader types into the edit: a code of a layout's length is
+// decoded first (one message when its box is not there); a number no layout
+// decodes is looked up as typed.
+TEST_F(PesagemDetalheEtiqueta, AKeyboardReadersCodeIsDecodedATypedNumberLookedUpAsTyped) {
+  tdb().exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (81, 8, 'CAIXA 8');"
+      "INSERT INTO kovar_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+      "id_parametro_codigo_barras, sequencia, coluna_relacionada, posicao, qtd_digitos) "
+      "VALUES (81, 81, 1, 'NUMERO_CAIXA', 2, 6)"));
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  ASSERT_EQ(q->parametroPeriferico.TipoLeitor, QStringLiteral("L"));
+  auto* d = dialogo<TF_QuarteioDetalheEtiqueta>(q);
+
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("R0000019")));
+  EXPECT_TRUE(mostradas_.empty());
+  EXPECT_EQ(d->Edit1->text(), QStringLiteral("000001"));
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("R9999999")));
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, peripherals::kEtiquetaInexistente);
+  EXPECT_FALSE(d->SpeedButton2->isEnabled());
+
+  EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("000004")));
+  EXPECT_TRUE(mostradas_.empty());
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000004"));
+  EXPECT_TRUE(d->SpeedButton2->isEnabled());
+  tdb().exec(QStringLiteral(
+      "DELETE FROM kovar_pcp.item_parametro_codigo_barras WHERE id_parametro_codigo_barras = 81;"
+      "DELETE FROM kovar_pcp.parametro_codigo_barras WHERE id_parametro_codigo_barras = 81"));
 }
 
 TEST_F(PesagemDetalheEtiqueta, Reasons) {

@@ -408,6 +408,26 @@ TEST_F(MontagemPallet, TheCursorAfterEachReading) {
   exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (120, 121)"));
 }
 
+// Two boxes of one number: the one shipped for an order item and the one in
+// stock. The stock box is the one the code names.
+TEST_F(MontagemPallet, OfTwoBoxesOfOneNumberTheStockBoxIsTaken) {
+  exec(
+      QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                     "peso, quantidade, "
+                     "id_pallet, expedido, cancelado, estorno, id_item_pedido_lote) "
+                     "VALUES (110, '0000110', 900, 6.0, 1, NULL, 1, 0, 0, 55), (111, '0000110', 900, 6.5, 1, "
+                     "NULL, 0, 0, 0, NULL)"));
+  palete(QStringLiteral("P701"));
+  EXPECT_EQ(garrao(QStringLiteral("R000011001")), QStringList());
+  EXPECT_EQ(lista(), QStringList{QStringLiteral("0000110")});
+  // The row the confirmation writes onto the pallet.
+  ui::ClientDataSet& ds = *tela_->Q_EnderecamentoPallet;
+  ASSERT_EQ(ds.RecordCount(), 1);
+  EXPECT_EQ(ds.valueAt(0, ds.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toDouble(), 111);
+  EXPECT_EQ(ds.valueAt(0, ds.fieldIndex(QStringLiteral("PESO"))).toDouble(), 6.5);
+  exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (110, 111)"));
+}
+
 TEST_F(MontagemPallet, AddressesThatCannotTakeThePallet) {
   struct Caso {
     double camara, endereco;

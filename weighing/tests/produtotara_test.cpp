@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rtl/exceptions.h"
 #include "weighing/u_produtotara.h"
 
 using namespace weighing;
@@ -81,6 +82,7 @@ TEST(TipoPecaDaEtiqueta, DecimoSextoCaractere) {
 
 TEST(ClassificaCodigoLido, Casos) {
   using T = CodigoLido::Tipo;
+  // texto nullptr: characters 3 to 12 are not an integer, the conversion error.
   struct Caso {
     const char* codigo;
     T tipo;
@@ -92,11 +94,16 @@ TEST(ClassificaCodigoLido, Casos) {
       {"PA0000012345", T::Etiqueta, "PA0000012345"},
       {"R0000000012345A1", T::Etiqueta, "R0000000012345A1"},
       {"p10000012345", T::Etiqueta, "p10000012345"},
-      {"P", T::Produto, ""},
-      {"PX00ABC", T::Produto, "00ABC"},
+      {"P", T::Produto, nullptr},
+      {"PX00ABC", T::Produto, nullptr},
+      {"PX' OR 1=1--", T::Produto, nullptr},
       {"   ", T::Nada, ""},
   };
   for (const Caso& c : casos) {
+    if (!c.texto) {
+      EXPECT_THROW(ClassificaCodigoLido(QString::fromLatin1(c.codigo)), rtl::EConvertError) << c.codigo;
+      continue;
+    }
     const CodigoLido r = ClassificaCodigoLido(QString::fromLatin1(c.codigo));
     EXPECT_EQ(r.tipo, c.tipo) << c.codigo;
     EXPECT_EQ(r.texto, QString::fromLatin1(c.texto)) << c.codigo;

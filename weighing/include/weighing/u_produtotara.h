@@ -63,8 +63,9 @@ struct CodigoLido {
   QString texto;  // Produto: the product code; Etiqueta: the trimmed label
 };
 // "P" and a character other than "A" then ten digits: a product, its code
-// the ten digits as a number (leading zeros dropped; as read when they are
-// not a number). Anything else, "PA" loose-piece labels too, is a carcass label.
+// the ten digits as a number (leading zeros dropped; rtl::EConvertError when
+// they are not one). Anything else, "PA" loose-piece labels too, is a carcass
+// label.
 CodigoLido ClassificaCodigoLido(const QString& codBarra);
 
 }  // namespace weighing
