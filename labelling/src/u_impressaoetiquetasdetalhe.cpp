@@ -705,10 +705,10 @@ void TF_ImpressaoEtiquetasDetalhe::SpeedButton1Click(QObject* Sender) {
 
 void TF_ImpressaoEtiquetasDetalhe::B_ConfigScannerClick() {
   if (!B_ConfigScanner->isEnabled() || !LeitorSerial()) return;
-  // The station has no port set-up dialog of its own: the settings in
-  // force are stored as they are and the port reopened.
-  FecharPorta(ComPortLeitor);
-  SalvarConfiguracaoPorta(ComPortLeitor, QString(), QStringLiteral("PORT.INI"));
-  AbreLeitor();
+  ConfigurarPorta(ComPortLeitor);
+  ComLed3->setActive(false);
+  // Opened as the dialog left it: the station record would undo the change.
+  if (!ComPortLeitor->open()) throw rtl::Exception(ComPortLeitor->errorString());
+  ComLed3->setActive(true);
   ComPortLeitor->clearBuffers();
 }

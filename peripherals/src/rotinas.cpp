@@ -6,6 +6,7 @@
 #include "devices/clientsocket.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
+#include "devices/setupdialog.h"
 #include "frame/u_kovar.h"
 #include "rtl/strings.h"
 #include "system/paths.h"
@@ -222,6 +223,14 @@ void SalvarConfiguracaoPorta(QObject* componente, const QString& pasta, const QS
   } catch (...) {
     // The settings are a convenience for the next session: a close never fails on them.
   }
+}
+
+bool ConfigurarPorta(SerialPort* porta) {
+  if (!porta) return false;
+  FecharPorta(porta);
+  const bool ok = devices::ShowSetupDialog(*porta);
+  SalvarConfiguracaoPorta(porta, QString(), kArquivoConfiguracao);
+  return ok;
 }
 
 bool BalancaIPConectada(ClientSocket* socket) {

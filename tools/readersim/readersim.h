@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "scalesim.h"
 
@@ -33,6 +34,8 @@ class ReaderSimulator {
   quint16 tcpPort() const { return line_.tcpPort(); }
   int clientCount() const { return line_.clientCount(); }
   int packetsSent() const { return line_.framesSent(); }
+  // The line as the station's port set it (pseudo-terminal only).
+  std::optional<scalesim::LineSettings> line() const { return line_.line(); }
 
  private:
   QByteArray start_;

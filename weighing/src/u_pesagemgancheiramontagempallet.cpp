@@ -303,12 +303,9 @@ void TF_PesagemGancheiraMontagemPallet::FormClose() {
   SalvaPorta();
 }
 
-// No settings dialog here: the stored settings are kept and the port opened
-// again with them.
 void TF_PesagemGancheiraMontagemPallet::SpeedButton3Click() {
   if (!leitorSerial()) return;
-  if (ComPort3->connected()) ComPort3->close();
-  SalvaPorta();
+  ConfigurarPorta(ComPort3);
   AbreLeitor();
   LimpaBufferLeitor();
 }

@@ -312,4 +312,118 @@ TEST_F(PesagemCarcaca, ConfirmacaoAceitaEGuardaOsDados) {
   EXPECT_EQ(shown[0].fontSize, 24);
 }
 
+// A product that is not an item of the order: refused at reading on both
+// screens, with the product named.
+TEST_F(PesagemCarcaca, ProdutoForaDaOrdemNaLeitura) {
+  struct Caso {
+    bool gancheira;
+    const char* etiqueta;
+  } casos[] = {{false, "R000000000012411"}, {true, "R000000000012412"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t =
+        c.gancheira
+            ? static_cast<TF_PesagemDetalhe*>(cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+            : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    if (auto* q = qobject_cast<TF_QuarteioDetalhe*>(t)) {
+      q->vtipoPecaOld = 1;
+      q->vidEspecieOld = 7;
+    }
+    t->Pesando = true;
+    t->edtProduto->setText(QStringLiteral("100"));
+    const auto shown = le(t, QString::fromLatin1(c.etiqueta));
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              QString::fromUtf8("\rOperação não permitida! O produto MEIA CARCACA BOI não está "
+                                "cadastrado na \rOP 100!"));
+    EXPECT_EQ(shown[0].fontSize, 18);
+    EXPECT_FALSE(t->Pesando);
+    // Quartering clears the label with the product; the hook-rack screen
+    // keeps the label shown.
+    EXPECT_EQ(t->edtManualID->text().isEmpty(), !c.gancheira);
+    fechaTelas();
+  }
+}
+
+TEST_F(PesagemCarcaca, RecusaDaLinhaDeAbateLevaOCursorAEtiqueta) {
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  q->edtProduto->setText(QStringLiteral("302"));
+  q->edtTara->setEnabled(true);
+  q->edtTara->setFocus();
+  const auto shown = confirma(q, QStringLiteral("R000000000012411"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TRILHO 1"))) << shown[0].text.toStdString();
+  ASSERT_TRUE(q->focusWidget());
+  EXPECT_EQ(q->focusWidget()->objectName(), QStringLiteral("edtManualID"));
+}
+
+// A product made of a hindquarter and its P.A.: refused when the other
+// piece of that side was read already.
+TEST_F(PesagemCarcaca, ComposicaoComOutraPecaJaLida) {
+  tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (30, 'PA');
+INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia, referencia_rastreabilidade)
+VALUES (2, 'PAS', 'PS', '2');
+INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (2, 30);
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, tipo_peca, sexo)
+VALUES (6, 304, 'PA COMPOSTA', 30, '2', 'M');
+INSERT INTO kovar_ven.composicao_rastreabilidade (sequencial_produto, sequencial_produto_filho) VALUES (3, 6);
+)SQL"));
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  q->btnAbrirPesagemClick(q->btnAbrirPesagem);
+  q->edtProduto->setText(QStringLiteral("301"));
+  // The P.A. of side A not read: accepted.
+  EXPECT_TRUE(confirma(q, QStringLiteral("R0000000000124A1")).empty());
+  EXPECT_FALSE(q->erro);
+  exec(QStringLiteral("UPDATE kovar_pec.registro_abate SET a2 = 1 WHERE id_registro_abate = 124"));
+  q->edtProduto->setText(QStringLiteral("301"));
+  const auto shown = confirma(q, QStringLiteral("R0000000000124A1"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pec.registro_abate SET a2 = 0 WHERE id_registro_abate = 124;"
+                     "DELETE FROM kovar_ven.composicao_rastreabilidade"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("Esta Etiqueta já foi lida!"));
+  EXPECT_EQ(shown[0].fontSize, 28);
+  EXPECT_TRUE(q->erro);
+  EXPECT_TRUE(q->erro_codigo_barras);
+  EXPECT_TRUE(q->edtProduto->text().isEmpty());
+}
+
+// The quartering parameters allow some motives for a product: a carcass
+// downgraded for another one is refused at confirmation.
+TEST_F(PesagemCarcaca, MotivoDeDesclassificacaoNaoPermitido) {
+  tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_pcp.parametros SET utiliza_bloq_mot_desclas_quart = 0;
+INSERT INTO kovar_pec.motivo_desclassificacao (id_motivo_desclassificacao, sigla, descricao)
+VALUES (1, 'HEM', 'HEMATOMA'), (2, 'CON', 'CONTUSAO');
+INSERT INTO kovar_pcp.parametro_quarteio_motivo (sequencial_produto, id_motivo_desclassificacao) VALUES (3, 1);
+INSERT INTO kovar_pec.historico_anomalia (id_historico_anomalia, id_registro_abate, motivo_desclassificacao)
+VALUES (1, 124, 'HEM'), (2, 124, 'CON');
+)SQL"));
+  auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+  // The product's allowed motives, as its entry leaves them.
+  q->edtProduto->setText(QStringLiteral("301"));
+  q->Q_ParametroQuarteioProdutoMotivo->Close();
+  q->Q_ParametroQuarteioProdutoMotivo->ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(3);
+  q->Q_ParametroQuarteioProdutoMotivo->Open();
+  const auto shown = confirma(q, QStringLiteral("R000000000012411"));
+  tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_pcp.parametros SET utiliza_bloq_mot_desclas_quart = NULL;
+DELETE FROM kovar_pec.historico_anomalia; DELETE FROM kovar_pcp.parametro_quarteio_motivo;
+DELETE FROM kovar_pec.motivo_desclassificacao;
+)SQL"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, QStringLiteral("TF_MensagemPadrao"));
+  EXPECT_EQ(
+      shown[0].text,
+      QString::fromUtf8("Operação não Permitida! Etiqueta lida Desclassificada com o Motivo CON, Motivo "
+                        "Desclassificação não permitido para este Produto, verifique os Parâmetros do "
+                        "Quarteio."));
+  EXPECT_EQ(shown[0].fontSize, 24);
+  EXPECT_FALSE(shown[0].sounds.isEmpty());
+  EXPECT_TRUE(q->erro);
+  EXPECT_TRUE(q->erro_codigo_barras);
+  EXPECT_TRUE(q->edtManualID->text().isEmpty());
+}
+
 }  // namespace

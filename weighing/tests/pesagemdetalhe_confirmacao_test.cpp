@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "db/database.h"
 #include "pesagemdetalhe_tela.h"
 #include "scalesim.h"
+#include "testsupport/errors.h"
 #include "weighing/u_entradapesagem.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -27,8 +29,10 @@ class Tela : public Base {
   int gravacoes = 0;
   int confirmacoes = 0;
   double almoxarifadoGravado = -1;
+  bool lancaNaGravacao = false;  // the record stage fails
   bool GravaPesagem() override {
     ++gravacoes;
+    if (lancaNaGravacao) throw rtl::Exception(QStringLiteral("gravacao falhou"));
     almoxarifadoGravado = this->codigo_almox;
     if (this->U.IdRegistroAbate == 0) return true;
     return this->ValidaBaixaPA(this->U.TipoPeca, this->U.Banda, this->seq_produto, this->U.IdRegistroAbate);
@@ -322,6 +326,187 @@ TEST_F(PesagemDetalheConfirmacao, RecusaPANaoSeRepeteACadaLeituraEstavel) {
   EXPECT_EQ(le(0), 0u);
   EXPECT_EQ(le(20), 1u);
   EXPECT_EQ(q->confirmacoes, 3);
+}
+
+// The refusals of the parameters and the line at each screen that runs them
+// (the parameters changed once the screen is open, as the set-up would warn
+// of them): the message and its size, nothing recorded, and the scale no
+// longer read.
+TEST_F(PesagemDetalheConfirmacao, RecusasDosParametrosEDaLinha) {
+  enum Qual { Q, G, C };
+  struct Caso {
+    const char* nome;
+    Qual tela;
+    const char* altera;
+    const char* volta;
+    const char* texto;
+    int fonte;
+  };
+  const Caso casos[] = {
+      {"factory code Q", Q, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
+       "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
+       "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
+      {"factory code C", C, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
+       "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
+       "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
+      {"entry movement Q", Q, "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_entrada = NULL",
+       "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_entrada = 51",
+       "Informe o Tipo de Movimento de Entrada do Quarteio no Cadastro de Parâmetros de Produção!!", 12},
+      {"entry movement G", G, "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_entrada = NULL",
+       "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_entrada = 51",
+       "Informe o Tipo de Movimento de Entrada do Quarteio no Cadastro de Parâmetros de Produção!!", 12},
+      {"exit movement C", C, "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_saida = NULL",
+       "UPDATE kovar_pcp.parametros SET tipo_mov_quarteio_saida = 52",
+       "Informe o Tipo de Movimento de Saída do Quarteio no Cadastro de Parâmetros de Produção!!", 12},
+      {"inactive layout Q", Q, "UPDATE kovar_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 1",
+       "UPDATE kovar_ven.layout_exp SET ativo = 1 WHERE id_layout_exp = 1",
+       "O Layout (1) encontra-se inativo! Por favor, verifique!", 12},
+      {"inactive layout G", G, "UPDATE kovar_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 2",
+       "UPDATE kovar_ven.layout_exp SET ativo = 1 WHERE id_layout_exp = 2",
+       "O Layout (2) encontra-se inativo! Por favor, verifique! ", 12},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The line is read once at the entry: changed before the screen opens.
+    const bool linha = QString::fromLatin1(c.altera).contains(QStringLiteral("linha_producao"));
+    if (linha) exec(QString::fromUtf8(c.altera));
+    TF_PesagemDetalhe* t = nullptr;
+    int* gravacoes = nullptr;
+    TF_EntradaPesagem* entrada = nullptr;
+    if (c.tela == Q) {
+      auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+      q->ProcessoEtiqueta = true;
+      t = q;
+      gravacoes = &q->gravacoes;
+      entrada = F_Quarteio;
+    } else if (c.tela == G) {
+      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+      g->id_pallet = 9;
+      t = g;
+      gravacoes = &g->gravacoes;
+      entrada = F_PesagemGancheira;
+    } else {
+      auto* k = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+      k->id_pallet = 9;
+      t = k;
+      gravacoes = &k->gravacoes;
+      entrada = F_PesagemGancheira;
+    }
+    if (!linha) exec(QString::fromUtf8(c.altera));
+    entrada->AbreParametros(rtl::Variant(1));
+    t->Pesando = true;
+    confirma(t);
+    exec(QString::fromUtf8(c.volta));
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.texto)});
+    if (!mostradas_.empty()) {
+      EXPECT_EQ(mostradas_[0].fontSize, c.fonte);
+    }
+    EXPECT_EQ(*gravacoes, 0);
+    EXPECT_FALSE(t->Pesando);
+    fechaTelas();
+  }
+}
+
+TEST_F(PesagemDetalheConfirmacao, RecusasDoEnderecoNaTela) {
+  // An address made inactive once the screen listed it.
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  exec(QStringLiteral(
+      "UPDATE kovar_mat.endereco_almoxarifado SET ativo = 0 WHERE id_endereco_almoxarifado = 5"));
+  confirma(q);
+  exec(QStringLiteral(
+      "UPDATE kovar_mat.endereco_almoxarifado SET ativo = 1 WHERE id_endereco_almoxarifado = 5"));
+  EXPECT_EQ(textos(), QStringList{QStringLiteral("Endereço do Almoxarifado Inválido!!")});
+  EXPECT_EQ(q->gravacoes, 0);
+  fechaTelas();
+
+  // C, which asks for no typed address, with no address listed.
+  auto* c = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+  c->id_pallet = 9;
+  c->Q_Enderecamento->Close();
+  c->Pesando = true;
+  confirma(c);
+  EXPECT_EQ(textos(), QStringList{QStringLiteral("É necessário informar o Endereço do Almoxarifado!!")});
+  EXPECT_EQ(mostradas_[0].fontSize, 12);
+  EXPECT_EQ(c->gravacoes, 0);
+  EXPECT_FALSE(c->Pesando);
+}
+
+// Where the cursor goes after the confirmation: the label field after a
+// label refusal, or at a keyboard-reader station when the operator can type
+// there; the product field otherwise.
+TEST_F(PesagemDetalheConfirmacao, OFocoDepoisDaConfirmacao) {
+  struct Caso {
+    const char* nome;
+    bool rotuloEditavel;
+    bool semEtiqueta;
+    const char* foco;
+  };
+  const Caso casos[] = {
+      {"keyboard reader, label field open", true, false, "edtManualID"},
+      {"label field read-only", false, false, "edtProduto"},
+      {"no label typed", false, true, "edtManualID"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+    q->edtManualID->setReadOnly(!c.rotuloEditavel);
+    if (c.semEtiqueta) q->edtManualID->clear();
+    q->edtTara->setFocus();
+    confirma(q);
+    if (c.semEtiqueta) {
+      EXPECT_EQ(textos(), QStringList{QStringLiteral("É necessário informar o Código de Barras!")});
+    }
+    ASSERT_TRUE(q->focusWidget());
+    EXPECT_EQ(q->focusWidget()->objectName(), QString::fromLatin1(c.foco));
+    fechaTelas();
+  }
+}
+
+// G does not clear erro at entry: a piece refused before it is not recorded
+// by the confirmation; Q and C start afresh.
+TEST_F(PesagemDetalheConfirmacao, OErroAnteriorSoPesaNaGancheira) {
+  auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+  g->id_pallet = 9;
+  g->erro = true;
+  confirma(g);
+  EXPECT_EQ(g->gravacoes, 0);
+  EXPECT_FALSE(g->erro) << "the clearing of the closing steps";
+  EXPECT_FALSE(g->btnConfirma->isEnabled());
+  fechaTelas();
+  auto* c = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+  c->id_pallet = 9;
+  c->erro = true;
+  confirma(c);
+  EXPECT_EQ(c->gravacoes, 1);
+  fechaTelas();
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  q->erro = true;
+  confirma(q);
+  EXPECT_EQ(q->gravacoes, 1);
+}
+
+TEST_F(PesagemDetalheConfirmacao, AGancheiraLevaACarcacaDeTerceiroAoAlmoxarifadoDoDono) {
+  auto* g = armada<TG>(F_PesagemGancheiraDetalhe, QStringLiteral("R000000000012612"), QStringLiteral("303"));
+  g->id_pallet = 9;
+  confirma(g);
+  EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+  EXPECT_EQ(g->gravacoes, 1);
+  EXPECT_EQ(g->almoxarifadoGravado, 2);
+}
+
+TEST_F(PesagemDetalheConfirmacao, OsCortesMenoresLarganONovoPalletQuandoAGravacaoFalha) {
+  auto* c = armada<TC>(F_PesagemGancheiraDetalheCorteMenor, QString(), QStringLiteral("601"));
+  c->id_pallet = 9;
+  c->pesandoNovoPallet = true;
+  c->lancaNaGravacao = true;
+  Errors erros;
+  {
+    ui::seam::Scope scope;
+    QTest::mouseClick(c->btnConfirma, Qt::LeftButton);
+  }
+  EXPECT_EQ(erros.seen, QStringList{QStringLiteral("gravacao falhou")});
+  EXPECT_EQ(c->gravacoes, 1);
+  EXPECT_FALSE(c->pesandoNovoPallet);
 }
 
 }  // namespace

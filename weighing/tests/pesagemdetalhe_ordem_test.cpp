@@ -300,4 +300,36 @@ TEST_F(PesagemDetalheOrdem, TendalMostraOPainelDaUltimaPeca) {
   EXPECT_EQ(g->lblRestante->text(), QStringLiteral("2"));
 }
 
+// The group's pieces count each box by its own item's factor: divided by
+// it, undivided when it is null or 0; the sum then by the item's factor.
+TEST_F(PesagemDetalheOrdem, PecasDoGrupoPeloFatorDeCadaItem) {
+  tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_peca, peso_liquido, dias_validade,
+                               id_grupo)
+VALUES (901, 12346, 'FILE COSTELA', '1', 2, 10, 7), (902, 12347, 'FILE LOMBO', '1', 2, 10, 7),
+       (903, 12348, 'FILE PEITO', '1', 2, 10, 7), (904, 12349, 'OUTRO GRUPO', '1', 2, 10, 8);
+INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto,
+                                       fator_rastreabilidade_desossa)
+VALUES (13, 210, 901, 2), (14, 210, 902, NULL), (15, 210, 903, 0), (16, 210, 904, 1);
+)SQL"));
+  produzidas(1);
+  exec(
+      QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                     "peso, quantidade, "
+                     "id_tabela_pcp, id_item_tabela_pcp) VALUES (2, '00000002', 901, 10, 6, 210, 13), "
+                     "(3, '00000003', 902, 10, 4, 210, 14), (4, '00000004', 903, 10, 5, 210, 15), "
+                     "(5, '00000005', 904, 10, 9, 210, 16), (6, '00000006', 901, 10, 8, 214, 13)"));
+  TC* c = abreC();
+  EXPECT_TRUE(digita(c, QStringLiteral("12345")));
+  // (6 / 2 + 4 + 5) x 2; another group's box and another order's are not counted.
+  EXPECT_EQ(c->lblProduzidasGrupo->text(), QStringLiteral("24"));
+  EXPECT_EQ(c->lblProduzidas->text(), QStringLiteral("1"));
+  EXPECT_EQ(c->lblPecasTotais->text(), QStringLiteral("6"));
+  EXPECT_EQ(c->lblRestante->text(), QStringLiteral("-19"));
+  tdb().exec(
+      QStringLiteral("DELETE FROM kovar_pcp.lote_entrada;"
+                     "DELETE FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp IN (13, 14, 15, 16);"
+                     "DELETE FROM kovar_ven.produto WHERE sequencial_produto IN (901, 902, 903, 904)"));
+}
+
 }  // namespace

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <system_error>
+#include <thread>
 
 #include "db/database.h"
 #include "frame/u_verificasenha.h"
 #include "pesagemdetalhe_tela.h"
+#include "testsupport/errors.h"
 #include "ui/form.h"
 #include "ui/seam.h"
 #include "weighing/u_armacaopesagem.h"
@@ -408,6 +412,117 @@ TEST_F(PesagemDetalheSegundaVia, AfterAReversalTheHookRackScreenAsksToRemoveTheP
   EXPECT_EQ(g->lblMensagem->text(), QStringLiteral("Modo de Estorno, retire a peça da Balança...."));
   EXPECT_FALSE(g->btnConfirma->isEnabled());
   EXPECT_TRUE(g->Estorno);
+}
+
+// A key pressed where the operator is (the focused control of the screen),
+// under the seam (prepara queues its answers); what it showed is kept in
+// mostradas, the errors that reached the library's handler are returned.
+QStringList TeclaNaTela(QWidget* tela, int key, Qt::KeyboardModifiers m,
+                        std::vector<ui::seam::Shown>& mostradas, const std::function<void()>& prepara = {}) {
+  Errors erros;
+  ui::seam::Scope scope;
+  if (prepara) prepara();
+  QWidget* foco = tela->focusWidget() ? tela->focusWidget() : tela;
+  QTest::keyClick(foco, Qt::Key(key), m);
+  mostradas = scope.shown();
+  return erros.seen;
+}
+
+// A label job that cannot start: the print fails at the request.
+struct ImpressaoFalha {
+  ImpressaoFalha() {
+    TGeraEtiquetaTesteira::DefinirIniciadorThread([](std::function<void()>) -> std::thread {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+  }
+  ~ImpressaoFalha() { TGeraEtiquetaTesteira::DefinirIniciadorThread({}); }
+};
+
+TEST_F(PesagemDetalheSegundaVia, ThePrintErrorOfTheLastLabelIsShownAndTheCarcassCleared) {
+  direito("T");
+  caixa(1, "000001", "Q", 1);
+  auto* q = tela<TQ>(F_QuarteioDetalhe);
+  // A carcass read and its product typed; no label pending in the field.
+  q->edtManualID->clear();
+  q->U.IdRegistroAbate = 124;
+  q->U.NumeroEtiqueta = QStringLiteral("0000123");
+  q->edtProduto->setText(QStringLiteral("12345"));
+  q->Pesando = true;
+  {
+    ImpressaoFalha falha;
+    EXPECT_TRUE(TeclaNaTela(q, Qt::Key_F3, Qt::ControlModifier, mostradas_).isEmpty());
+  }
+  ASSERT_EQ(mostradas_.size(), 1u) << textos().join(u'|').toStdString();
+  EXPECT_EQ(mostradas_[0].kind, QStringLiteral("TF_Mensagem"));
+  EXPECT_EQ(mostradas_[0].text,
+            QStringLiteral("Erro ao Imprimir a Última Etiqueta : 0000123. Tente Novamente!"));
+  EXPECT_EQ(mostradas_[0].fontSize, 20);
+  EXPECT_EQ(q->U.IdRegistroAbate, 0);
+  EXPECT_TRUE(q->edtProduto->text().isEmpty());
+  EXPECT_FALSE(q->Pesando);
+  fechaTelas();
+
+  // The boning line also shows the error itself.
+  caixa(2, "000007", "C", 1, 900, 210, 21);
+  auto* c = tela<TC>(F_PesagemGancheiraDetalheCorteMenor);
+  c->edtOrdemProducao->setText(QStringLiteral("210"));
+  c->U.NumeroEtiqueta = QStringLiteral("0000124");
+  QStringList erros;
+  {
+    ImpressaoFalha falha;
+    erros = TeclaNaTela(c, Qt::Key_F3, Qt::ControlModifier, mostradas_);
+  }
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text,
+            QStringLiteral("Erro ao Imprimir a Última Etiqueta : 0000124. Tente Novamente!"));
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Thread creation error: "))) << erros[0].toStdString();
+}
+
+TEST_F(PesagemDetalheSegundaVia, ThePrintErrorOfASecondCopyIsShownInTheDialog) {
+  caixa(1, "000001", "Q", 1);
+  auto* q = tela<TQ>(F_QuarteioDetalhe);
+  q->Atualiza_Grids();
+  QStringList erros;
+  {
+    ImpressaoFalha falha;
+    erros = TeclaNaTela(q, Qt::Key_F11, Qt::NoModifier, mostradas_, [] {
+      ui::seam::answerForm(QStringLiteral("TF_QuarteioDetalheEtiqueta"), [](ui::Form& f) {
+        auto& d = static_cast<TF_PesagemDetalheEtiqueta&>(f);
+        d.edtMotivo->setText(QStringLiteral("1"));
+        QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+      });
+    });
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+  EXPECT_EQ(textos().filter(QStringLiteral("Erro ao imprimir Segunda Via da Etiqueta!")).size(), 1)
+      << textos().join(u'|').toStdString();
+  EXPECT_EQ(F_QuarteioDetalheEtiqueta, nullptr);
+  EXPECT_TRUE(impressas(0).empty());
+}
+
+TEST_F(PesagemDetalheSegundaVia, CtrlF2OpensTheReversalDialogOfEachScreen) {
+  direito("T");
+  caixa(1, "000001", "Q", 1);
+  auto* q = tela<TQ>(F_QuarteioDetalhe);
+  q->edtManualID->clear();
+  q->edtProduto->setText(QStringLiteral("12345"));
+  EXPECT_TRUE(TeclaNaTela(q, Qt::Key_F2, Qt::ControlModifier, mostradas_, [] {
+                ui::seam::answerForm(QStringLiteral("TF_QuarteioDetalheEstorno"), ui::mrCancel);
+              }).isEmpty());
+  EXPECT_EQ(tipos(), QStringList{QStringLiteral("TF_QuarteioDetalheEstorno")})
+      << textos().join(u'|').toStdString();
+  EXPECT_TRUE(q->edtProduto->text().isEmpty());
+  fechaTelas();
+
+  auto* g = tela<TG>(F_PesagemGancheiraDetalhe);
+  g->edtManualID->clear();
+  EXPECT_TRUE(TeclaNaTela(g, Qt::Key_F2, Qt::ControlModifier, mostradas_, [] {
+                ui::seam::answerForm(QStringLiteral("TF_PesagemGancheiraDetalheEstorno"), ui::mrCancel);
+              }).isEmpty());
+  ASSERT_FALSE(mostradas_.empty());
+  EXPECT_EQ(tipos()[0], QStringLiteral("TF_PesagemGancheiraDetalheEstorno"))
+      << textos().join(u'|').toStdString();
 }
 
 }  // namespace

@@ -650,4 +650,27 @@ TEST_F(PesagemDetalhe, SeparadoresDaBiblioteca) {
   EXPECT_EQ(rtl::FormatFloat(QStringLiteral("##,###,##0.0"), 1234.5), QStringLiteral("1,234.5"));
 }
 
+// F9 at the hook-rack screen: the reader is let go while the rack label
+// dialog reads the codes itself, and taken again when it closes.
+TEST_F(PesagemDetalhe, F9DevolveOLeitorDepoisDoDialogoDaEtiquetaPallet) {
+  auto* g = abre<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe);
+  ASSERT_TRUE(g->ComPortLeitor->connected());
+  bool abertoNoDialogo = true;
+  {
+    ui::seam::Scope scope;
+    ui::seam::answerForm(QStringLiteral("F_PesagemGancheiraDetalheEtiquetaPallet"), [&](ui::Form& f) {
+      abertoNoDialogo = g->ComPortLeitor->connected();
+      f.setModalResult(ui::mrCancel);
+    });
+    tecla(g, Qt::Key_F9);
+    EXPECT_EQ(scope.pendingAnswers(), 0);
+  }
+  EXPECT_FALSE(abertoNoDialogo);
+  EXPECT_TRUE(g->ComPortLeitor->connected());
+  // Codes are read again.
+  QSignalSpy pacotes(g->ComDataPacketLeitor, &devices::DataPacket::packet);
+  ASSERT_TRUE(leitor_.scan(QStringLiteral("   ")));
+  EXPECT_TRUE(pacotes.wait(5000));
+}
+
 }  // namespace

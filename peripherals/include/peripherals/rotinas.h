@@ -37,6 +37,11 @@ void LimpaBufferPortaLeitor(devices::SerialPort* porta, const TParametrizacaoPer
 // Stores a serial port's settings into pasta + arquivo (pasta blank: the
 // temporary folder), in the section named after the port object. Errors are ignored.
 void SalvarConfiguracaoPorta(QObject* porta, const QString& pasta, const QString& arquivo);
+// The "Configurar" of the reader screens: closes the serial port (FecharPorta),
+// shows its set-up dialog and stores the settings into "PORT.INI" of the
+// temporary folder, the ones chosen or, after Cancel, the ones it had. The
+// caller opens it again. True when the operator chose OK.
+bool ConfigurarPorta(devices::SerialPort* porta);
 // The name maps to a device that is there and free (not held by any port).
 bool PortaComunicacaoExiste(const QString& porta);
 // Waits up to 600 ms for the connection; warns when there is none.
