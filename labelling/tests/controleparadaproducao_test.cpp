@@ -356,6 +356,42 @@ TEST_F(ControleParadaProducaoTest, FalhasDeGravacaoAvisamESemPerderAParada) {
   EXPECT_EQ(paradas(QStringLiteral("data_hora_final IS NULL")), 1);
 }
 
+// After a close that failed, the next stop is the one closed: the older one
+// stays open as it was, the new one takes the end and the reason.
+TEST_F(ControleParadaProducaoTest, ParadaSeguinteAUmFechamentoFalhoEAFechada) {
+  f_->gerenciarParada(TPrograma::SaidaProducao, 21);
+  quandoParado([&] {
+    tdb().exec(
+        QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao ADD CONSTRAINT sempre_aberta "
+                       "CHECK (data_hora_final IS NULL) NOT VALID"));
+    ui::seam::Scope scope;
+    f_->CategoriaClick(0);
+    f_->MotivoClick(0);
+    f_->B_Voltar->click();
+  });
+  f_->ativaParadaProducao();
+  tdb().exec(QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao DROP CONSTRAINT sempre_aberta"));
+  ASSERT_EQ(paradas(QStringLiteral("data_hora_final IS NULL")), 1);
+  const QString primeira = campo(QStringLiteral("id_controle_parada_producao"));
+  quandoParado([&] {
+    ui::seam::Scope scope;
+    f_->CategoriaClick(1);  // MANUTENCAO
+    f_->MotivoClick(1);     // QUEBRA DE ESTEIRA
+    f_->B_Voltar->click();
+  });
+  f_->ativaParadaProducao();
+  ASSERT_EQ(paradas(), 2);
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT concat_ws('|', data_hora_final IS NULL, id_categoria_parada_motivo) "
+                           "FROM kovar_pcp.controle_parada_producao WHERE id_controle_parada_producao = ") +
+            primeira),
+      QStringLiteral("t"));
+  EXPECT_EQ(campo(QStringLiteral("concat_ws('|', id_controle_parada_producao > ") + primeira +
+                  QStringLiteral(", data_hora_final IS NOT NULL, id_categoria_parada_motivo)")),
+            QStringLiteral("t|t|11"));
+  EXPECT_FALSE(f_->isVisible());
+}
+
 // No idle time set: 30 seconds.
 TEST_F(ControleParadaProducaoTest, SemTempoOciosoOIntervaloEDeTrintaSegundos) {
   exec(QStringLiteral("UPDATE kovar_pcp.parametros SET tempo_ocioso_ctrl_paradas = NULL"));
