@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "frame/u_consulta.h"
+#include "peripherals/u_validacaoetiqueta.h"
 #include "rtl/datetime.h"
 
 namespace labelling {
@@ -219,34 +220,9 @@ QString SqlRastreabilidadeTela() {
   q << QStringLiteral(
       "      AND PD.SEQUENCIAL_PRODUTO IN (SELECT G.SEQUENCIAL_PRODUTO FROM KOVAR_PCP.GRUPO_MATERIA_PRIMA G");
   q << QStringLiteral("                                     WHERE G.ID_GRUPO = P.ID_GRUPO))");
-  q << QStringLiteral("  + (SELECT COUNT(*) FROM KOVAR_PEC.CARCACA_PESAGEM CP");
-  q << QStringLiteral(
-      "       JOIN KOVAR_PEC.REGISTRO_ABATE R ON R.ID_CARCACA_PESAGEM = CP.ID_CARCACA_PESAGEM");
-  q << QStringLiteral("       JOIN KOVAR_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE");
-  q << QStringLiteral(
-      "       JOIN KOVAR_PEC.ORDEM_COMPRA_GADO OCG ON OCG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO");
-  q << QStringLiteral("       JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP");
-  q << QStringLiteral(
-      "        AND OCG.DATA_ABATE = T.DATA_PROGRAMACAO AND OCG.CODIGO_EMPRESA = T.CODIGO_EMPRESA");
-  q << QStringLiteral("       JOIN KOVAR_PEC.DESTINO_ABATE DA ON");
-  q << QStringLiteral("            (I.ID_ORDEM_VENDA IS NOT NULL");
-  q << QStringLiteral(
-      "             AND DA.ID_DESTINO_ABATE IN (SELECT OV.ID_DESTINO_ABATE FROM KOVAR_VEN.ORDEM_VENDA OV");
-  q << QStringLiteral(
-      "                                          WHERE OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA)");
-  q << QStringLiteral(
-      "             AND ((DA.MODELO_RASTREABILIDADE = 'N' AND R.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))");
-  q << QStringLiteral(
-      "               OR (DA.MODELO_RASTREABILIDADE IN ('S', 'B') AND R.RESULTADO_CLASSIFICACAO = 'EX')))");
-  q << QStringLiteral(
-      "         OR (I.ID_ORDEM_VENDA IS NULL AND DA.MERCADO_INTERNO = 1 AND DA.TIPO_DESTINO = 'D')");
-  q << QStringLiteral("      WHERE EXISTS (SELECT 1 FROM KOVAR_PCP.ORDEM_PRODUCAO OP");
-  q << QStringLiteral(
-      "                      JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = "
-      "OP.ID_LINHA_PRODUCAO");
-  q << QStringLiteral(
-      "                     WHERE OP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND LP.TIPO_PROCESSO = 'M')) "
-      "entrada,");
+  q << QStringLiteral("  + ") +
+           SqlCarcacasEntradaRastreabilidade(QStringLiteral("OP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP")) +
+           QStringLiteral(" entrada,");
   q << QStringLiteral("  ROUND(nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L");
   q << QStringLiteral(
       "              WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = "

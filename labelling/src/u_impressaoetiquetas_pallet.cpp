@@ -466,7 +466,8 @@ void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
 // The printer graphics of the order are loaded by the screen's set-up.
 void TF_ImpressaoEtiquetas::Q_GRFBeforeOpen() {
   LimpaClausulaIn(88);
-  InsereClausulaIn(88, CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP")));
+  const rtl::Variant ordem = CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"));
+  if (!ordem.isEmpty()) InsereClausulaIn(88, ordem);  // no order: no graphics
 }
 
 void TF_ImpressaoEtiquetas::ReabreGRF() {
