@@ -96,6 +96,8 @@ TEST_F(EntradaDetalhes, SemLayoutPalletHomogeneoAEntradaParaEmSilencio) {
     EXPECT_TRUE(t->Edit2->text().isEmpty());
     EXPECT_FALSE(t->Q_DetalhesProduto->Active() && !t->Q_DetalhesProduto->IsEmpty());
     EXPECT_FALSE(t->PnlPallet->isVisibleTo(t));
+    // The entry went no further than the order it found.
+    EXPECT_TRUE(t->id_tabela_pcp_new.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet")), QStringLiteral("0"));
     fecha();
   }
