@@ -57,7 +57,7 @@ VALUES (1, 'C01-R01-N01', 1, 1, 1, 1, 0, 'C01R01N01'),
        (2, 'C01-PISO', 1, 1, 1, 0, 0, 'C01PISO')
 ON CONFLICT DO NOTHING;
 
-INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno_producao, descricao)
+INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno, descricao)
 VALUES (1, 'ETIQUETA COM ERRO'), (2, 'PESO INCORRETO')
 ON CONFLICT DO NOTHING;
 

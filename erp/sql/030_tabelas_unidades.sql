@@ -335,7 +335,7 @@ CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_lote_entrada_nao_impresso;
 
 -- Reversal reasons and reversals waiting for approval (situacao 'P' pending).
 CREATE TABLE IF NOT EXISTS kovar_pcp.motivo_estorno_producao (
-  id_motivo_estorno_producao numeric(10) PRIMARY KEY,
+  id_motivo_estorno numeric(10) PRIMARY KEY,
   descricao varchar(200)
 );
 CREATE TABLE IF NOT EXISTS kovar_pcp.solicitacao_estorno_producao (

@@ -139,3 +139,6 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.linha_proc_terminal_produto (
 );
 ALTER TABLE kovar_pcp.linha_proc_terminal_produto ADD COLUMN IF NOT EXISTS id_linha_producao_proc_terminal numeric(10);
 ALTER TABLE kovar_pcp.linha_proc_terminal_produto ADD COLUMN IF NOT EXISTS sequencial_produto numeric(10);
+
+-- The product's registered gross weight (the label screen's weight window).
+ALTER TABLE kovar_ven.produto ADD COLUMN IF NOT EXISTS peso_bruto numeric(15,3);

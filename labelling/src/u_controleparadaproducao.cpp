@@ -368,8 +368,8 @@ void TF_ControleParadaProducao::IniciaParada(db::Query& ativa, bool mostraMensag
         "   OPERADOR, ORIGEM_PARADA)\n"
         "VALUES (:id, :id_linha_producao, :id_tabela_pcp, :estacao_trabalho, :data_hora_inicio, :operador, "
         ":origem_parada)"));
-    insere.ParamByName(QStringLiteral("id"))
-        .setAsFloat(ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_CONTROLE_PARADA_PRODUCAO")));
+    const double id = ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_CONTROLE_PARADA_PRODUCAO"));
+    insere.ParamByName(QStringLiteral("id")).setAsFloat(id);
     insere.ParamByName(QStringLiteral("id_linha_producao"))
         .setValue(ativa.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).AsVariant());
     insere.ParamByName(QStringLiteral("id_tabela_pcp"))
@@ -381,6 +381,8 @@ void TF_ControleParadaProducao::IniciaParada(db::Query& ativa, bool mostraMensag
         .setAsInteger(programaAtivo == TPrograma::SaidaProducao ? 1 : 0);
     insere.ExecSQL();
     AbreParadaAberta();
+    // An older stop left open (its close failed) comes first: the new one is current.
+    Q_ControleParadaProducao->Locate(QStringLiteral("ID_CONTROLE_PARADA_PRODUCAO"), rtl::Variant(id));
   } catch (const rtl::EAbort&) {
     throw;
   } catch (...) {

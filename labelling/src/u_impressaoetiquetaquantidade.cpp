@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "db/database.h"
 #include "frame/u_kovar.h"
@@ -105,8 +106,11 @@ void TF_ImpressaoEtiquetaQuantidade::FormShow() {
 }
 
 void TF_ImpressaoEtiquetaQuantidade::ConfereMaximo() {
-  const double maximo = QuantidadeMaxima();
-  if (maximo == 0 || nedQtdEtq->Value() <= maximo) return;
+  // Without a ceiling the count still has to fit the run's label count.
+  constexpr double kMaiorContagem = std::numeric_limits<int>::max();
+  const double teto = QuantidadeMaxima();
+  const double maximo = teto == 0 || teto > kMaiorContagem ? kMaiorContagem : teto;
+  if (nedQtdEtq->Value() <= maximo) return;
   MostrarMensagemPadrao(
       QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de ") +
           rtl::FloatToStr(maximo) + QStringLiteral("!\rEste parâmetro está definido na guia Etiquetas."),

@@ -67,6 +67,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner) : TF_Single_Form5(o
                         &Q_Campos,
                         &Q_UltimaEtiqueta,
                         &Q_Layout_Secundario,
+                        &Q_Processo,
                         &Q_QTDE_PROD,
                         &Q_InsereProducao_Automatica,
                         &Q_VerificaPrateleira,
@@ -606,9 +607,7 @@ void TF_ImpressaoEtiquetas::PassosShow() {
   AplicaDireitosEstorno();
 
   // 18.
-  Q_OrdemProducao->Close();
-  labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
-  Q_OrdemProducao->Open();
+  AbreOrdemProducao();
   nomeTerminal = NomeTerminal();
   AjustaPainelLoteAbate();
   LimpaLotesAbate(0);
@@ -857,15 +856,28 @@ void TF_ImpressaoEtiquetas::MontaTeclas() {
   linha(Qt::Key_Right, false, lote, [this](int&) {
     if (QApplication::focusWidget() == dbeNumeroLote) Foca(dbeQuantidadePecas);
   });
-  // Posting, cancelling and appending the lot rows is the lot grid's own.
-  linha(Qt::Key_Up, false, lote, [this](int&) {
-    if (Q_LoteAbate->Active() && !Q_LoteAbate->IsEmpty() && Q_LoteAbate->RecNo() > 1) Q_LoteAbate->Prior();
-  });
-  linha(Qt::Key_Down, false, lote, [this](int&) {
-    if (Q_LoteAbate->Active() && Q_LoteAbate->RecNo() < Q_LoteAbate->RecordCount())
-      Q_LoteAbate->Next();
+  // Leaving a row: one with pieces is posted (its check may refuse it),
+  // one without is dropped.
+  const auto deixaLinhaLote = [this] {
+    if (!Q_LoteAbate->Active() || !Q_LoteAbate->editing()) return;
+    if (dbeQuantidadePecas->text().isEmpty())
+      Q_LoteAbate->Cancel();
     else
+      Q_LoteAbate->Post();
+  };
+  linha(Qt::Key_Up, false, lote, [this, deixaLinhaLote](int&) {
+    deixaLinhaLote();
+    if (Q_LoteAbate->Active() && Q_LoteAbate->RecNo() > 1) Q_LoteAbate->Prior();
+  });
+  linha(Qt::Key_Down, false, lote, [this, deixaLinhaLote](int&) {
+    deixaLinhaLote();
+    if (!Q_LoteAbate->Active()) return;
+    if (Q_LoteAbate->RecNo() < Q_LoteAbate->RecordCount()) {
+      Q_LoteAbate->Next();
+    } else {
+      Q_LoteAbate->Append();
       Foca(dbeNumeroLote);
+    }
   });
 }
 
@@ -968,18 +980,13 @@ void TF_ImpressaoEtiquetas::btnCarregarGRFClick(QObject*) {
   auto grf =
       std::unique_ptr<TF_ImpressaoEtiquetaInternaGRF>(ui::create<TF_ImpressaoEtiquetaInternaGRF>(this));
   LimpaClausulaIn(99);
-  if (!Q_GRF->text().trimmed().isEmpty()) {
-    Q_GRF->Close();
-    Q_GRFBeforeOpen();
-    Q_GRF->Open();
-    Q_GRFAfterOpen();
-    for (Q_GRF->First(); !Q_GRF->Eof(); Q_GRF->Next())
-      for (const char* c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_EXP_REPROCESSO",
-                            "ID_LAYOUT_ETIQUETA_PALLET", "LAYOUT_PALLET_HOMOGENEO"}) {
-        const rtl::Variant v = CampoDe(Q_GRF, QLatin1String(c));
-        if (!v.isEmpty()) InsereClausulaIn(99, v);
-      }
-  }
+  ReabreGRF();
+  for (Q_GRF->First(); !Q_GRF->Eof(); Q_GRF->Next())
+    for (const char* c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_EXP_REPROCESSO",
+                          "ID_LAYOUT_ETIQUETA_PALLET", "LAYOUT_PALLET_HOMOGENEO"}) {
+      const rtl::Variant v = CampoDe(Q_GRF, QLatin1String(c));
+      if (!v.isEmpty()) InsereClausulaIn(99, v);
+    }
   grf->ShowModal();
 }
 

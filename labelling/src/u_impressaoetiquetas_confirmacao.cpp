@@ -91,9 +91,7 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   if (!BitBtn3->isEnabled() || Edit2->text().trimmed().isEmpty()) return FimConfirmacao::Segue;
 
   // The order item and the product's rules as they are now.
-  Q_OrdemProducao->Close();
-  labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
-  Q_OrdemProducao->Open();
+  AbreOrdemProducao();
   if (!Q_OrdemProducao->IsEmpty())
     id_item_tabela_pcp_new = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP")).toString();
   AbreDetalhesProduto(rtl::Variant(OrdemAtual()), rtl::Variant(id_item_tabela_pcp_new), codigo_produto_new);
@@ -196,19 +194,23 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
       peso_bruto_repl = NumeroDoRotulo(lblPesoBruto);
       peso_liq_repl = NumeroDoRotulo(lblPesoLiq);
       tara_repl = NumeroDoRotulo(lblTara);
+      // In every case, also when the dialog throws.
+      const auto depois = [this, ativa] {
+        BitBtn3->setEnabled(false);
+        LedConfirma->setActive(false);
+        clausula_in.clear();
+        replicar = 0;
+        peso_bruto_repl = peso_liq_repl = tara_repl = 0;
+        CheckBox1->setChecked(false);
+        pesagemAtiva = ativa;
+      };
       try {
         MostraMultiplasEtiquetas();
       } catch (...) {
-        pesagemAtiva = ativa;
+        depois();
         throw;
       }
-      BitBtn3->setEnabled(false);
-      LedConfirma->setActive(false);
-      clausula_in.clear();
-      replicar = 0;
-      peso_bruto_repl = peso_liq_repl = tara_repl = 0;
-      CheckBox1->setChecked(false);
-      pesagemAtiva = ativa;
+      depois();
       if (!CheckBox2->isChecked() && parametrizado && TemArquivoBalanca()) {
         b_Liga->setEnabled(true);
         b_Liga->setChecked(false);

@@ -1,7 +1,10 @@
 #include "labelling/u_impressaoetiquetas_consultastara.h"
 
+#include <QStringList>
+
 #include "db/database.h"
 #include "frame/u_consulta.h"
+#include "peripherals/u_validacaoetiqueta.h"
 #include "rtl/datetime.h"
 
 namespace labelling {
@@ -195,6 +198,79 @@ QString ProdutoDoGtin(db::Database& banco, double codigoEmpresa, const QString& 
   c[QStringLiteral("codigo_ean")].setAsString(ean);
   c.q.Open();
   return c.q.Eof() ? QString() : c.texto("CODIGO_PRODUTO");
+}
+
+QString SqlRastreabilidadeTela() {
+  // F is the item's factor (a missing or zero one leaves the counts
+  // undivided); "rounded up" is x + 0.49999 to a whole number.
+  QStringList q;
+  q << QStringLiteral("SELECT x.saida_produto QUANTIDADE_PC_SAIDA_PRODUTO,");
+  q << QStringLiteral("       x.saida_grupo + x.composicao QUANTIDADE_PC_SAIDA_GRUPO,");
+  q << QStringLiteral("       x.composicao QUANTIDADE_PC_COMPOSICAO, x.entrada QUANTIDADE_CABECA_ENTRADA,");
+  q << QStringLiteral("       ROUND(x.entrada, 2) QUANTIDADE_PC_ENTRADA_CONV,");
+  q << QStringLiteral(
+      "       ROUND(x.entrada - (x.saida_produto + x.saida_grupo + x.composicao), 2) QUANTIDADE_PC_RESTANTE");
+  q << QStringLiteral("  FROM (SELECT");
+  // Heads in: the boning weighings of the order whose product is a raw
+  // material of P's group, and the carcasses of the item's slaughter lines.
+  q << QStringLiteral("  (SELECT COUNT(*) FROM KOVAR_PEC.PESAGEM_DESOSSA PD");
+  q << QStringLiteral("     JOIN KOVAR_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO");
+  q << QStringLiteral("     JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO");
+  q << QStringLiteral("    WHERE OP.ID_TABELA_PCP = I.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'D'");
+  q << QStringLiteral(
+      "      AND PD.SEQUENCIAL_PRODUTO IN (SELECT G.SEQUENCIAL_PRODUTO FROM KOVAR_PCP.GRUPO_MATERIA_PRIMA G");
+  q << QStringLiteral("                                     WHERE G.ID_GRUPO = P.ID_GRUPO))");
+  q << QStringLiteral("  + ") +
+           SqlCarcacasEntradaRastreabilidade(QStringLiteral("OP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP")) +
+           QStringLiteral(" entrada,");
+  q << QStringLiteral("  ROUND(nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L");
+  q << QStringLiteral(
+      "              WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = "
+      "P.SEQUENCIAL_PRODUTO");
+  q << QStringLiteral("                AND L.PRODUCAO = 1), 0) / F.F + 0.49999) saida_produto,");
+  q << QStringLiteral(
+      "  ROUND(ROUND(nvl((SELECT SUM(CASE WHEN nvl(I2.FATOR_RASTREABILIDADE_DESOSSA, 0) = 0 THEN "
+      "L.QUANTIDADE");
+  q << QStringLiteral(
+      "                                 ELSE L.QUANTIDADE / I2.FATOR_RASTREABILIDADE_DESOSSA END)");
+  q << QStringLiteral("                    FROM KOVAR_PCP.LOTE_ENTRADA L");
+  q << QStringLiteral(
+      "                    JOIN KOVAR_VEN.PRODUTO P2 ON P2.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO");
+  q << QStringLiteral(
+      "                    JOIN KOVAR_PCP.ITEM_TABELA_PCP I2 ON I2.ID_ITEM_TABELA_PCP = "
+      "L.ID_ITEM_TABELA_PCP");
+  q << QStringLiteral("                     AND I2.ID_TABELA_PCP = I.ID_TABELA_PCP");
+  q << QStringLiteral(
+      "                   WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND P2.ID_GRUPO = P.ID_GRUPO");
+  q << QStringLiteral(
+      "                     AND P2.SEQUENCIAL_PRODUTO <> P.SEQUENCIAL_PRODUTO), 0) + 0.49999), 2) "
+      "saida_grupo,");
+  q << QStringLiteral(
+      "  ROUND((nvl((SELECT MAX(c.s) FROM (SELECT SUM(L.QUANTIDADE) s FROM KOVAR_PCP.LOTE_ENTRADA L");
+  q << QStringLiteral(
+      "                JOIN KOVAR_VEN.PRODUTO P3 ON P3.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO");
+  q << QStringLiteral("               WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP");
+  q << QStringLiteral(
+      "                 AND P3.ID_GRUPO IN (SELECT FC.ID_GRUPO FROM KOVAR_PCP.FAMILIA_COMPOSICAO_PRODUTO FC");
+  q << QStringLiteral(
+      "                                      WHERE FC.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)");
+  q << QStringLiteral("               GROUP BY L.SEQUENCIAL_PRODUTO) c), 0)");
+  q << QStringLiteral("        + nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L");
+  q << QStringLiteral("               WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP");
+  q << QStringLiteral("                 AND L.SEQUENCIAL_PRODUTO IN (SELECT FC.SEQUENCIAL_PRODUTO");
+  q << QStringLiteral(
+      "                                                FROM KOVAR_PCP.FAMILIA_COMPOSICAO_PRODUTO FC");
+  q << QStringLiteral(
+      "                                               WHERE FC.ID_GRUPO = P.ID_GRUPO)), 0)) / F.F + 0.49999) "
+      "composicao");
+  q << QStringLiteral("   FROM KOVAR_PCP.ITEM_TABELA_PCP I");
+  q << QStringLiteral("   JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
+  q << QStringLiteral(
+      "   CROSS JOIN LATERAL (SELECT CASE WHEN nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 0) = 0 THEN 1");
+  q << QStringLiteral("                              ELSE I.FATOR_RASTREABILIDADE_DESOSSA END F) F");
+  q << QStringLiteral(
+      "  WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP) x");
+  return q.join(u'\n');
 }
 
 }  // namespace labelling

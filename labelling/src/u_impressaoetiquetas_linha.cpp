@@ -43,9 +43,7 @@ void TF_ImpressaoEtiquetas::EsqueceOrdens() {
   cmbPrioridadeOP->setKeyValue(rtl::Variant(0));
   cmbPrioridadeOP->setEnabled(false);
   LimpaClausulaIn(9);
-  Q_OrdemProducao->Close();
-  labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
-  Q_OrdemProducao->Open();
+  AbreOrdemProducao();
   const rtl::Variant item = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP"));
   if (!item.isEmpty()) id_item_tabela_pcp_new = item.toString();
 }

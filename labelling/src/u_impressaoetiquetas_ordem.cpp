@@ -110,9 +110,7 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigo_produto)
     if (candidatas->Active())
       for (candidatas->First(); !candidatas->Eof(); candidatas->Next())
         InsereClausulaIn(9, rtl::Variant(Id(CampoDe(candidatas, QStringLiteral("ID_TABELA_PCP")))));
-    Q_OrdemProducao->Close();
-    labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
-    Q_OrdemProducao->Open();
+    AbreOrdemProducao();
     const rtl::Variant item = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP"));
     id_item_tabela_pcp_new = item.isEmpty() ? QString() : item.toString();
     if (!(cmbPrioridadeOP->isEnabled() && !lembrada.isEmpty() &&

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <exception>
 #include <tuple>
+#include <utility>
 
 #include "db/database.h"
 #include "frame/u_consulta.h"
@@ -10,9 +12,11 @@
 #include "frame/u_mensagem_padrao.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
+#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "peripherals/u_etiqueta.h"
 #include "peripherals/u_geraetiquetatesteira.h"
+#include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -24,6 +28,32 @@ const QString kProduzida = QStringLiteral(
     "NVL((SELECT CASE WHEN %1 = 'C' THEN COUNT(*) ELSE SUM(L.PESO) END\n"
     "       FROM KOVAR_PCP.LOTE_ENTRADA L\n"
     "      WHERE L.ID_PALLET = P.ID_PALLET AND L.ID_ITEM_TABELA_PCP = P.ID_ITEM_TABELA_PCP), 0)");
+
+// The printer graphics of the orders under key 88: each item's layouts (its
+// main one, else its material's) and the company's homogeneous pallet layout.
+const QString kSqlGRF = QStringLiteral(
+    "SELECT I.ID_TABELA_PCP, NVL(I.ID_LAYOUT_EXP, M.ID_LAYOUT_EXP) ID_LAYOUT_EXP, "
+    "I.ID_LAYOUT_EXP_SECUNDARIO,\n"
+    "       I.ID_LAYOUT_EXP_REPROCESSO, I.ID_LAYOUT_ETIQUETA_PALLET, PA.LAYOUT_PALLET_HOMOGENEO\n"
+    "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
+    "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+    "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+    "  LEFT JOIN KOVAR_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+    "  LEFT JOIN KOVAR_PCP.PARAMETROS PA ON PA.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+    " WHERE I.ID_TABELA_PCP IN (SELECT C.NUMERO FROM KOVAR.CLAUSULA_IN C WHERE C.CHAVE = 88)\n"
+    " ORDER BY I.ID_ITEM_TABELA_PCP");
+
+// The order's item layouts that need a graphics package.
+const QString kSqlCarregaGRF = QStringLiteral(
+    "SELECT DISTINCT G.ID_LAYOUT_EXP\n"
+    "  FROM KOVAR_VEN.LAYOUT_EXP_GRF G\n"
+    "  JOIN KOVAR_PCP.PACOTE_GRF PG ON PG.ID_PACOTE_GRF = G.ID_PACOTE_GRF\n"
+    " WHERE G.ID_LAYOUT_EXP IN (SELECT L.ID FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
+    "                           CROSS JOIN LATERAL (VALUES (I.ID_LAYOUT_EXP), (I.ID_LAYOUT_EXP_SECUNDARIO),\n"
+    "                                                      (I.ID_LAYOUT_EXP_REPROCESSO),\n"
+    "                                                      (I.ID_LAYOUT_ETIQUETA_PALLET)) L(ID)\n"
+    "                          WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP)\n"
+    " ORDER BY G.ID_LAYOUT_EXP");
 
 QString SqlBuscaPallet() {
   return QStringLiteral(
@@ -107,6 +137,8 @@ void TF_ImpressaoEtiquetas::PreparaPallet() {
   Q_BuscaPalletAnterior->setSQL(SqlBuscaPalletAnterior());
   Q_LayoutPallet->setSQL(kSqlLayoutPallet);
   Q_Arquivos->setSQL(kSqlArquivos);
+  Q_GRF->setSQL(kSqlGRF);
+  Q_CarregaGRF->setSQL(kSqlCarregaGRF);
   // The current pallet's after-open: however it was reopened (here, by the
   // confirmation or by a label job).
   // The panel's counters.
@@ -141,16 +173,41 @@ void TF_ImpressaoEtiquetas::PreparaPallet() {
     const bool aberta = Q_OrdemProducao->Active();
     const bool abriu = aberta && !ordemAberta_;
     ordemAberta_ = aberta;
-    if (abriu) Q_OrdemProducaoAfterOpen();
+    if (abriu) AposAbrir([this] { Q_OrdemProducaoAfterOpen(); });
   });
   Q_BuscaPallet->addCursorWatcher([this] {
     const bool aberta = Q_BuscaPallet->Active();
     const bool abriu = aberta && !palletAberta_;
     palletAberta_ = aberta;
-    if (abriu) Q_BuscaPalletAfterOpen();
+    if (abriu) AposAbrir([this] { Q_BuscaPalletAfterOpen(); });
   });
   ui::on(b_pallet, &QPushButton::clicked, this, [this] { b_palletClick(b_pallet); });
   ui::on(b_reabrirpallet, &QPushButton::clicked, this, [this] { b_reabrirpalletClick(b_reabrirpallet); });
+}
+
+void TF_ImpressaoEtiquetas::AposAbrir(const std::function<void()>& f) {
+  if (abrindo_ == 0) {
+    ui::guard(f);
+    return;
+  }
+  try {
+    f();
+  } catch (...) {
+    if (!aposAbrir_) aposAbrir_ = std::current_exception();
+  }
+}
+
+void TF_ImpressaoEtiquetas::Abre(db::Query& q) {
+  aposAbrir_ = nullptr;
+  ++abrindo_;
+  try {
+    q.Open();
+  } catch (...) {
+    --abrindo_;
+    throw;
+  }
+  --abrindo_;
+  if (std::exception_ptr e = std::exchange(aposAbrir_, nullptr)) std::rethrow_exception(e);
 }
 
 void TF_ImpressaoEtiquetas::AbreBuscaPallet() {
@@ -158,7 +215,7 @@ void TF_ImpressaoEtiquetas::AbreBuscaPallet() {
   frame::BindCodigo(Q_BuscaPallet->ParamByName(QStringLiteral("id_item_tabela_pcp")),
                     CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP")).toString());
   Q_BuscaPallet->ParamByName(QStringLiteral("nome_terminal")).setAsString(nomeTerminal);
-  Q_BuscaPallet->Open();
+  Abre(*Q_BuscaPallet);
 }
 
 bool TF_ImpressaoEtiquetas::BuscaPalletAnterior(double idPallet) {
@@ -300,7 +357,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiquetaPallet(double id_pallet) {
     ui::MessageDlg(QStringLiteral("O Layout (") + layout.toString() +
                        QStringLiteral(") encontra-se inativo! Por favor, verifique! "),
                    ui::MsgType::Error, ui::mbOK);
-    return;
+    rtl::Abort();
   }
   TEtiqueta etq;
   etq.imprimeTesteira = true;
@@ -350,6 +407,12 @@ void TF_ImpressaoEtiquetas::b_reabrirpalletClick(QObject*) {
   AbreBuscaPallet();
 }
 
+void TF_ImpressaoEtiquetas::AbreOrdemProducao() {
+  Q_OrdemProducao->Close();
+  labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
+  Abre(*Q_OrdemProducao);
+}
+
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
   if (Q_OrdemProducao->IsEmpty() ||
       Numero(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) != 1) {
@@ -371,6 +434,7 @@ void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
   }
   MostrarMensagemPadrao(kTextoSemLayoutPallet, 15, false);
   Habilita_Desabilita_Botoes(false);
+  rtl::Abort();
 }
 
 void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
@@ -402,7 +466,15 @@ void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
 // The printer graphics of the order are loaded by the screen's set-up.
 void TF_ImpressaoEtiquetas::Q_GRFBeforeOpen() {
   LimpaClausulaIn(88);
-  InsereClausulaIn(88, CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP")));
+  const rtl::Variant ordem = CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"));
+  if (!ordem.isEmpty()) InsereClausulaIn(88, ordem);  // no order: no graphics
+}
+
+void TF_ImpressaoEtiquetas::ReabreGRF() {
+  Q_GRF->Close();
+  Q_GRFBeforeOpen();
+  Q_GRF->Open();
+  Q_GRFAfterOpen();
 }
 
 void TF_ImpressaoEtiquetas::Q_GRFAfterOpen() {

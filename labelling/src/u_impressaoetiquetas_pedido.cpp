@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "frame/u_consulta.h"
 #include "frame/u_kovar.h"
+#include "labelling/u_impressaoetiquetaquantidade.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
@@ -29,6 +30,17 @@ const QString kSqlLayoutSecundario = QStringLiteral(
     " WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
     "   AND I.ID_TABELA_PCP = :id_tabela_pcp");
 
+// POSSUI_PROCESSO_IRMAO: how many processes of the line share the process's
+// grouping (itself included), so above 1 the box goes with a sibling.
+const QString kSqlProcesso = QStringLiteral(
+    "SELECT LP.ID_PROCESSO, LP.AGRUPAR, LP.IMPRIMIR_ETIQUETA,\n"
+    "       (SELECT COUNT(*) FROM KOVAR_PCP.LINHA_PRODUCAO_PROCESSO LPI\n"
+    "         WHERE LPI.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO\n"
+    "           AND LPI.AGRUPAR = LP.AGRUPAR) POSSUI_PROCESSO_IRMAO\n"
+    "  FROM KOVAR_PCP.LINHA_PRODUCAO_PROCESSO LP\n"
+    " WHERE LP.ID_LINHA_PRODUCAO = :id_linha_producao\n"
+    "   AND LP.ID_PROCESSO = :id_processo");
+
 const QString kSqlImprimeProduto =
     QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto");
 
@@ -48,6 +60,15 @@ double Numero(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v)
 void TF_ImpressaoEtiquetas::PreparaPedido() {
   Q_ParametroNumeroEtiqueta->setSQL(kSqlParametroNumeroEtiqueta);
   Q_Layout_Secundario->setSQL(kSqlLayoutSecundario);
+  Q_Processo->setSQL(kSqlProcesso);
+}
+
+void TF_ImpressaoEtiquetas::ReabreProcesso() {
+  Q_Processo->Close();
+  Q_Processo->ParamByName(QStringLiteral("id_linha_producao"))
+      .setValue(LinhaLogin(QStringLiteral("ID_LINHA_PRODUCAO")));
+  Q_Processo->ParamByName(QStringLiteral("id_processo")).setValue(ProcessoLogin());
+  Q_Processo->Open();
 }
 
 bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigo_produto) {
@@ -56,10 +77,9 @@ bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigo_produto) {
   c.q.Open();
   if (c.q.Eof() || Numero(c.q.Fields(0).AsVariant()) != 1) return false;
   if (!pnlProcesso->isVisible()) return true;
-  db::Query* processo = Login() ? Login()->Q_Processo : nullptr;
-  if (!processo || !processo->Active() || processo->IsEmpty()) return true;
-  const rtl::Variant imprime = CampoDe(processo, QStringLiteral("IMPRIMIR_ETIQUETA"));
-  return imprime.isEmpty() || Numero(imprime) == 1;
+  ReabreProcesso();
+  if (Q_Processo->IsEmpty()) return true;
+  return Numero(CampoDe(Q_Processo, QStringLiteral("IMPRIMIR_ETIQUETA"))) == 1;
 }
 
 double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
@@ -133,6 +153,11 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   etq.codigoProduto = Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString();
   etq.unidadeMedidaProduto = Detalhe(QStringLiteral("TIPO_UNIDADE_MEDIDA")).toString();
   etq.portaImpressora = Login() ? Login()->ComboBox1->currentText().trimmed() : QString();
+  // A multiple-label run shows its progress in the count dialog.
+  if (replicar == 1 && F_Quantidade) {
+    etq.BarraProgressao = F_Quantidade->Gauge1;
+    etq.BarraStatus = F_Quantidade->BarEtiquetas;
+  }
 
   // Weights and tares: per piece when the box is a raw-material return.
   const bool porPeca = EtiquetaPorPecaDaCaixa();
@@ -267,16 +292,16 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   }
 
   // Process, containers, internal labels, origin of the received product.
-  if (pnlProcesso->isVisible() && login && login->Q_Processo && login->Q_Processo->Active()) {
-    etq.utilizaProcessoProducao =
-        Numero(CampoDe(login->Q_Processo, QStringLiteral("POSSUI_PROCESSO_IRMAO"))) > 1;
-    etq.idProcesso = Numero(CampoDe(login->Q_Processo, QStringLiteral("ID_PROCESSO")));
-    etq.agruparProcesso = CampoDe(login->Q_Processo, QStringLiteral("AGRUPAR")).toString();
+  if (pnlProcesso->isVisible()) {
+    ReabreProcesso();
+    etq.utilizaProcessoProducao = Numero(CampoDe(Q_Processo, QStringLiteral("POSSUI_PROCESSO_IRMAO"))) > 1;
+    etq.idProcesso = Numero(CampoDe(Q_Processo, QStringLiteral("ID_PROCESSO")));
+    etq.agruparProcesso = CampoDe(Q_Processo, QStringLiteral("AGRUPAR")).toString();
   }
   edtEtiqueta->clear();
   etq.pnlConfirmaPesagem = pnlEtiquetaExpedida;
   etq.TimerConfirmaPesagem = TimerEtiquetaLida;
-  etq.qtdeVara = rtl::StrToFloatDef(edtVaras->text().trimmed(), 0);
+  etq.qtdeVara = Varas();
   etq.taraTotalVara = vTaraTotalVara;
   if (pnlTaraRecipienteIndustrial->isVisible() && Q_RecipienteIndustrial->Active()) {
     etq.idRecipienteIndustrial = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")));

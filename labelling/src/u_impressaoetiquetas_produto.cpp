@@ -384,10 +384,7 @@ bool TF_ImpressaoEtiquetas::Edit2Exit() {
     lblPesoLiq->setText(QStringLiteral("0.000"));
   }
   codigoProtudoEtiquetaInterna.clear();
-  if (!Q_GRF->text().trimmed().isEmpty()) {
-    Q_GRF->Close();
-    Q_GRF->Open();
-  }
+  ReabreGRF();
   if (Q_OrdemProducao->Active() && !Q_OrdemProducao->IsEmpty() && cmbPrioridadeOP->KeyValue().isEmpty()) {
     cmbPrioridadeOP->setKeyValue(CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP")));
     Atualiza_Tara();

@@ -378,7 +378,7 @@ void TF_ImpressaoEtiquetas::B_EstornoClick(QObject*) {
           const rtl::Variant descricao =
               motivo.isEmpty() ? rtl::Variant::null()
                                : BuscaCampo(QStringLiteral("KOVAR_PCP.MOTIVO_ESTORNO_PRODUCAO"),
-                                            QStringLiteral("DESCRICAO"), QStringLiteral("ID_MOTIVO_ESTORNO_PRODUCAO"),
+                                            QStringLiteral("DESCRICAO"), QStringLiteral("ID_MOTIVO_ESTORNO"),
                                             QString(), motivo);
           mensagemAutomatica = QStringLiteral("REGISTRO ESTORNADO - < ") +
                                (descricao.isEmpty() ? QString() : descricao.toString()) + QStringLiteral(" > ");

@@ -80,7 +80,7 @@ void TF_ImpressaoEtiquetas::PreparaTara() {
   Q_ValidaLote->setSQL(labelling::SqlValidaLote());
   Q_Layout->setSQL(labelling::SqlLayout());
   Q_Layout_Ordem->setSQL(labelling::SqlLayoutOrdem());
-  Q_Rastreabilidade->setSQL(SqlRastreabilidadePecas());
+  Q_Rastreabilidade->setSQL(labelling::SqlRastreabilidadeTela());
   // A change of either switch, by a click or by a routine, acts as a click.
   ui::on(CheckBox5, &QCheckBox::toggled, this, [this] { CheckBox5Click(CheckBox5); });
   ui::on(cbPesoPadraoVariavel, &QCheckBox::toggled, this, [this] { CheckBox5Click(cbPesoPadraoVariavel); });

@@ -177,14 +177,32 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
   ui::on(B_ConfigScanner, &QToolButton::clicked, this, [this] { B_ConfigScannerClick(); });
   // F8 is OK's key here (the reader set-up only by a click); like F5 it acts
   // only while OK is enabled, or it would pass over every refusal.
-  keys().add(Qt::Key_F5, [this] {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  const auto item = [this](const char* nome, const QString& texto, Qt::Key tecla, bool visivel,
+                           std::function<void()> acao) {
+    QAction* a = PopupMenu1->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setShortcut(QKeySequence(tecla));
+    a->setShortcutContext(Qt::WidgetShortcut);  // the form's key map runs it
+    a->setVisible(visivel);
+    ui::on(a, &QAction::triggered, this, acao);
+    keys().add(tecla, [a] { a->trigger(); });
+    return a;
+  };
+  Ok1 = item("Ok1", QStringLiteral("Ok"), Qt::Key_F5, false, [this] {
     if (SpeedButton2->isEnabled()) SpeedButton2->click();
   });
-  keys().add(Qt::Key_F8, [this] {
+  Cancela1 = item("Cancela1", QStringLiteral("Cancela"), Qt::Key_F4, false,
+                  [this] { SpeedButton1Click(SpeedButton1); });
+  ExecutaPesquisa1 = item("ExecutaPesquisa1", QStringLiteral("&Executa Pesquisa"), Qt::Key_F9, true,
+                          [this] { Edit1Exit(); });
+  Configurar1 = item("Configurar1", QStringLiteral("Configurar"), Qt::Key_F8, true, [this] {
     if (SpeedButton2->isEnabled()) SpeedButton2Click(SpeedButton2);
   });
-  keys().add(Qt::Key_F4, [this] { SpeedButton1Click(SpeedButton1); });
-  keys().add(Qt::Key_F9, [this] { Edit1Exit(); });
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  ui::on(this, &QWidget::customContextMenuRequested, this,
+         [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 
   ComLed3 = new ui::Led(clientArea(), QColor(0, 200, 0), QColor(200, 0, 0));
   ComLed3->setObjectName(QStringLiteral("ComLed3"));
@@ -197,6 +215,7 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox2 = new QCheckBox(QStringLiteral("Produto"), clientArea());
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  CheckBox2->setEnabled(false);  // only "Manual" outside second copy and reversal enables it
   CheckBox3 = new QCheckBox(QStringLiteral("Pré-Etiqueta"), clientArea());
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
   for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) tipos->addWidget(c);
@@ -615,8 +634,7 @@ void TF_ImpressaoEtiquetasDetalhe::Edit2Exit() {
 
 void TF_ImpressaoEtiquetasDetalhe::edtMotivoEstornoExit() {
   lblMotivoEstorno->setText(Descricao(QStringLiteral("KOVAR_PCP.MOTIVO_ESTORNO_PRODUCAO"),
-                                      QStringLiteral("ID_MOTIVO_ESTORNO_PRODUCAO"),
-                                      edtMotivoEstorno->text()));
+                                      QStringLiteral("ID_MOTIVO_ESTORNO"), edtMotivoEstorno->text()));
 }
 
 void TF_ImpressaoEtiquetasDetalhe::Edit3Exit() {
@@ -639,7 +657,7 @@ void TF_ImpressaoEtiquetasDetalhe::SpeedButton5Click() {
 }
 
 void TF_ImpressaoEtiquetasDetalhe::btnMotivoEstornoClick() {
-  if (Pesquisa(QStringLiteral("SELECT ID_MOTIVO_ESTORNO_PRODUCAO \"Código\", DESCRICAO \"Descrição\"\n"
+  if (Pesquisa(QStringLiteral("SELECT ID_MOTIVO_ESTORNO \"Código\", DESCRICAO \"Descrição\"\n"
                               "  FROM KOVAR_PCP.MOTIVO_ESTORNO_PRODUCAO"),
                edtMotivoEstorno))
     edtMotivoEstornoExit();
@@ -668,8 +686,8 @@ void TF_ImpressaoEtiquetasDetalhe::SpeedButton2Click(QObject* Sender) {
       edtMotivoEstorno->setFocus();
       rtl::Abort();
     }
-    if (Descricao(QStringLiteral("KOVAR_PCP.MOTIVO_ESTORNO_PRODUCAO"),
-                  QStringLiteral("ID_MOTIVO_ESTORNO_PRODUCAO"), motivo)
+    if (Descricao(QStringLiteral("KOVAR_PCP.MOTIVO_ESTORNO_PRODUCAO"), QStringLiteral("ID_MOTIVO_ESTORNO"),
+                  motivo)
             .isEmpty()) {
       Mensagem(QStringLiteral("O Motivo de Estorno informado(") + motivo +
                QStringLiteral(") não foi encontrado!"));

@@ -82,6 +82,26 @@ VALUES (700, 'OP 700', 1, 21);
     });
   }
 
+  // A declared stop whose close cannot be saved (reason chosen, "&Voltar");
+  // what the close showed.
+  std::vector<ui::seam::Shown> paradaQueNaoFecha() {
+    std::vector<ui::seam::Shown> mostradas;
+    quandoParado([&] {
+      tdb().exec(
+          QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao ADD CONSTRAINT sempre_aberta "
+                         "CHECK (data_hora_final IS NULL) NOT VALID"));
+      ui::seam::Scope scope;
+      f_->CategoriaClick(0);
+      f_->MotivoClick(0);
+      f_->B_Voltar->click();
+      mostradas = scope.shown();
+    });
+    f_->ativaParadaProducao();
+    tdb().exec(
+        QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao DROP CONSTRAINT sempre_aberta"));
+    return mostradas;
+  }
+
   int paradas(const QString& condicao = QStringLiteral("TRUE")) {
     return valor(QStringLiteral("SELECT COUNT(*) FROM kovar_pcp.controle_parada_producao WHERE ") + condicao)
         .toInt();
@@ -337,23 +357,37 @@ TEST_F(ControleParadaProducaoTest, FalhasDeGravacaoAvisamESemPerderAParada) {
   EXPECT_EQ(paradas(), 0);
   EXPECT_FALSE(f_->isVisible());
 
-  std::vector<ui::seam::Shown> mostradas;
-  quandoParado([&] {
-    tdb().exec(
-        QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao ADD CONSTRAINT sempre_aberta "
-                       "CHECK (data_hora_final IS NULL) NOT VALID"));
-    ui::seam::Scope scope;
-    f_->CategoriaClick(0);
-    f_->MotivoClick(0);
-    f_->B_Voltar->click();
-    mostradas = scope.shown();
-  });
-  f_->ativaParadaProducao();
-  tdb().exec(QStringLiteral("ALTER TABLE kovar_pcp.controle_parada_producao DROP CONSTRAINT sempre_aberta"));
+  const std::vector<ui::seam::Shown> mostradas = paradaQueNaoFecha();
   ASSERT_EQ(mostradas.size(), 1u);
   EXPECT_EQ(mostradas[0].text, QStringLiteral("Erro ao gravar o motivo da parada!"));
   EXPECT_FALSE(f_->isVisible());
   EXPECT_EQ(paradas(QStringLiteral("data_hora_final IS NULL")), 1);
+}
+
+// After a close that failed, the next stop is the one closed: the older one
+// stays open as it was, the new one takes the end and the reason.
+TEST_F(ControleParadaProducaoTest, ParadaSeguinteAUmFechamentoFalhoEAFechada) {
+  f_->gerenciarParada(TPrograma::SaidaProducao, 21);
+  paradaQueNaoFecha();
+  ASSERT_EQ(paradas(QStringLiteral("data_hora_final IS NULL")), 1);
+  const QString primeira = campo(QStringLiteral("id_controle_parada_producao"));
+  quandoParado([&] {
+    ui::seam::Scope scope;
+    f_->CategoriaClick(1);  // MANUTENCAO
+    f_->MotivoClick(1);     // QUEBRA DE ESTEIRA
+    f_->B_Voltar->click();
+  });
+  f_->ativaParadaProducao();
+  ASSERT_EQ(paradas(), 2);
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT concat_ws('|', data_hora_final IS NULL, id_categoria_parada_motivo) "
+                           "FROM kovar_pcp.controle_parada_producao WHERE id_controle_parada_producao = ") +
+            primeira),
+      QStringLiteral("t"));
+  EXPECT_EQ(campo(QStringLiteral("concat_ws('|', id_controle_parada_producao > ") + primeira +
+                  QStringLiteral(", data_hora_final IS NOT NULL, id_categoria_parada_motivo)")),
+            QStringLiteral("t|t|11"));
+  EXPECT_FALSE(f_->isVisible());
 }
 
 // No idle time set: 30 seconds.

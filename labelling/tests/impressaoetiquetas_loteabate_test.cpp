@@ -220,6 +220,63 @@ TEST_F(LotesAbate, F5ConfirmaOsLotesEDevolveAPesagem) {
   EXPECT_EQ(linhas(t->Q_LoteAbate), QStringList{"5/4/71"});
 }
 
+// Up and Down in the lot rows: the row left is posted when it has pieces and
+// dropped when not; Down past the last row begins a new one at the lot number.
+TEST_F(LotesAbate, CimaEBaixoGravamOuDescartamALinhaEAcrescentamNoFim) {
+  TF_ImpressaoEtiquetas* t = abreComLotes();
+  ui::ClientDataSet* l = t->Q_LoteAbate;
+  t->LimpaLotesAbate(302);  // an empty list
+  t->dbeNumeroLote->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
+  ui::seam::Scope scope;
+  const auto tecla = [](Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QApplication::processEvents();
+  };
+  const auto digita = [](const QString& texto) {
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+    QApplication::processEvents();
+  };
+  // A row typed in full: Down posts it and, at the end, begins the next.
+  tecla(Qt::Key_Down);
+  ASSERT_EQ(l->state(), ui::ClientDataSet::dsInsert);
+  EXPECT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
+  digita(QStringLiteral("5"));
+  tecla(Qt::Key_Right);
+  ASSERT_EQ(QApplication::focusWidget(), t->dbeQuantidadePecas);
+  digita(QStringLiteral("3"));
+  tecla(Qt::Key_Down);
+  EXPECT_EQ(linhas(l), (QStringList{"5/3/71", "//"}));
+  EXPECT_EQ(l->state(), ui::ClientDataSet::dsInsert);
+  EXPECT_EQ(l->RecNo(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 3);
+  // A lot number without pieces: Up drops the row.
+  digita(QStringLiteral("6"));
+  tecla(Qt::Key_Up);
+  EXPECT_EQ(l->state(), ui::ClientDataSet::dsBrowse);
+  EXPECT_EQ(linhas(l), QStringList{"5/3/71"});
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 3);
+  // With its pieces, Up posts it and goes to the row before.
+  tecla(Qt::Key_Down);
+  ASSERT_EQ(l->state(), ui::ClientDataSet::dsInsert);
+  digita(QStringLiteral("6"));
+  tecla(Qt::Key_Right);
+  digita(QStringLiteral("2"));
+  tecla(Qt::Key_Up);
+  EXPECT_EQ(l->state(), ui::ClientDataSet::dsBrowse);
+  EXPECT_EQ(linhas(l), (QStringList{"5/3/71", "6/2/73"}));
+  EXPECT_EQ(t->TolvekSpinEdit1->value(), 5);
+  EXPECT_EQ(l->RecNo(), 1);
+  // Down short of the end only moves.
+  tecla(Qt::Key_Down);
+  EXPECT_EQ(l->state(), ui::ClientDataSet::dsBrowse);
+  EXPECT_EQ(l->RecNo(), 2);
+  EXPECT_EQ(l->RecordCount(), 2);
+  EXPECT_TRUE(scope.shown().empty()) << scope.shown()[0].text.toStdString();
+}
+
 TEST_F(LotesAbate, ODestinoDaOrdemDeVendaOuOInternoPedeOsLotes) {
   TF_ImpressaoEtiquetas* t = abreNaLinha();
   struct Caso {

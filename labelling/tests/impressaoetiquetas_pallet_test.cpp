@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 
 #include "impressaoetiquetas_caixa_tela.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
@@ -224,21 +225,46 @@ TEST_F(PalletTela, UmPalletPorTerminalComPalletDistinto) {
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")), QStringLiteral("2"));
 }
 
+// An inactive pallet layout: the error, and the operation ends there: the
+// pallet stays closed and no next pallet is opened, whether F4 closed it or
+// the box that filled it.
 TEST_F(PalletTela, LayoutDoPalletInativo) {
   TF_ImpressaoEtiquetas* t = pronta();
   caixa(t, 12.5);
   sink_.waitForJobs(1);
   fimDosJobs();
+  const double primeiro = t->nId_Pallet;
   exec(QStringLiteral("UPDATE kovar_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 1"));
   mostradas();
   ui::seam::answerNext(ui::mrYes);
-  t->b_palletClick(t->b_pallet);
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t, Qt::Key_F4);
+  QApplication::processEvents();
   fimDosJobs();
   const QStringList m = mostradas();
   ASSERT_EQ(m.size(), 2);
   EXPECT_EQ(m[1], QStringLiteral("O Layout (1) encontra-se inativo! Por favor, verifique! "));
   EXPECT_EQ(sink_.jobCount(), 1);  // the box only
-  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'C'")), QStringLiteral("1"));
+  EXPECT_EQ(pallets(), QStringLiteral("%1/C/1").arg(qint64(primeiro)));
+  EXPECT_EQ(t->nId_Pallet, primeiro);
+
+  // A box that fills the pallet: closed by the label job's refresh, the same
+  // error, no next pallet.
+  exec(QStringLiteral("UPDATE kovar_ven.layout_exp SET ativo = 1"));
+  exec(QStringLiteral("DELETE FROM kovar_pcp.pallet"));
+  exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+  t->habilitarPallet(1);
+  const double segundo = t->nId_Pallet;
+  caixa(t, 13.5);
+  fimDosJobs();
+  exec(QStringLiteral("UPDATE kovar_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 1"));
+  mostradas();
+  caixa(t, 14.5);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral("O Layout (1) encontra-se inativo! Por favor, verifique! ")});
+  EXPECT_EQ(pallets(), QStringLiteral("%1/C/2").arg(qint64(segundo)));
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ VALUES (500, 'PICANHA', 5), (501, 'ALCATRA', 5), (502, 'TRASEIRO', NULL), (503, 
 INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'CAIXA', 0.5);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha, codigo_material,
                                id_embalagem, peso_liquido, quantidade_embalagem, dias_validade,
-                               calcula_validade_sobre, exige_etiqueta_interna, utiliza_pre_pesagem)
-VALUES (900, 12345, 'PICANHA', 1, 500, 1, 9.5, 6, 30, NULL, 0, 1),
-       (901, 12346, 'ALCATRA', 1, 501, 1, 9.5, 6, 30, 'A', 1, 0),
-       (902, 777, 'TRASEIRO', 2, 502, NULL, 100, 1, 10, NULL, 0, 0),
-       (903, 778, 'BIFE', 1, 503, 1, 4.5, 2, 10, NULL, 0, 0);
+                               calcula_validade_sobre, exige_etiqueta_interna, utiliza_pre_pesagem, peso_bruto)
+VALUES (900, 12345, 'PICANHA', 1, 500, 1, 9.5, 6, 30, NULL, 0, 1, 10),
+       (901, 12346, 'ALCATRA', 1, 501, 1, 9.5, 6, 30, 'A', 1, 0, 10),
+       (902, 777, 'TRASEIRO', 2, 502, NULL, 100, 1, 10, NULL, 0, 0, 100),
+       (903, 778, 'BIFE', 1, 503, 1, 4.5, 2, 10, NULL, 0, 0, 5);
 INSERT INTO kovar_ven.produto_ean (sequencial_produto, codigo_empresa, padrao, codigo_ean)
 VALUES (900, 1, '13', '7890000000017'), (902, 1, '13', '7890000000024'), (903, 1, '13', '7890000000031');
 -- 500 was blocked and freed again, 501 is blocked now.
@@ -108,7 +108,7 @@ TEST_F(ImpressaoEtiquetasProdutoSql, DetalhesComItemDaOrdem) {
   db::Query& q = detalhes(210, rtl::Variant(11.0), QStringLiteral("12345"), QStringLiteral("P"));
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(txt("DESCRICAO"), QStringLiteral("PICANHA"));
-  EXPECT_DOUBLE_EQ(num("PESO_BRUTO"), 10);  // 9.5 net + the box
+  EXPECT_DOUBLE_EQ(num("PESO_BRUTO"), 10);  // the product's own
   EXPECT_DOUBLE_EQ(num("ID_TABELA_PCP"), 210);
   EXPECT_DOUBLE_EQ(num("ID_ITEM_TABELA_PCP"), 11);
   EXPECT_DOUBLE_EQ(num("QUANTIDADE_PRODUZIR"), 110);  // 10 % tolerance

@@ -37,7 +37,7 @@ class SegundaViaTela : public ConfirmacaoCaixa {
     // calls (in the caller's transaction) before they run.
     tdb().exec(QStringLiteral(R"SQL(
 INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao) VALUES (1, 'ETIQUETA RASGADA');
-INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno_producao, descricao)
+INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno, descricao)
 VALUES (5, 'PESO ERRADO'), (6, 'PRODUTO TROCADO');
 INSERT INTO kovar_rh.funcionario (nome, username, permite_impressao_2_via)
 VALUES ('OPERADOR', 'OPER1', 0), ('SUPERVISOR', 'SUP2VIA', 1), ('OUTRO SUPERVISOR', 'SUPSEM2VIA', 0);

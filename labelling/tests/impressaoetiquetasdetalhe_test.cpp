@@ -29,7 +29,7 @@ INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_l
 VALUES (100, 'OP ABERTA', 1, 21, 'A', 'PR'), (101, 'OP ENCERRADA', 1, 21, 'E', 'PR');
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (900, 12345, 'ALCATRA');
 INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao) VALUES (1, 'ETIQUETA RASGADA');
-INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno_producao, descricao) VALUES (5, 'PESO ERRADO');
+INSERT INTO kovar_pcp.motivo_estorno_producao (id_motivo_estorno, descricao) VALUES (5, 'PESO ERRADO');
 -- 1 open, 2 shipped, 3 cancelled, 4 cancelled by an automatic weighing,
 -- 5 of a closed order, 6 tied to an order lot, 7 the product's last box.
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, tara_total, quantidade,
@@ -434,6 +434,92 @@ TEST_F(ImpressaoEtiquetasDetalhe, SerialReaderDecodesTheBoxCode) {
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
   d->close();
   EXPECT_FALSE(d->ComPortLeitor->connected());
+}
+
+// "Produto" starts disabled; only "Manual" enables it, and not while the
+// screen is in its second-copy or reversal mode (there the details would be
+// another box's than the one acted on).
+TEST_F(ImpressaoEtiquetasDetalhe, ProdutoSoPeloManualForaDaSegundaViaEDoEstorno) {
+  TF_ImpressaoEtiquetas* t = abre();
+  t->ComPortLeitor->close();
+  struct Caso {
+    const char* nome;
+    bool segundaVia, estorno;
+    const char* origem;
+    bool habilita;
+  };
+  const Caso casos[] = {
+      {"produção", false, false, "NORMAL", true},
+      {"segunda via", true, false, "NORMAL", false},
+      {"estorno", false, true, "ESTORNO_PRODUCAO", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    t->segunda_via = c.segundaVia;
+    t->Estorno = c.estorno;
+    auto* d = new Detalhe(t);
+    dialogo_ = d;
+    d->origemChamada = QString::fromLatin1(c.origem);
+    d->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(d->CheckBox2->isEnabled());
+    ASSERT_TRUE(d->TolvekRadioButton2->isEnabled());
+    d->TolvekRadioButton2->click();
+    EXPECT_TRUE(d->CheckBox1->isChecked());
+    EXPECT_EQ(d->CheckBox2->isEnabled(), c.habilita);
+    delete d;
+  }
+  t->segunda_via = t->Estorno = false;
+}
+
+// The form's popup menu: the lookup (F9) and OK's F8 shown, OK and Cancel
+// hidden; its items do what their keys do.
+TEST_F(ImpressaoEtiquetasDetalhe, MenuDoFormularioComSeusAtalhos) {
+  Detalhe* d = dialogo();
+  QStringList visiveis;
+  for (QAction* a : d->PopupMenu1->actions())
+    if (a->isVisible()) visiveis << a->text() + u' ' + a->shortcut().toString();
+  EXPECT_EQ(visiveis, (QStringList{QStringLiteral("&Executa Pesquisa F9"), QStringLiteral("Configurar F8")}));
+  EXPECT_FALSE(d->Ok1->isVisible());
+  EXPECT_FALSE(d->Cancela1->isVisible());
+  d->Edit3->setText(QStringLiteral("1"));
+  d->Edit1->setText(QStringLiteral("000001"));
+  d->activateWindow();
+  d->Edit1->setFocus();
+  QApplication::processEvents();
+  {
+    ui::seam::Scope scope;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_TRUE(scope.shown().empty());
+  }
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  ASSERT_TRUE(d->SpeedButton2->isEnabled());
+  d->Label10->clear();
+  d->ExecutaPesquisa1->trigger();
+  EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
+  ui::seam::Scope scope;
+  d->Configurar1->trigger();
+  EXPECT_TRUE(scope.shown().empty());
+  EXPECT_EQ(d->ModalResult(), ui::mrOk);
+}
+
+// The reversal reason by its key ID_MOTIVO_ESTORNO: described on leaving the
+// edit, an unknown one refused at OK.
+TEST_F(ImpressaoEtiquetasDetalhe, MotivoDeEstornoPelaSuaChave) {
+  Detalhe* d = dialogo(QStringLiteral("ESTORNO_PRODUCAO"));
+  digitaNo(d->edtMotivoEstorno, QStringLiteral("5"));
+  EXPECT_EQ(d->lblMotivoEstorno->text(), QStringLiteral("PESO ERRADO"));
+  digitaNo(d->Edit1, QStringLiteral("000001"));
+  ASSERT_TRUE(d->SpeedButton2->isEnabled());
+  d->edtMotivoEstorno->setText(QStringLiteral("6"));
+  ok(d);
+  EXPECT_TRUE(abortou_);
+  ASSERT_EQ(mostradas_.size(), 1u);
+  EXPECT_EQ(mostradas_[0].text, QStringLiteral("O Motivo de Estorno informado(6) não foi encontrado!"));
+  d->edtMotivoEstorno->setText(QStringLiteral("5"));
+  ok(d);
+  EXPECT_FALSE(abortou_);
+  EXPECT_EQ(d->ModalResult(), ui::mrOk);
 }
 
 }  // namespace

@@ -150,6 +150,26 @@ TEST_F(ImpressaoEtiquetasDialogosTest, AcimaDoTetoORecusaComOTextoDeDuasLinhas) 
   EXPECT_TRUE(q->Label2->text().isEmpty());
 }
 
+// A count beyond what a run can take (20 digits, no ceiling): the same
+// refusal with the largest count, and nothing starts.
+TEST_F(ImpressaoEtiquetasDialogosTest, ContagemGrandeDemaisERecusada) {
+  TF_ImpressaoEtiquetaQuantidade* q = mostraQuantidade(0);
+  digita(q->nedQtdEtq, QStringLiteral("99999999999999999999"));
+  ui::seam::Scope scope;
+  EXPECT_THROW(ui::runOnExit(q->nedQtdEtq), rtl::EAbort);
+  q->SpeedButton2->click();
+  const auto m = scope.shown();
+  ASSERT_EQ(m.size(), 2u);
+  for (const auto& s : m)
+    EXPECT_EQ(
+        s.text,
+        QStringLiteral("A quantidade máxima de etiquetas múltiplas não pode exceder o valor de 2147483647!\r"
+                       "Este parâmetro está definido na guia Etiquetas."));
+  EXPECT_EQ(q->qtde_etiquetas, 0);
+  EXPECT_TRUE(q->Label2->text().isEmpty());
+  EXPECT_FALSE(tela_->v_gera_etiqueta);
+}
+
 TEST_F(ImpressaoEtiquetasDialogosTest, QuantidadeZeroPedeAQuantidade) {
   TF_ImpressaoEtiquetaQuantidade* q = mostraQuantidade(0);
   for (const QString& valor : {QStringLiteral("0"), QString()}) {

@@ -18,25 +18,13 @@ void numeroOuNulo(db::Param& p, const rtl::Variant& v) {
 
 using validacaoetiqueta::numeroOuNulo;
 
-QString SqlRastreabilidadePecas() {
+// The carcasses counted as heads in: slaughtered on the order's date for its
+// company, when a slaughter line ('M') works for the order (linhaAbate, over
+// OP): those of the sales order's destination with a classification it
+// accepts, or, without a sales order, once for every domestic destination.
+QString SqlCarcacasEntradaRastreabilidade(const QString& linhaAbate) {
   QStringList q;
-  q << QStringLiteral("/*PRG# 8214*/ SELECT x.saida_produto QUANTIDADE_PC_SAIDA_PRODUTO,");
-  q << QStringLiteral("       x.saida_grupo QUANTIDADE_PC_SAIDA_GRUPO, x.composicao QUANTIDADE_PC_COMPOSICAO,");
-  q << QStringLiteral("       x.entrada QUANTIDADE_CABECA_ENTRADA, ROUND(x.entrada * x.fator, 2) QUANTIDADE_PC_ENTRADA_CONV,");
-  q << QStringLiteral("       ROUND(x.entrada * x.fator - (x.saida_produto + x.saida_grupo + x.composicao), 2)");
-  q << QStringLiteral("       QUANTIDADE_PC_RESTANTE FROM (");
-  q << QStringLiteral(" SELECT nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 1) fator,");
-  // Heads in: the boning weighings of the order's boning lines.
-  q << QStringLiteral("  (SELECT COUNT(*) FROM KOVAR_PEC.PESAGEM_DESOSSA PD");
-  q << QStringLiteral("     JOIN KOVAR_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO");
-  q << QStringLiteral("     JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = OP.ID_TABELA_PCP");
-  q << QStringLiteral("     JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO");
-  q << QStringLiteral("    WHERE T.ID_TABELA_PCP = I.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'D')");
-  // Plus the carcasses slaughtered on the order's date for its company, when
-  // the order runs on a slaughter line: those of the sales order's destination
-  // with a classification it accepts, or, without a sales order, once for every
-  // domestic destination.
-  q << QStringLiteral("  + (SELECT COUNT(*) FROM KOVAR_PEC.CARCACA_PESAGEM CP");
+  q << QStringLiteral("(SELECT COUNT(*) FROM KOVAR_PEC.CARCACA_PESAGEM CP");
   q << QStringLiteral("       JOIN KOVAR_PEC.REGISTRO_ABATE R ON R.ID_CARCACA_PESAGEM = CP.ID_CARCACA_PESAGEM");
   q << QStringLiteral("       JOIN KOVAR_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE");
   q << QStringLiteral("       JOIN KOVAR_PEC.ORDEM_COMPRA_GADO OCG ON OCG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO");
@@ -51,7 +39,32 @@ QString SqlRastreabilidadePecas() {
   q << QStringLiteral("         OR (I.ID_ORDEM_VENDA IS NULL AND DA.MERCADO_INTERNO = 1 AND DA.TIPO_DESTINO = 'D')");
   q << QStringLiteral("      WHERE EXISTS (SELECT 1 FROM KOVAR_PCP.ORDEM_PRODUCAO OP");
   q << QStringLiteral("                      JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO");
-  q << QStringLiteral("                     WHERE OP.ID_TABELA_PCP = T.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'M')) entrada,");
+  q << QStringLiteral("                     WHERE ") + linhaAbate +
+           QStringLiteral(" AND LP.TIPO_PROCESSO = 'M'))");
+  return q.join(u'\n');
+}
+
+QString SqlRastreabilidadePecas() {
+  QStringList q;
+  q << QStringLiteral("/*PRG# 8214*/ SELECT x.saida_produto QUANTIDADE_PC_SAIDA_PRODUTO,");
+  q << QStringLiteral("       x.saida_grupo QUANTIDADE_PC_SAIDA_GRUPO, x.composicao QUANTIDADE_PC_COMPOSICAO,");
+  q << QStringLiteral(
+      "       x.entrada QUANTIDADE_CABECA_ENTRADA, ROUND(x.entrada * x.fator, 2) "
+      "QUANTIDADE_PC_ENTRADA_CONV,");
+  q << QStringLiteral(
+      "       ROUND(x.entrada * x.fator - (x.saida_produto + x.saida_grupo + x.composicao), 2)");
+  q << QStringLiteral("       QUANTIDADE_PC_RESTANTE FROM (");
+  q << QStringLiteral(" SELECT nvl(I.FATOR_RASTREABILIDADE_DESOSSA, 1) fator,");
+  // Heads in: the boning weighings of the order's boning lines.
+  q << QStringLiteral("  (SELECT COUNT(*) FROM KOVAR_PEC.PESAGEM_DESOSSA PD");
+  q << QStringLiteral("     JOIN KOVAR_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO");
+  q << QStringLiteral("     JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = OP.ID_TABELA_PCP");
+  q << QStringLiteral("     JOIN KOVAR_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO");
+  q << QStringLiteral("    WHERE T.ID_TABELA_PCP = I.ID_TABELA_PCP AND LP.TIPO_PROCESSO = 'D')");
+  // Plus the carcasses, when the order runs on a slaughter line.
+  q << QStringLiteral("  + ") +
+           SqlCarcacasEntradaRastreabilidade(QStringLiteral("OP.ID_TABELA_PCP = T.ID_TABELA_PCP")) +
+           QStringLiteral(" entrada,");
   q << QStringLiteral("  nvl((SELECT SUM(L.QUANTIDADE) FROM KOVAR_PCP.LOTE_ENTRADA L");
   q << QStringLiteral("        WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) saida_produto,");
   // The other products of the group, each box divided by its own item's

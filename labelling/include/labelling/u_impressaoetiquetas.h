@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -332,6 +333,7 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   db::Query* Q_Campos;
   db::Query* Q_UltimaEtiqueta;
   db::Query* Q_Layout_Secundario;
+  db::Query* Q_Processo;  // the login's process on the login's line
   db::Query* Q_QTDE_PROD;
   db::Query* Q_InsereProducao_Automatica;
   db::Query* Q_VerificaPrateleira;
@@ -574,6 +576,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
   bool ImprimirEtiqueta(const QString& codigo_produto);
   double buscaLayoutImpressaoSecundario();
+  // Q_Processo reopened for the login's process and line.
+  void ReabreProcesso();
   // The box is labelled per piece (raw-material return): the one rule for the
   // label count and the weights.
   bool EtiquetaPorPecaDaCaixa() const;
@@ -611,12 +615,22 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   QLabel* lb_UndProduzido = nullptr;
   QLabel* lb_UndSaldo = nullptr;
   void AbreBuscaPallet();  // Q_BuscaPallet for the order item and the terminal
+  // Q_OrdemProducao reopened for codigo_produto_new; its after-open may
+  // abort (no usable pallet layout).
+  void AbreOrdemProducao();
   bool BuscaPalletAnterior(double idPallet);
   void MostraReabrirPallet(double idAnterior);
   // The current pallet is closed, its label printed and the next one opened.
   void FechaPalletCheio();
-  bool palletAberta_ = false;       // Q_BuscaPallet was open at its last event
-  bool ordemAberta_ = false;        // Q_OrdemProducao was open at its last event
+  bool palletAberta_ = false;  // Q_BuscaPallet was open at its last event
+  bool ordemAberta_ = false;   // Q_OrdemProducao was open at its last event
+  // An after-open runs inside the query's move, where nothing may throw:
+  // under Abre what it throws is kept and thrown once Open returns; opened
+  // elsewhere (a label job) it runs guarded.
+  std::exception_ptr aposAbrir_;
+  int abrindo_ = 0;
+  void AposAbrir(const std::function<void()>& f);
+  void Abre(db::Query& q);
   bool habilitandoPallet_ = false;  // habilitarPallet runs the after-open itself
   bool fechandoPallet_ = false;     // a full pallet is being closed
   void habilitarPallet(int ativa);
@@ -629,6 +643,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void Q_BuscaPalletAfterOpen();
   void Q_GRFBeforeOpen();
   void Q_GRFAfterOpen();
+  // Q_GRF reopened with its before- and after-open steps.
+  void ReabreGRF();
   void Q_CarregaGRFAfterOpen();
 
   // --- slaughter lots

@@ -77,4 +77,9 @@ UltimoRecipiente LeUltimoRecipiente(db::Database& banco, double idLinhaProducao,
 // The product code of a GTIN-13 registered for the company; empty when none.
 QString ProdutoDoGtin(db::Database& banco, double codigoEmpresa, const QString& ean);
 
+// Q_Rastreabilidade at the label screen: the order item's piece counters
+// (produced, group, remaining, entry) with the screen's own rules; the
+// binds are LigaRastreabilidadePecas's.
+QString SqlRastreabilidadeTela();
+
 }  // namespace labelling

@@ -6,9 +6,11 @@
 // operation needs. It writes nothing; the caller acts on the box in
 // Q_Etiqueta (the box number: Edit1, or Q_Etiqueta's numero_caixa for a
 // pre-label). Made by the caller with the label screen as owner.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <memory>
 
@@ -62,6 +64,12 @@ class TF_ImpressaoEtiquetasDetalhe : public TF_DialogoLeitor, public peripherals
   ui::Panel* pnlIDPreEtiqueta;
   QLabel* Label33;  // pre-label id of the box
   QToolButton* B_ConfigScanner;
+  // The form's popup menu: OK and Cancel hidden, the lookup and OK's F8.
+  QMenu* PopupMenu1;
+  QAction* Ok1;
+  QAction* Cancela1;
+  QAction* ExecutaPesquisa1;
+  QAction* Configurar1;
   ui::Led* ComLed3;
   ui::WavePlayer* PlayerOK1;
   std::unique_ptr<db::Query> Q_Etiqueta;

@@ -42,6 +42,9 @@ void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo);
 // allow (QUANTIDADE_PC_ENTRADA_CONV) and what remains (QUANTIDADE_PC_RESTANTE).
 // Binds :CODIGO_PRODUTO and :ID_ITEM_TABELA_PCP (LigaRastreabilidadePecas).
 QString SqlRastreabilidadePecas();
+// Its heads-in count of carcasses, "(SELECT COUNT(*) ...)", over the order
+// item I; linhaAbate picks the slaughter lines' production orders (OP).
+QString SqlCarcacasEntradaRastreabilidade(const QString& linhaAbate);
 void LigaRastreabilidadePecas(db::Query& q, const QString& codigoProduto,
                               const rtl::Variant& idItemTabelaPcp);
 
