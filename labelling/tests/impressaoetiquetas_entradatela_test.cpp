@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "impressaoetiquetas_caixa_tela.h"
+#include "impressaoetiquetas_lote.h"
 #include "rtl/format.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -23,6 +24,7 @@ class EntradaTela : public ConfirmacaoCaixa {
  protected:
   static void SetUpTestSuite() {
     ConfirmacaoCaixa::SetUpTestSuite();
+    LoteDoOperador(tdb(), 8, 11, QString(), QStringLiteral("PR"));  // no description
     // Beside 3001 (packaging 95, lot 10) order 410 makes 3003 (no
     // packaging), 3004 (its item's lot 11 has no description) and 3005 (no
     // standard weight allowed); every product has its barcode.
@@ -36,10 +38,6 @@ VALUES (952, 3003, 'SEM EMBALAGEM', 600, 10, 30, 1, NULL, 1),
 INSERT INTO kovar_ven.produto_ean (sequencial_produto, codigo_empresa, padrao, codigo_ean)
 VALUES (950, 1, '13', '7890000009501'), (952, 1, '13', '7890000009525'), (953, 1, '13', '7890000009532'),
        (954, 1, '13', '7890000009549');
-INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, operacao, codigo_empresa, origem,
-                                      valida_peso, valida_qtde_peca, retorno_materia_prima)
-VALUES (8, 11, NULL, 'PR', 1, 'P', 0, 0, 0);
-INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (8, 'OPER1');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
                                        quantidade_produzir, prioridade_producao, tipo_unidade_medida,
                                        id_parametro_lote)

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "impressaoetiquetas_caixa_tela.h"
+#include "impressaoetiquetas_lote.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -20,11 +21,8 @@ class PedidoTela : public ConfirmacaoCaixa {
     ConfirmacaoCaixa::SetUpTestSuite();
     // A secondary layout; the product's shelf with one free slot; the order's
     // receiving origin (reception 77, tracked item 88); the reprint lot.
+    LoteDoOperador(tdb(), 9, 40, QStringLiteral("REIMPRESSAO"), QStringLiteral("RE"));
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, operacao, codigo_empresa, origem,
-                                      valida_peso, valida_qtde_peca, retorno_materia_prima)
-VALUES (9, 40, 'REIMPRESSAO', 'RE', 1, 'P', 0, 0, 0);
-INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (9, 'OPER1');
 INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta)
 VALUES (72, 'SECUNDARIA', 1, 1,
         'SELECT numero_caixa CAIXA FROM kovar_pcp.lote_entrada WHERE numero_caixa = :NUMERO_CAIXA',

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "impressaoetiquetas_caixa_tela.h"
+#include "impressaoetiquetas_lote.h"
 #include "labelling/u_impressaoetiquetasdetalhe.h"
 #include "ui/guard.h"
 
@@ -26,11 +27,8 @@ class Reprocesso : public ConfirmacaoCaixa {
     ConfirmacaoCaixa::SetUpTestSuite();
     // The reprocessing lot granted to the operator; the dialog's reason; the
     // product's barcode.
+    LoteDoOperador(tdb(), 9, 30, QStringLiteral("REPROCESSO"), QStringLiteral("RP"));
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, operacao, codigo_empresa, origem,
-                                      valida_peso, valida_qtde_peca, retorno_materia_prima)
-VALUES (9, 30, 'REPROCESSO', 'RP', 1, 'P', 0, 0, 0);
-INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (9, 'OPER1');
 INSERT INTO kovar_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao) VALUES (1, 'REPROCESSO');
 INSERT INTO kovar_ven.produto_ean (sequencial_produto, codigo_empresa, padrao, codigo_ean)
 VALUES (950, 1, '13', '7890000009501');
