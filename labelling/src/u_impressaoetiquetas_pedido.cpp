@@ -133,7 +133,8 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     etq.atualizaPrateleira = (producaoEstoca || miudosEstoca) && controla_prateleira;
     etq.tipoPrateleira = tipo_prateleira;
   }
-  etq.imprimeTesteira = ImprimirEtiqueta(Edit2->text());
+  // A portioned barcode stays in the edit: its product is the decoded code.
+  etq.imprimeTesteira = ImprimirEtiqueta(leituraEtiquetaPorcionado ? codigo_produto_new : Edit2->text());
   etq.utilizaRendimento = Numero(utiliza_rendimento) == 1;
   etq.OrdemProducaoGenerica = generica == 0;
   etq.qtdEtiquetas = qtdEtq;

@@ -141,27 +141,23 @@ TEST_F(ImpressaoEtiquetasOrdemSql, CandidatasDaChave9) {
   LimpaClausulaIn(9);
 }
 
+// The statements the closing runs (when the item counts as reached is the
+// screen's, tested at the screen): the weight of the item's boxes, the item
+// closed, the order package closing an order once its items are.
 TEST_F(ImpressaoEtiquetasOrdemSql, ItemAtingidoEncerra) {
-  struct Caso {
-    double peso;
-    bool encerra;
-  };
-  for (const Caso k : {Caso{99.9, false}, Caso{100, true}}) {
-    SCOPED_TRACE(k.peso);
-    caixas(33, 1, k.peso);
-    const double produzido = QuantidadeProduzida(banco(), rtl::Variant(33.0), QStringLiteral("P"));
-    EXPECT_DOUBLE_EQ(produzido, k.peso);
-    if (100 <= produzido) EncerraItem(banco(), rtl::Variant(33.0), rtl::Variant(900.0));
-    EncerraOrdemProducao(banco(), 303);
-    const QString fechado = k.encerra ? QStringLiteral("C") : QStringLiteral("A");
-    EXPECT_EQ(
-        valor(QStringLiteral("SELECT situacao FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 33")),
-        fechado);
-    // 303's only item: the package closes the order with it.
-    EXPECT_EQ(valor(QStringLiteral("SELECT situacao FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 303")),
-              fechado);
-    limpa();
-  }
+  const auto situacao = [](const char* sql) { return valor(QString::fromLatin1(sql)); };
+  caixas(33, 1, 99.9);
+  EXPECT_DOUBLE_EQ(QuantidadeProduzida(banco(), rtl::Variant(33.0), QStringLiteral("P")), 99.9);
+  EncerraOrdemProducao(banco(), 303);  // its only item still open
+  EXPECT_EQ(situacao("SELECT situacao FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 303"),
+            QStringLiteral("A"));
+  EncerraItem(banco(), rtl::Variant(33.0), rtl::Variant(900.0));
+  EXPECT_EQ(situacao("SELECT situacao FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 33"),
+            QStringLiteral("C"));
+  EncerraOrdemProducao(banco(), 303);
+  EXPECT_EQ(situacao("SELECT situacao FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 303"),
+            QStringLiteral("C"));
+  limpa();
   // Counted in boxes for a unit item.
   caixas(34, 2, 1);
   EXPECT_DOUBLE_EQ(QuantidadeProduzida(banco(), rtl::Variant(34.0), QStringLiteral("U")), 2);
