@@ -11,6 +11,7 @@
 #include "pesagemdetalhe_tela.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
+#include "testsupport/tcpproxy.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
 
@@ -477,6 +478,56 @@ TEST_F(PesagemDetalheGravacao, SegundaViaNumeraACaixaDoArgumento) {
   EXPECT_EQ(valor("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
                   "FROM kovar_pcp.lote_entrada"),
             primeira + QStringLiteral(":1,") + segunda + QStringLiteral(":0"));
+}
+
+// The COMMIT goes out and the connection is cut by a proxy before its reply
+// comes back: after the server committed, or before it saw the COMMIT. The
+// screen asks once the connection is back and goes on for what it finds.
+TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
+  using testsupport::TcpProxy;
+  struct Caso {
+    TcpProxy::Cut corte;
+    bool gravada;
+  };
+  const Caso casos[] = {{TcpProxy::Cut::AfterReply, true}, {TcpProxy::Cut::BeforeRequest, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.gravada);
+    TcpProxy proxy(tdb().port().toInt());
+    db::ConnParams params = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    for (auto& [k, v] : params)
+      if (k == "port") v = QString::number(proxy.port());
+    params.push_back({"connect_timeout", "5"});
+    auto h = db::Handle::connect(params);
+    banco().setHandle(h.get());
+    auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+    q->ProcessoEtiqueta = true;
+    proxy.cutAt(TcpProxy::simpleQuery("COMMIT"), c.corte);
+    EXPECT_TRUE(grava(q));
+    EXPECT_TRUE(proxy.cutDone());
+    EXPECT_FALSE(banco().inTransaction());
+    EXPECT_EQ(h->stats().reconnects, 1u);
+    if (c.gravada) {
+      // Recorded: the label follows as after a commit, and nothing is shown.
+      EXPECT_TRUE(mostradas_.empty()) << mostradas_[0].text.toStdString();
+      EXPECT_EQ(linhas("quarteio"), 1);
+      EXPECT_EQ(valor("SELECT numero_caixa FROM kovar_pcp.lote_entrada"), q->U.NumeroEtiqueta);
+      const auto jobs = etiquetas(1);
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_TRUE(jobs[0].contains(q->U.NumeroEtiqueta.toLatin1())) << jobs[0].toStdString();
+    } else {
+      // Not recorded: the failure path, and nothing left behind.
+      ASSERT_EQ(mostradas_.size(), 1u);
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back")))
+          << mostradas_[0].text.toStdString();
+      EXPECT_EQ(linhas("quarteio") + linhas("lote_entrada"), 0);
+      EXPECT_TRUE(etiquetas().empty());
+    }
+    fechaTelas();
+    banco().setHandle(handle());
+    exec(QStringLiteral("DELETE FROM kovar_pcp.quarteio"));
+    exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    sink_.clear();
+  }
 }
 
 }  // namespace
