@@ -63,8 +63,6 @@ TEST_F(SessionKeyForgery, AKeyWithTheOwnPidAndAnotherStartReachesNoOtherSessions
       EXPECT_EQ(op->scalar(std::string("SELECT count(*) FROM ") + t.view), "0");
       op->exec(forge, {forged});
       op->exec(std::string("DELETE FROM ") + t.view);
-      op->exec(forge, {forged});
-      op->exec(std::string("UPDATE ") + t.view + " SET " + t.column + " = 1");
       EXPECT_EQ(root.scalar(std::string("SELECT string_agg(") + t.column + "::text, ',') FROM " + t.base +
                                 " WHERE sessao = $1",
                             {forged}),

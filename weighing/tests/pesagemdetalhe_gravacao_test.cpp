@@ -37,6 +37,15 @@ class PesagemDetalheGravacao : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
+    // The station reaches the server through a proxy that can cut its
+    // connection at a chosen statement.
+    proxy_ = new testsupport::TcpProxy(tdb().port().toInt());
+    db::ConnParams params = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    for (auto& [k, v] : params)
+      if (k == "port") v = QString::number(proxy_->port());
+    params.push_back({"connect_timeout", "5"});
+    delete handle_;
+    handle_ = db::Handle::connect(params).release();
     SemeiaTelas();
     SemeiaOrdens();
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
@@ -53,6 +62,12 @@ INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie
 VALUES (910, 1), (911, 1), (912, 1);
 UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
 )SQL"));
+  }
+
+  static void TearDownTestSuite() {
+    PesagemDetalheTela::TearDownTestSuite();
+    delete proxy_;
+    proxy_ = nullptr;
   }
 
   void SetUp() override {
@@ -146,6 +161,7 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
   }
 
   printersink::PrinterSink sink_;
+  static inline testsupport::TcpProxy* proxy_ = nullptr;
 };
 
 TEST_F(PesagemDetalheGravacao, QuarteioGravaPecaCaixaEEtiquetaDepoisDoCommit) {
@@ -492,20 +508,14 @@ TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
   const Caso casos[] = {{TcpProxy::Cut::AfterReply, true}, {TcpProxy::Cut::BeforeRequest, false}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.gravada);
-    TcpProxy proxy(tdb().port().toInt());
-    db::ConnParams params = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
-    for (auto& [k, v] : params)
-      if (k == "port") v = QString::number(proxy.port());
-    params.push_back({"connect_timeout", "5"});
-    auto h = db::Handle::connect(params);
-    banco().setHandle(h.get());
     auto* q = confirmada<TQ>(F_QuarteioDetalhe);
     q->ProcessoEtiqueta = true;
-    proxy.cutAt(TcpProxy::simpleQuery("COMMIT"), c.corte);
+    const auto reconexoes = handle()->stats().reconnects;
+    proxy_->cutAt(TcpProxy::simpleQuery("COMMIT"), c.corte);
     EXPECT_TRUE(grava(q));
-    EXPECT_TRUE(proxy.cutDone());
+    EXPECT_TRUE(proxy_->cutDone());
     EXPECT_FALSE(banco().inTransaction());
-    EXPECT_EQ(h->stats().reconnects, 1u);
+    EXPECT_EQ(handle()->stats().reconnects, reconexoes + 1);
     if (c.gravada) {
       // Recorded: the label follows as after a commit, and nothing is shown.
       EXPECT_TRUE(mostradas_.empty()) << mostradas_[0].text.toStdString();
@@ -517,13 +527,11 @@ TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
     } else {
       // Not recorded: the failure path, and nothing left behind.
       ASSERT_EQ(mostradas_.size(), 1u);
-      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back")))
-          << mostradas_[0].text.toStdString();
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back"))) << mostradas_[0].text.toStdString();
       EXPECT_EQ(linhas("quarteio") + linhas("lote_entrada"), 0);
       EXPECT_TRUE(etiquetas().empty());
     }
     fechaTelas();
-    banco().setHandle(handle());
     exec(QStringLiteral("DELETE FROM kovar_pcp.quarteio"));
     exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
     sink_.clear();
