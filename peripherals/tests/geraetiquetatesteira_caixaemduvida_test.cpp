@@ -54,11 +54,7 @@ TEST(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACone
   const Caso casos[] = {{TcpProxy::Cut::AfterReply, "D0001", "1"},
                         {TcpProxy::Cut::BeforeRequest, "D0002", "0"}};
   TcpProxy proxy(tdb.port().toInt());
-  db::ConnParams params = tdb.params("ESTDUVIDA", "senha-duvida");
-  for (auto& [k, v] : params)
-    if (k == "port") v = QString::number(proxy.port());
-  params.push_back({"connect_timeout", "5"});
-  auto handle = db::Handle::connect(params);
+  auto handle = db::Handle::connect(proxy.route(tdb.params("ESTDUVIDA", "senha-duvida")));
   handle->execute("CALL kovar.set_nls_parameters()");
   frame::DBSync(nullptr, handle.get(), nullptr);
   int seguinte = 100;

@@ -56,6 +56,13 @@ TcpProxy::~TcpProxy() {
   ::close(wake_[1]);
 }
 
+db::ConnParams TcpProxy::route(db::ConnParams params) const {
+  for (auto& [k, v] : params)
+    if (k == QLatin1String("port")) v = QString::number(port_);
+  params.push_back({QStringLiteral("connect_timeout"), QStringLiteral("5")});
+  return params;
+}
+
 std::string TcpProxy::simpleQuery(const std::string& sql) {
   const uint32_t n = htonl(static_cast<uint32_t>(4 + sql.size() + 1));
   std::string m(1, 'Q');

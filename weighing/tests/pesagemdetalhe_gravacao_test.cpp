@@ -40,12 +40,9 @@ class PesagemDetalheGravacao : public PesagemDetalheTela {
     // The station reaches the server through a proxy that can cut its
     // connection at a chosen statement.
     proxy_ = new testsupport::TcpProxy(tdb().port().toInt());
-    db::ConnParams params = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
-    for (auto& [k, v] : params)
-      if (k == "port") v = QString::number(proxy_->port());
-    params.push_back({"connect_timeout", "5"});
     delete handle_;
-    handle_ = db::Handle::connect(params).release();
+    handle_ = db::Handle::connect(proxy_->route(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"))))
+                  .release();
     SemeiaTelas();
     SemeiaOrdens();
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
@@ -534,6 +531,7 @@ TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
     fechaTelas();
     exec(QStringLiteral("DELETE FROM kovar_pcp.quarteio"));
     exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));  // the new session's company, as at set-up
     sink_.clear();
   }
 }

@@ -26,11 +26,7 @@ class CommitDuvida : public DbSuite {
   }
 
   static std::unique_ptr<db::Handle> through(const TcpProxy& proxy) {
-    db::ConnParams params = tdb->adminParams();
-    for (auto& [k, v] : params)
-      if (k == "port") v = QString::number(proxy.port());
-    params.push_back({"connect_timeout", "5"});
-    return db::Handle::connect(params);
+    return db::Handle::connect(proxy.route(tdb->adminParams()));
   }
 
   static void insert(db::Database& d, int id) {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "db/database.h"
+
 namespace testsupport {
 
 class TcpProxy {
@@ -19,6 +21,8 @@ class TcpProxy {
   TcpProxy& operator=(const TcpProxy&) = delete;
 
   int port() const { return port_; }
+  // The same connection made through this proxy (bounded, should it not answer).
+  db::ConnParams route(db::ConnParams params) const;
   void setDropping(bool on) { dropping_ = on; }
 
   // Once, on the first connection whose client sends bytes holding
