@@ -26,8 +26,9 @@ CREATE SCHEMA IF NOT EXISTS pkg_prateleira;
 CREATE SCHEMA IF NOT EXISTS kovar_sessao;
 REVOKE ALL ON SCHEMA kovar_sessao FROM PUBLIC;
 
--- Rights of KOVAR_USER on what kovar_admin creates later in the ERP schemas
--- (999_grants.sql re-grants everything once all files have run).
+-- Rights of KOVAR_USER on what kovar_admin creates later in the ERP schemas:
+-- reading and the sequences; writes and routines only as 999_grants.sql
+-- lists them.
 DO $$
 DECLARE
   s text;
@@ -38,10 +39,8 @@ BEGIN
                            'pkg_lote_entrada', 'pkg_pallet', 'pkg_tabela_pcp', 'pkg_linha_producao'] LOOP
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO "KOVAR_USER"', s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin IN SCHEMA %I '
-                   'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO "KOVAR_USER"', s);
+                   'GRANT SELECT ON TABLES TO "KOVAR_USER"', s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin IN SCHEMA %I '
                    'GRANT USAGE, SELECT ON SEQUENCES TO "KOVAR_USER"', s);
-    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin IN SCHEMA %I '
-                   'GRANT EXECUTE ON FUNCTIONS TO "KOVAR_USER"', s);
   END LOOP;
 END $$;

@@ -19,31 +19,33 @@ CREATE TABLE IF NOT EXISTS kovar_sessao.sessao_retomada (
 );
 REVOKE ALL ON kovar_sessao.sessao_retomada FROM PUBLIC;
 
--- The key of this session, cached in a session setting. Security definer so
--- that the backend start is readable also after SET ROLE. A key taken over
--- counts only while this backend's own key is recorded with it, so neither
--- setting can be set by hand to read another session's rows.
+-- The key of this session: the backend's pid and start time as the server
+-- records them. Security definer so that the backend start is readable also
+-- after SET ROLE. The settings are only what was asked for: a key counts
+-- when it is this backend's own, or the key this backend took over (its own
+-- key is recorded with it by kovar.retoma_sessao), so neither setting set by
+-- hand reaches another session's rows.
 CREATE OR REPLACE FUNCTION kovar.session_key()
 RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog AS $$
 DECLARE
   k text := current_setting('kovar.session_key', true);
-  propria text := current_setting('kovar.session_own', true);
+  propria text;
 BEGIN
-  IF k IS NOT NULL AND split_part(k, '.', 1) = pg_backend_pid()::text THEN
+  SELECT kovar_sessao.chave(a.pid, a.backend_start) INTO propria
+    FROM pg_stat_get_activity(pg_backend_pid()) a;
+  IF propria IS NULL THEN
+    RAISE EXCEPTION 'Sessão do banco de dados não identificada!';
+  END IF;
+  IF k = propria THEN
     RETURN k;
   END IF;
-  IF k IS NOT NULL AND propria IS NOT NULL AND split_part(propria, '.', 1) = pg_backend_pid()::text
+  IF k IS NOT NULL AND k <> '' AND current_setting('kovar.session_own', true) = propria
      AND EXISTS (SELECT 1 FROM kovar_sessao.sessao_retomada r WHERE r.dono = propria AND r.chave = k) THEN
     RETURN k;
   END IF;
-  SELECT kovar_sessao.chave(a.pid, a.backend_start) INTO k
-    FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
-  IF k IS NULL THEN
-    RAISE EXCEPTION 'Sessão do banco de dados não identificada!';
-  END IF;
-  PERFORM set_config('kovar.session_key', k, false);
-  RETURN k;
+  PERFORM set_config('kovar.session_key', propria, false);
+  RETURN propria;
 END $$;
 REVOKE ALL ON FUNCTION kovar.session_key() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION kovar.session_key() TO "KOVAR_USER";

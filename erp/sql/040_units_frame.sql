@@ -8,10 +8,16 @@ BEGIN
   PERFORM set_config('datestyle', 'ISO, DMY', false);
 END $$;
 
--- KOVAR.PKG_KOVAR: the session's company (a package variable).
+-- KOVAR.PKG_KOVAR: the session's company (a package variable). An operator
+-- takes only a company it belongs to (the ERP's owner, any).
 CREATE OR REPLACE PROCEDURE pkg_kovar.set_empresa(p_codigo_empresa numeric)
 LANGUAGE plpgsql AS $$
 BEGIN
+  IF p_codigo_empresa IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper)
+     AND kovar.permissao_empresa(p_codigo_empresa) = 0 THEN
+    RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, trim_scale(p_codigo_empresa);
+  END IF;
   PERFORM set_config('pkg_kovar.empresa', coalesce(trim_scale(p_codigo_empresa)::text, ''), false);
 END $$;
 

@@ -57,7 +57,7 @@ CREATE OR REPLACE PROCEDURE pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pc
 LANGUAGE plpgsql AS $$
 BEGIN
   UPDATE kovar_pcp.tabela_pcp t
-     SET situacao = 'C', data_encerramento = clock_timestamp()::timestamp(0), usuario_encerramento = user
+     SET situacao = 'C', data_encerramento = clock_timestamp()::timestamp(0), usuario_encerramento = session_user
    WHERE t.id_tabela_pcp = p_id_tabela_pcp
      AND t.situacao IS DISTINCT FROM 'C'
      AND EXISTS (SELECT 1 FROM kovar_pcp.item_tabela_pcp i WHERE i.id_tabela_pcp = t.id_tabela_pcp)
@@ -102,7 +102,7 @@ BEGIN
     nextval('kovar_pcp.sq_conta_corrente_lote'), p_id_lote_entrada, p_id_nota_fiscal, p_id_item_nota_fiscal,
     p_id_ordem_venda, p_id_item_pedido_lote, p_id_romaneio, p_sequencial_produto, p_codigo_almoxarifado,
     p_numero_caixa, p_data_producao, p_peso, p_id_lote_entrada_origem, p_tipo_movimento, p_especie_movimento,
-    p_observacao, p_tipo_lancamento, coalesce(p_estorno, 0), clock_timestamp()::timestamp(0), user);
+    p_observacao, p_tipo_lancamento, coalesce(p_estorno, 0), clock_timestamp()::timestamp(0), session_user);
 END $$;
 
 -- KOVAR_PCP.pkg_lote_entrada. Package variables (session settings):
@@ -147,7 +147,7 @@ BEGIN
       id_lote_entrada_nao_impresso, id_lote_entrada, numero_caixa, sequencial_produto, peso, motivo,
       nome_terminal, data_criacao, usuario_criacao)
     VALUES (nextval('kovar_pcp.sq_lote_entrada_nao_impresso'), OLD.id_lote_entrada, OLD.numero_caixa,
-            OLD.sequencial_produto, OLD.peso, v_motivo, OLD.nome_terminal, clock_timestamp()::timestamp(0), user);
+            OLD.sequencial_produto, OLD.peso, v_motivo, OLD.nome_terminal, clock_timestamp()::timestamp(0), session_user);
   END IF;
   RETURN OLD;
 END $$;
@@ -199,12 +199,12 @@ BEGIN
       id_solicitacao_estorno_producao, id_lote_entrada, id_motivo_estorno_producao, situacao,
       data_solicitacao, usuario_solicitacao)
     VALUES (nextval('kovar_pcp.sq_solicitacao_estorno_producao'), l.id_lote_entrada, p_id_motivo, 'P',
-            clock_timestamp()::timestamp(0), user);
+            clock_timestamp()::timestamp(0), session_user);
     RETURN;
   END IF;
   UPDATE kovar_pcp.lote_entrada
      SET estorno = 1, id_motivo_estorno = p_id_motivo, data_estorno = clock_timestamp()::timestamp(0),
-         usuario_estorno = user, id_pallet = NULL
+         usuario_estorno = session_user, id_pallet = NULL
    WHERE id_lote_entrada = l.id_lote_entrada;
   CALL pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, l.sequencial_produto,
                                        l.codigo_almoxarifado, l.numero_caixa, l.data_producao, l.peso,

@@ -39,40 +39,43 @@ TEST_F(Roles, AWrongOrMissingPasswordIsRefusedOverTcp) {
   EXPECT_TRUE(erptest::connectionError(db_->params("ERPROLE1", "role-pw-1")).empty());
 }
 
-TEST_F(Roles, KovarUserCanUseEveryTableSequenceAndRoutineOfTheErpSchemas) {
+// Reading and drawing numbers is open on the whole ERP; writes and routines
+// only as the stations use them (grants_test).
+TEST_F(Roles, KovarUserReadsEveryTableAndDrawsFromEverySequenceOfTheErpSchemas) {
   PgSession root(db_->adminParams());
-  const char* erpSchemas = "(n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') AND n.nspname <> 'kovar_sessao'";
-  auto missing = root.query(std::string(
-      "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      " WHERE ") + erpSchemas + " AND c.relkind IN ('r', 'v', 'p') "
-      "   AND NOT (has_table_privilege('KOVAR_USER', c.oid, 'SELECT') AND "
-      "            has_table_privilege('KOVAR_USER', c.oid, 'INSERT') AND "
-      "            has_table_privilege('KOVAR_USER', c.oid, 'UPDATE') AND "
-      "            has_table_privilege('KOVAR_USER', c.oid, 'DELETE')) "
+  const char* erpSchemas =
+      "(n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') AND n.nspname <> 'kovar_sessao'";
+  auto missing = root.query(
+      std::string("SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                  "c.relnamespace "
+                  " WHERE ") +
+      erpSchemas +
+      " AND c.relkind IN ('r', 'v', 'p') "
+      "   AND NOT has_table_privilege('KOVAR_USER', c.oid, 'SELECT') "
       "UNION ALL "
       "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      " WHERE " + erpSchemas +
+      " WHERE " +
+      erpSchemas +
       "   AND CASE WHEN c.relkind = 'S' THEN NOT has_sequence_privilege('KOVAR_USER', c.oid, 'USAGE') END "
       "UNION ALL "
-      "SELECT n.nspname || '.' || p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-      " WHERE " + erpSchemas + " AND NOT has_function_privilege('KOVAR_USER', p.oid, 'EXECUTE') "
-      "UNION ALL "
-      "SELECT n.nspname FROM pg_namespace n WHERE " + erpSchemas +
-      "   AND NOT has_schema_privilege('KOVAR_USER', n.oid, 'USAGE')");
+      "SELECT n.nspname FROM pg_namespace n WHERE " +
+      erpSchemas + "   AND NOT has_schema_privilege('KOVAR_USER', n.oid, 'USAGE')");
   std::string names;
   for (const auto& r : missing) names += r[0].value_or("?") + " ";
   EXPECT_TRUE(missing.empty()) << names;
 }
 
-TEST_F(Roles, ObjectsCreatedLaterByTheAdminAreUsableByLoginRoles) {
+TEST_F(Roles, ObjectsCreatedLaterByTheAdminAreReadableButNotWritableByLoginRoles) {
   PgSession root(db_->adminParams());
   root.exec("CREATE TABLE kovar_pcp.erp_roles_test_later (id numeric)");
   root.exec("CREATE SEQUENCE kovar_ven.sq_erp_roles_test_later");
+  root.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (1)");
   PgSession s(db_->params("ERPROLE1", "role-pw-1"));
-  s.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (nextval('kovar_ven.sq_erp_roles_test_later'))");
   EXPECT_EQ(s.scalar("SELECT id FROM kovar_pcp.erp_roles_test_later"), "1");
-  s.exec("UPDATE kovar_pcp.erp_roles_test_later SET id = 2");
-  s.exec("DELETE FROM kovar_pcp.erp_roles_test_later");
+  EXPECT_EQ(s.scalar("SELECT nextval('kovar_ven.sq_erp_roles_test_later')"), "1");
+  EXPECT_THROW(s.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (2)"), std::runtime_error);
+  EXPECT_THROW(s.exec("UPDATE kovar_pcp.erp_roles_test_later SET id = 2"), std::runtime_error);
+  EXPECT_THROW(s.exec("DELETE FROM kovar_pcp.erp_roles_test_later"), std::runtime_error);
 }
 
 TEST_F(Roles, KovarUserCannotChangeTheOracleCompatibilityObjects) {

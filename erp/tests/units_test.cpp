@@ -71,8 +71,10 @@ const std::vector<UnitCase> kCases = {
     {"get_empresa is null before set_empresa", "", {}, {"SELECT pkg_kovar.get_empresa() empresa FROM dual", {}},
      {kNull}},
     {"set_empresa keeps the company for the session", "",
-     {{"CALL pkg_kovar.set_empresa($1)", {"7.0"}}, {"BEGIN", {}}, {"COMMIT", {}}},
-     {"SELECT pkg_kovar.get_empresa() empresa FROM dual", {}}, {"7"}},
+     {{"CALL pkg_kovar.set_empresa($1)", {"1.0"}}, {"BEGIN", {}}, {"COMMIT", {}}},
+     {"SELECT pkg_kovar.get_empresa() empresa FROM dual", {}}, {"1"}},
+    {"set_empresa refuses a company the user does not belong to", "",
+     {{"CALL pkg_kovar.set_empresa($1)", {"2"}}}, {"", {}}, {}, "sem permissão na empresa 2"},
 
     // KOVAR.pkg_erro
     {"mensagem_pkg of a known raw message", "", {},
@@ -329,6 +331,20 @@ struct UnitName {
   const char* args;
 };
 
+// The units call one another and the stations reach some only through
+// others (the ledger, the undo's package variables, a box's delete): the
+// roles of these tests get those rights too, to call each unit directly.
+void grantUnitRights(const testsupport::TestDatabase& db, const char* role) {
+  const std::string r = std::string("\"") + role + "\"";
+  db.exec(QString::fromStdString(
+      "GRANT DELETE ON kovar_pcp.lote_entrada TO " + r + ";"
+      "GRANT INSERT ON kovar_pcp.lote_entrada_nao_impresso, kovar_pcp.conta_corrente_lote TO " + r + ";"
+      "GRANT EXECUTE ON PROCEDURE pkg_conta_corrente_lote.incluir, pkg_lote_entrada.set_v_cancelando_impressao,"
+      " pkg_lote_entrada.set_v_motivo_nao_impressao TO " + r + ";"
+      "GRANT EXECUTE ON FUNCTION pkg_lote_entrada.v_cancelando_impressao, pkg_lote_entrada.v_motivo_nao_impressao"
+      " TO " + r + ";"));
+}
+
 const UnitName kUnitNames[] = {
     {"KOVAR.SET_NLS_PARAMETERS", true, ""},
     {"KOVAR.PKG_KOVAR.SET_EMPRESA", true, "1"},
@@ -366,7 +382,9 @@ std::string serverUnitName(std::string name) {
 TEST(StoredUnitNames, EachUnitIsCallableByTheNameItsCallersWrite) {
   testsupport::TestDatabase db;
   db.createLoginRole("ERPUNIT2", "unit-pw-2");
+  grantUnitRights(db, "ERPUNIT2");
   db.exec(kCommonData);
+  db.exec("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPUNIT2', 1)");
   db.exec(
       "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (10, 'L10', 1);"
       "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, porta) VALUES (20, 'COM1');"
@@ -392,6 +410,7 @@ TEST(StoredUnitNames, EachUnitIsCallableByTheNameItsCallersWrite) {
 TEST(ServerDate, StampsWrittenInsideATransactionAreTheTimeOfTheStatement) {
   testsupport::TestDatabase db;
   db.createLoginRole("ERPUNIT3", "unit-pw-3");
+  grantUnitRights(db, "ERPUNIT3");
   db.exec(kCommonData);
   db.exec(
       "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (10, 'L10', 1);"
@@ -445,6 +464,7 @@ class StoredUnits : public ::testing::TestWithParam<UnitCase> {
   static void SetUpTestSuite() {
     db_ = std::make_unique<testsupport::TestDatabase>();
     db_->createLoginRole("ERPUNIT1", "unit-pw-1");
+    grantUnitRights(*db_, "ERPUNIT1");
     db_->exec(kCommonData);
   }
   static void TearDownTestSuite() { db_.reset(); }

@@ -80,7 +80,18 @@ TEST(DataModuleLibrary, LanguageDispatcher) {
   EXPECT_FALSE(dm.Database1.connected());
 }
 
-class DataModuleDb : public FrameDbSuite {};
+// The operator belongs to the companies its sessions take.
+class DataModuleDb : public FrameDbSuite {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDbSuite::SetUpTestSuite();
+    tdb().exec(
+        QStringLiteral("INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (4, "
+                       "'QUATRO'), (5, 'CINCO'), (6, 'SEIS'), (9, 'NOVE');"
+                       "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1), "
+                       "('OPER1', 4), ('OPER1', 5), ('OPER1', 6), ('OPER1', 9)"));
+  }
+};
 
 TEST_F(DataModuleDb, OwnConnectionSetsRoleNlsAndCompany) {
   struct Case {

@@ -40,7 +40,10 @@ class Erro : public FrameDbSuite {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     tdb().exec(QStringLiteral(
-        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (7, 'Frigorífico Sete Ltda')"));
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (7, 'Frigorífico Sete Ltda');"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 7);"
+        // No station edits the list; the test stages a long text in it.
+        "GRANT UPDATE ON kovar_fis.inconsistencia_contabilizacao TO \"OPER1\""));
   }
   void SetUp() override {
     FrameDbSuite::SetUp();

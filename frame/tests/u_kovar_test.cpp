@@ -219,6 +219,9 @@ class UKovarDb : public FrameDbSuite {};
 
 TEST_F(UKovarDb, SessionUserCompanyAndServerClock) {
   EXPECT_EQ(UsuarioAtual(), QStringLiteral("OPER1"));
+  tdb().exec(QStringLiteral(
+      "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (7, 'Sete') ON CONFLICT DO NOTHING;"
+      "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 7) ON CONFLICT DO NOTHING"));
   exec(QStringLiteral("CALL pkg_kovar.set_empresa(7)"));
   const Variant empresa = EmpresaAtual();
   EXPECT_EQ(empresa.type(), Variant::Type::Integer);

@@ -47,8 +47,8 @@ class HandOver : public ::testing::Test {
     // weighing parameters.
     tdb_->exec(QStringLiteral(
         "INSERT INTO kovar.config_kovar (id_config_kovar, versao_controle_estoque) VALUES (1, 2);"
-        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA');"
-        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1);"
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA'), (7, 'SETE');"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER1', 1), ('OPER1', 7);"
         "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, tipo_processo, "
         "ativa) "
         "VALUES (1, 'QUARTEIO', 1, 'T', 1);"

@@ -11,6 +11,7 @@
 #include "devices/serialport.h"
 #include "frame/u_consulta.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "labelling/u_impressaoetiquetas.h"
@@ -264,7 +265,17 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
               else
                 c[QStringLiteral("id_motivo")].setAsFloat(NumeroDe(idMotivo));
             });
-    if (propria) banco.commit();
+    // A COMMIT whose reply was lost: the box (or its pending request) tells
+    // whether the reversal was recorded; it was refused before if either was so.
+    if (propria)
+      CommitConfirmado(banco, [&] {
+        return ExisteRegistro(banco,
+                              QStringLiteral("SELECT 1 FROM kovar_pcp.lote_entrada l"
+                                             " WHERE l.id_lote_entrada = :id AND (nvl(l.estorno, 0) <> 0"
+                                             " OR EXISTS (SELECT 1 FROM kovar_pcp.solicitacao_estorno_producao s"
+                                             " WHERE s.id_lote_entrada = l.id_lote_entrada AND s.situacao = 'P'))"),
+                              idLoteEntrada);
+      });
   } catch (...) {
     if (propria) banco.rollback();
     throw;

@@ -13,6 +13,7 @@
 
 #include "db/database.h"
 #include "frame/module_frame.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "peripherals/u_leiturasetiqueta.h"
@@ -397,9 +398,7 @@ void TGeraEtiquetaTesteira::AvisarCaixaSemEtiqueta(bool etiquetaSaiu) {
   if (perdasDaConexao(dataBaseNameThread) == perdasNoInicio_) return;
   caixaGravada_ = false;
   try {
-    Mensagem(QStringLiteral("A conexão com o banco de dados caiu: a caixa ") + etiqueta.numeroCaixa +
-                 QStringLiteral(" pode ter ficado gravada sem etiqueta! Verifique-a."),
-             20);
+    Mensagem(TextoCaixaTalvezSemEtiqueta(etiqueta.numeroCaixa), 20);
   } catch (...) {
   }
 }

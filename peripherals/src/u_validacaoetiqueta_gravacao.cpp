@@ -65,6 +65,14 @@ constexpr int kEsperasPorVaga = 5;
 const QString kProblemas = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r");
 
 void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
+  // The id is drawn first: when the insert's reply is lost, the undo (or
+  // the warning) still knows which box the server may hold.
+  {
+    db::Query id(b);
+    id.add(kTag + QStringLiteral(" SELECT nextval('kovar_pcp.sq_lote_entrada') FROM dual"));
+    id.Open();
+    e.idLoteEntradaGerado = rtl::Variant(id.Fields(0).AsFloat());
+  }
   db::Query q(b);
   q.add(kTag +
         QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA (id_lote_entrada, numero_caixa, data_producao,"));
@@ -81,7 +89,7 @@ void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
   q.add(QStringLiteral(
       " UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, ID_RECIPIENTE_INDUSTRIAL, TARA_TOTAL_VARA, PESO_RECIPIENTE,"));
   q.add(QStringLiteral(" ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM)"));
-  q.add(QStringLiteral(" VALUES (nextval('kovar_pcp.sq_lote_entrada'), :numero_caixa,"));
+  q.add(QStringLiteral(" VALUES (:id_lote_entrada, :numero_caixa,"));
   q.add(QStringLiteral(
       " date_trunc('day', CAST(:data_producao AS timestamp)), :sequencial_produto, :peso, :tipo_movimento,"));
   q.add(QStringLiteral(
@@ -100,8 +108,9 @@ void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
       " :peso_padrao_real, :id_processo, :agruparprocesso, :utiliza_processo_producao, :qtde_vara,"));
   q.add(
       QStringLiteral(" :id_recipiente_industrial, :tara_total_vara, :peso_recipiente, :id_recepcao_origem,"));
-  q.add(QStringLiteral(" :id_rastreio_origem) RETURNING id_lote_entrada"));
+  q.add(QStringLiteral(" :id_rastreio_origem)"));
   auto p = [&](const char* nome) -> db::Param& { return q.ParamByName(QLatin1String(nome)); };
+  numeroOuNulo(p("id_lote_entrada"), e.idLoteEntradaGerado);
   p("numero_caixa").setAsString(e.numeroCaixa);
   p("data_producao").setAsDateTime(e.dataProducao);
   p("sequencial_produto").setAsFloat(e.sequencialProduto);
@@ -151,8 +160,7 @@ void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
     p("id_rastreio_origem").clear();
   else
     numeroOuNulo(p("id_rastreio_origem"), e.idRastreioOrigem);
-  q.Open();
-  e.idLoteEntradaGerado = rtl::Variant(q.Fields(0).AsFloat());
+  q.ExecSQL();
 }
 
 // Cancels the earlier box of a reprocessing; the ledger row written, 0 when

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <stdexcept>
 
 namespace testsupport {
@@ -55,14 +56,65 @@ TcpProxy::~TcpProxy() {
   ::close(wake_[1]);
 }
 
+db::ConnParams TcpProxy::route(db::ConnParams params) const {
+  for (auto& [k, v] : params)
+    if (k == QLatin1String("port")) v = QString::number(port_);
+  params.push_back({QStringLiteral("connect_timeout"), QStringLiteral("5")});
+  return params;
+}
+
+std::string TcpProxy::simpleQuery(const std::string& sql) {
+  const uint32_t n = htonl(static_cast<uint32_t>(4 + sql.size() + 1));
+  std::string m(1, 'Q');
+  m.append(reinterpret_cast<const char*>(&n), 4);
+  m.append(sql);
+  m.push_back('\0');
+  return m;
+}
+
+void TcpProxy::cutAt(std::string request, Cut when) {
+  std::lock_guard l(cutMutex_);
+  cutRequest_ = std::move(request);
+  cutWhen_ = when;
+  cutDone_ = false;
+}
+
+bool TcpProxy::cutsHere(Pair& p, bool fromClient, const char* data, size_t n) {
+  std::lock_guard l(cutMutex_);
+  if (p.armed) {
+    if (fromClient) return false;
+    p.held.append(data, n);
+    // ReadyForQuery ends the reply: 'Z', length 5, the status byte.
+    static const std::string kReady("Z\0\0\0\x05", 5);
+    const size_t at = p.held.find(kReady);
+    if (at == std::string::npos || at + kReady.size() >= p.held.size()) return false;
+    cutDone_ = true;
+    return true;
+  }
+  if (!fromClient || cutRequest_.empty()) return false;
+  p.seen.append(data, n);
+  if (p.seen.find(cutRequest_) == std::string::npos) {
+    if (p.seen.size() > cutRequest_.size()) p.seen.erase(0, p.seen.size() - cutRequest_.size());
+    return false;
+  }
+  p.seen.clear();
+  cutRequest_.clear();
+  if (cutWhen_ == Cut::BeforeRequest) {
+    cutDone_ = true;
+    return true;
+  }
+  p.armed = true;
+  return false;
+}
+
 void TcpProxy::run() {
-  std::vector<std::pair<int, int>> pares;  // client, server
+  std::vector<Pair> pares;
   char buf[16384];
   for (;;) {
     std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
-    for (const auto& [c, s] : pares) {
-      fds.push_back({c, POLLIN, 0});
-      fds.push_back({s, POLLIN, 0});
+    for (const Pair& p : pares) {
+      fds.push_back({p.client, POLLIN, 0});
+      fds.push_back({p.server, POLLIN, 0});
     }
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
@@ -76,16 +128,17 @@ void TcpProxy::run() {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_in a = loopback(target_);
         if (s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-          pares.emplace_back(c, s);
+          pares.push_back(Pair{c, s, {}, false, {}});
         } else {
           ::close(c);
           if (s >= 0) ::close(s);
         }
       }
     }
-    std::vector<std::pair<int, int>> vivos(pares.begin() + vistos, pares.end());
+    std::vector<Pair> vivos(std::make_move_iterator(pares.begin() + long(vistos)),
+                            std::make_move_iterator(pares.end()));
     for (size_t i = 0; i < vistos; ++i) {
-      const auto [c, s] = pares[i];
+      Pair& p = pares[i];
       bool aberto = true;
       for (int lado = 0; lado < 2 && aberto; ++lado) {
         const pollfd& f = fds[2 + 2 * i + lado];
@@ -95,20 +148,26 @@ void TcpProxy::run() {
           aberto = n < 0 && errno == EINTR;
           continue;
         }
-        if (!dropping_ && !writeAll(lado == 0 ? s : c, buf, n)) aberto = false;
+        if (dropping_) continue;
+        if (cutsHere(p, lado == 0, buf, size_t(n))) {
+          aberto = false;
+          continue;
+        }
+        if (lado == 1 && p.armed) continue;  // held back until the reply is complete
+        if (!writeAll(lado == 0 ? p.server : p.client, buf, n)) aberto = false;
       }
       if (aberto) {
-        vivos.emplace_back(c, s);
+        vivos.push_back(std::move(p));
       } else {
-        ::close(c);
-        ::close(s);
+        ::close(p.client);
+        ::close(p.server);
       }
     }
     pares = std::move(vivos);
   }
-  for (const auto& [c, s] : pares) {
-    ::close(c);
-    ::close(s);
+  for (const Pair& p : pares) {
+    ::close(p.client);
+    ::close(p.server);
   }
 }
 

@@ -7,6 +7,7 @@
 // before a failed commit would print a box or a rack that does not exist.
 #include "db/database.h"
 #include "devices/serialport.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
@@ -166,6 +167,7 @@ bool TF_PesagemDetalhe::GravaPesagem() {
                                     CampoAtual(Q_Produto, QStringLiteral("FORMA_MOVIMENTACAO")).toString());
   const bool iniciaPallet = Perfil().gancheira && IniciandoNovoPallet;
   db::Database& banco = Q_GravaDados->database();
+  double idQuarteio = 0;
   double idLoteEntrada = 0;
   double idIdioma = 0;
   try {
@@ -240,15 +242,22 @@ bool TF_PesagemDetalhe::GravaPesagem() {
     par("situacao_pallet").setAsString(g ? QStringLiteral("C") : QStringLiteral("E"));
     par("desmontar_automatico").setAsFloat(g ? U.DesmontarGancheiraAutomatica : 1);
     b.Open();
+    idQuarteio = b.FieldByName(QStringLiteral("ID_QUARTEIO")).AsFloat();
     idLoteEntrada = b.FieldByName(QStringLiteral("ID_LOTE_ENTRADA")).AsFloat();
     idIdioma = b.FieldByName(QStringLiteral("ID_IDIOMA")).AsFloat();
     b.Close();
-    banco.commit();
+    // A COMMIT whose reply was lost: the weighing row tells what became of it.
+    CommitConfirmado(banco, [&] {
+      return ExisteRegistro(banco, QStringLiteral("SELECT 1 FROM kovar_pcp.quarteio WHERE id_quarteio = :id"),
+                            idQuarteio);
+    });
   } catch (const rtl::EAbort&) {
     banco.rollback();
     throw;
   } catch (const std::exception& e) {
-    const QString texto = QString::fromStdString(e.what());
+    // Still unknown: the operator is told which box to look for.
+    const QString texto =
+        CommitEmDuvida(e) ? TextoCaixaTalvezSemEtiqueta(U.NumeroEtiqueta) : QString::fromStdString(e.what());
     if (q) {
       MostrarMensagemPadrao(TextoDoErro(texto), 12, true);
       banco.rollback();

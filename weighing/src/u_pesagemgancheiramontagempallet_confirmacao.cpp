@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "frame/c_pesquisaglobal5.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
 #include "ui/messages.h"
@@ -154,7 +155,13 @@ void TF_PesagemGancheiraMontagemPallet::b_confirmaClick() {
     if (!banco.inTransaction()) banco.startTransaction();
     Q_EnderecamentoPallet->First();
     GravaMontagem();
-    banco.commit();
+    // A COMMIT whose reply was lost: the pallet held no box before, so a box
+    // on it tells the assembly was recorded.
+    const double pallet = v_id_pallet;
+    CommitConfirmado(banco, [&] {
+      return ExisteRegistro(banco, QStringLiteral("SELECT 1 FROM kovar_pcp.lote_entrada WHERE id_pallet = :id"),
+                            pallet);
+    });
   } catch (const rtl::EAbort&) {
     if (banco.inTransaction()) banco.rollback();
     throw;

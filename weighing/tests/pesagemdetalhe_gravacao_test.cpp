@@ -11,6 +11,7 @@
 #include "pesagemdetalhe_tela.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
+#include "testsupport/tcpproxy.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
 
@@ -36,6 +37,12 @@ class PesagemDetalheGravacao : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
+    // The station reaches the server through a proxy that can cut its
+    // connection at a chosen statement.
+    proxy_ = new testsupport::TcpProxy(tdb().port().toInt());
+    delete handle_;
+    handle_ = db::Handle::connect(proxy_->route(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"))))
+                  .release();
     SemeiaTelas();
     SemeiaOrdens();
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
@@ -52,6 +59,12 @@ INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie
 VALUES (910, 1), (911, 1), (912, 1);
 UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
 )SQL"));
+  }
+
+  static void TearDownTestSuite() {
+    PesagemDetalheTela::TearDownTestSuite();
+    delete proxy_;
+    proxy_ = nullptr;
   }
 
   void SetUp() override {
@@ -145,6 +158,7 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
   }
 
   printersink::PrinterSink sink_;
+  static inline testsupport::TcpProxy* proxy_ = nullptr;
 };
 
 TEST_F(PesagemDetalheGravacao, QuarteioGravaPecaCaixaEEtiquetaDepoisDoCommit) {
@@ -477,6 +491,49 @@ TEST_F(PesagemDetalheGravacao, SegundaViaNumeraACaixaDoArgumento) {
   EXPECT_EQ(valor("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
                   "FROM kovar_pcp.lote_entrada"),
             primeira + QStringLiteral(":1,") + segunda + QStringLiteral(":0"));
+}
+
+// The COMMIT goes out and the connection is cut by a proxy before its reply
+// comes back: after the server committed, or before it saw the COMMIT. The
+// screen asks once the connection is back and goes on for what it finds.
+TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
+  using testsupport::TcpProxy;
+  struct Caso {
+    TcpProxy::Cut corte;
+    bool gravada;
+  };
+  const Caso casos[] = {{TcpProxy::Cut::AfterReply, true}, {TcpProxy::Cut::BeforeRequest, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.gravada);
+    auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+    q->ProcessoEtiqueta = true;
+    const auto reconexoes = handle()->stats().reconnects;
+    proxy_->cutAt(TcpProxy::simpleQuery("COMMIT"), c.corte);
+    EXPECT_TRUE(grava(q));
+    EXPECT_TRUE(proxy_->cutDone());
+    EXPECT_FALSE(banco().inTransaction());
+    EXPECT_EQ(handle()->stats().reconnects, reconexoes + 1);
+    if (c.gravada) {
+      // Recorded: the label follows as after a commit, and nothing is shown.
+      EXPECT_TRUE(mostradas_.empty()) << mostradas_[0].text.toStdString();
+      EXPECT_EQ(linhas("quarteio"), 1);
+      EXPECT_EQ(valor("SELECT numero_caixa FROM kovar_pcp.lote_entrada"), q->U.NumeroEtiqueta);
+      const auto jobs = etiquetas(1);
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_TRUE(jobs[0].contains(q->U.NumeroEtiqueta.toLatin1())) << jobs[0].toStdString();
+    } else {
+      // Not recorded: the failure path, and nothing left behind.
+      ASSERT_EQ(mostradas_.size(), 1u);
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back"))) << mostradas_[0].text.toStdString();
+      EXPECT_EQ(linhas("quarteio") + linhas("lote_entrada"), 0);
+      EXPECT_TRUE(etiquetas().empty());
+    }
+    fechaTelas();
+    exec(QStringLiteral("DELETE FROM kovar_pcp.quarteio"));
+    exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));  // the new session's company, as at set-up
+    sink_.clear();
+  }
 }
 
 }  // namespace

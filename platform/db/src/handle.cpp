@@ -25,7 +25,11 @@ constexpr const char* kEngineSettings =
     "SET DateStyle = ISO; SET extra_float_digits = 1; SET standard_conforming_strings = on";
 const QString kGoneText =
     QStringLiteral("The connection to the database was lost: the open transaction was rolled back");
+const QString kInDoubtText = QStringLiteral(
+    "The connection to the database was lost during the commit: the transaction may or may not have been "
+    "committed");
 const QString kLostState = QStringLiteral("08006");     // connection failure
+const QString kInDoubtState = QStringLiteral("08007");  // transaction resolution unknown
 const QString kConnectState = QStringLiteral("08001");  // could not connect
 
 QString firstLine(const char* text) {
@@ -544,10 +548,23 @@ void Handle::Impl::finishTransaction(const char* sql) {
   if (lost && commit) throw EDatabaseError(kLostText);
   if (!wasBegun) return;
   if (!broken && looksDead()) noteLost();
-  PgResult r = broken ? nullptr : simple(sql);
+  // Once the COMMIT is with the server, a loss leaves its outcome unknown:
+  // the server may have committed before the connection went.
+  bool sent = false;
+  PgResult r;
+  if (!broken) {
+    ++roundTrips;
+    const auto until = deadline();
+    sent = PQsendQuery(conn, sql) == 1;
+    try {
+      if (sent) r = takeQueryResult(until);
+    } catch (const EDatabaseError&) {
+      // The reply deadline passed; the connection was closed.
+    }
+  }
   if (broken || PQstatus(conn) == CONNECTION_BAD) {
     noteLost();
-    if (commit) throw EDatabaseError(kGoneText, kLostState);
+    if (commit) throw EDatabaseError(sent ? kInDoubtText : kGoneText, sent ? kInDoubtState : kLostState);
     return;
   }
   if (!isOk(r.get())) throwResultError(conn, r.get());

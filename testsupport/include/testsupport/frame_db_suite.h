@@ -42,10 +42,17 @@ class FrameDbSuite : public ::testing::Test {
     q.Open();
     return q.Eof() ? QStringLiteral("<none>") : q.Fields(0).AsString();
   }
+  // Run on the operator's connection; set-up data the operator may not
+  // write (a station never does) goes in as the ERP's owner.
   static void exec(const QString& sql) {
-    db::Query q(banco());
-    q.setSQL(sql);
-    q.ExecSQL();
+    try {
+      db::Query q(banco());
+      q.setSQL(sql);
+      q.ExecSQL();
+    } catch (const db::EDatabaseError& e) {
+      if (e.sqlState() != QLatin1String("42501")) throw;  // insufficient privilege
+      tdb_->exec(sql);
+    }
   }
 
   static inline testsupport::TestDatabase* tdb_ = nullptr;

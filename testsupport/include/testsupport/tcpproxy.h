@@ -5,8 +5,11 @@
 // refused, reset or left unacknowledged. New connections are accepted then too.
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "db/database.h"
 
 namespace testsupport {
 
@@ -18,10 +21,38 @@ class TcpProxy {
   TcpProxy& operator=(const TcpProxy&) = delete;
 
   int port() const { return port_; }
+  // The same connection made through this proxy (bounded, should it not answer).
+  db::ConnParams route(db::ConnParams params) const;
   void setDropping(bool on) { dropping_ = on; }
 
+  // Once, on the first connection whose client sends bytes holding
+  // `request` (a statement's text, or a whole protocol message):
+  // AfterReply lets the request through and, when the server's reply to it
+  // is complete (up to its ReadyForQuery), throws the reply away and closes
+  // both sides: the server did the work, the client never hears of it.
+  // BeforeRequest throws the request away and closes both sides: the
+  // server never sees it. Later connections pass as usual.
+  enum class Cut { AfterReply, BeforeRequest };
+  void cutAt(std::string request, Cut when);
+  bool cutDone() const { return cutDone_; }
+  // A statement as a simple query travels (the engine sends COMMIT so).
+  static std::string simpleQuery(const std::string& sql);
+
  private:
+  struct Pair {
+    int client;
+    int server;
+    std::string seen;    // the client's last bytes, for a request split over reads
+    bool armed = false;  // the request went through; its reply is held
+    std::string held;    // the reply held back
+  };
   void run();
+  // Whether the pair is to be closed now, given bytes from one side.
+  bool cutsHere(Pair& p, bool fromClient, const char* data, size_t n);
+  std::mutex cutMutex_;
+  std::string cutRequest_;
+  Cut cutWhen_ = Cut::AfterReply;
+  std::atomic<bool> cutDone_{false};
   int target_;
   int listen_ = -1;
   int port_ = 0;

@@ -1,0 +1,128 @@
+// An operator at a psql prompt can do what a station does and nothing more:
+// rights, parameters, products, orders and label layouts are read-only, boxes
+// and their not-printed records cannot be deleted by hand, routines the
+// stations never call cannot be called, and the session takes only a
+// company the operator belongs to.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/pgsession.h"
+#include "testsupport/testdb.h"
+
+using erptest::PgSession;
+
+namespace {
+
+class OperatorGrants : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = std::make_unique<testsupport::TestDatabase>();
+    db_->createLoginRole("ERPOPER1", "oper-pw-1");
+    db_->exec(
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPOPER1', 1);"
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql) "
+        "VALUES (5, 'caixa', 1, 1, 'SELECT 1 FROM dual');"
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900, 'C900');");
+  }
+  static void TearDownTestSuite() { db_.reset(); }
+  static std::unique_ptr<PgSession> operador() {
+    return std::make_unique<PgSession>(db_->params("ERPOPER1", "oper-pw-1"));
+  }
+  static std::string refused(PgSession& s, const std::string& sql) {
+    try {
+      s.exec(sql);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  static inline std::unique_ptr<testsupport::TestDatabase> db_;
+};
+
+TEST_F(OperatorGrants, WhatNoStationDoesIsRefused) {
+  const char* abusos[] = {
+      // The second-copy and reprint rights of the operator himself.
+      "UPDATE kovar_rh.funcionario SET permite_impressao_2_via = 1, permite_reimpressao_etiquetas = 1",
+      "INSERT INTO kovar_pcp.parametro_usuario_estorno DEFAULT VALUES",
+      // The SQL every station runs for a layout.
+      "UPDATE kovar_ven.layout_exp SET sql = 'SELECT 2 FROM dual'",
+      "INSERT INTO kovar_ven.layout_exp DEFAULT VALUES",
+      "UPDATE kovar_pcp.parametros SET layout_quarteio = 1",
+      "UPDATE kovar_ven.produto SET descricao = 'x'",
+      "UPDATE kovar_pcp.tabela_pcp SET situacao = 'A'",
+      "UPDATE kovar_pcp.parametro_balanca SET estacao = 'OUTRA'",
+      "DELETE FROM kovar_pcp.lote_entrada",
+      "DELETE FROM kovar_pcp.lote_entrada_nao_impresso",
+      "DELETE FROM kovar_pcp.item_tabela_pcp",
+      "DELETE FROM kovar_pcp.quarteio",
+      "TRUNCATE kovar_pcp.lote_entrada",
+      "SELECT setval('kovar_pcp.sq_lote_entrada', 1)",
+      // Routines the stations never call.
+      "CALL pkg_lote_entrada.set_v_cancelando_impressao(1)",
+      "CALL pkg_conta_corrente_lote.incluir(900, NULL, NULL, NULL, NULL, NULL, 1, 1, 'C900', NULL, 1, 900, "
+      "1, "
+      "'X', NULL, 'S', 0)",
+      "SELECT kovar_sessao.chave(1, now())",
+      // Another company.
+      "CALL pkg_kovar.set_empresa(2)",
+  };
+  auto s = operador();
+  for (const char* sql : abusos) {
+    SCOPED_TRACE(sql);
+    const std::string erro = refused(*s, sql);
+    EXPECT_TRUE(erro.find("permission denied") != std::string::npos ||
+                erro.find("sem permissão na empresa 2") != std::string::npos)
+        << erro;
+  }
+  PgSession root(db_->adminParams());
+  EXPECT_EQ(root.scalar("SELECT sql FROM kovar_ven.layout_exp WHERE id_layout_exp = 5"),
+            "SELECT 1 FROM dual");
+  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_pcp.lote_entrada"), "1");
+  EXPECT_EQ(s->scalar("SELECT coalesce(pkg_kovar.get_empresa()::text, '-')"), "-");
+}
+
+TEST_F(OperatorGrants, WhatAStationDoesStillWorks) {
+  auto s = operador();
+  s->exec("CALL pkg_kovar.set_empresa(1)");
+  EXPECT_EQ(s->scalar("SELECT pkg_kovar.get_empresa()::text"), "1");
+  s->exec("CALL kovar.set_nls_parameters()");
+  // The layout's use mark, through its routine only.
+  s->exec("CALL pkg_layout_exp.setar_data_utilizacao(5)");
+  PgSession root(db_->adminParams());
+  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_ven.layout_exp WHERE data_utilizacao IS NOT NULL"), "1");
+  // A box, its second copy mark and the printer port of the station.
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
+      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C901')");
+  s->exec("UPDATE kovar_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = 'C901'");
+  s->exec(
+      "UPDATE kovar_pcp.parametro_balanca SET porta_impressora_1 = 'ZEBRA' WHERE id_parametro_balanca = 0");
+  s->exec("UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 0");
+  // A failed label's undo deletes its box, with the routine's rights.
+  s->exec(
+      "SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, id_lote_entrada, '05-teste', NULL, NULL) "
+      "FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C901'");
+  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C901'"), "0");
+  EXPECT_EQ(root.scalar("SELECT usuario_criacao FROM kovar_pcp.lote_entrada_nao_impresso "
+                        "WHERE numero_caixa = 'C901'"),
+            "ERPOPER1");
+}
+
+TEST_F(OperatorGrants, RoutinesWithTheOwnersRightsHaveAFixedSearchPath) {
+  PgSession root(db_->adminParams());
+  auto rows = root.query(
+      "SELECT n.nspname || '.' || p.proname, coalesce(array_to_string(p.proconfig, ','), '') "
+      "  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+      " WHERE p.prosecdef AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') ORDER BY 1");
+  std::string definers;
+  for (const auto& r : rows) {
+    definers += r[0].value_or("?") + " ";
+    EXPECT_EQ(r[1].value_or("").rfind("search_path=", 0), 0u) << r[0].value_or("?");
+  }
+  EXPECT_NE(definers.find("pkg_layout_exp.setar_data_utilizacao"), std::string::npos) << definers;
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// A commit whose outcome the station finds out: when the connection went
+// while the COMMIT was with the server, the server may have committed or
+// not, and the station asks once the connection is back.
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace db {
+class Database;
+}  // namespace db
+
+// Commits the open transaction of banco. With the COMMIT's outcome unknown,
+// asks through gravado (true when the transaction's work is there; its
+// statement makes the connection again): found, it returns as a commit
+// does; not found, it raises the loss of the transaction; when it cannot
+// ask, it raises the doubt (CommitEmDuvida).
+void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado);
+bool CommitEmDuvida(const std::exception& e);
+// Whether the query (one :id bind) finds a row on banco.
+bool ExisteRegistro(db::Database& banco, const QString& sql, double id);
+// The warning for a box the database may hold without its label.
+QString TextoCaixaTalvezSemEtiqueta(const QString& numeroCaixa);
