@@ -2,15 +2,22 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 sockaddr_in loopback(int port) {
   sockaddr_in a{};
@@ -56,15 +63,35 @@ TcpProxy::~TcpProxy() {
 }
 
 void TcpProxy::run() {
-  std::vector<std::pair<int, int>> pares;  // client, server
+  // A connection's two sides; what each has read and not yet passed on,
+  // with the moment it may go.
+  struct Chunk {
+    Clock::time_point due;
+    std::string bytes;
+  };
+  struct Pair {
+    int client;
+    int server;
+    std::deque<Chunk> pending[2];  // [0] towards the server, [1] towards the client
+  };
+  std::vector<Pair> pares;
   char buf[16384];
   for (;;) {
+    const auto now = Clock::now();
+    int timeout = -1;
+    for (const Pair& p : pares)
+      for (const auto& q : p.pending)
+        if (!q.empty()) {
+          const auto ms = std::chrono::ceil<std::chrono::milliseconds>(q.front().due - now).count();
+          const int wait = ms > 0 ? int(ms) : 0;
+          timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
     std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
-    for (const auto& [c, s] : pares) {
-      fds.push_back({c, POLLIN, 0});
-      fds.push_back({s, POLLIN, 0});
+    for (const Pair& p : pares) {
+      fds.push_back({p.client, POLLIN, 0});
+      fds.push_back({p.server, POLLIN, 0});
     }
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -76,18 +103,23 @@ void TcpProxy::run() {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_in a = loopback(target_);
         if (s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-          pares.emplace_back(c, s);
+          // Small packets go at once, as libpq's own socket sends them.
+          const int one = 1;
+          ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          pares.push_back({c, s, {}});
         } else {
           ::close(c);
           if (s >= 0) ::close(s);
         }
       }
     }
-    std::vector<std::pair<int, int>> vivos(pares.begin() + vistos, pares.end());
-    for (size_t i = 0; i < vistos; ++i) {
-      const auto [c, s] = pares[i];
+    const auto delay = std::chrono::microseconds(delayUs_.load());
+    std::vector<Pair> vivos;
+    for (size_t i = 0; i < pares.size(); ++i) {
+      Pair& p = pares[i];
       bool aberto = true;
-      for (int lado = 0; lado < 2 && aberto; ++lado) {
+      for (int lado = 0; lado < 2 && aberto && i < vistos; ++lado) {
         const pollfd& f = fds[2 + 2 * i + lado];
         if (!f.revents) continue;
         const ssize_t n = ::recv(f.fd, buf, sizeof buf, 0);
@@ -95,20 +127,33 @@ void TcpProxy::run() {
           aberto = n < 0 && errno == EINTR;
           continue;
         }
-        if (!dropping_ && !writeAll(lado == 0 ? s : c, buf, n)) aberto = false;
+        if (!dropping_) p.pending[lado].push_back({Clock::now() + delay, std::string(buf, size_t(n))});
+      }
+      const auto agora = Clock::now();
+      for (int lado = 0; lado < 2 && aberto; ++lado) {
+        auto& q = p.pending[lado];
+        while (aberto && !q.empty() && q.front().due <= agora) {
+          const Chunk& c = q.front();
+          aberto = writeAll(lado == 0 ? p.server : p.client, c.bytes.data(), ssize_t(c.bytes.size()));
+          q.pop_front();
+        }
       }
       if (aberto) {
-        vivos.emplace_back(c, s);
+        vivos.push_back(std::move(p));
       } else {
-        ::close(c);
-        ::close(s);
+        // What one side said before it closed still reaches the other.
+        for (int lado = 0; lado < 2; ++lado)
+          for (const Chunk& c : p.pending[lado])
+            if (!writeAll(lado == 0 ? p.server : p.client, c.bytes.data(), ssize_t(c.bytes.size()))) break;
+        ::close(p.client);
+        ::close(p.server);
       }
     }
     pares = std::move(vivos);
   }
-  for (const auto& [c, s] : pares) {
-    ::close(c);
-    ::close(s);
+  for (const Pair& p : pares) {
+    ::close(p.client);
+    ::close(p.server);
   }
 }
 

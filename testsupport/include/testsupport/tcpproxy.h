@@ -3,6 +3,8 @@
 // of a network that stops answering: while dropping, every byte either way
 // is read and thrown away and the connections stay open, so nothing is
 // refused, reset or left unacknowledged. New connections are accepted then too.
+// With a delay, it stands for a database at another site: every byte
+// reaches the other side half the added round trip later, in order.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -19,6 +21,8 @@ class TcpProxy {
 
   int port() const { return port_; }
   void setDropping(bool on) { dropping_ = on; }
+  // Added to every round trip through the proxy (half each way); 0: none.
+  void setDelay(int roundTripMs) { delayUs_ = roundTripMs > 0 ? roundTripMs * 500 : 0; }
 
  private:
   void run();
@@ -27,6 +31,7 @@ class TcpProxy {
   int port_ = 0;
   int wake_[2] = {-1, -1};
   std::atomic<bool> dropping_{false};
+  std::atomic<int> delayUs_{0};  // one way
   std::thread thread_;
 };
 
