@@ -43,6 +43,7 @@
 
 namespace db {
 class Query;
+class ReadScope;
 }
 namespace devices {
 class ClientSocket;
@@ -560,6 +561,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // multiple-label path) skips them.
   enum class FimConfirmacao { Segue, Interrompe };
   FimConfirmacao ConfirmaCaixa(QObject* Sender);
+  void LeituraDaCaixa(db::ReadScope& leituras);
+  rtl::Variant EmpresaDaLinha() const;
   void LimpezaConfirmacao();
   void DepoisDaConfirmacao();
   // The multiple-label dialog, shown modally; it asks ImprimeEtiqueta for
