@@ -74,14 +74,18 @@ TEST_F(ReadsTest, AConnectionsOwnReadGoesOnceAndAgainOnTheNextConnection) {
   pid.Open();
   EXPECT_EQ(handle->stats().roundTrips, 3u);
 
-  // The connection made again after a loss reads it afresh.
+  // The connection made again after a loss (by whichever statement comes
+  // first) reads it afresh.
   cut(first.section(':', 0, 0));
+  Query any(database);
+  any.setSQL("SELECT 1");
+  any.Open();
   const QString second = once(pid);
   EXPECT_EQ(handle->stats().reconnects, 1u);
   EXPECT_NE(second, first);
   EXPECT_EQ(second.section(':', 1), first.section(':', 1));
   EXPECT_EQ(once(pid), second);
-  EXPECT_EQ(handle->stats().roundTrips, 4u);
+  EXPECT_EQ(handle->stats().roundTrips, 5u);
 }
 
 TEST_F(ReadsTest, WhereTheStatementWouldFailAloneTheReadFailsToo) {
