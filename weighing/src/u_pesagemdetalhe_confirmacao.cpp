@@ -114,6 +114,31 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
   const rtl::Variant layout =
       ParametroEntrada(quarteio ? QStringLiteral("LAYOUT_QUARTEIO") : QStringLiteral("LAYOUT_GANCHEIRA"));
   if (quarteio && !layout.isEmpty()) consultas.push_back(ConsultaLayoutExpAtivo(layout.toDouble()));
+  // The checks' look-ups whose binds the screen holds now: the entry's
+  // order, the chosen address and whether it is blocked, the carcass's owner,
+  // the product typed and its order item (G reads that in the record stage).
+  db::Database& banco = BancoDaBiblioteca();
+  if (!perfil_.ordemDigitada && OrdemEntrada() != 0)
+    consultas.push_back(weighing::ConsultaOrdemEmAndamento(
+        banco, Tela(), weighing::Numero(LinhaEntrada(QStringLiteral("CODIGO_EMPRESA"))),
+        QString::number(OrdemEntrada())));
+  if (Q_Enderecamento->Active() && !Q_Enderecamento->IsEmpty()) {
+    const double endereco = weighing::Numero(cbxEnderecamento->KeyValue());
+    consultas.push_back(weighing::ConsultaAlmoxarifadoDoEndereco(banco, endereco));
+    consultas.push_back(weighing::ConsultaMotivoBloqueioEndereco(banco, endereco));
+  }
+  const double registro =
+      weighing::Numero(weighing::Campo(Q_DadosEtiqueta, QStringLiteral("ID_REGISTRO_ABATE")));
+  if (perfil_.leituraEtiqueta && registro != 0)
+    consultas.push_back(weighing::ConsultaAlmoxarifadoDoProprietario(banco, registro));
+  if (!edtProduto->text().isEmpty())
+    consultas.push_back(weighing::ConsultaSequencialProduto(banco, edtProduto->text()));
+  if (seq_produto != 0) {
+    const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
+                          : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
+                                                           : txtOrdemProducao->text();
+    consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
+  }
   const TF_EntradaPesagem* entrada = Entrada();
   for (db::Query* q : {Q_ParametoCodigoBarras, entrada ? entrada->Q_Parametros : nullptr})
     if (q && q->Active()) leituras.add(*q);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdint>
+#include <cstdio>
 
 #include "db/database.h"
 #include "pesagemdetalhe_tela.h"
@@ -161,8 +163,7 @@ TEST_F(PesagemDetalheConfirmacao, CadaTelaConfirmaEUsaAArmacao) {
     fechaTelas();
   }
   {
-    auto* g =
-        armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+    auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
     g->id_pallet = 9;
     confirma(g);
     EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
@@ -322,6 +323,39 @@ TEST_F(PesagemDetalheConfirmacao, RecusaPANaoSeRepeteACadaLeituraEstavel) {
   EXPECT_EQ(le(0), 0u);
   EXPECT_EQ(le(20), 1u);
   EXPECT_EQ(q->confirmacoes, 3);
+}
+
+// What a confirmed piece's checks cost the station's connection, counted by
+// the engine on the GUI thread: the look-ups that do not depend on each
+// other go out together. Counts, not time: a read that comes back alone
+// shows here.
+TEST_F(PesagemDetalheConfirmacao, ViagensDaConfirmacaoDeUmaPeca) {
+  struct Caso {
+    const char* tela;
+    std::uint64_t maximo;
+  };
+  for (const Caso& caso : {Caso{"Q", 22}, Caso{"G", 22}}) {
+    SCOPED_TRACE(caso.tela);
+    TF_PesagemDetalhe* t = nullptr;
+    if (caso.tela[0] == 'Q') {
+      t = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+    } else {
+      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+      g->id_pallet = 9;
+      t = g;
+    }
+    db::resetThreadStats();
+    confirma(t);
+    const db::Stats s = db::threadStats();
+    std::printf("piece %s: %llu round trips / %llu statements\n", caso.tela, (unsigned long long)s.roundTrips,
+                (unsigned long long)s.statements);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_FALSE(t->Nova_Pesagem);
+    EXPECT_LE(s.roundTrips, caso.maximo);
+    // The statements and their order are the screen's: as many go out.
+    EXPECT_GE(s.statements, s.roundTrips);
+    fechaTelas();
+  }
 }
 
 }  // namespace
