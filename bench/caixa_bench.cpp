@@ -8,8 +8,12 @@
 //
 //   bash erp/cluster.sh start /tmp/kb && KOVAR_TEST_CLUSTER=/tmp/kb build/default/bench/caixa_bench
 //
-// KOVAR_BENCH_BOXES sets the boxes of the run (default 200; each holds the
-// screen's confirmation panel for its 800 ms, as on the plant).
+// KOVAR_BENCH_BOXES sets the boxes of the run (default 200 beside the
+// server, 60 through the delay; each holds the screen's confirmation panel
+// for its 800 ms, as on the plant). The argument is the round trip added by
+// a delay proxy between the station and the server (0: none), a database at
+// another site; "gui_round_trips_per_box" are those the GUI thread waited
+// for.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,8 +23,9 @@
 #include <vector>
 
 #include "impressaoetiquetas_caixa_tela.h"
-#include "ui/stallmeter.h"
 #include "qt_bench_main.h"
+#include "testsupport/tcpproxy.h"
+#include "ui/stallmeter.h"
 
 namespace {
 
@@ -37,12 +42,39 @@ class Bancada : public ConfirmacaoCaixa {
   using ConfirmacaoCaixa::le;
   using ConfirmacaoCaixa::pronta;
   using ConfirmacaoCaixa::sink_;
+
+  // The operator's connection through a proxy that adds ms to each round
+  // trip, for the run (the suite's own again after it).
+  struct Longe {
+    std::unique_ptr<testsupport::TcpProxy> proxy;
+    std::unique_ptr<db::Handle> handle;
+    db::Handle* antes = nullptr;
+    explicit Longe(int ms) {
+      if (ms <= 0) return;
+      proxy = std::make_unique<testsupport::TcpProxy>(tdb().port().toInt());
+      proxy->setDelay(ms);
+      db::ConnParams p = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+      for (auto& [k, v] : p)
+        if (k == u"port") v = QString::number(proxy->port());
+      handle = db::Handle::connect(p);
+      antes = handle_;
+      handle_ = handle.get();
+    }
+    ~Longe() {
+      if (antes) handle_ = antes;
+    }
+  };
 };
 
 void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
-  const int n = qEnvironmentVariableIsSet("KOVAR_BENCH_BOXES") ? qEnvironmentVariableIntValue("KOVAR_BENCH_BOXES") : 200;
+  const int atraso = int(state.range(0));
+  const int n = qEnvironmentVariableIsSet("KOVAR_BENCH_BOXES")
+                    ? qEnvironmentVariableIntValue("KOVAR_BENCH_BOXES")
+                : atraso > 0 ? 60
+                             : 200;
   Bancada::Monta();
   for (auto _ : state) {
+    Bancada::Longe longe(atraso);
     Bancada b;
     b.Abre();
     b.pronta();
@@ -50,6 +82,7 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
     std::vector<double> latencias;
     db::Handle* h = Bancada::handle();
     h->resetStats();
+    db::resetThreadStats();
     ui::StallMeter::reset();
     QElapsedTimer total;
     total.start();
@@ -71,6 +104,7 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
     const double segundos = total.nsecsElapsed() / 1e9;
     const auto parado = ui::StallMeter::report();
     const db::Stats s = h->stats();
+    const db::Stats gui = db::threadStats();
     const int gravadas = Bancada::caixas();
     b.Fecha();
     if (latencias.empty()) break;
@@ -83,12 +117,21 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
     state.counters["frame_to_label_ms_max"] = latencias.back();
     state.counters["round_trips_per_box"] = double(s.roundTrips) / gravadas;
     state.counters["statements_per_box"] = double(s.statements) / gravadas;
+    state.counters["gui_round_trips_per_box"] = double(gui.roundTrips) / gravadas;
+    state.counters["gui_statements_per_box"] = double(gui.statements) / gravadas;
     state.counters["longest_stall_ms"] = parado.longestMs;
     state.counters["boxes_per_s"] = gravadas / segundos;
   }
   Bancada::Desmonta();
 }
-BENCHMARK(BM_QuadroEstavelAteEtiqueta)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_QuadroEstavelAteEtiqueta)
+    ->ArgName("added_rtt_ms")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

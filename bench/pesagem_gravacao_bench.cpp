@@ -7,8 +7,12 @@
 //
 // Counters: "rt" round trips per piece (screen and label job), "rt_gravacao"
 // those of the screen alone (the box number, the server time, the block and
-// its commit, the label's parameters and layout check). Figures mean
-// something in a Release build without sanitizers.
+// its commit, the label's parameters and layout check), "stmts" statements
+// per piece. The record runs as the confirmation runs it, in the piece's
+// read scope with its look-ups read ahead (read_scope 1; 0: each read
+// alone, as before the scope). added_rtt_ms: the round trip added by a
+// delay proxy between the station and the server (0: none).
+// Figures mean something in a Release build without sanitizers.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,17 +26,19 @@
 #include "frame/module_frame.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "printersink.h"
+#include "qt_bench_main.h"
+#include "testsupport/tcpproxy.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_quarteio.h"
-#include "qt_bench_main.h"
 
 namespace {
 
 struct Bancada {
   testsupport::TestDatabase db;
+  std::unique_ptr<testsupport::TcpProxy> proxy;
   std::unique_ptr<db::Handle> handle;
   QTemporaryDir dir;
   printersink::PrinterSink sink;
@@ -48,7 +54,12 @@ VALUES (910, 5001, 'TRASEIRO ESTOQUE', 'N');
 )SQL"));
     // The password the other programs of the cluster log in with.
     db.createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
-    handle = db.connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    // Through the proxy, with no delay until a run asks for one.
+    proxy = std::make_unique<testsupport::TcpProxy>(db.port().toInt());
+    db::ConnParams p = db.params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+    for (auto& [k, v] : p)
+      if (k == u"port") v = QString::number(proxy->port());
+    handle = db::Handle::connect(p);
     qputenv("ClientName", "ESTACAO01");
     qputenv("KOVAR_STATION_DIR", dir.path().toLocal8Bit());
     const QString mapa = dir.filePath(QStringLiteral("station-map.ini"));
@@ -115,13 +126,20 @@ Bancada& bancada() {
 
 void BM_GravacaoAteEtiquetaNoSink(benchmark::State& state) {
   Bancada& b = bancada();
+  b.proxy->setDelay(int(state.range(0)));
   std::uint64_t rtGravacao = 0;
   b.handle->resetStats();
   for (auto _ : state) {
     b.sink.clear();
     b.peca();
     const std::uint64_t antes = b.handle->stats().roundTrips;
-    if (!b.tela->GravaPesagem()) state.SkipWithError("the piece was refused");
+    if (state.range(1) == 1) {
+      db::ReadScope leituras(DataModule_Library->Database1);
+      b.tela->LeituraDaPeca(leituras);
+      if (!b.tela->GravaPesagem()) state.SkipWithError("the piece was refused");
+    } else if (!b.tela->GravaPesagem()) {
+      state.SkipWithError("the piece was refused");
+    }
     rtGravacao += b.handle->stats().roundTrips - antes;
     TGeraEtiquetaTesteira::AguardarTodos();
     if (!b.sink.waitForJobs(1, 30000)) state.SkipWithError("no label at the sink");
@@ -131,8 +149,13 @@ void BM_GravacaoAteEtiquetaNoSink(benchmark::State& state) {
   state.counters["rt"] = benchmark::Counter(double(b.handle->stats().roundTrips) / pecas);
   state.counters["rt_gravacao"] = benchmark::Counter(double(rtGravacao) / pecas);
   state.counters["stmts"] = benchmark::Counter(double(b.handle->stats().statements) / pecas);
+  b.proxy->setDelay(0);
 }
-BENCHMARK(BM_GravacaoAteEtiquetaNoSink)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GravacaoAteEtiquetaNoSink)
+    ->ArgNames({"added_rtt_ms", "read_scope"})
+    ->ArgsProduct({{0, 1, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -42,10 +42,11 @@ db::Database* FindDatabase(const QString& name) {
 
 QString UsuarioAtual() {
   // session_user, not user: on the server a SET ROLE changes current_user,
-  // while the ERP's user of the session stays the login.
+  // while the ERP's user of the session stays the login. It is fixed for
+  // the connection: read once on each.
   auto q = novaQuery();
   q->add(QStringLiteral("select session_user \"USER\" from dual"));
-  q->Open();
+  q->OpenForConnection();
   return q->FieldByName(QStringLiteral("USER")).AsString();
 }
 
@@ -80,6 +81,10 @@ std::unique_ptr<db::Query> ConsultaDataHoraServidor() {
 
 rtl::DateTime ValorDataHoraServidor(db::Query& q) {
   q.Open();
+  return LeDataHoraServidor(q);
+}
+
+rtl::DateTime LeDataHoraServidor(const db::Query& q) {
   const rtl::DateTime servidor = q.FieldByName(QStringLiteral("Data")).AsDateTime();
   // A test clock moves the server with the station (0 outside tests).
   const qint64 deslocamento = rtl::serverShiftForTests();
@@ -88,6 +93,12 @@ rtl::DateTime ValorDataHoraServidor(db::Query& q) {
 }
 
 rtl::DateTime DataHoraServidor() { return ValorDataHoraServidor(*ConsultaDataHoraServidor()); }
+
+rtl::DateTime DataHoraServidorDaTarefa() {
+  const std::unique_ptr<db::Query> q = ConsultaDataHoraServidor();
+  q->OpenKept();
+  return LeDataHoraServidor(*q);
+}
 
 std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
                                               const QString& condicao, const rtl::Variant& valor) {
@@ -110,7 +121,10 @@ rtl::Variant ValorBuscaCampo(db::Query& q) {
 
 rtl::Variant BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
                         const QString& condicao, const rtl::Variant& valor) {
-  return ValorBuscaCampo(*ConsultaBuscaCampo(tabela, campo, chave, condicao, valor));
+  // Inside a task's read scope a look-up of the same key is read once.
+  auto q = ConsultaBuscaCampo(tabela, campo, chave, condicao, valor);
+  q->OpenKept();
+  return q->Eof() ? rtl::Variant::null() : q->Fields(0).AsVariant();
 }
 
 rtl::Variant LeConfiguracao(const QString& coluna) {
@@ -241,11 +255,17 @@ QString HexParaTexto(const QByteArray& hex) {
   return texto;
 }
 
-double LayoutExpAtivo(double id) {
+std::unique_ptr<db::Query> ConsultaLayoutExpAtivo(double id) {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT ativo FROM KOVAR_VEN.layout_exp WHERE id_layout_exp = :id_layout_exp"));
   q->ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(id);
-  q->Open();
+  return q;
+}
+
+double LayoutExpAtivo(double id) {
+  // A piece's checks and its label ask for it both: read once in its scope.
+  auto q = ConsultaLayoutExpAtivo(id);
+  q->OpenKept();
   if (q->Eof()) return 0;
   return q->Fields(0).AsFloat();
 }

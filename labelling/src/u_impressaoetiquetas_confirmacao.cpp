@@ -1,6 +1,9 @@
 // The label screen: the box confirmation.
 #include <QCoreApplication>
 #include <QEvent>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "db/database.h"
 #include "devices/datapacket.h"
@@ -13,6 +16,7 @@
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
 #include "labelling/u_impressaoetiquetas_consultas.h"
+#include "labelling/u_impressaoetiquetas_consultastara.h"
 #include "labelling/u_impressaoetiquetas_leitura.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "rtl/exceptions.h"
@@ -29,10 +33,6 @@ const QString kSqlSituacaoItem = QStringLiteral(
     "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
     "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
     " WHERE I.ID_ITEM_TABELA_PCP = :id_item_tabela_pcp");
-
-const QString kSqlDiasLimite = QStringLiteral(
-    "SELECT NVL(DIAS_LIMITE_PRODUCAO, 0) DIAS_LIMITE_PRODUCAO FROM KOVAR_PCP.PARAMETROS\n"
-    " WHERE CODIGO_EMPRESA = :codigo_empresa");
 
 double Numero(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v); }
 
@@ -90,8 +90,14 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   if (b_confirmaLote && b_confirmaLote->isEnabled() && b_confirmaLote->isVisibleTo(this)) BitBtn3->setEnabled(false);
   if (!BitBtn3->isEnabled() || Edit2->text().trimmed().isEmpty()) return FimConfirmacao::Segue;
 
+  // The box's look-ups go out together, and those its steps repeat are read
+  // once: what they read, nothing in the box changes. The multiple-label
+  // dialog is a task of its own and reads for itself.
+  std::optional<db::ReadScope> leituras(std::in_place, BancoDaBiblioteca());
+  LeituraDaCaixa(*leituras);
+
   // The order item and the product's rules as they are now.
-  AbreOrdemProducao();
+  AbreOrdemProducao(true);
   if (!Q_OrdemProducao->IsEmpty())
     id_item_tabela_pcp_new = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP")).toString();
   AbreDetalhesProduto(rtl::Variant(OrdemAtual()), rtl::Variant(id_item_tabela_pcp_new), codigo_produto_new);
@@ -141,13 +147,11 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   // The print date, the weight, the pre-label, the standard weight.
   labelling::PesoConferido peso;
   {
-    frame::Consulta c(BancoDaBiblioteca(), kSqlDiasLimite);
-    const rtl::Variant empresa = LinhaLogin(QStringLiteral("CODIGO_EMPRESA"));
-    c[QStringLiteral("codigo_empresa")].setValue(empresa.isEmpty() ? EmpresaAtual() : empresa);
-    c.q.Open();
-    peso.diasLimiteProducao = c.q.Eof() ? rtl::Variant::null() : c.q.Fields(0).AsVariant();
+    const std::unique_ptr<db::Query> q = labelling::ConsultaDiasLimite(BancoDaBiblioteca(), EmpresaDaLinha());
+    q->OpenKept();
+    peso.diasLimiteProducao = q->Eof() ? rtl::Variant::null() : q->Fields(0).AsVariant();
   }
-  peso.hoje = DataHoraServidor();
+  peso.hoje = DataHoraServidorDaTarefa();
   peso.dataImpressao = TolvekDateTimeEdit1->Date().value_or(rtl::DateTime{});
   peso.pesoLiquidoTexto = lblPesoLiq->text();
   peso.utilizaPrePesagem = vUtilizaPrePesagem;
@@ -204,6 +208,7 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
         CheckBox1->setChecked(false);
         pesagemAtiva = ativa;
       };
+      leituras.reset();
       try {
         MostraMultiplasEtiquetas();
       } catch (...) {
@@ -278,6 +283,31 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
     cbDataFixa->setChecked(false);
   }
   return FimConfirmacao::Segue;
+}
+
+rtl::Variant TF_ImpressaoEtiquetas::EmpresaDaLinha() const {
+  const rtl::Variant empresa = LinhaLogin(QStringLiteral("CODIGO_EMPRESA"));
+  return empresa.isEmpty() ? EmpresaAtual() : empresa;
+}
+
+// What the box's steps read, as they will ask for it: the screen's queries
+// with what they were last opened with (a step that binds them otherwise
+// reads for itself), the look-ups with the screen's values now.
+void TF_ImpressaoEtiquetas::LeituraDaCaixa(db::ReadScope& leituras) {
+  db::Database& banco = BancoDaBiblioteca();
+  std::vector<std::unique_ptr<db::Query>> consultas;
+  consultas.push_back(labelling::ConsultaDiasLimite(banco, EmpresaDaLinha()));
+  consultas.push_back(ConsultaDataHoraServidor());
+  consultas.push_back(labelling::ConsultaImprimeProduto(banco, Edit2->text()));
+  consultas.push_back(labelling::ConsultaDireitosFuncionario(banco, UsuarioAtual()));
+  consultas.push_back(ConsultaBuscaCampo(QStringLiteral("KOVAR_PCP.TABELA_PCP"),
+                                         QStringLiteral("DATA_PROGRAMACAO"), QStringLiteral("ID_TABELA_PCP"),
+                                         QString(), rtl::Variant(OrdemAtual())));
+  for (db::Query* q : {Q_OrdemProducao, Q_DetalhesProduto, Q_Tara, Q_ParametroNumeroEtiqueta, Q_Parametros,
+                       Q_ParametroLote, Q_Layout_Ordem, Q_Layout, Q_Layout_Secundario, Q_BuscaLote})
+    if (q && q->Active()) leituras.add(*q);
+  for (auto& q : consultas) leituras.add(*q);
+  leituras.open();
 }
 
 void TF_ImpressaoEtiquetas::LimpezaConfirmacao() {

@@ -617,4 +617,21 @@ void LigaSaldoProducao(db::Query& q, double idTabelaPcp, double idProcesso, doub
   q.ParamByName(QStringLiteral("NOME_COMPUTADOR")).setAsString(nomeComputador);
 }
 
+std::unique_ptr<db::Query> ConsultaDiasLimite(db::Database& banco, const rtl::Variant& codigoEmpresa) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT NVL(DIAS_LIMITE_PRODUCAO, 0) DIAS_LIMITE_PRODUCAO FROM KOVAR_PCP.PARAMETROS\n"
+                     " WHERE CODIGO_EMPRESA = :codigo_empresa"));
+  q->ParamByName(QStringLiteral("codigo_empresa")).setValue(codigoEmpresa);
+  return q;
+}
+
+std::unique_ptr<db::Query> ConsultaImprimeProduto(db::Database& banco, const QString& codigoProduto) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral(
+      "SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto"));
+  BindCodigo(q->ParamByName(QStringLiteral("codigo_produto")), codigoProduto.trimmed());
+  return q;
+}
+
 }  // namespace labelling

@@ -52,25 +52,33 @@ void LigaTara(db::Query& q, std::optional<int> pecas, const rtl::Variant& idItem
   BindCodigo(q.ParamByName(QStringLiteral("codigo_produto")), codigoProduto.trimmed());
 }
 
+std::unique_ptr<db::Query> ConsultaDireitosFuncionario(db::Database& banco, const QString& usuario) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT NVL(UTILIZA_PESO_PADRAO, 0) UTILIZA_PESO_PADRAO,\n"
+                     "       NVL(PERMITE_ALTERAR_DATA_IMPRESSA, 0) PERMITE_ALTERAR_DATA_IMPRESSA,\n"
+                     "       NVL(PERMITE_REIMPRESSAO_ETIQUETAS, 0) PERMITE_REIMPRESSAO_ETIQUETAS,\n"
+                     "       NVL(PERMITE_ALTERAR_LOTE_IMP_EQTA, 0) PERMITE_ALTERAR_LOTE_IMP_EQTA,\n"
+                     "       NVL(SOLICITA_SENHA_ALTERA_LOTE, 0) SOLICITA_SENHA_ALTERA_LOTE\n"
+                     "  FROM KOVAR_RH.FUNCIONARIO\n"
+                     " WHERE UPPER(USERNAME) = UPPER(:usuario)"));
+  q->ParamByName(QStringLiteral("usuario")).setAsString(usuario);
+  return q;
+}
+
 DireitosFuncionario LeDireitosFuncionario(db::Database& banco, const QString& usuario) {
-  Consulta c(banco, QStringLiteral(
-                        "SELECT NVL(UTILIZA_PESO_PADRAO, 0) UTILIZA_PESO_PADRAO,\n"
-                        "       NVL(PERMITE_ALTERAR_DATA_IMPRESSA, 0) PERMITE_ALTERAR_DATA_IMPRESSA,\n"
-                        "       NVL(PERMITE_REIMPRESSAO_ETIQUETAS, 0) PERMITE_REIMPRESSAO_ETIQUETAS,\n"
-                        "       NVL(PERMITE_ALTERAR_LOTE_IMP_EQTA, 0) PERMITE_ALTERAR_LOTE_IMP_EQTA,\n"
-                        "       NVL(SOLICITA_SENHA_ALTERA_LOTE, 0) SOLICITA_SENHA_ALTERA_LOTE\n"
-                        "  FROM KOVAR_RH.FUNCIONARIO\n"
-                        " WHERE UPPER(USERNAME) = UPPER(:usuario)"));
-  c[QStringLiteral("usuario")].setAsString(usuario);
-  c.q.Open();
+  // Read once in a box's read scope: its steps ask for them more than once.
+  const std::unique_ptr<db::Query> q = ConsultaDireitosFuncionario(banco, usuario);
+  q->OpenKept();
   DireitosFuncionario d;
-  if (c.q.Eof()) return d;
+  if (q->Eof()) return d;
+  const auto numero = [&q](const char* coluna) { return q->FieldByName(QLatin1String(coluna)).AsFloat(); };
   d.existe = true;
-  d.utilizaPesoPadrao = c.numero("UTILIZA_PESO_PADRAO");
-  d.permiteAlterarDataImpressa = c.numero("PERMITE_ALTERAR_DATA_IMPRESSA");
-  d.permiteReimpressaoEtiquetas = c.numero("PERMITE_REIMPRESSAO_ETIQUETAS");
-  d.permiteAlterarLote = c.numero("PERMITE_ALTERAR_LOTE_IMP_EQTA");
-  d.solicitaSenhaAlteraLote = c.numero("SOLICITA_SENHA_ALTERA_LOTE");
+  d.utilizaPesoPadrao = numero("UTILIZA_PESO_PADRAO");
+  d.permiteAlterarDataImpressa = numero("PERMITE_ALTERAR_DATA_IMPRESSA");
+  d.permiteReimpressaoEtiquetas = numero("PERMITE_REIMPRESSAO_ETIQUETAS");
+  d.permiteAlterarLote = numero("PERMITE_ALTERAR_LOTE_IMP_EQTA");
+  d.solicitaSenhaAlteraLote = numero("SOLICITA_SENHA_ALTERA_LOTE");
   return d;
 }
 

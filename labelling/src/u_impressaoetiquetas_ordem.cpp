@@ -255,7 +255,7 @@ void TF_ImpressaoEtiquetas::BuscaLote() {
     Q_BuscaLote->setSQL(sqlBuscaLote);
     labelling::LigaBuscaLote(*Q_BuscaLote, empresa, Origem, UsuarioAtual(), Operacao);
   }
-  Q_BuscaLote->Open();
+  Q_BuscaLote->OpenKept();
   operacao_lote = rtl::UpperCase(CampoDe(Q_BuscaLote, QStringLiteral("Operação")).toString());
   if (!Q_BuscaLote->IsEmpty()) {
     Label22->setText(CampoDe(Q_BuscaLote, QStringLiteral("Número do Lote")).toString());
@@ -273,7 +273,7 @@ void TF_ImpressaoEtiquetas::ValidaNumeroLote() {
   Q_ParametroLote->Close();
   labelling::LigaParametroLote(*Q_ParametroLote, NumeroDe(LinhaLogin(QStringLiteral("CODIGO_EMPRESA"))),
                                numero);
-  Q_ParametroLote->Open();
+  Q_ParametroLote->OpenKept();
   if (Q_ParametroLote->IsEmpty()) {
     MensagemTelaVariante(QStringLiteral("Lote inválido!"), 13, QString(), false, Qt::red);
     return;
@@ -313,7 +313,9 @@ void TF_ImpressaoEtiquetas::VerificaPrateleira() {
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(const QString&, double vIdOp) {
   Q_Resumo->Close();
   labelling::LigaResumo(*Q_Resumo, vIdOp, nomeTerminal, pnlProcesso->isVisible(), ProcessoLogin());
-  Q_Resumo->Open();
+  // Refreshed at several steps of one box: read again only when something
+  // ran on the connection since.
+  Q_Resumo->OpenAgain();
 }
 
 void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos(double idTabelaPcp, double idProcessoProducao,

@@ -197,11 +197,14 @@ void TF_ImpressaoEtiquetas::AposAbrir(const std::function<void()>& f) {
   }
 }
 
-void TF_ImpressaoEtiquetas::Abre(db::Query& q) {
+void TF_ImpressaoEtiquetas::Abre(db::Query& q, bool kept) {
   aposAbrir_ = nullptr;
   ++abrindo_;
   try {
-    q.Open();
+    if (kept)
+      q.OpenKept();
+    else
+      q.Open();
   } catch (...) {
     --abrindo_;
     throw;
@@ -407,10 +410,10 @@ void TF_ImpressaoEtiquetas::b_reabrirpalletClick(QObject*) {
   AbreBuscaPallet();
 }
 
-void TF_ImpressaoEtiquetas::AbreOrdemProducao() {
+void TF_ImpressaoEtiquetas::AbreOrdemProducao(bool kept) {
   Q_OrdemProducao->Close();
   labelling::LigaOrdemProducao(*Q_OrdemProducao, codigo_produto_new);
-  Abre(*Q_OrdemProducao);
+  Abre(*Q_OrdemProducao, kept);
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {

@@ -8,6 +8,7 @@
 #include "labelling/u_impressaoetiquetaquantidade.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetas_caixa.h"
+#include "labelling/u_impressaoetiquetas_consultas.h"
 #include "labelling/u_impressaoetiquetaslogin.h"
 #include "peripherals/u_etiqueta.h"
 #include "peripherals/u_geraetiquetatesteira.h"
@@ -41,9 +42,6 @@ const QString kSqlProcesso = QStringLiteral(
     " WHERE LP.ID_LINHA_PRODUCAO = :id_linha_producao\n"
     "   AND LP.ID_PROCESSO = :id_processo");
 
-const QString kSqlImprimeProduto =
-    QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto");
-
 const QString kSqlDiasValidade =
     QStringLiteral("SELECT DIAS_VALIDADE FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto");
 
@@ -72,10 +70,9 @@ void TF_ImpressaoEtiquetas::ReabreProcesso() {
 }
 
 bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigo_produto) {
-  frame::Consulta c(BancoDaBiblioteca(), kSqlImprimeProduto);
-  frame::BindCodigo(c[QStringLiteral("codigo_produto")], codigo_produto.trimmed());
-  c.q.Open();
-  if (c.q.Eof() || Numero(c.q.Fields(0).AsVariant()) != 1) return false;
+  const std::unique_ptr<db::Query> q = labelling::ConsultaImprimeProduto(BancoDaBiblioteca(), codigo_produto);
+  q->OpenKept();
+  if (q->Eof() || Numero(q->Fields(0).AsVariant()) != 1) return false;
   if (!pnlProcesso->isVisible()) return true;
   ReabreProcesso();
   if (Q_Processo->IsEmpty()) return true;
@@ -87,7 +84,7 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
   frame::BindCodigo(Q_Layout_Secundario->ParamByName(QStringLiteral("codigo_produto")),
                     Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString());
   Q_Layout_Secundario->ParamByName(QStringLiteral("id_tabela_pcp")).setValue(Detalhe(QStringLiteral("ID_TABELA_PCP")));
-  Q_Layout_Secundario->Open();
+  Q_Layout_Secundario->OpenKept();
   if (Q_Layout_Secundario->IsEmpty()) return 0;
   if (Numero(CampoDe(Q_Layout_Secundario, QStringLiteral("ATIVO"))) != 1) return 0;
   return Numero(CampoDe(Q_Layout_Secundario, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
@@ -185,7 +182,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   const double empresa = empresaLinha.isEmpty() ? Numero(EmpresaAtual()) : Numero(empresaLinha);
   Q_ParametroNumeroEtiqueta->Close();
   Q_ParametroNumeroEtiqueta->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-  Q_ParametroNumeroEtiqueta->Open();
+  Q_ParametroNumeroEtiqueta->OpenKept();
   const bool imprimeEmpresa = Numero(CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("IMPRIME_EMPRESA"))) == 1;
   const QString codigoFabrica = LinhaLogin(QStringLiteral("CODIGO_FABRICA")).toString();
   etq.numeroCaixa = !numeroCaixa.isEmpty()
@@ -206,7 +203,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   Q_ParametroLote->Close();
   Q_ParametroLote->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
   frame::BindCodigo(Q_ParametroLote->ParamByName(QStringLiteral("numero_lote")), Label22->text().trimmed());
-  Q_ParametroLote->Open();
+  Q_ParametroLote->OpenKept();
   validaPesoMinimoMaximo = Numero(CampoDe(Q_ParametroLote, QStringLiteral("VALIDA_PESO"))) == 1;
   etq.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
   etq.codigoSif = CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("SIF")).toString();

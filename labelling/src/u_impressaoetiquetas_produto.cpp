@@ -481,7 +481,7 @@ void TF_ImpressaoEtiquetas::AbreDetalhesProduto(const rtl::Variant& ordem, const
   Q_DetalhesProduto->Close();
   labelling::LigaDetalhesProduto(*Q_DetalhesProduto, ordem.isEmpty() ? 0.0 : ordem.toDouble(), item,
                                  codigoProduto, Origem);
-  Q_DetalhesProduto->Open();
+  Q_DetalhesProduto->OpenKept();
 }
 
 void TF_ImpressaoEtiquetas::SpeedButton1Click(QObject*) {

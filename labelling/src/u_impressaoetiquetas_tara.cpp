@@ -114,7 +114,7 @@ void TF_ImpressaoEtiquetas::Atualiza_Tara() {
                         TolvekSpinEdit1->isEnabled() ? std::optional<int>(TolvekSpinEdit1->value()) : std::nullopt,
                         CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP")),
                         Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString());
-    Q_Tara->Open();
+    Q_Tara->OpenKept();
     labelling::DadosTaraCaixa d;
     const auto tara = [this](const char* coluna) { return NumeroDe(CampoDe(Q_Tara, QLatin1String(coluna))); };
     d.utiliza_embalagem_plastica = tara("UTILIZA_EMBALAGEM_PLASTICA");
@@ -330,9 +330,9 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
     Q_Parametros->ParamByName(QStringLiteral("codigo_empresa"))
         .setAsFloat(NumeroDe(empresa.isEmpty() ? EmpresaAtual() : empresa));
   }
-  if (!Q_Parametros->text().trimmed().isEmpty()) Q_Parametros->Open();
+  if (!Q_Parametros->text().trimmed().isEmpty()) Q_Parametros->OpenKept();
 
-  const rtl::DateTime agora = DataHoraServidor();
+  const rtl::DateTime agora = DataHoraServidorDaTarefa();
   const rtl::DateTime dia =
       labelling::DiaProducao(agora, rtl::toQTime(agora).toString(QStringLiteral("HH:mm")),
                              CampoDe(Q_Parametros, QStringLiteral("HORA_INICIO_DIA")).toString());
@@ -527,13 +527,13 @@ double TF_ImpressaoEtiquetas::BuscaLayoutImpressao() {
     labelling::LigaLayoutOrdem(*Q_Layout_Ordem, reprocesso,
                                detalhes ? Detalhe(QStringLiteral("CODIGO_PRODUTO")) : rtl::Variant(),
                                detalhes ? Detalhe(QStringLiteral("ID_TABELA_PCP")) : rtl::Variant());
-    Q_Layout_Ordem->Open();
+    Q_Layout_Ordem->OpenKept();
     if (!Q_Layout_Ordem->IsEmpty())
       return NumeroDe(CampoDe(Q_Layout_Ordem, QStringLiteral("ID_LAYOUT_EXP")));
   }
   Q_Layout->Close();
   labelling::LigaLayout(*Q_Layout, Detalhe(QStringLiteral("CODIGO_PRODUTO")));
-  Q_Layout->Open();
+  Q_Layout->OpenKept();
   const rtl::Variant ativo = CampoDe(Q_Layout, QStringLiteral("ATIVO"));
   if (!ativo.isEmpty() && NumeroDe(ativo) == 0)
     MensagemTelaVariante(QStringLiteral("Layout (") + CampoDe(Q_Layout, QStringLiteral("ID_LAYOUT_EXP")).toString() +

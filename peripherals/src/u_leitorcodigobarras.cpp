@@ -40,7 +40,7 @@ void LocalizaParametros(db::Query& Q_ParametoCodigoBarras, double campo_chave,
   Q_ParametoCodigoBarras.ParamByName(QStringLiteral("campo_chave")).setAsFloat(campo_chave);
   // An empty text binds as null: every item of the layout.
   Q_ParametoCodigoBarras.ParamByName(QStringLiteral("coluna_relacionada")).setAsString(coluna_relacionada);
-  Q_ParametoCodigoBarras.Open();
+  Q_ParametoCodigoBarras.OpenKept();
 }
 
 LayoutCodigoBarras LayoutDaConsulta(db::Query& q) {

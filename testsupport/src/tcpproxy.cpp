@@ -2,13 +2,17 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <iterator>
+#include <chrono>
+#include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -111,12 +115,21 @@ void TcpProxy::run() {
   std::vector<Pair> pares;
   char buf[16384];
   for (;;) {
+    const auto now = Clock::now();
+    int timeout = -1;
+    for (const Pair& p : pares)
+      for (const auto& q : p.pending)
+        if (!q.empty()) {
+          const auto ms = std::chrono::ceil<std::chrono::milliseconds>(q.front().due - now).count();
+          const int wait = ms > 0 ? int(ms) : 0;
+          timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
     std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
     for (const Pair& p : pares) {
       fds.push_back({p.client, POLLIN, 0});
       fds.push_back({p.server, POLLIN, 0});
     }
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -128,19 +141,23 @@ void TcpProxy::run() {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_in a = loopback(target_);
         if (s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-          pares.push_back(Pair{c, s, {}, false, {}});
+          // Small packets go at once, as libpq's own socket sends them.
+          const int one = 1;
+          ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          pares.push_back(Pair{c, s, {}, {}, false, {}});
         } else {
           ::close(c);
           if (s >= 0) ::close(s);
         }
       }
     }
-    std::vector<Pair> vivos(std::make_move_iterator(pares.begin() + long(vistos)),
-                            std::make_move_iterator(pares.end()));
-    for (size_t i = 0; i < vistos; ++i) {
+    const auto delay = std::chrono::microseconds(delayUs_.load());
+    std::vector<Pair> vivos;
+    for (size_t i = 0; i < pares.size(); ++i) {
       Pair& p = pares[i];
       bool aberto = true;
-      for (int lado = 0; lado < 2 && aberto; ++lado) {
+      for (int lado = 0; lado < 2 && aberto && i < vistos; ++lado) {
         const pollfd& f = fds[2 + 2 * i + lado];
         if (!f.revents) continue;
         const ssize_t n = ::recv(f.fd, buf, sizeof buf, 0);
@@ -150,15 +167,31 @@ void TcpProxy::run() {
         }
         if (dropping_) continue;
         if (cutsHere(p, lado == 0, buf, size_t(n))) {
+          // Cut: what is on its way goes with the connection.
+          p.pending[0].clear();
+          p.pending[1].clear();
           aberto = false;
           continue;
         }
         if (lado == 1 && p.armed) continue;  // held back until the reply is complete
-        if (!writeAll(lado == 0 ? p.server : p.client, buf, n)) aberto = false;
+        p.pending[lado].push_back({Clock::now() + delay, std::string(buf, size_t(n))});
+      }
+      const auto agora = Clock::now();
+      for (int lado = 0; lado < 2 && aberto; ++lado) {
+        auto& q = p.pending[lado];
+        while (aberto && !q.empty() && q.front().due <= agora) {
+          const Chunk& c = q.front();
+          aberto = writeAll(lado == 0 ? p.server : p.client, c.bytes.data(), ssize_t(c.bytes.size()));
+          q.pop_front();
+        }
       }
       if (aberto) {
         vivos.push_back(std::move(p));
       } else {
+        // What one side said before it closed still reaches the other.
+        for (int lado = 0; lado < 2; ++lado)
+          for (const Chunk& c : p.pending[lado])
+            if (!writeAll(lado == 0 ? p.server : p.client, c.bytes.data(), ssize_t(c.bytes.size()))) break;
         ::close(p.client);
         ::close(p.server);
       }

@@ -1,5 +1,7 @@
 #include "weighing/u_consultaregras.h"
 
+#include <memory>
+
 #include "consulta.h"
 #include "db/database.h"
 
@@ -230,83 +232,127 @@ bool ProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
   return !c.q.Eof() && c.q.Fields(0).AsFloat() == 1;
 }
 
+std::unique_ptr<db::Query> ConsultaOrdemEmAndamento(db::Database& banco, TelaPesagem tela,
+                                                    double codigoEmpresa, const QString& ordem) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT DISTINCT H.ID_TABELA_PCP\n"
+                     "  FROM KOVAR_PCP.HISTORICO_HORAS_TABELA_PCP H\n"
+                     "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = H.ID_TABELA_PCP\n"
+                     " WHERE T.ORIGEM = :origem\n"
+                     "   AND H.SITUACAO = 'A'\n"
+                     "   AND T.CODIGO_EMPRESA = :codigo_empresa\n"
+                     "   AND H.DATA_FIM IS NULL\n"
+                     "   AND H.ID_TABELA_PCP = :id_tabela_pcp"));
+  q->ParamByName(QStringLiteral("origem"))
+      .setAsString(tela == TelaPesagem::CorteMenor ? QStringLiteral("P") : QStringLiteral("T"));
+  q->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa);
+  BindCodigo(q->ParamByName(QStringLiteral("id_tabela_pcp")), ordem);
+  return q;
+}
+
 bool OrdemEmAndamento(db::Database& banco, TelaPesagem tela, double codigoEmpresa, const QString& ordem) {
-  Consulta c(banco, QStringLiteral("SELECT DISTINCT H.ID_TABELA_PCP\n"
-                                   "  FROM KOVAR_PCP.HISTORICO_HORAS_TABELA_PCP H\n"
-                                   "  JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = H.ID_TABELA_PCP\n"
-                                   " WHERE T.ORIGEM = :origem\n"
-                                   "   AND H.SITUACAO = 'A'\n"
-                                   "   AND T.CODIGO_EMPRESA = :codigo_empresa\n"
-                                   "   AND H.DATA_FIM IS NULL\n"
-                                   "   AND H.ID_TABELA_PCP = :id_tabela_pcp"));
-  c[QStringLiteral("origem")].setAsString(tela == TelaPesagem::CorteMenor ? QStringLiteral("P")
-                                                                          : QStringLiteral("T"));
-  c[QStringLiteral("codigo_empresa")].setAsFloat(codigoEmpresa);
-  BindCodigo(c[QStringLiteral("id_tabela_pcp")], ordem);
-  c.q.Open();
-  return !c.q.Eof();
+  auto q = ConsultaOrdemEmAndamento(banco, tela, codigoEmpresa, ordem);
+  q->OpenKept();
+  return !q->Eof();
+}
+
+std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoEndereco(db::Database& banco, double idEndereco) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO\n"
+                     "  FROM KOVAR_MAT.ALMOXARIFADO A\n"
+                     "  JOIN KOVAR_MAT.ENDERECO_ALMOXARIFADO E ON E.CODIGO_ALMOXARIFADO = "
+                     "A.CODIGO_ALMOXARIFADO\n"
+                     " WHERE E.ATIVO = 1 AND E.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado"));
+  q->ParamByName(QStringLiteral("id_endereco_almoxarifado")).setAsFloat(idEndereco);
+  return q;
 }
 
 std::optional<double> AlmoxarifadoDoEndereco(db::Database& banco, double idEndereco) {
-  Consulta c(banco,
-             QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO\n"
-                            "  FROM KOVAR_MAT.ALMOXARIFADO A\n"
-                            "  JOIN KOVAR_MAT.ENDERECO_ALMOXARIFADO E ON E.CODIGO_ALMOXARIFADO = "
-                            "A.CODIGO_ALMOXARIFADO\n"
-                            " WHERE E.ATIVO = 1 AND E.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado"));
-  c[QStringLiteral("id_endereco_almoxarifado")].setAsFloat(idEndereco);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
-  return c.numero("CODIGO_ALMOXARIFADO");
+  auto q = ConsultaAlmoxarifadoDoEndereco(banco, idEndereco);
+  q->OpenKept();
+  if (q->Eof()) return std::nullopt;
+  return q->FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
+}
+
+std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoProprietario(db::Database& banco, double idRegistroAbate) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO\n"
+                     "  FROM KOVAR_PEC.REGISTRO_ABATE R, KOVAR_PEC.LOTE_ABATE L,\n"
+                     "       KOVAR_PEC.ORDEM_COMPRA_GADO O, KOVAR_MAT.ALMOXARIFADO A\n"
+                     " WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+                     "   AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+                     "   AND A.ID_ENTIDADE_RELACIONADA = O.ID_ENTIDADE_PROPRIETARIO\n"
+                     "   AND O.TIPO_ABATE = 'T'\n"
+                     "   AND R.ID_REGISTRO_ABATE = :id_registro_abate\n"
+                     " ORDER BY A.CODIGO_ALMOXARIFADO\n"
+                     " LIMIT 1"));
+  q->ParamByName(QStringLiteral("id_registro_abate")).setAsFloat(idRegistroAbate);
+  return q;
 }
 
 std::optional<double> AlmoxarifadoDoProprietario(db::Database& banco, double idRegistroAbate) {
-  Consulta c(banco, QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO\n"
-                                   "  FROM KOVAR_PEC.REGISTRO_ABATE R, KOVAR_PEC.LOTE_ABATE L,\n"
-                                   "       KOVAR_PEC.ORDEM_COMPRA_GADO O, KOVAR_MAT.ALMOXARIFADO A\n"
-                                   " WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-                                   "   AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
-                                   "   AND A.ID_ENTIDADE_RELACIONADA = O.ID_ENTIDADE_PROPRIETARIO\n"
-                                   "   AND O.TIPO_ABATE = 'T'\n"
-                                   "   AND R.ID_REGISTRO_ABATE = :id_registro_abate\n"
-                                   " ORDER BY A.CODIGO_ALMOXARIFADO\n"
-                                   " LIMIT 1"));
-  c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
-  return c.numero("CODIGO_ALMOXARIFADO");
+  auto q = ConsultaAlmoxarifadoDoProprietario(banco, idRegistroAbate);
+  q->OpenKept();
+  if (q->Eof()) return std::nullopt;
+  return q->FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
+}
+
+std::unique_ptr<db::Query> ConsultaSequencialProduto(db::Database& banco, const QString& codigoProduto) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral(
+      "SELECT SEQUENCIAL_PRODUTO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto"));
+  BindCodigo(q->ParamByName(QStringLiteral("codigo_produto")), codigoProduto.trimmed());
+  return q;
+}
+
+std::unique_ptr<db::Query> ConsultaItemDaOrdemDoProduto(db::Database& banco, const QString& ordem,
+                                                        double sequencialProduto) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT ID_PARAMETRO_LOTE, ID_ITEM_TABELA_PCP\n"
+                     "  FROM KOVAR_PCP.ITEM_TABELA_PCP\n"
+                     " WHERE ID_TABELA_PCP = :id_tabela_pcp AND SEQUENCIAL_PRODUTO = :seq_produto\n"
+                     " ORDER BY ID_ITEM_TABELA_PCP\n"
+                     " LIMIT 1"));
+  BindCodigo(q->ParamByName(QStringLiteral("id_tabela_pcp")), ordem);
+  q->ParamByName(QStringLiteral("seq_produto")).setAsFloat(sequencialProduto);
+  return q;
 }
 
 ItemOrdemProduto ItemDaOrdemDoProduto(db::Database& banco, const QString& ordem, double sequencialProduto) {
-  Consulta c(banco,
-             QStringLiteral("SELECT ID_PARAMETRO_LOTE, ID_ITEM_TABELA_PCP\n"
-                            "  FROM KOVAR_PCP.ITEM_TABELA_PCP\n"
-                            " WHERE ID_TABELA_PCP = :id_tabela_pcp AND SEQUENCIAL_PRODUTO = :seq_produto\n"
-                            " ORDER BY ID_ITEM_TABELA_PCP\n"
-                            " LIMIT 1"));
-  BindCodigo(c[QStringLiteral("id_tabela_pcp")], ordem);
-  c[QStringLiteral("seq_produto")].setAsFloat(sequencialProduto);
-  c.q.Open();
-  if (c.q.Eof()) return {};
-  return {c.numero("ID_PARAMETRO_LOTE"), c.numero("ID_ITEM_TABELA_PCP")};
+  auto q = ConsultaItemDaOrdemDoProduto(banco, ordem, sequencialProduto);
+  q->OpenKept();
+  if (q->Eof()) return {};
+  return {q->FieldByName(QStringLiteral("ID_PARAMETRO_LOTE")).AsFloat(),
+          q->FieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).AsFloat()};
+}
+
+std::unique_ptr<db::Query> ConsultaMotivoBloqueioEndereco(db::Database& banco, double idEndereco) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT h.tipo, m.descricao\n"
+                     "  FROM kovar_mat.endereco_almoxarifado e\n"
+                     "  JOIN kovar_mat.historico_bloqueio_endereco h\n"
+                     "    ON h.id_endereco_almoxarifado = e.id_endereco_almoxarifado AND h.tipo = 'B'\n"
+                     "  JOIN kovar_mat.motivo_bloqueio_endereco m\n"
+                     "    ON m.id_motivo_bloqueio_endereco = h.id_motivo_bloqueio_endereco\n"
+                     " WHERE e.id_endereco_almoxarifado = :id_endereco_almoxarifado\n"
+                     "   AND e.situacao = 'B'\n"
+                     " ORDER BY h.data DESC\n"
+                     " LIMIT 1"));
+  q->ParamByName(QStringLiteral("id_endereco_almoxarifado")).setAsFloat(idEndereco);
+  return q;
 }
 
 std::optional<QString> MotivoBloqueioEndereco(db::Database& banco, double idEndereco) {
-  Consulta c(banco, QStringLiteral(
-                        "SELECT h.tipo, m.descricao\n"
-                        "  FROM kovar_mat.endereco_almoxarifado e\n"
-                        "  JOIN kovar_mat.historico_bloqueio_endereco h\n"
-                        "    ON h.id_endereco_almoxarifado = e.id_endereco_almoxarifado AND h.tipo = 'B'\n"
-                        "  JOIN kovar_mat.motivo_bloqueio_endereco m\n"
-                        "    ON m.id_motivo_bloqueio_endereco = h.id_motivo_bloqueio_endereco\n"
-                        " WHERE e.id_endereco_almoxarifado = :id_endereco_almoxarifado\n"
-                        "   AND e.situacao = 'B'\n"
-                        " ORDER BY h.data DESC\n"
-                        " LIMIT 1"));
-  c[QStringLiteral("id_endereco_almoxarifado")].setAsFloat(idEndereco);
-  c.q.Open();
-  if (c.q.Eof() || c.texto("TIPO") != QLatin1String("B")) return std::nullopt;
-  return c.texto("DESCRICAO");
+  auto q = ConsultaMotivoBloqueioEndereco(banco, idEndereco);
+  q->OpenKept();
+  if (q->Eof() || q->FieldByName(QStringLiteral("TIPO")).AsString() != QLatin1String("B"))
+    return std::nullopt;
+  return q->FieldByName(QStringLiteral("DESCRICAO")).AsString();
 }
 
 }  // namespace weighing

@@ -234,7 +234,7 @@ rtl::Variant TF_EntradaPesagem::Linha(const QString& coluna) const {
 void TF_EntradaPesagem::AbreParametros(const rtl::Variant& codigo_empresa) {
   Q_Parametros->Close();
   Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setValue(codigo_empresa);
-  Q_Parametros->Open();
+  Q_Parametros->OpenKept();
 }
 
 void TF_EntradaPesagem::B_LocalizaClick(QObject* Sender) {

@@ -1,10 +1,15 @@
 // The confirmation of a weighed piece: its checks in order, the record
 // stage, and the closing steps that use up the piece's arming.
+#include <memory>
+#include <vector>
+
 #include "consulta.h"
+#include "db/database.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
 #include "weighing/u_consultaregras.h"
+#include "weighing/u_entradapesagem.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_pesagemgancheira.h"
 #include "weighing/u_sequenciaconfirmacao.h"
@@ -48,6 +53,10 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
       if (t.Tela() == TelaPesagem::CorteMenor) t.pesandoNovoPallet = false;
     }
   } fim{*this};
+  // The piece's look-ups go out together, and those its checks and its
+  // record repeat are read once: nothing the piece writes changes them.
+  db::ReadScope leituras(BancoDaBiblioteca());
+  LeituraDaPeca(leituras);
   // G's erro belongs to the label entry: G never arms while it is set.
   if (tela != TelaPesagem::Gancheira) erro = false;
   erro_codigo_barras = false;
@@ -93,6 +102,48 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
   LimpaDadosCarcaca(false);
   if (tela == TelaPesagem::Gancheira) AtualizaGrid();
   if (tela == TelaPesagem::CorteMenor) AtualizaGradePallet();
+}
+
+// What a piece's steps read, as they will ask for it: the screen's and the
+// entry's queries with what they were last opened with, the layout the
+// parameters name now. The piece's time is read when it is recorded: a
+// check may wait for the operator.
+void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
+  const bool quarteio = Tela() == TelaPesagem::Quarteio;
+  std::vector<std::unique_ptr<db::Query>> consultas;
+  const rtl::Variant layout =
+      ParametroEntrada(quarteio ? QStringLiteral("LAYOUT_QUARTEIO") : QStringLiteral("LAYOUT_GANCHEIRA"));
+  if (quarteio && !layout.isEmpty()) consultas.push_back(ConsultaLayoutExpAtivo(layout.toDouble()));
+  // The checks' look-ups whose binds the screen holds now: the entry's
+  // order, the chosen address and whether it is blocked, the carcass's owner,
+  // the product typed and its order item (G reads that in the record stage).
+  db::Database& banco = BancoDaBiblioteca();
+  if (!perfil_.ordemDigitada && OrdemEntrada() != 0)
+    consultas.push_back(weighing::ConsultaOrdemEmAndamento(
+        banco, Tela(), weighing::Numero(LinhaEntrada(QStringLiteral("CODIGO_EMPRESA"))),
+        QString::number(OrdemEntrada())));
+  if (Q_Enderecamento->Active() && !Q_Enderecamento->IsEmpty()) {
+    const double endereco = weighing::Numero(cbxEnderecamento->KeyValue());
+    consultas.push_back(weighing::ConsultaAlmoxarifadoDoEndereco(banco, endereco));
+    consultas.push_back(weighing::ConsultaMotivoBloqueioEndereco(banco, endereco));
+  }
+  const double registro =
+      weighing::Numero(weighing::Campo(Q_DadosEtiqueta, QStringLiteral("ID_REGISTRO_ABATE")));
+  if (perfil_.leituraEtiqueta && registro != 0)
+    consultas.push_back(weighing::ConsultaAlmoxarifadoDoProprietario(banco, registro));
+  if (!edtProduto->text().isEmpty())
+    consultas.push_back(weighing::ConsultaSequencialProduto(banco, edtProduto->text()));
+  if (seq_produto != 0) {
+    const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
+                          : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
+                                                           : txtOrdemProducao->text();
+    consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
+  }
+  const TF_EntradaPesagem* entrada = Entrada();
+  for (db::Query* q : {Q_ParametoCodigoBarras, entrada ? entrada->Q_Parametros : nullptr})
+    if (q && q->Active()) leituras.add(*q);
+  for (auto& q : consultas) leituras.add(*q);
+  leituras.open();
 }
 
 Desfecho TF_PesagemDetalhe::VerificaConfirmacao(PassoConfirmacao passo) {

@@ -10,6 +10,7 @@
 #include "rtl/format.h"
 #include "ui/form.h"
 #include "ui/messages.h"
+#include "weighing/u_consultaregras.h"
 #include "weighing/u_entradapesagem.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_produtotara.h"
@@ -314,12 +315,10 @@ QString TF_PesagemDetalhe::TiposPecaPermitidos(int tipoPeca) {
 }
 
 int TF_PesagemDetalhe::BuscaSequencialProduto(const QString& codigoProduto) {
-  db::Query q(BancoDaBiblioteca());
-  q.add(QStringLiteral(
-      "SELECT SEQUENCIAL_PRODUTO FROM KOVAR_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto"));
-  BindCodigo(q.ParamByName(QStringLiteral("codigo_produto")), codigoProduto.trimmed());
-  q.Open();
-  return q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
+  // A piece's label reading and its checks ask for it: read once in its scope.
+  auto q = weighing::ConsultaSequencialProduto(BancoDaBiblioteca(), codigoProduto);
+  q->OpenKept();
+  return q->Eof() ? 0 : static_cast<int>(q->Fields(0).AsInteger());
 }
 
 double TF_PesagemDetalhe::IdiomaLayout(double idLayout) {

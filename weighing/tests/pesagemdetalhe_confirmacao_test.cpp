@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cstdint>
+#include <cstdio>
 
 #include "db/database.h"
 #include "pesagemdetalhe_tela.h"
@@ -507,6 +509,39 @@ TEST_F(PesagemDetalheConfirmacao, OsCortesMenoresLarganONovoPalletQuandoAGravaca
   EXPECT_EQ(erros.seen, QStringList{QStringLiteral("gravacao falhou")});
   EXPECT_EQ(c->gravacoes, 1);
   EXPECT_FALSE(c->pesandoNovoPallet);
+}
+
+// What a confirmed piece's checks cost the station's connection, counted by
+// the engine on the GUI thread: the look-ups that do not depend on each
+// other go out together. Counts, not time: a read that comes back alone
+// shows here.
+TEST_F(PesagemDetalheConfirmacao, ViagensDaConfirmacaoDeUmaPeca) {
+  struct Caso {
+    const char* tela;
+    std::uint64_t maximo;
+  };
+  for (const Caso& caso : {Caso{"Q", 22}, Caso{"G", 22}}) {
+    SCOPED_TRACE(caso.tela);
+    TF_PesagemDetalhe* t = nullptr;
+    if (caso.tela[0] == 'Q') {
+      t = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+    } else {
+      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+      g->id_pallet = 9;
+      t = g;
+    }
+    db::resetThreadStats();
+    confirma(t);
+    const db::Stats s = db::threadStats();
+    std::printf("piece %s: %llu round trips / %llu statements\n", caso.tela, (unsigned long long)s.roundTrips,
+                (unsigned long long)s.statements);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_FALSE(t->Nova_Pesagem);
+    EXPECT_LE(s.roundTrips, caso.maximo);
+    // The statements and their order are the screen's: as many go out.
+    EXPECT_GE(s.statements, s.roundTrips);
+    fechaTelas();
+  }
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ std::unique_ptr<db::Query> ConsultaEmpresaAtual();
 rtl::Variant ValorEmpresaAtual(db::Query& q);
 std::unique_ptr<db::Query> ConsultaDataHoraServidor();
 rtl::DateTime ValorDataHoraServidor(db::Query& q);
+// The time an open ConsultaDataHoraServidor read.
+rtl::DateTime LeDataHoraServidor(const db::Query& q);
+// DataHoraServidor read once in a task's read scope (db::ReadScope): the
+// task's time; elsewhere DataHoraServidor.
+rtl::DateTime DataHoraServidorDaTarefa();
 std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
                                               const QString& condicao, const rtl::Variant& valor);
 rtl::Variant ValorBuscaCampo(db::Query& q);
@@ -47,6 +52,7 @@ QString NomeTerminal();
 void HabilitaControles(QWidget* container, bool habilita);
 QString HexParaTexto(const QByteArray& hex);
 double LayoutExpAtivo(double id);
+std::unique_ptr<db::Query> ConsultaLayoutExpAtivo(double id);
 void MarcaUsoLayoutExp(const QString& database, double id);
 QString MensagemPkg(const QString& mensagem);
 QString SubstituiTexto(const QString& texto, const QString& de, const QString& para);

@@ -44,6 +44,7 @@
 
 namespace db {
 class Query;
+class ReadScope;
 }
 namespace devices {
 class ClientSocket;
@@ -562,6 +563,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // multiple-label path) skips them.
   enum class FimConfirmacao { Segue, Interrompe };
   FimConfirmacao ConfirmaCaixa(QObject* Sender);
+  void LeituraDaCaixa(db::ReadScope& leituras);
+  rtl::Variant EmpresaDaLinha() const;
   void LimpezaConfirmacao();
   void DepoisDaConfirmacao();
   // The multiple-label dialog, shown modally; it asks ImprimeEtiqueta for
@@ -616,8 +619,8 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   QLabel* lb_UndSaldo = nullptr;
   void AbreBuscaPallet();  // Q_BuscaPallet for the order item and the terminal
   // Q_OrdemProducao reopened for codigo_produto_new; its after-open may
-  // abort (no usable pallet layout).
-  void AbreOrdemProducao();
+  // abort (no usable pallet layout). Kept: within a box's read scope.
+  void AbreOrdemProducao(bool kept = false);
   bool BuscaPalletAnterior(double idPallet);
   void MostraReabrirPallet(double idAnterior);
   // The current pallet is closed, its label printed and the next one opened.
@@ -630,7 +633,7 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   std::exception_ptr aposAbrir_;
   int abrindo_ = 0;
   void AposAbrir(const std::function<void()>& f);
-  void Abre(db::Query& q);
+  void Abre(db::Query& q, bool kept = false);
   bool habilitandoPallet_ = false;  // habilitarPallet runs the after-open itself
   bool fechandoPallet_ = false;     // a full pallet is being closed
   void habilitarPallet(int ativa);

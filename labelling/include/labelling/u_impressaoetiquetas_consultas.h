@@ -5,6 +5,7 @@
 // the product search writes only numbers taken from the login's line row.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "rtl/variant.h"
 
@@ -110,6 +111,11 @@ QString SqlPrateleiraProduto();
 QString SqlResumo();
 void LigaResumo(db::Query& q, double idTabelaPcp, const QString& nomeTerminal, bool filtraProcesso,
                 const rtl::Variant& idProcesso);
+
+// The box confirmation's own look-ups, bound: DIAS_LIMITE_PRODUCAO of the
+// company's production parameters, IMPRIMIR_ETIQUETA_PRODUCAO of a product.
+std::unique_ptr<db::Query> ConsultaDiasLimite(db::Database& banco, const rtl::Variant& codigoEmpresa);
+std::unique_ptr<db::Query> ConsultaImprimeProduto(db::Database& banco, const QString& codigoProduto);
 
 // Q_SaldoProducao with its sort blocks.
 QString SqlSaldoProducao();

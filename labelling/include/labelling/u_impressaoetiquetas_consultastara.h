@@ -3,6 +3,7 @@
 // the operator's lot and the print layout: their texts and what binds them.
 // Every value reaches the server as a bound parameter.
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "rtl/variant.h"
@@ -31,6 +32,8 @@ struct DireitosFuncionario {
   double solicitaSenhaAlteraLote = 0;
 };
 DireitosFuncionario LeDireitosFuncionario(db::Database& banco, const QString& usuario);
+// Its query, bound (for a caller that reads it ahead).
+std::unique_ptr<db::Query> ConsultaDireitosFuncionario(db::Database& banco, const QString& usuario);
 
 // PESO_LIQUIDO of the product; nothing without a row or a value.
 std::optional<double> LePesoLiquidoProduto(db::Database& banco, const QString& codigoProduto);

@@ -63,7 +63,22 @@ void leavePipeline(PGconn* conn) {
   }
 }
 
+thread_local Stats tThreadStats;
+
 }  // namespace
+
+Stats threadStats() { return tThreadStats; }
+void resetThreadStats() { tThreadStats = Stats{}; }
+
+void Handle::Impl::countTrip() {
+  ++roundTrips;
+  ++tThreadStats.roundTrips;
+}
+
+void Handle::Impl::countStatements(std::uint64_t n) {
+  statements += n;
+  tThreadStats.statements += n;
+}
 
 EDatabaseError::EDatabaseError(const QString& message, QString sqlState)
     : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)) {}
@@ -133,7 +148,7 @@ void Handle::Impl::awaitSync(Clock::time_point until) {
 }
 
 PgResult Handle::Impl::simple(const char* sql) {
-  ++roundTrips;
+  countTrip();
   const auto until = deadline();
   if (PQsendQuery(conn, sql) != 1) return nullptr;
   return takeQueryResult(until);
@@ -142,6 +157,7 @@ PgResult Handle::Impl::simple(const char* sql) {
 void Handle::Impl::noteLost() {
   if (!broken) ++losses;
   broken = true;
+  keptReads.clear();
   savepointsPrepared = false;
   if (inTx && beginSent) txGoneWithConnection = true;
   beginSent = false;
@@ -211,6 +227,7 @@ void Handle::Impl::reconnect() {
   broken = false;
   savepointsPrepared = false;
   ++epoch;  // a new session: nothing read on the old one is taken for it
+  keptReads.clear();
   try {
     applyEngineSettings();
     for (const SessionStep& step : steps) runStep(step);
@@ -256,7 +273,7 @@ int LockWaitBound::current() { return tLockWaitBoundMs; }
 PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* types,
                                       const char* const* values, const char* lockTimeout) {
   if (lockTimeout) return execBounded(sql, nParams, types, values, lockTimeout);
-  ++roundTrips;
+  countTrip();
   const auto until = deadline();
   if (PQsendQueryParams(conn, sql, nParams, types, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
   PgResult r = takeQueryResult(until);
@@ -264,9 +281,16 @@ PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* t
   return r;
 }
 
-PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values) {
+PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values,
+                            std::uint64_t* epochAfter) {
   std::lock_guard lock(mutex);
-  ++statements;
+  PgResult r = execLocked(sql, nParams, types, values);
+  if (epochAfter) *epochAfter = epoch.load();
+  return r;
+}
+
+PgResult Handle::Impl::execLocked(const char* sql, int nParams, const Oid* types, const char* const* values) {
+  countStatements();
   ++epoch;
   prepareConnection();
   const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
@@ -277,11 +301,30 @@ PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, cons
   return r;
 }
 
+PgResult Handle::Impl::execForConnection(const std::string& key, const char* sql, int nParams,
+                                         const Oid* types, const char* const* values) {
+  std::lock_guard lock(mutex);
+  // Taken only where the statement itself would run on this connection
+  // now: not on one found lost, not in a transaction that can only fail.
+  const bool usable = !broken && !looksDead() && !(inTx && (txLost || txGoneWithConnection));
+  if (usable)
+    for (const auto& [k, r] : keptReads)
+      if (k == key) {
+        ++connectionReads;
+        ++tThreadStats.connectionReads;
+        return PgResult(PQcopyResult(r.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES));
+      }
+  PgResult r = execLocked(sql, nParams, types, values);
+  std::erase_if(keptReads, [&](const auto& kept) { return kept.first == key; });
+  keptReads.emplace_back(key, PgResult(PQcopyResult(r.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES)));
+  return r;
+}
+
 // The sync that ends a pipeline's sending; a pipeline that could not be sent
 // whole leaves pipeline mode and fails.
 void Handle::Impl::endPipeline(bool sent) {
   sent = sent && PQpipelineSync(conn) == 1;
-  ++roundTrips;
+  countTrip();
   if (!sent) {
     leavePipeline(conn);
     throwFailure(nullptr);
@@ -422,10 +465,20 @@ EDatabaseError resultError(PGconn* conn, const PGresult* r) {
 
 }  // namespace
 
-std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStatement>& list) {
+std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStatement>& list,
+                                                  std::uint64_t* epochAfter) {
   std::vector<BatchOutcome> out(list.size());
   if (list.empty()) return out;
   std::lock_guard lock(mutex);
+  // Read as the lock goes: a statement of another thread after it is one
+  // the batch's readings did not see.
+  struct EpochOut {
+    std::uint64_t* out;
+    const std::atomic<std::uint64_t>& epoch;
+    ~EpochOut() {
+      if (out) *out = epoch.load();
+    }
+  } epochOut{epochAfter, epoch};
   // Whatever keeps the batch from running, each statement meets again alone.
   try {
     prepareConnection();
@@ -445,14 +498,14 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
   sent = sent && PQpipelineSync(conn) == 1;
   sent = sent && (tx ? send(conn, kBatchUndo) && send(conn, kBatchRelease) : send(conn, kBatchEnd));
   sent = sent && PQpipelineSync(conn) == 1;
-  ++roundTrips;
+  countTrip();
   if (!sent) {
     // Nothing of it ran for certain: each statement goes alone.
     leavePipeline(conn);
     if (PQstatus(conn) == CONNECTION_BAD) noteLost();
     return out;
   }
-  statements += list.size();
+  countStatements(list.size());
   const auto until = deadline();
   size_t reached = 0;
   bool setUp = true;
@@ -462,8 +515,10 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
   try {
     if (sendBegin) {
       PgResult begin = takeQueryResult(until);
-      if (isOk(begin.get())) beginSent = true;  // from here a lost connection loses the transaction
-      else setUp = false;
+      if (isOk(begin.get()))
+        beginSent = true;  // from here a lost connection loses the transaction
+      else
+        setUp = false;
     }
     for (int i = tx ? 2 : 1; i > 0; --i) setUp = isOk(takeQueryResult(until).get()) && setUp;
     if (!bound.empty()) setUp = isOk(takeQueryResult(until).get()) && setUp;
@@ -702,7 +757,7 @@ void Handle::runSessionStep(const QString& name, const QString& sql, const QStri
     binds.push_back(step.nulls[i] ? nullptr : step.values[i].c_str());
   // Under one lock: a reconnect between running and keeping would miss it.
   std::lock_guard lock(d_->mutex);
-  ++d_->statements;
+  d_->countStatements();
   ++d_->epoch;
   d_->prepareConnection();
   if (d_->inTx)
@@ -734,12 +789,14 @@ void Handle::setReplyTimeout(int ms) { d_->replyTimeoutMs = ms > 0 ? ms : 0; }
 int Handle::replyTimeout() const { return d_->replyTimeoutMs.load(); }
 
 Stats Handle::stats() const {
-  return Stats{d_->statements.load(), d_->roundTrips.load(), d_->reconnects.load(), d_->losses.load()};
+  return Stats{d_->statements.load(), d_->roundTrips.load(), d_->reconnects.load(), d_->losses.load(),
+               d_->connectionReads.load()};
 }
 
 void Handle::resetStats() {
   d_->statements = 0;
   d_->roundTrips = 0;
+  d_->connectionReads = 0;
   d_->reconnects = 0;
   d_->losses = 0;
 }

@@ -52,8 +52,8 @@ struct Handle::Impl {
   bool beginSent = false;             // under mutex: BEGIN of the open transaction went out
   bool txLost = false;                // under mutex: the open transaction could not be kept after a failure
   bool txGoneWithConnection = false;  // under mutex: the open transaction was lost with the connection
-  bool broken = false;              // under mutex: the connection is lost; the next statement makes it again
-  bool serverEnding = false;        // under mutex: the server said FATAL between statements (it is going away)
+  bool broken = false;        // under mutex: the connection is lost; the next statement makes it again
+  bool serverEnding = false;  // under mutex: the server said FATAL between statements (it is going away)
   bool savepointsPrepared = false;  // under mutex: the connection holds kovardb_sp / kovardb_rel
   std::vector<SessionStep> steps;   // under mutex
   std::atomic<int> replyTimeoutMs{0};
@@ -61,6 +61,10 @@ struct Handle::Impl {
   std::atomic<std::uint64_t> roundTrips{0};
   std::atomic<std::uint64_t> reconnects{0};
   std::atomic<std::uint64_t> losses{0};
+  std::atomic<std::uint64_t> connectionReads{0};
+  // Under mutex: what OpenForConnection read on this connection, by text and
+  // binds; emptied when the connection is found lost or made again.
+  std::vector<std::pair<std::string, PgResult>> keptReads;
   // Bumped by every statement and transaction step: a batch's results are
   // taken only while it has not moved.
   std::atomic<std::uint64_t> epoch{0};
@@ -68,11 +72,22 @@ struct Handle::Impl {
   // One statement with text-format binds. Autocommit outside a transaction;
   // inside one, wrapped in its own savepoint, pipelined into one round trip.
   // Returns a TUPLES_OK or COMMAND_OK result; throws EDatabaseError.
-  PgResult exec(const char* sql, int nParams, const Oid* types, const char* const* values);
+  // epochAfter: the epoch the statement left, read under the mutex.
+  PgResult exec(const char* sql, int nParams, const Oid* types, const char* const* values,
+                std::uint64_t* epochAfter = nullptr);
+  // The same, answered from keptReads when this connection already read it
+  // (key: its text and binds) and would run it now.
+  PgResult execForConnection(const std::string& key, const char* sql, int nParams, const Oid* types,
+                             const char* const* values);
+
+  // The counters, the handle's and the calling thread's.
+  void countTrip();
+  void countStatements(std::uint64_t n = 1);
 
   // The statements of a batch, read-only and rolled back, in one round trip.
   // Never throws for a statement: each outcome says what it gave.
-  std::vector<BatchOutcome> execBatch(const std::vector<BatchStatement>& statements);
+  std::vector<BatchOutcome> execBatch(const std::vector<BatchStatement>& statements,
+                                      std::uint64_t* epochAfter = nullptr);
 
   void commitPending();
   void rollbackPending();
@@ -95,6 +110,7 @@ struct Handle::Impl {
                              const char* lockTimeout = nullptr);
 
  private:
+  PgResult execLocked(const char* sql, int nParams, const Oid* types, const char* const* values);
   PgResult execBounded(const char* sql, int nParams, const Oid* types, const char* const* values,
                        const char* lockTimeout);
   PgResult simple(const char* sql);  // under mutex, counts a round trip

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,11 +14,18 @@ enum class Kind { Integer, Float, Date, Boolean, Text };
 
 Kind kindOf(Oid type) {
   switch (type) {
-    case 20: case 21: case 23: case 26:  // int8 int2 int4 oid
+    case 20:
+    case 21:
+    case 23:
+    case 26:  // int8 int2 int4 oid
       return Kind::Integer;
-    case 700: case 701: case 1700:  // float4 float8 numeric
+    case 700:
+    case 701:
+    case 1700:  // float4 float8 numeric
       return Kind::Float;
-    case 1082: case 1114: case 1184:  // date timestamp timestamptz
+    case 1082:
+    case 1114:
+    case 1184:  // date timestamp timestamptz
       return Kind::Date;
     case 16:
       return Kind::Boolean;
@@ -37,7 +45,8 @@ QString columnName(const QString& name) {
 constexpr Oid kUnknownOid = 0, kInt4Oid = 23, kInt8Oid = 20, kNumericOid = 1700, kTimestampOid = 1114;
 
 [[noreturn]] void conversionError(const char* text, const char* what) {
-  throw EDatabaseError(QStringLiteral("'%1' is not a valid %2").arg(QString::fromUtf8(text), QLatin1String(what)));
+  throw EDatabaseError(
+      QStringLiteral("'%1' is not a valid %2").arg(QString::fromUtf8(text), QLatin1String(what)));
 }
 
 }  // namespace
@@ -61,6 +70,20 @@ struct Query::Ahead {
   std::vector<bool> nulls;
   std::vector<unsigned int> types;
   BatchOutcome outcome;
+};
+
+struct ReadScope::Reading {
+  const Handle* handle = nullptr;
+  BatchOutcome outcome;  // Done (its rows, copied for each open) or Failed
+};
+
+// What OpenAgain read last, and when (the handle's epoch after it).
+struct Query::LastRead {
+  const Handle* handle = nullptr;
+  std::uint64_t epoch = 0;
+  std::string key;
+  std::shared_ptr<Result> result;
+  std::int64_t rowsAffected = 0;
 };
 
 // ---- Param -----------------------------------------------------------------
@@ -96,8 +119,9 @@ void Query::prepareParams() {
   std::vector<std::unique_ptr<Param>> fresh;
   fresh.reserve(parsed.names.size());
   for (const QString& name : parsed.names) {
-    auto it = std::find_if(params_.begin(), params_.end(),
-                           [&](const auto& p) { return p && p->name().compare(name, Qt::CaseInsensitive) == 0; });
+    auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) {
+      return p && p->name().compare(name, Qt::CaseInsensitive) == 0;
+    });
     fresh.push_back(it != params_.end() ? std::move(*it) : std::make_unique<Param>(name));
   }
   params_ = std::move(fresh);
@@ -161,7 +185,9 @@ void Query::bindParams() {
         break;
       case rtl::Variant::Type::Date: {
         const size_t len = detail::formatTimestamp(v.toDateTime(), buf);
-        if (len == 0) throw EDatabaseError(QStringLiteral("Invalid date value for parameter '%1'").arg(params_[i]->name()));
+        if (len == 0)
+          throw EDatabaseError(
+              QStringLiteral("Invalid date value for parameter '%1'").arg(params_[i]->name()));
         text.assign(buf, len);
         type = kTimestampOid;
         break;
@@ -186,10 +212,13 @@ void Query::bindParams() {
 // opened or closed) by the time the move returns, also when it threw.
 class Query::CursorMove {
  public:
-  explicit CursorMove(Query* q) : q_(q), active_(q->active_), row_(q->row_), result_(q->result_.get()) {}
+  explicit CursorMove(Query* q)
+      : q_(q), active_(q->active_), row_(q->row_), result_(q->result_.get()), opens_(q->opens_) {}
   ~CursorMove() {
     if (q_->watchers_.empty()) return;
-    if (q_->active_ == active_ && q_->row_ == row_ && q_->result_.get() == result_) return;
+    // An open is news even when it took the very rows it had.
+    if (q_->active_ == active_ && q_->row_ == row_ && q_->result_.get() == result_ && q_->opens_ == opens_)
+      return;
     auto watchers = q_->watchers_;  // a watcher may remove itself
     for (auto& w : watchers)
       if (w.second) w.second();
@@ -202,6 +231,7 @@ class Query::CursorMove {
   bool active_;
   int row_;
   const void* result_;
+  std::uint64_t opens_;
 };
 
 int Query::addCursorWatcher(std::function<void()> watcher) {
@@ -217,7 +247,7 @@ void Query::removeCursorWatcher(int id) {
     }
 }
 
-void Query::run(bool wantRows) {
+void Query::run(bool wantRows, ReadMode mode) {
   CursorMove move(this);
   closeRows();
   rowsAffected_ = 0;
@@ -225,9 +255,11 @@ void Query::run(bool wantRows) {
   Handle& h = db_->requireHandle();
   prepareParams();
   if (control_ != static_cast<int>(detail::Control::None)) {
-    ++h.impl()->statements;
-    if (control_ == static_cast<int>(detail::Control::Commit)) h.commitPending();
-    else h.rollbackPending();
+    h.impl()->countStatements();
+    if (control_ == static_cast<int>(detail::Control::Commit))
+      h.commitPending();
+    else
+      h.rollbackPending();
   } else {
     bindParams();
     std::shared_ptr<Ahead> ahead = std::move(ahead_);
@@ -235,6 +267,47 @@ void Query::run(bool wantRows) {
       if (ahead->outcome.kind == BatchOutcome::Kind::Failed)
         throw EDatabaseError(ahead->outcome.message, ahead->outcome.sqlState);
       keepRows(ahead->outcome.result.release(), wantRows);
+    } else if (mode == ReadMode::ForConnection) {
+      PgResult r = h.impl()->execForConnection(readKey(), sqlUtf8_.c_str(), static_cast<int>(params_.size()),
+                                               bindTypes_.data(), bindValues_.data());
+      keepRows(r.release(), wantRows);
+    } else if (ReadScope* scope = mode == ReadMode::Kept ? ReadScope::current(*db_) : nullptr) {
+      std::string key = readKey();
+      for (const auto& [k, reading] : scope->readings_) {
+        if (k != key || reading->handle != &h) continue;
+        const BatchOutcome& o = reading->outcome;
+        if (o.kind == BatchOutcome::Kind::Failed) throw EDatabaseError(o.message, o.sqlState);
+        keepRows(PQcopyResult(o.result.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES), wantRows);
+        key.clear();
+        break;
+      }
+      if (!key.empty()) {
+        PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
+                                    bindValues_.data());
+        auto reading = std::make_shared<ReadScope::Reading>();
+        reading->handle = &h;
+        reading->outcome.kind = BatchOutcome::Kind::Done;
+        reading->outcome.result.reset(PQcopyResult(r.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES));
+        scope->readings_.emplace_back(std::move(key), std::move(reading));
+        keepRows(r.release(), wantRows);
+      }
+    } else if (mode == ReadMode::Again) {
+      std::string key = readKey();
+      std::shared_ptr<LastRead> last = std::move(last_);
+      if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() && last->key == key) {
+        result_ = last->result;
+        rowsAffected_ = last->rowsAffected;
+      } else {
+        last = std::make_shared<LastRead>();
+        PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
+                                    bindValues_.data(), &last->epoch);
+        keepRows(r.release(), wantRows);
+        last->handle = &h;
+        last->key = std::move(key);
+        last->result = result_;
+        last->rowsAffected = rowsAffected_;
+      }
+      last_ = std::move(last);
     } else {
       PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
                                   bindValues_.data());
@@ -242,11 +315,23 @@ void Query::run(bool wantRows) {
     }
   }
   if (wantRows) {
+    ++opens_;
     active_ = true;
     row_ = 0;
     bof_ = true;
     eof_ = RecordCount() == 0;
   }
+}
+
+// The statement as sent, its bind types and values: equal keys, equal reads.
+std::string Query::readKey() const {
+  std::string key = sqlUtf8_;
+  for (size_t i = 0; i < bindValues_.size(); ++i) {
+    key += '\0';
+    key += std::to_string(bindTypes_[i]);
+    key += bindValues_[i] ? ':' + bindText_[i] : std::string("-");
+  }
+  return key;
 }
 
 // The batch's reading stands for this run: the same statement, and nothing
@@ -285,28 +370,41 @@ void Query::keepRows(pg_result* taken, bool wantRows) {
 
 void QueryBatch::add(Query& q, Validity validity) { queries_.emplace_back(&q, validity); }
 
-void QueryBatch::open() {
-  if (queries_.empty()) return;
-  Handle& h = db_.requireHandle();
+std::vector<BatchOutcome> Query::sendTogether(Handle& h, const std::vector<Query*>& queries,
+                                              std::vector<Query*>& sent, std::uint64_t& epoch) {
   std::vector<BatchStatement> statements;
-  std::vector<std::pair<Query*, Validity>> sent;
-  for (auto& [q, validity] : queries_) {
-    q->ahead_.reset();
+  for (Query* q : queries) {
     q->prepareParams();
     if (q->control_ != static_cast<int>(detail::Control::None)) continue;  // runs when opened
     q->bindParams();
     statements.push_back({q->sqlUtf8_.c_str(), static_cast<int>(q->params_.size()), q->bindTypes_.data(),
                           q->bindValues_.data()});
-    sent.emplace_back(q, validity);
+    sent.push_back(q);
   }
-  std::vector<BatchOutcome> outcomes = h.impl()->execBatch(statements);
-  const std::uint64_t epoch = h.impl()->epoch.load();
+  return h.impl()->execBatch(statements, &epoch);
+}
+
+void QueryBatch::open() {
+  if (queries_.empty()) return;
+  Handle& h = db_.requireHandle();
+  std::vector<Query*> all, sent;
+  for (auto& [q, validity] : queries_) {
+    q->ahead_.reset();
+    all.push_back(q);
+  }
+  std::uint64_t epoch = 0;
+  std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch);
+  const auto validityOf = [this](const Query* q) {
+    for (const auto& [added, validity] : queries_)
+      if (added == q) return validity;
+    return Validity::UntilNextStatement;
+  };
   for (size_t i = 0; i < sent.size(); ++i) {
     if (outcomes[i].kind == BatchOutcome::Kind::NotRun) continue;
-    Query& q = *sent[i].first;
+    Query& q = *sent[i];
     auto a = std::make_shared<Query::Ahead>();
     a->handle = &h;
-    a->kept = sent[i].second == Validity::Kept;
+    a->kept = validityOf(&q) == Validity::Kept;
     a->epoch = epoch;
     a->sql = q.sqlUtf8_;
     a->types = q.bindTypes_;
@@ -322,7 +420,48 @@ void QueryBatch::open() {
   queries_.clear();
 }
 
+// ---- ReadScope -------------------------------------------------------------
+
+namespace {
+thread_local ReadScope* tReadScope = nullptr;
+}
+
+ReadScope::ReadScope(Database& db) : db_(db), outer_(tReadScope) { tReadScope = this; }
+
+ReadScope::~ReadScope() { tReadScope = outer_; }
+
+ReadScope* ReadScope::current(const Database& db) {
+  for (ReadScope* s = tReadScope; s; s = s->outer_)
+    if (&s->db_ == &db) return s;
+  return nullptr;
+}
+
+void ReadScope::add(Query& q) { pending_.push_back(&q); }
+
+void ReadScope::open() {
+  if (pending_.empty()) return;
+  std::vector<Query*> all = std::move(pending_);
+  pending_.clear();
+  Handle& h = db_.requireHandle();
+  std::vector<Query*> sent;
+  std::uint64_t epoch = 0;
+  std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (outcomes[i].kind == BatchOutcome::Kind::NotRun) continue;
+    std::string key = sent[i]->readKey();
+    if (std::any_of(readings_.begin(), readings_.end(), [&](const auto& r) { return r.first == key; }))
+      continue;
+    auto r = std::make_shared<Reading>();
+    r->handle = &h;
+    r->outcome = std::move(outcomes[i]);
+    readings_.emplace_back(std::move(key), std::move(r));
+  }
+}
+
 void Query::Open() { run(true); }
+void Query::OpenForConnection() { run(true, ReadMode::ForConnection); }
+void Query::OpenAgain() { run(true, ReadMode::Again); }
+void Query::OpenKept() { run(true, ReadMode::Kept); }
 void Query::ExecSQL() { run(false); }
 
 void Query::Close() {
@@ -396,13 +535,15 @@ int Query::FieldCount() const { return active_ && result_ ? static_cast<int>(res
 
 Field Query::Fields(int i) const {
   requireActive();
-  if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
+  if (i < 0 || i >= FieldCount())
+    throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
   return Field(this, i);
 }
 
 QString Query::fieldName(int i) const {
   requireActive();
-  if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
+  if (i < 0 || i >= FieldCount())
+    throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(i));
   return result_->names[static_cast<size_t>(i)];
 }
 
@@ -436,7 +577,8 @@ Field Query::FieldByName(const QString& name) const {
 
 const char* Query::cell(int col, int row, int* length) const {
   requireActive();
-  if (col < 0 || col >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(col));
+  if (col < 0 || col >= FieldCount())
+    throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(col));
   if (row < 0 || row >= result_->rows || PQgetisnull(result_->res.get(), row, col)) return nullptr;
   if (length) *length = PQgetlength(result_->res.get(), row, col);
   return PQgetvalue(result_->res.get(), row, col);
@@ -472,7 +614,8 @@ bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInse
     } else if (kind == Kind::Boolean) {
       match = f.AsBoolean() == value.toBool();
     } else {
-      match = f.AsString().compare(value.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+      match = f.AsString().compare(value.toString(),
+                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     }
     if (match) {
       bof_ = eof_ = false;
@@ -572,7 +715,8 @@ bool Field::AsBoolean() const {
     case Kind::Text: {
       const QString s = QString::fromUtf8(v).trimmed();
       if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")) return true;
-      if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0")) return false;
+      if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+        return false;
       conversionError(v, "boolean value");
     }
   }

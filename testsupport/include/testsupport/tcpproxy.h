@@ -3,7 +3,11 @@
 // of a network that stops answering: while dropping, every byte either way
 // is read and thrown away and the connections stay open, so nothing is
 // refused, reset or left unacknowledged. New connections are accepted then too.
+// With a delay, it stands for a database at another site: every byte
+// reaches the other side half the added round trip later, in order.
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +28,8 @@ class TcpProxy {
   // The same connection made through this proxy (bounded, should it not answer).
   db::ConnParams route(db::ConnParams params) const;
   void setDropping(bool on) { dropping_ = on; }
+  // Added to every round trip through the proxy (half each way); 0: none.
+  void setDelay(int roundTripMs) { delayUs_ = roundTripMs > 0 ? roundTripMs * 500 : 0; }
 
   // Once, on the first connection whose client sends bytes holding
   // `request` (a statement's text, or a whole protocol message):
@@ -39,9 +45,16 @@ class TcpProxy {
   static std::string simpleQuery(const std::string& sql);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // What one side has read and not yet passed on, with the moment it may go.
+  struct Chunk {
+    Clock::time_point due;
+    std::string bytes;
+  };
   struct Pair {
     int client;
     int server;
+    std::deque<Chunk> pending[2];  // [0] towards the server, [1] towards the client
     std::string seen;    // the client's last bytes, for a request split over reads
     bool armed = false;  // the request went through; its reply is held
     std::string held;    // the reply held back
@@ -58,6 +71,7 @@ class TcpProxy {
   int port_ = 0;
   int wake_[2] = {-1, -1};
   std::atomic<bool> dropping_{false};
+  std::atomic<int> delayUs_{0};  // one way
   std::thread thread_;
 };
 

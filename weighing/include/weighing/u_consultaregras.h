@@ -6,6 +6,7 @@
 // and the product, and the weighings of a carcass side. Every value travels
 // as a bind parameter; the screen kind only chooses among fixed statements.
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "weighing/u_regrasconfirmacao.h"
@@ -83,5 +84,17 @@ ItemOrdemProduto ItemDaOrdemDoProduto(db::Database& banco, const QString& ordem,
 // The motive of a blocked address's latest block; nullopt when the address
 // may take pieces.
 std::optional<QString> MotivoBloqueioEndereco(db::Database& banco, double idEndereco);
+
+// The same look-ups as queries not yet opened, to be read ahead in a
+// piece's read scope (the functions above open them kept).
+std::unique_ptr<db::Query> ConsultaOrdemEmAndamento(db::Database& banco, TelaPesagem tela,
+                                                    double codigoEmpresa, const QString& ordem);
+std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoEndereco(db::Database& banco, double idEndereco);
+std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoProprietario(db::Database& banco, double idRegistroAbate);
+std::unique_ptr<db::Query> ConsultaMotivoBloqueioEndereco(db::Database& banco, double idEndereco);
+// The product of the code typed (BuscaSequencialProduto).
+std::unique_ptr<db::Query> ConsultaSequencialProduto(db::Database& banco, const QString& codigoProduto);
+std::unique_ptr<db::Query> ConsultaItemDaOrdemDoProduto(db::Database& banco, const QString& ordem,
+                                                        double sequencialProduto);
 
 }  // namespace weighing

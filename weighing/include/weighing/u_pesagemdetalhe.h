@@ -42,6 +42,7 @@
 
 namespace db {
 class Query;
+class ReadScope;
 }
 namespace devices {
 class ClientSocket;
@@ -322,6 +323,7 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   // to leave the scale (F5 still confirms).
   bool AutomaticaRetida = false;
   virtual void btnConfirmaClick(QObject* Sender);
+  void LeituraDaPeca(db::ReadScope& leituras);
   // One check of the confirmation's list, and a refusal of the list's own.
   weighing::Desfecho VerificaConfirmacao(weighing::PassoConfirmacao passo);
   void RecusaConfirmacao(const weighing::RecusaConfirmacao& recusa);

@@ -36,11 +36,18 @@ class KOVARDB_EXPORT EDatabaseError : public std::runtime_error {
 };
 
 struct Stats {
-  std::uint64_t statements = 0;  // statements run by Query/Handle::execute (not BEGIN/COMMIT/savepoints)
-  std::uint64_t roundTrips = 0;  // client/server round trips of statements, transaction control included
-  std::uint64_t reconnects = 0;  // connections made again after a loss
-  std::uint64_t losses = 0;      // connections found lost (or given up for a silent server)
+  std::uint64_t statements = 0;       // statements run by Query/Handle::execute (not BEGIN/COMMIT/savepoints)
+  std::uint64_t roundTrips = 0;       // client/server round trips of statements, transaction control included
+  std::uint64_t reconnects = 0;       // connections made again after a loss
+  std::uint64_t losses = 0;           // connections found lost (or given up for a silent server)
+  std::uint64_t connectionReads = 0;  // opens answered by what the connection read before (OpenForConnection)
 };
+
+// What the calling thread ran, on every handle, since it started or since
+// resetThreadStats (reconnects and losses are not counted per thread): how
+// much of a task waits on the database where it runs.
+KOVARDB_EXPORT Stats threadStats();
+KOVARDB_EXPORT void resetThreadStats();
 
 // Connection parameters are keyword/value pairs for PQconnectdbParams
 // (host, port, dbname, user, password, ...). They are never concatenated into
@@ -145,6 +152,7 @@ class KOVARDB_EXPORT LockWaitBound {
 };
 
 class Query;
+struct BatchOutcome;
 
 // A named database object of a library ("Data_Base"), attachable to a Handle.
 class KOVARDB_EXPORT Database {
@@ -226,6 +234,38 @@ class KOVARDB_EXPORT QueryBatch {
   std::vector<std::pair<Query*, Validity>> queries_;
 };
 
+// Reads a task takes as they were when it began. While a scope lives, a
+// query of its database opened with OpenKept on the thread that made the
+// scope takes the scope's reading of its text and binds (its rows or its
+// error), reading it first when there is none. The caller's word: nothing
+// the task runs meanwhile changes what these reads read (a box's
+// parameters, rights and server time, for that box). Reads added ahead go
+// out together in one round trip (as a QueryBatch runs them); one the
+// batch could not run is read when first opened. Scopes nest.
+class KOVARDB_EXPORT ReadScope {
+ public:
+  explicit ReadScope(Database& db);
+  ~ReadScope();
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+  // The query as it stands now goes with the next open().
+  void add(Query& q);
+  // One round trip for the reads added since the last open().
+  void open();
+  int readings() const { return static_cast<int>(readings_.size()); }
+
+  struct Reading;
+
+ private:
+  friend class Query;
+  static ReadScope* current(const Database& db);  // this thread's innermost scope of db
+  Database& db_;
+  ReadScope* outer_;
+  std::vector<Query*> pending_;
+  std::vector<std::pair<std::string, std::shared_ptr<Reading>>> readings_;
+};
+
 class KOVARDB_EXPORT Param {
  public:
   explicit Param(QString name) : name_(std::move(name)) {}
@@ -301,6 +341,19 @@ class KOVARDB_EXPORT Query {
   // COMMIT / ROLLBACK as the whole text act as Handle::commitPending() /
   // rollbackPending(), so the handle's transaction state stays right.
   void Open();
+  // Open for a read that cannot change while the connection lives (the
+  // session's user): the first on a connection runs the statement, later
+  // ones of the same text and binds take the rows it read, until the
+  // connection is lost or made again. Where the statement alone would fail
+  // (a lost connection, a transaction that can only fail) it runs as Open.
+  void OpenForConnection();
+  // Open for a read a task repeats (a list refreshed at each of its steps):
+  // when this query's last OpenAgain read with the same text and binds and
+  // no statement ran on the handle since, that reading stands (a read now
+  // could give nothing else on this connection); otherwise it runs.
+  void OpenAgain();
+  // Open for a read a ReadScope keeps (see there); outside one, Open.
+  void OpenKept();
   void ExecSQL();  // runs a statement; rows, if any, are discarded
   void Close();
   bool Active() const { return active_; }
@@ -346,12 +399,19 @@ class KOVARDB_EXPORT Query {
   friend class Database;
   friend class QueryPointer;
   friend class QueryBatch;
+  friend class ReadScope;
+  // Sends the queries together as a batch does; sent: those that went, in
+  // order with the outcomes; epoch: the handle's after the batch.
+  static std::vector<BatchOutcome> sendTogether(Handle& h, const std::vector<Query*>& queries,
+                                                std::vector<Query*>& sent, std::uint64_t& epoch);
   void prepareParams();
-  void run(bool wantRows);
+  enum class ReadMode { Always, ForConnection, Again, Kept };
+  void run(bool wantRows, ReadMode mode = ReadMode::Always);
   void closeRows();
   void bindParams();
   void keepRows(pg_result* r, bool wantRows);  // takes the result over
   bool readAhead(const Ahead& a, const Handle& h) const;
+  std::string readKey() const;
   const char* cell(int col, int row, int* length) const;  // nullptr for NULL or no such row
   void requireActive() const;
   Database* db_;
@@ -366,7 +426,10 @@ class KOVARDB_EXPORT Query {
   std::vector<unsigned int> bindTypes_;
   std::shared_ptr<Result> result_;
   std::shared_ptr<Ahead> ahead_;  // what a batch read for this query, until it is opened
+  struct LastRead;
+  std::shared_ptr<LastRead> last_;  // what the last OpenAgain read
   bool active_ = false;
+  std::uint64_t opens_ = 0;  // opens so far: the watchers hear of each
   bool bof_ = true;
   bool eof_ = true;
   int row_ = 0;
