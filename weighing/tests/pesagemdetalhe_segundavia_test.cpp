@@ -259,6 +259,8 @@ TEST_F(PesagemDetalheSegundaVia, WithoutTheReversalRightOrALabelNothingIsPrinted
   ASSERT_EQ(mostradas_.size(), 1u);
   EXPECT_EQ(mostradas_[0].text, QStringLiteral("Etiqueta Inexistente !"));
   q->ProcessoEtiquetaProduto = false;
+  // Within the limit however long the steps above took.
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0)"));
   ultima(q);
   EXPECT_TRUE(mostradas_.empty()) << textos().join(u'|').toStdString();
   EXPECT_EQ(impressas(1).size(), 1u);
