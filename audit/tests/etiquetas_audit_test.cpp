@@ -20,14 +20,6 @@
 
 namespace {
 
-// What the audit knows the screens show and why it is not a fault here.
-const std::vector<screenaudit::Exception> kExcecoes = {
-    // Every optional panel at once (pallet, lot, the notice and the stop
-    // button) makes the label screen 966 px high: its own layout is still
-    // to be made to fit 768 px.
-    {"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "screen", "the label screen's layout, not yet mended"},
-};
-
 class AuditoriaEtiquetas : public EntradaNaLinha {
  protected:
   void SetUp() override {
@@ -53,7 +45,8 @@ class AuditoriaEtiquetas : public EntradaNaLinha {
   }
 
   QString estado_;
-  screenaudit::Auditor auditor_{QStringLiteral(KOVAR_AUDIT_FOLDER), kExcecoes};
+  // No listed exceptions: every screen of the module is checked whole.
+  screenaudit::Auditor auditor_{QStringLiteral(KOVAR_AUDIT_FOLDER), {}};
 };
 
 TEST_F(AuditoriaEtiquetas, TheLoginAndTheLabelScreenAtItsEntry) {
@@ -73,14 +66,24 @@ TEST_F(AuditoriaEtiquetas, TheLabelScreenWithAProductAndWithEveryPanel) {
   entra(t, QStringLiteral("12345"));
   auditor_.window(estado_, t);
   // Every panel the screen can show at once: the pallet, the lot panels, the
-  // notice of a weighing done and the stop button.
+  // notice of a weighing done, the stop button, a process line's products
+  // and the container of a product weighed in one.
   estado_ = QStringLiteral("etiquetas-paineis");
-  for (QWidget* p : {static_cast<QWidget*>(t->PnlPallet), static_cast<QWidget*>(t->pnlLoteAbate),
-                     static_cast<QWidget*>(t->pnlEtiquetaExpedida), static_cast<QWidget*>(t->pnlParar),
-                     static_cast<QWidget*>(t->pnlDataAbate), static_cast<QWidget*>(t->pnlEtiqueta),
-                     static_cast<QWidget*>(t->pnlProcesso), static_cast<QWidget*>(t->gbRastreabilidadePc)})
+  exec(
+      QStringLiteral("UPDATE kovar_ven.produto SET utiliza_recipiente_industrial = 1, tara_vara = 0.2 "
+                     "WHERE codigo_produto = 12345"));
+  t->ConfiguraRecipienteIndustrial(QStringLiteral("12345"));
+  exec(QStringLiteral(
+      "UPDATE kovar_ven.produto SET utiliza_recipiente_industrial = 0 WHERE codigo_produto = 12345"));
+  for (QWidget* p :
+       {static_cast<QWidget*>(t->PnlPallet), static_cast<QWidget*>(t->pnlLoteAbate),
+        static_cast<QWidget*>(t->pnlResumoLote), static_cast<QWidget*>(t->pnlEtiquetaExpedida),
+        static_cast<QWidget*>(t->pnlParar), static_cast<QWidget*>(t->pnlDataAbate),
+        static_cast<QWidget*>(t->pnlEtiqueta), static_cast<QWidget*>(t->pnlProcesso),
+        static_cast<QWidget*>(t->pnlProdutosProcessos), static_cast<QWidget*>(t->gbRastreabilidadePc)})
     p->show();
   QApplication::processEvents();
+  ASSERT_TRUE(t->pnlTaraRecipienteIndustrial->isVisible());
   auditor_.window(estado_, t);
 }
 

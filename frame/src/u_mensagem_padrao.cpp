@@ -19,7 +19,10 @@ TF_MensagemPadrao* F_MensagemPadrao = nullptr;
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_MensagemPadrao"));
   setWindowTitle(QStringLiteral("Mensagem"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  // No border icons under any window manager: some draw minimise, maximise
+  // and close on every title bar they draw, whatever the hints ask, so the
+  // form asks for no title bar; its lowered panel is its border.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
   setKeyPreview(true);
   auto* layout = new QVBoxLayout(this);
   pnlMsg = new ui::Panel(this);

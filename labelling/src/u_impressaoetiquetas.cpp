@@ -150,6 +150,14 @@ QLayout* layoutDe(QWidget* w) {
   return new QHBoxLayout(w);
 }
 
+// The panel's label beside its control: one line high.
+QBoxLayout* linhaDe(QWidget* w) {
+  auto* linha = new QHBoxLayout;
+  linha->setContentsMargins(0, 0, 0, 0);
+  qobject_cast<QBoxLayout*>(layoutDe(w))->addLayout(linha);
+  return linha;
+}
+
 ui::Panel* painel(QWidget* pai, const char* nome) { return nomeado(new ui::Panel(pai), nome); }
 }  // namespace
 
@@ -178,20 +186,27 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   btnEtqPallet = botao("btnEtqPallet", QStringLiteral("Etq. Pallet"));
   barra_.mostra(btnEtqPallet, false);
 
+  // Every panel the screen can show at once stays within a 768-pixel
+  // screen: labels beside their controls, the lot and pallet panels in a
+  // column beside the weights, the notice beside the stop button.
   QWidget* area = clientArea();
   auto* corpo = new QVBoxLayout(area);
+  corpo->setContentsMargins(4, 4, 4, 4);
+  corpo->setSpacing(4);
 
   // Line, process, scale and order.
   auto* topo = new QHBoxLayout;
   pnlLinha = painel(area, "pnlLinha");
   DBLookupComboBox2 = nomeado(new ui::LookupCombo(pnlLinha), "DBLookupComboBox2");
-  layoutDe(pnlLinha)->addWidget(rotulo(pnlLinha, "lblLinha", QStringLiteral("Linha")));
-  layoutDe(pnlLinha)->addWidget(DBLookupComboBox2);
+  QBoxLayout* linha = linhaDe(pnlLinha);
+  linha->addWidget(rotulo(pnlLinha, "lblLinha", QStringLiteral("Linha")));
+  linha->addWidget(DBLookupComboBox2);
   topo->addWidget(pnlLinha);
   pnlProcesso = painel(area, "pnlProcesso");
   cmbProcessoDetalhe = nomeado(new ui::LookupCombo(pnlProcesso), "cmbProcessoDetalhe");
-  layoutDe(pnlProcesso)->addWidget(rotulo(pnlProcesso, "lblProcesso", QStringLiteral("Processo")));
-  layoutDe(pnlProcesso)->addWidget(cmbProcessoDetalhe);
+  linha = linhaDe(pnlProcesso);
+  linha->addWidget(rotulo(pnlProcesso, "lblProcesso", QStringLiteral("Processo")));
+  linha->addWidget(cmbProcessoDetalhe);
   pnlProcesso->hide();
   topo->addWidget(pnlProcesso);
   lblBalanca = rotulo(area, "lblBalanca", QStringLiteral("Balança"));
@@ -235,8 +250,9 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   produto->addWidget(Label5, 0, 3, 1, 3);
   pnlEtiqueta = painel(pnlProduto, "pnlEtiqueta");
   edtEtiqueta = nomeado(new QLineEdit(pnlEtiqueta), "edtEtiqueta");
-  layoutDe(pnlEtiqueta)->addWidget(rotulo(pnlEtiqueta, "lblEtiqueta", QStringLiteral("Etiqueta O.P(F7)")));
-  layoutDe(pnlEtiqueta)->addWidget(edtEtiqueta);
+  linha = linhaDe(pnlEtiqueta);
+  linha->addWidget(rotulo(pnlEtiqueta, "lblEtiqueta", QStringLiteral("Etiqueta O.P(F7)")));
+  linha->addWidget(edtEtiqueta);
   pnlEtiqueta->hide();
   produto->addWidget(pnlEtiqueta, 1, 0, 1, 3);
   produto->addWidget(rotulo(pnlProduto, "lblPecas", QStringLiteral("Peças (F3)")), 2, 0);
@@ -254,12 +270,21 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   produto->addWidget(cbDataFixa, 2, 6);
   pnlDataAbate = painel(pnlProduto, "pnlDataAbate");
   cxDataAbateRep = nomeado(new ui::DateEdit(pnlDataAbate), "cxDataAbateRep");
-  layoutDe(pnlDataAbate)
-      ->addWidget(rotulo(pnlDataAbate, "lblDataAbateRep", QStringLiteral("Data Abate(Rep.)")));
-  layoutDe(pnlDataAbate)->addWidget(cxDataAbateRep);
+  linha = linhaDe(pnlDataAbate);
+  linha->addWidget(rotulo(pnlDataAbate, "lblDataAbateRep", QStringLiteral("Data Abate(Rep.)")));
+  linha->addWidget(cxDataAbateRep);
   pnlDataAbate->hide();
-  produto->addWidget(pnlDataAbate, 3, 0, 1, 4);
+  produto->addWidget(pnlDataAbate, 1, 3, 1, 4);
   corpo->addWidget(pnlProduto);
+
+  // Weights, tares and the summary on the left; the lot and pallet panels
+  // beside them.
+  auto* centro = new QHBoxLayout;
+  auto* esquerda = new QVBoxLayout;
+  auto* direita = new QVBoxLayout;
+  centro->addLayout(esquerda, 1);
+  centro->addLayout(direita);
+  corpo->addLayout(centro, 1);
 
   // Weights, standard weight, automatic weighing, confirmation: enabled and
   // disabled as a whole.
@@ -303,7 +328,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
     confirma->addWidget(w);
   confirma->addStretch(1);
   blocoPesos->addLayout(confirma);
-  corpo->addWidget(PnlPesos);
+  esquerda->addWidget(PnlPesos);
   area = clientArea();
 
   // Tares.
@@ -325,7 +350,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   auto* meio = new QHBoxLayout;
   meio->addWidget(GroupBox2, 1);
   meio->addWidget(gbRastreabilidadePc);
-  corpo->addLayout(meio);
+  esquerda->addLayout(meio);
 
   // Summary, lots, pallet and products to produce.
   auto* baixo = new QHBoxLayout;
@@ -338,13 +363,16 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   DBCtrlGrid1->horizontalHeader()->setStretchLastSection(true);
   DBCtrlGrid1->setDataSource(Q_Resumo);
   DBCtrlGrid1->hideField(QStringLiteral("ID_LOTE_ENTRADA"));
+  // The grids take the height the panels leave, not a height of their own.
+  DBCtrlGrid1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  DBCtrlGrid1->setMinimumHeight(80);
   layoutDe(PnlResumo)->addWidget(DBCtrlGrid1);
   baixo->addWidget(PnlResumo, 1);
   pnlResumoLote = painel(area, "pnlResumoLote");
   pnlLoteAbate = painel(area, "pnlLoteAbate");
   pnlLoteAbate->hide();
   baixo->addWidget(pnlResumoLote);
-  baixo->addWidget(pnlLoteAbate);
+  direita->addWidget(pnlLoteAbate);
   PnlPallet = painel(area, "PnlPallet");
   b_pallet = nomeado(new QPushButton(QStringLiteral("<F4>Encerrar"), PnlPallet), "b_pallet");
   b_reabrirpallet =
@@ -352,7 +380,8 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   layoutDe(PnlPallet)->addWidget(b_pallet);
   layoutDe(PnlPallet)->addWidget(b_reabrirpallet);
   PnlPallet->hide();
-  baixo->addWidget(PnlPallet);
+  direita->addWidget(PnlPallet);
+  direita->addStretch(1);
   pnlProdutosProcessos = painel(area, "pnlProdutosProcessos");
   auto* processos = new QVBoxLayout;
   delete pnlProdutosProcessos->layout();
@@ -365,25 +394,29 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   cxDBProgressBarProducao = nomeado(new QProgressBar(pnlProdutosProcessos), "cxDBProgressBarProducao");
   txtPercentual = rotulo(cxDBProgressBarProducao, "txtPercentual", QString());
   ctrlProdutos = nomeado(new ui::DBGrid(pnlProdutosProcessos), "ctrlProdutos");
+  ctrlProdutos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  ctrlProdutos->setMinimumHeight(80);
   processos->addWidget(cmbItens);
   processos->addWidget(cmbClassificar);
   processos->addWidget(cxDBProgressBarProducao);
   processos->addWidget(ctrlProdutos, 1);
   pnlProdutosProcessos->hide();
   baixo->addWidget(pnlProdutosProcessos, 1);
-  corpo->addLayout(baixo, 1);
+  esquerda->addLayout(baixo, 1);
 
   pnlEtiquetaExpedida = painel(area, "pnlEtiquetaExpedida");
   lblConfirmaPesagem = rotulo(pnlEtiquetaExpedida, "lblConfirmaPesagem", QString());
   layoutDe(pnlEtiquetaExpedida)->addWidget(lblConfirmaPesagem);
   pnlEtiquetaExpedida->hide();
-  corpo->addWidget(pnlEtiquetaExpedida);
+  auto* rodape = new QHBoxLayout;
+  rodape->addWidget(pnlEtiquetaExpedida, 1);
 
   pnlParar = painel(area, "pnlParar");
   b_parar = nomeado(new QPushButton(QStringLiteral("<F12> Parar"), pnlParar), "b_parar");
   layoutDe(pnlParar)->addWidget(b_parar);
   pnlParar->hide();
-  corpo->addWidget(pnlParar);
+  rodape->addWidget(pnlParar);
+  corpo->addLayout(rodape);
 
   const auto timer = [this](const char* nome, int ms, bool ligado) {
     auto* t = new ui::Timer(this, ms);
