@@ -188,8 +188,9 @@ TEST_F(UltimaEtiquetaNoLimite, TheLastLabelsTimeLimitToTheSecond) {
 }
 
 // The carcass rows of the label tests: record 123 (sequence 15) of a
-// chamber opening with 127 and 128, record 130 of a classified carcass of
-// a species with one product in the order.
+// chamber opening with 127 and 128, of a species with two products of its
+// piece in the order (none proposed); record 130 of a classified carcass
+// of a species with one (proposed).
 class LeituraNaTela : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
@@ -220,7 +221,7 @@ VALUES (1, 100, 3), (2, 100, 4), (3, 100, 5);
 INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (1, 100, 1);
 INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo)
 VALUES (7, 'BOI', 1, 'M'), (8, 'VACA', 1, 'F');
-INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (3, 7), (5, 7), (4, 8);
+INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (3, 7), (4, 7), (5, 7), (4, 8);
 INSERT INTO kovar_pec.linha_abate (id_linha_abate, descricao) VALUES (1, 'TRILHO 1');
 INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem, peso1, peso2, sequencial_produto_carcaca_1)
 VALUES (901, 120, 119, NULL), (902, 125, 124, 6);
@@ -359,7 +360,7 @@ TEST_F(LeituraNaTela, TheRefusedProposedProductLeavesTheProductEntryOpen) {
   EXPECT_TRUE(q->edtProduto->text().isEmpty());
   EXPECT_TRUE(q->txtProduto->text().isEmpty());
   EXPECT_FALSE(q->edtProduto->isReadOnly());
-  EXPECT_EQ(q->edtProduto->palette().color(q->edtProduto->backgroundRole()), QColor(Qt::white));
+  EXPECT_EQ(q->edtProduto->palette().color(QPalette::Base), QColor(Qt::white));
   EXPECT_TRUE(q->btnProduto->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), q->edtProduto);
   EXPECT_FALSE(q->Pesando);
