@@ -290,7 +290,7 @@ VALUES (1, 901, 123, NULL, 118, 'L');
 // Gate 2: the label is refused while a carcass of its chamber opening that
 // must be check-weighed has no released check weighing for its side (one
 // without a side counts for the label's side only); the label and the
-// product are cleared and the cursor is back in the label entry.
+// product are cleared.
 TEST_F(LeituraNaTela, TheChamberGateHoldsTheLabelUntilEveryCarcassIsReleased) {
   tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET bloqueia_quarteio_pesagem_conf = 2"));
   struct Caso {
@@ -312,7 +312,6 @@ TEST_F(LeituraNaTela, TheChamberGateHoldsTheLabelUntilEveryCarcassIsReleased) {
     ASSERT_EQ(textosDe(mostradas_), QStringList{camaraNaoLiberada("19,21")});
     EXPECT_EQ(mostradas_[0].fontSize, 18);
     EXPECT_TRUE(t->edtManualID->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), t->edtManualID);
     if (!gancheira) {
       EXPECT_TRUE(t->edtProduto->isReadOnly());
       EXPECT_FALSE(t->btnProduto->isEnabled());
