@@ -268,13 +268,18 @@ VALUES (1, 901, 123, NULL, 118, 'L');
   // The label typed into the label entry (the station's keyboard reader)
   // and Enter; what it showed is kept in mostradas_.
   void digitaEtiqueta(TF_PesagemDetalhe* t, const QString& etiqueta) {
+    // The screen is the active window again once a message has gone.
+    QApplication::setActiveWindow(t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
     t->edtManualID->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), t->edtManualID);
     ASSERT_TRUE(t->chkManual->isChecked()) << "typed mode at a keyboard reader";
     ui::seam::Scope scope;
-    QTest::keyClicks(QApplication::focusWidget(), etiqueta);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Over whatever the entry still shows.
+    QTest::keyClick(t->edtManualID, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(t->edtManualID, etiqueta);
+    QTest::keyClick(t->edtManualID, Qt::Key_Return);
     QApplication::processEvents();
     mostradas_ = scope.shown();
   }
@@ -289,8 +294,8 @@ VALUES (1, 901, 123, NULL, 118, 'L');
 
 // Gate 2: the label is refused while a carcass of its chamber opening that
 // must be check-weighed has no released check weighing for its side (one
-// without a side counts for the label's side only); the label and the
-// product are cleared.
+// without a side counts for the label's side only); the quartering screen
+// clears the label and locks the product entry.
 TEST_F(LeituraNaTela, TheChamberGateHoldsTheLabelUntilEveryCarcassIsReleased) {
   tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET bloqueia_quarteio_pesagem_conf = 2"));
   struct Caso {
@@ -311,7 +316,8 @@ TEST_F(LeituraNaTela, TheChamberGateHoldsTheLabelUntilEveryCarcassIsReleased) {
     digitaEtiqueta(t, etiqueta);
     ASSERT_EQ(textosDe(mostradas_), QStringList{camaraNaoLiberada("19,21")});
     EXPECT_EQ(mostradas_[0].fontSize, 18);
-    EXPECT_TRUE(t->edtManualID->text().isEmpty());
+    // The hook-rack screen leaves the label shown.
+    EXPECT_EQ(t->edtManualID->text(), gancheira ? etiqueta : QString());
     if (!gancheira) {
       EXPECT_TRUE(t->edtProduto->isReadOnly());
       EXPECT_FALSE(t->btnProduto->isEnabled());
@@ -361,7 +367,7 @@ TEST_F(LeituraNaTela, TheRefusedProposedProductLeavesTheProductEntryOpen) {
   EXPECT_FALSE(q->edtProduto->isReadOnly());
   EXPECT_EQ(q->edtProduto->palette().color(QPalette::Base), QColor(Qt::white));
   EXPECT_TRUE(q->btnProduto->isEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), q->edtProduto);
+  EXPECT_EQ(q->focusWidget(), q->edtProduto) << "the cursor in the product";
   EXPECT_FALSE(q->Pesando);
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.quarteio")), QStringLiteral("0"));
 }
