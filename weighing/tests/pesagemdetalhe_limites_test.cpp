@@ -116,8 +116,13 @@ GRANT EXECUTE ON FUNCTION teste_relogio.clock_timestamp() TO "KOVAR_USER";
             .arg(agora.value(0)));
     {
       ui::seam::Scope scope;
+      // With the cursor already in the product, the product's own F3 opens
+      // the product search as well: the operator cancels it.
+      ui::seam::answerForm(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("B_Cancela"));
       tecla(t, Qt::Key_F3, Qt::ControlModifier);
-      mostradas_ = scope.shown();
+      mostradas_.clear();
+      for (const auto& m : scope.shown())
+        if (m.name != QLatin1String("F_PesquisaGlobal5")) mostradas_.push_back(m);
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT current_setting('teste.vezes')")), QStringLiteral("0"))
         << "the age read on the held clock";
