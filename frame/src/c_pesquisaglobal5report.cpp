@@ -168,7 +168,10 @@ TF_PesquisaGlobal5Report::Cores TF_PesquisaGlobal5Report::CoresLinha(int row) co
     return {ui::colorOf(ui::clWhite), ui::colorOf(corMarcado)};
   if (campoAtivo_.isEmpty() || !query_ || !query_->Active() || row < 0 || row >= query_->RecordCount())
     return {QColor(Qt::black), QColor()};
-  const QString ativo = query_->FieldAt(row + 1, query_->fieldIndex(campoAtivo_)).AsString();
+  // Painted also while a new statement opens, before its field is known.
+  const int campo = query_->fieldIndex(campoAtivo_);
+  if (campo < 0) return {QColor(Qt::black), QColor()};
+  const QString ativo = query_->FieldAt(row + 1, campo).AsString();
   return {ativo == QLatin1String("1") ? QColor(Qt::black) : ui::colorOf(ui::clRed), QColor()};
 }
 

@@ -263,13 +263,14 @@ TEST_F(CliqueTituloTest, AddsThreeLinesThenReplacesTheLastTwoAndReportsABadField
   EXPECT_EQ(coluna(0), (QStringList{"1", "2", "3"}));
   EXPECT_TRUE(errors.seen.isEmpty());
 
-  // The grid still shows NOME, the query no longer has it.
+  // A column the server cannot sort by: its error, and no stale rows.
   q.Close();
-  q.SQL()[0] = QStringLiteral("SELECT * FROM (SELECT cod FROM (VALUES (2, 'b')) AS t(cod, nome)) s");
+  q.SQL()[0] = QStringLiteral("SELECT * FROM (VALUES (2, '{}'::json)) AS t(cod, nome)");
   q.Open();
+  ASSERT_EQ(grid->fieldName(1), QStringLiteral("NOME"));
   Q_EMIT grid->TitleClick(1);
   ASSERT_EQ(errors.seen.size(), 1);
-  EXPECT_TRUE(errors.seen[0].contains(QStringLiteral("nome"))) << errors.seen[0].toStdString();
+  EXPECT_TRUE(errors.seen[0].contains(QStringLiteral("json"))) << errors.seen[0].toStdString();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(q.SQL().last(), QStringLiteral("ORDER BY \"nome\""));
   EXPECT_EQ(grid->model()->rowCount(), 0);

@@ -52,8 +52,9 @@ TEST(LabelStation, AStableToledoFrameRecordsTheBoxAndPrintsItsLabel) {
     ASSERT_TRUE(Plant::waitFor([&] { return confirma->isEnabled(); })) << bruto->text().toStdString();
     confirma->click();
     ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogs().size() > vistos; })) << plant.dialogsText().toStdString();
+    // As the operator sees it: the message's CR is a line break.
     EXPECT_TRUE(
-        plant.dialogs()[vistos].texts.contains(QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 30.000 Kg")))
+        plant.dialogs()[vistos].texts.contains(QStringLiteral("Peso inválido!\nDeve estar entre 5.000 Kg e 30.000 Kg")))
         << plant.dialogsText().toStdString();
   });
   ASSERT_EQ(road, QString()) << plant.dialogsText().toStdString();

@@ -86,8 +86,8 @@ TEST(WeighingEntry, TheQuarteringScreenShowsTheDaysTotalsAndReachesItsWeighingSc
   EXPECT_EQ(entry.line, QStringLiteral("QUARTEIO"));
   const QStringList today{
       "Produto|Descrição|Qtde. Peças|Peso Bruto|Peso Líquido",
-      "2002|QUARTO DIANTEIRO|1.000|91.4000|91.250",
-      "2001|QUARTO TRASEIRO|2.000|200.6000|200.300",
+      "2002|QUARTO DIANTEIRO|1|91,4|91,25",
+      "2001|QUARTO TRASEIRO|2|200,6|200,3",
   };
   EXPECT_EQ(rowsOf(grid), today);
   // Another day has nothing; Localizar on today again fills the grid.
@@ -117,9 +117,10 @@ TEST(WeighingEntry, TheHookScreenFillsTheDayOfTheChosenLineAndOpensTheScreenOfIt
   EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalheCorteMenor")))
       << texts(plant).toStdString();
   // The hook-rack line, chosen in the drop-down: its close runs Localizar.
+  // The weighing screen opened above set the library's decimal point.
   pesagemplanta::EscolheLinha(plant, QStringLiteral("GANCHEIRA"));
   EXPECT_EQ(rowsOf(grid), (QStringList{"OP|Produto|Descrição|Qtde. Peças|Peso Bruto|Peso Líquido",
-                                       "3|3001|MEIA CARCACA GANCHEIRA|2.000|223.4000|221.000"}));
+                                       "3|3001|MEIA CARCACA GANCHEIRA|2|223.4|221"}));
   click(plant, QStringLiteral("btnPesagem"));
   EXPECT_TRUE(shown(plant, QStringLiteral("F_PesagemGancheiraDetalhe"))) << texts(plant).toStdString();
   // The boning-line screen asked for its printer port as it opened.

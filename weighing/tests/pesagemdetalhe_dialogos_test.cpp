@@ -248,7 +248,9 @@ TEST_F(DialogosDaPesagem, TheReversalsTimeLimitToTheSecond) {
     };
 
     auto mostradas = estorna(limite + 1);
-    const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+    // In the library's short date, with the time of day.
+    const QString data = valor(
+        QStringLiteral("SELECT to_char(data_etiqueta, 'DD/MM/YYYY HH24:MI:SS') FROM kovar_pcp.lote_entrada"));
     ASSERT_GE(mostradas.size(), 3u) << textos(mostradas).join(u'|').toStdString();
     EXPECT_EQ(mostradas[0].name, QString::fromLatin1(dialogo));
     EXPECT_EQ(mostradas[0].result, ui::mrCancel);

@@ -492,7 +492,8 @@ TEST_F(PesagemDetalheEstorno, F5InReaderModeReversesTheLastWeighingWithItsRightA
       EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
       EXPECT_EQ(d->ModalResult(), ui::mrOk);
     } else {
-      const QString data = valor(QStringLiteral("SELECT data_etiqueta FROM kovar_pcp.lote_entrada"));
+      const QString data = valor(QStringLiteral(
+          "SELECT to_char(data_etiqueta, 'DD/MM/YYYY HH24:MI:SS') FROM kovar_pcp.lote_entrada"));
       EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), data)});
       EXPECT_EQ(estornada(11), QString());
       EXPECT_EQ(d->ModalResult(), ui::mrNone);

@@ -170,7 +170,7 @@ TEST_F(MontagemPalletLeitor, CodesFromTheSerialReaderBuildTheListAndF5PutsItOnTh
   // Two hook labels: one row each, the edit empty with the cursor.
   EXPECT_TRUE(le(QStringLiteral("R000010101")).isEmpty());
   EXPECT_TRUE(le(QStringLiteral("R000010201")).isEmpty());
-  EXPECT_EQ(grade(), (QStringList{QStringLiteral("0000101 1 10.5"), QStringLiteral("0000102 2 11.5")}));
+  EXPECT_EQ(grade(), (QStringList{QStringLiteral("0000101 1 10,5"), QStringLiteral("0000102 2 11,5")}));
   EXPECT_TRUE(t->EdtCodBar->text().isEmpty());
   EXPECT_EQ(foco(), t->EdtCodBar);
 

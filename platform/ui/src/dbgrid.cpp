@@ -246,6 +246,7 @@ void sortByColumn(DBGrid* grid, int column) {
   db::Query* q = grid ? grid->DataSource() : nullptr;
   if (!q) return;
   const QString field = grid->serverFieldName(column);
+  if (field.isEmpty()) return;  // no such column
   q->Close();
   setOrderBy(q->SQL(), field);
   try {
