@@ -1,5 +1,6 @@
 // The confirmation of a weighed piece: its checks in order, the record
 // stage, and the closing steps that use up the piece's arming.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
+#include "weighing/u_consultacarcaca.h"
 #include "weighing/u_consultaregras.h"
 #include "weighing/u_entradapesagem.h"
+#include "weighing/u_etiquetacarcaca.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_pesagemgancheira.h"
 #include "weighing/u_sequenciaconfirmacao.h"
@@ -138,6 +141,13 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
                           : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
                                                            : txtOrdemProducao->text();
     consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
+  }
+  // The carcass of the label as its reading will find it.
+  const QString etiqueta = perfil_.leituraEtiqueta ? edtManualID->text().trimmed() : QString();
+  if (etiqueta.size() == weighing::kTamanhoEtiquetaCarcaca) {
+    const std::int64_t carcaca = weighing::NumeroDaEtiqueta(etiqueta.mid(1, 13));
+    consultas.push_back(weighing::ConsultaRegistroAbate(banco, carcaca));
+    consultas.push_back(weighing::ConsultaPesagemCarcaca(banco, carcaca));
   }
   const TF_EntradaPesagem* entrada = Entrada();
   for (db::Query* q : {Q_ParametoCodigoBarras, entrada ? entrada->Q_Parametros : nullptr})
