@@ -118,8 +118,9 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
       ParametroEntrada(quarteio ? QStringLiteral("LAYOUT_QUARTEIO") : QStringLiteral("LAYOUT_GANCHEIRA"));
   if (quarteio && !layout.isEmpty()) consultas.push_back(ConsultaLayoutExpAtivo(layout.toDouble()));
   // The checks' look-ups whose binds the screen holds now: the entry's
-  // order, the chosen address and whether it is blocked, the carcass's owner,
-  // the product typed and its order item (G reads that in the record stage).
+  // order, the chosen address (its warehouse, its block, what occupies it),
+  // the carcass's owner, the product typed, its order item (G reads that in
+  // the record stage) and its weight range.
   db::Database& banco = BancoDaBiblioteca();
   if (!perfil_.ordemDigitada && OrdemEntrada() != 0)
     consultas.push_back(weighing::ConsultaOrdemEmAndamento(
@@ -129,6 +130,9 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
     const double endereco = weighing::Numero(cbxEnderecamento->KeyValue());
     consultas.push_back(weighing::ConsultaAlmoxarifadoDoEndereco(banco, endereco));
     consultas.push_back(weighing::ConsultaMotivoBloqueioEndereco(banco, endereco));
+    if (Tela() != TelaPesagem::CorteMenor)
+      consultas.push_back(weighing::ConsultaEnderecoComOcupacao(
+          banco, Tela(), endereco, Tela() == TelaPesagem::Quarteio ? 0 : id_pallet));
   }
   const double registro =
       weighing::Numero(weighing::Campo(Q_DadosEtiqueta, QStringLiteral("ID_REGISTRO_ABATE")));
@@ -141,6 +145,7 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
                           : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
                                                            : txtOrdemProducao->text();
     consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
+    consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), seq_produto));
   }
   // The carcass of the label as its reading will find it.
   const QString etiqueta = perfil_.leituraEtiqueta ? edtManualID->text().trimmed() : QString();

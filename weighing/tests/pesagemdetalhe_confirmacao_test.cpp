@@ -334,7 +334,7 @@ TEST_F(PesagemDetalheConfirmacao, ViagensDaConfirmacaoDeUmaPeca) {
     const char* tela;
     std::uint64_t maximo;
   };
-  for (const Caso& caso : {Caso{"Q", 18}, Caso{"G", 18}}) {
+  for (const Caso& caso : {Caso{"Q", 17}, Caso{"G", 17}}) {
     SCOPED_TRACE(caso.tela);
     TF_PesagemDetalhe* t = nullptr;
     if (caso.tela[0] == 'Q') {
