@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "conexao_longe.h"
 #include "pesagemdetalhe_tela.h"
 #include "qt_bench_main.h"
-#include "testsupport/tcpproxy.h"
 #include "ui/stallmeter.h"
 
 namespace {
@@ -34,6 +34,11 @@ class Bancada : public PesagemDetalheTela {
     SemeiaTelas();
     tdb().exec(pesagemteste::kSqlConfirmacao);
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
+    // The hindquarter is boxed and labelled at the quartering screen.
+    tdb().exec(QStringLiteral("UPDATE kovar_ven.produto SET imprime_etiqueta_quarteio = 1, "
+                              "forma_movimentacao = 'N' WHERE sequencial_produto = 3"));
+    // The pieces' rows number after the weighed hindquarter's.
+    tdb().exec(QStringLiteral("SELECT setval('kovar_pcp.sq_quarteio', 100)"));
     // Both screens print the piece's stock label on layout 1.
     tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET layout_gancheira = 1"));
   }
@@ -84,30 +89,14 @@ class Bancada : public PesagemDetalheTela {
     leBalanca(t, 0);
     return true;
   }
+  using PesagemDetalheTela::handle;
   using PesagemDetalheTela::leBalanca;
   using PesagemDetalheTela::mostradas_;
   printersink::PrinterSink sink_;
 
-  // The operator's connection through a proxy that adds ms to each round
-  // trip, for the run (the suite's own again after it).
-  struct Longe {
-    std::unique_ptr<testsupport::TcpProxy> proxy;
-    std::unique_ptr<db::Handle> handle;
-    db::Handle* antes = nullptr;
-    explicit Longe(int ms) {
-      if (ms <= 0) return;
-      proxy = std::make_unique<testsupport::TcpProxy>(tdb().port().toInt());
-      proxy->setDelay(ms);
-      db::ConnParams p = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
-      for (auto& [k, v] : p)
-        if (k == u"port") v = QString::number(proxy->port());
-      handle = db::Handle::connect(p);
-      antes = handle_;
-      handle_ = handle.get();
-    }
-    ~Longe() {
-      if (antes) handle_ = antes;
-    }
+  // The operator's connection through the delay proxy, for the run.
+  struct Longe : ConexaoLonge {
+    explicit Longe(int ms) : ConexaoLonge(tdb(), handle_, ms) {}
   };
 };
 
