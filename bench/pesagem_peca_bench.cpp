@@ -35,8 +35,9 @@ class Bancada : public PesagemDetalheTela {
     tdb().exec(pesagemteste::kSqlConfirmacao);
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
     // The hindquarter is boxed and labelled at the quartering screen.
-    tdb().exec(QStringLiteral("UPDATE kovar_ven.produto SET imprime_etiqueta_quarteio = 1, "
-                              "forma_movimentacao = 'N' WHERE sequencial_produto = 3"));
+    tdb().exec(
+        QStringLiteral("UPDATE kovar_ven.produto SET imprime_etiqueta_quarteio = 1, "
+                       "forma_movimentacao = 'N' WHERE sequencial_produto = 3"));
     // The pieces' rows number after the weighed hindquarter's.
     tdb().exec(QStringLiteral("SELECT setval('kovar_pcp.sq_quarteio', 100)"));
     // Both screens print the piece's stock label on layout 1.
@@ -137,7 +138,11 @@ void BM_PecaQuadroEstavelAteEtiqueta(benchmark::State& state) {
           break;
         }
       }
+      ui::seam::Scope job;
       if (!QTest::qWaitFor([&] { return b.sink_.jobCount() > 0; }, 30000)) {
+        for (const auto& m : job.shown())
+          std::fprintf(stderr, "piece %d: %s\n", i, m.text.toStdString().c_str());
+        std::fprintf(stderr, "piece %d: %s\n", i, t->lblMensagem->text().toStdString().c_str());
         state.SkipWithError("a label is missing at the sink");
         break;
       }
