@@ -10,7 +10,7 @@
 //
 // Arguments: the screen (0 Q, 1 G) and the round trip added by a delay proxy
 // between the station and the server (0: none). KOVAR_BENCH_PIECES: pieces
-// per run (default 40).
+// per run (default 40 on Q, 4 on G).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -104,9 +104,12 @@ class Bancada : public PesagemDetalheTela {
 void BM_PecaQuadroEstavelAteEtiqueta(benchmark::State& state) {
   const bool gancheira = state.range(0) == 1;
   const int atraso = int(state.range(1));
+  // G's screen stops confirming after its fifth piece on one opening here
+  // (it waits for the product again): its runs hold four.
   const int n = qEnvironmentVariableIsSet("KOVAR_BENCH_PIECES")
                     ? qEnvironmentVariableIntValue("KOVAR_BENCH_PIECES")
-                    : 40;
+                : gancheira ? 4
+                            : 40;
   Bancada::Monta();
   for (auto _ : state) {
     Bancada::Longe longe(atraso);
