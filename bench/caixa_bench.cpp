@@ -22,9 +22,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "conexao_longe.h"
 #include "impressaoetiquetas_caixa_tela.h"
 #include "qt_bench_main.h"
-#include "testsupport/tcpproxy.h"
 #include "ui/stallmeter.h"
 
 namespace {
@@ -43,26 +43,9 @@ class Bancada : public ConfirmacaoCaixa {
   using ConfirmacaoCaixa::pronta;
   using ConfirmacaoCaixa::sink_;
 
-  // The operator's connection through a proxy that adds ms to each round
-  // trip, for the run (the suite's own again after it).
-  struct Longe {
-    std::unique_ptr<testsupport::TcpProxy> proxy;
-    std::unique_ptr<db::Handle> handle;
-    db::Handle* antes = nullptr;
-    explicit Longe(int ms) {
-      if (ms <= 0) return;
-      proxy = std::make_unique<testsupport::TcpProxy>(tdb().port().toInt());
-      proxy->setDelay(ms);
-      db::ConnParams p = tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"));
-      for (auto& [k, v] : p)
-        if (k == u"port") v = QString::number(proxy->port());
-      handle = db::Handle::connect(p);
-      antes = handle_;
-      handle_ = handle.get();
-    }
-    ~Longe() {
-      if (antes) handle_ = antes;
-    }
+  // The operator's connection through the delay proxy, for the run.
+  struct Longe : ConexaoLonge {
+    explicit Longe(int ms) : ConexaoLonge(tdb(), handle_, ms) {}
   };
 };
 
@@ -113,7 +96,8 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
     for (double l : latencias) soma += l;
     state.counters["boxes"] = gravadas;
     state.counters["frame_to_label_ms_mean"] = soma / latencias.size();
-    state.counters["frame_to_label_ms_p95"] = latencias[std::min(latencias.size() - 1, latencias.size() * 95 / 100)];
+    state.counters["frame_to_label_ms_p95"] =
+        latencias[std::min(latencias.size() - 1, latencias.size() * 95 / 100)];
     state.counters["frame_to_label_ms_max"] = latencias.back();
     state.counters["round_trips_per_box"] = double(s.roundTrips) / gravadas;
     state.counters["statements_per_box"] = double(s.statements) / gravadas;

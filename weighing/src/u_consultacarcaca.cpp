@@ -1,5 +1,7 @@
 #include "weighing/u_consultacarcaca.h"
 
+#include <memory>
+
 #include "consulta.h"
 #include "db/database.h"
 #include "weighing/u_etiquetacarcaca.h"
@@ -195,25 +197,33 @@ bool EspecieCadastradaProduto(db::Database& banco, double sequencialProduto, dou
                    QStringLiteral("id_especie_gado"), idEspecie, sequencialProduto);
 }
 
+std::unique_ptr<db::Query> ConsultaRegistroAbate(db::Database& banco, std::int64_t idRegistroAbate) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
+      QStringLiteral("SELECT r.id_especie, r.data_abate, r.id_linha_abate, l.descricao descricao_linha,\n"
+                     "       COALESCE(lb.descricao, l.descricao) descricao_linha_b,\n"
+                     "       COALESCE(r.id_linha_abate_b, r.id_linha_abate) id_linha_abate_b\n"
+                     "  FROM kovar_pec.registro_abate r\n"
+                     "  LEFT JOIN kovar_pec.linha_abate l ON l.id_linha_abate = r.id_linha_abate\n"
+                     "  LEFT JOIN kovar_pec.linha_abate lb ON lb.id_linha_abate = r.id_linha_abate_b\n"
+                     " WHERE r.id_registro_abate = :id_registro_abate"));
+  q->ParamByName(QStringLiteral("id_registro_abate")).setAsInteger(idRegistroAbate);
+  return q;
+}
+
 RegistroAbateCarcaca LeRegistroAbate(db::Database& banco, std::int64_t idRegistroAbate) {
-  Consulta c(banco, QStringLiteral(
-                        "SELECT r.id_especie, r.data_abate, r.id_linha_abate, l.descricao descricao_linha,\n"
-                        "       COALESCE(lb.descricao, l.descricao) descricao_linha_b,\n"
-                        "       COALESCE(r.id_linha_abate_b, r.id_linha_abate) id_linha_abate_b\n"
-                        "  FROM kovar_pec.registro_abate r\n"
-                        "  LEFT JOIN kovar_pec.linha_abate l ON l.id_linha_abate = r.id_linha_abate\n"
-                        "  LEFT JOIN kovar_pec.linha_abate lb ON lb.id_linha_abate = r.id_linha_abate_b\n"
-                        " WHERE r.id_registro_abate = :id_registro_abate"));
-  c[QStringLiteral("id_registro_abate")].setAsInteger(idRegistroAbate);
-  c.q.Open();
+  // A piece's label reading asks for it: read ahead in the piece's scope.
+  const auto consulta = ConsultaRegistroAbate(banco, idRegistroAbate);
+  db::Query& q = *consulta;
+  q.OpenKept();
   RegistroAbateCarcaca r;
-  if (c.q.Eof()) return r;
-  r.idEspecie = c.q.FieldByName(QStringLiteral("ID_ESPECIE")).AsFloat();
-  r.dataAbate = c.q.FieldByName(QStringLiteral("DATA_ABATE")).AsVariant();
-  r.idLinhaAbate = c.q.FieldByName(QStringLiteral("ID_LINHA_ABATE")).AsFloat();
-  r.descricaoLinha = c.q.FieldByName(QStringLiteral("DESCRICAO_LINHA")).AsString();
-  r.idLinhaAbateB = c.q.FieldByName(QStringLiteral("ID_LINHA_ABATE_B")).AsFloat();
-  r.descricaoLinhaB = c.q.FieldByName(QStringLiteral("DESCRICAO_LINHA_B")).AsString();
+  if (q.Eof()) return r;
+  r.idEspecie = q.FieldByName(QStringLiteral("ID_ESPECIE")).AsFloat();
+  r.dataAbate = q.FieldByName(QStringLiteral("DATA_ABATE")).AsVariant();
+  r.idLinhaAbate = q.FieldByName(QStringLiteral("ID_LINHA_ABATE")).AsFloat();
+  r.descricaoLinha = q.FieldByName(QStringLiteral("DESCRICAO_LINHA")).AsString();
+  r.idLinhaAbateB = q.FieldByName(QStringLiteral("ID_LINHA_ABATE_B")).AsFloat();
+  r.descricaoLinhaB = q.FieldByName(QStringLiteral("DESCRICAO_LINHA_B")).AsString();
   return r;
 }
 
@@ -282,23 +292,29 @@ void AbreVerificaComposicao(db::Query& q, const QString& codigoProduto, int refe
   q.Open();
 }
 
+std::unique_ptr<db::Query> ConsultaPesagemCarcaca(db::Database& banco, std::int64_t idRegistroAbate) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral(
+      "SELECT p.id_carcaca_pesagem, r.sexo, r.data_abate, h.motivo_desclassificacao\n"
+      "  FROM kovar_pec.registro_abate r\n"
+      "  JOIN kovar_pec.carcaca_pesagem p ON p.id_carcaca_pesagem = r.id_carcaca_pesagem\n"
+      "  LEFT JOIN kovar_pec.historico_anomalia h ON h.id_registro_abate = r.id_registro_abate\n"
+      " WHERE r.id_registro_abate = :id_registro_abate\n"
+      " ORDER BY h.id_historico_anomalia"));
+  q->ParamByName(QStringLiteral("id_registro_abate")).setAsInteger(idRegistroAbate);
+  return q;
+}
+
 std::optional<PesagemCarcaca> LePesagemCarcaca(db::Database& banco, std::int64_t idRegistroAbate) {
-  Consulta c(banco,
-             QStringLiteral(
-                 "SELECT p.id_carcaca_pesagem, r.sexo, r.data_abate, h.motivo_desclassificacao\n"
-                 "  FROM kovar_pec.registro_abate r\n"
-                 "  JOIN kovar_pec.carcaca_pesagem p ON p.id_carcaca_pesagem = r.id_carcaca_pesagem\n"
-                 "  LEFT JOIN kovar_pec.historico_anomalia h ON h.id_registro_abate = r.id_registro_abate\n"
-                 " WHERE r.id_registro_abate = :id_registro_abate\n"
-                 " ORDER BY h.id_historico_anomalia"));
-  c[QStringLiteral("id_registro_abate")].setAsInteger(idRegistroAbate);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
+  const auto consulta = ConsultaPesagemCarcaca(banco, idRegistroAbate);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  if (q.Eof()) return std::nullopt;
   PesagemCarcaca r;
-  r.idCarcacaPesagem = c.q.Fields(0).AsFloat();
-  r.sexo = c.q.Fields(1).AsString();
-  r.dataAbate = c.q.Fields(2).AsVariant();
-  for (; !c.q.Eof(); c.q.Next()) r.motivos << c.q.Fields(3).AsString();
+  r.idCarcacaPesagem = q.Fields(0).AsFloat();
+  r.sexo = q.Fields(1).AsString();
+  r.dataAbate = q.Fields(2).AsVariant();
+  for (; !q.Eof(); q.Next()) r.motivos << q.Fields(3).AsString();
   return r;
 }
 

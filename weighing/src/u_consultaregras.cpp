@@ -8,6 +8,13 @@
 namespace weighing {
 
 namespace {
+double Num(const db::Query& q, const char* coluna) { return q.FieldByName(QLatin1String(coluna)).AsFloat(); }
+QString Texto(const db::Query& q, const char* coluna) {
+  return q.FieldByName(QLatin1String(coluna)).AsString();
+}
+}  // namespace
+
+namespace {
 
 bool Existe(db::Database& banco, const QString& sql, double idRegistroAbate, int banda) {
   Consulta c(banco, sql);
@@ -115,34 +122,40 @@ SexoDestinoAbate SexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela, dou
   return r;
 }
 
+std::unique_ptr<db::Query> ConsultaEnderecoComOcupacao(db::Database& banco, TelaPesagem tela,
+                                                       double idEndereco, double idPallet) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral(
+                "SELECT E.ID_CAMARA, E.DESCRICAO, concat(E.BUSCA, ' - ', E.DESCRICAO) ENDERECO, E.ALOCADO,\n"
+                "       E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, X.QUANTIDADE_ENDERECADA,\n"
+                "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM,\n"
+                "       NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
+                "       E.NUMERO_POSICOES - X.QUANTIDADE_ENDERECADA NUMERO_POSICOES_DISPONIVEL\n"
+                "  FROM KOVAR_MAT.ENDERECO_ALMOXARIFADO E\n"
+                "  JOIN KOVAR_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+                "  CROSS JOIN LATERAL (%1) X (QUANTIDADE_ENDERECADA)\n"
+                " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO AND E.ATIVO = 1")
+                .arg(OcupacaoEndereco(tela)));
+  q->ParamByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).setAsFloat(idEndereco);
+  if (tela != TelaPesagem::Quarteio) q->ParamByName(QStringLiteral("ID_PALLET")).setAsFloat(idPallet);
+  return q;
+}
+
 std::optional<EnderecoArmazenagem> EnderecoComOcupacao(db::Database& banco, TelaPesagem tela,
                                                        double idEndereco, double idPallet) {
-  Consulta c(
-      banco,
-      QStringLiteral(
-          "SELECT E.ID_CAMARA, E.DESCRICAO, concat(E.BUSCA, ' - ', E.DESCRICAO) ENDERECO, E.ALOCADO,\n"
-          "       E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, X.QUANTIDADE_ENDERECADA,\n"
-          "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM,\n"
-          "       NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
-          "       E.NUMERO_POSICOES - X.QUANTIDADE_ENDERECADA NUMERO_POSICOES_DISPONIVEL\n"
-          "  FROM KOVAR_MAT.ENDERECO_ALMOXARIFADO E\n"
-          "  JOIN KOVAR_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
-          "  CROSS JOIN LATERAL (%1) X (QUANTIDADE_ENDERECADA)\n"
-          " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO AND E.ATIVO = 1")
-          .arg(OcupacaoEndereco(tela)));
-  c[QStringLiteral("ID_ENDERECO_ALMOXARIFADO")].setAsFloat(idEndereco);
-  if (tela != TelaPesagem::Quarteio) c[QStringLiteral("ID_PALLET")].setAsFloat(idPallet);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
+  const auto consulta = ConsultaEnderecoComOcupacao(banco, tela, idEndereco, idPallet);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  if (q.Eof()) return std::nullopt;
   EnderecoArmazenagem e;
-  e.ENDERECO = c.texto("ENDERECO");
-  e.ALOCADO = c.numero("ALOCADO");
-  e.TIPO_ENDERECO = c.texto("TIPO_ENDERECO");
-  if (!c.q.FieldByName(QStringLiteral("NUMERO_POSICOES")).IsNull())
-    e.NUMERO_POSICOES = c.numero("NUMERO_POSICOES");
-  e.QUANTIDADE_ENDERECADA = c.numero("QUANTIDADE_ENDERECADA");
-  e.MODO_ARMAZENAGEM = c.texto("MODO_ARMAZENAGEM");
-  e.PERMITE_MISTURAR_PRODUTOS = c.numero("PERMITE_MISTURAR_PRODUTOS");
+  e.ENDERECO = Texto(q, "ENDERECO");
+  e.ALOCADO = Num(q, "ALOCADO");
+  e.TIPO_ENDERECO = Texto(q, "TIPO_ENDERECO");
+  if (!q.FieldByName(QStringLiteral("NUMERO_POSICOES")).IsNull())
+    e.NUMERO_POSICOES = Num(q, "NUMERO_POSICOES");
+  e.QUANTIDADE_ENDERECADA = Num(q, "QUANTIDADE_ENDERECADA");
+  e.MODO_ARMAZENAGEM = Texto(q, "MODO_ARMAZENAGEM");
+  e.PERMITE_MISTURAR_PRODUTOS = Num(q, "PERMITE_MISTURAR_PRODUTOS");
   return e;
 }
 
@@ -181,10 +194,10 @@ std::optional<ProdutoNoEndereco> OutroProdutoNoEndereco(db::Database& banco, Tel
   return ProdutoNoEndereco{c.texto("CODIGO_PRODUTO"), c.texto("DESCRICAO"), c.q.Fields(2).AsFloat()};
 }
 
-std::optional<DadosFaixaPeso> DadosFaixaPesoDoItem(db::Database& banco, double idTabelaPcp,
-                                                   double sequencialProduto) {
-  Consulta c(
-      banco,
+std::unique_ptr<db::Query> ConsultaDadosFaixaPesoDoItem(db::Database& banco, double idTabelaPcp,
+                                                        double sequencialProduto) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
       QStringLiteral("SELECT I.LIMITE_MINIMO_PESO PCP_PESO_MIN, I.LIMITE_MAXIMO_PESO PCP_PESO_MAX,\n"
                      "       P.LIMITE_PESO_MINIMO PRD_PESO_MIN, P.LIMITE_PESO_MAXIMO PRD_PESO_MAX,\n"
                      "       L.VALIDA_PESO, C.VERSAO_CONTROLE_ESTOQUE\n"
@@ -196,13 +209,19 @@ std::optional<DadosFaixaPeso> DadosFaixaPesoDoItem(db::Database& banco, double i
                      "   AND L.ID_PARAMETRO_LOTE = I.ID_PARAMETRO_LOTE\n"
                      " ORDER BY I.ID_ITEM_TABELA_PCP\n"
                      " LIMIT 1"));
-  c[QStringLiteral("ID_TABELA_PCP")].setAsFloat(idTabelaPcp);
-  c[QStringLiteral("SEQUENCIAL_PRODUTO")].setAsFloat(sequencialProduto);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
-  return DadosFaixaPeso{c.numero("PCP_PESO_MIN"), c.numero("PCP_PESO_MAX"),
-                        c.numero("PRD_PESO_MIN"), c.numero("PRD_PESO_MAX"),
-                        c.numero("VALIDA_PESO"),  c.numero("VERSAO_CONTROLE_ESTOQUE")};
+  q->ParamByName(QStringLiteral("ID_TABELA_PCP")).setAsFloat(idTabelaPcp);
+  q->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(sequencialProduto);
+  return q;
+}
+
+std::optional<DadosFaixaPeso> DadosFaixaPesoDoItem(db::Database& banco, double idTabelaPcp,
+                                                   double sequencialProduto) {
+  const auto consulta = ConsultaDadosFaixaPesoDoItem(banco, idTabelaPcp, sequencialProduto);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  if (q.Eof()) return std::nullopt;
+  return DadosFaixaPeso{Num(q, "PCP_PESO_MIN"), Num(q, "PCP_PESO_MAX"), Num(q, "PRD_PESO_MIN"),
+                        Num(q, "PRD_PESO_MAX"), Num(q, "VALIDA_PESO"),  Num(q, "VERSAO_CONTROLE_ESTOQUE")};
 }
 
 bool TraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {

@@ -1,5 +1,6 @@
 // The confirmation of a weighed piece: its checks in order, the record
 // stage, and the closing steps that use up the piece's arming.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
+#include "weighing/u_consultacarcaca.h"
 #include "weighing/u_consultaregras.h"
 #include "weighing/u_entradapesagem.h"
+#include "weighing/u_etiquetacarcaca.h"
 #include "weighing/u_pesagemdetalhe.h"
 #include "weighing/u_pesagemgancheira.h"
 #include "weighing/u_sequenciaconfirmacao.h"
@@ -115,8 +118,9 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
       ParametroEntrada(quarteio ? QStringLiteral("LAYOUT_QUARTEIO") : QStringLiteral("LAYOUT_GANCHEIRA"));
   if (quarteio && !layout.isEmpty()) consultas.push_back(ConsultaLayoutExpAtivo(layout.toDouble()));
   // The checks' look-ups whose binds the screen holds now: the entry's
-  // order, the chosen address and whether it is blocked, the carcass's owner,
-  // the product typed and its order item (G reads that in the record stage).
+  // order, the chosen address (its warehouse, its block, what occupies it),
+  // the carcass's owner, the product typed, its order item (G reads that in
+  // the record stage) and its weight range.
   db::Database& banco = BancoDaBiblioteca();
   if (!perfil_.ordemDigitada && OrdemEntrada() != 0)
     consultas.push_back(weighing::ConsultaOrdemEmAndamento(
@@ -126,6 +130,9 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
     const double endereco = weighing::Numero(cbxEnderecamento->KeyValue());
     consultas.push_back(weighing::ConsultaAlmoxarifadoDoEndereco(banco, endereco));
     consultas.push_back(weighing::ConsultaMotivoBloqueioEndereco(banco, endereco));
+    if (Tela() != TelaPesagem::CorteMenor)
+      consultas.push_back(weighing::ConsultaEnderecoComOcupacao(
+          banco, Tela(), endereco, Tela() == TelaPesagem::Quarteio ? 0 : id_pallet));
   }
   const double registro =
       weighing::Numero(weighing::Campo(Q_DadosEtiqueta, QStringLiteral("ID_REGISTRO_ABATE")));
@@ -138,6 +145,14 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
                           : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
                                                            : txtOrdemProducao->text();
     consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
+    consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), seq_produto));
+  }
+  // The carcass of the label as its reading will find it.
+  const QString etiqueta = perfil_.leituraEtiqueta ? edtManualID->text().trimmed() : QString();
+  if (etiqueta.size() == weighing::kTamanhoEtiquetaCarcaca) {
+    const std::int64_t carcaca = weighing::NumeroDaEtiqueta(etiqueta.mid(1, 13));
+    consultas.push_back(weighing::ConsultaRegistroAbate(banco, carcaca));
+    consultas.push_back(weighing::ConsultaPesagemCarcaca(banco, carcaca));
   }
   const TF_EntradaPesagem* entrada = Entrada();
   for (db::Query* q : {Q_ParametoCodigoBarras, entrada ? entrada->Q_Parametros : nullptr})

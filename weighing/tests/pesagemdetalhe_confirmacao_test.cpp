@@ -62,45 +62,7 @@ class PesagemDetalheConfirmacao : public PesagemDetalheTela {
   static void SetUpTestSuite() {
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
-    tdb().exec(QStringLiteral(R"SQL(
-UPDATE kovar_pcp.parametros SET limite_peso_minimo_quarteio = 10;
-INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa, id_entidade_relacionada)
-VALUES (2, 'ALMOX TERCEIRO', 1, 77);
-INSERT INTO kovar_mat.material (codigo_material, descricao) VALUES (20, 'TRASEIRO');
-INSERT INTO kovar_pcp.familia (id_familia, descricao, codigo_familia, referencia_rastreabilidade)
-VALUES (1, 'QUARTOS', 'QB', '1'), (2, 'PA', 'PA', '2');
-INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (1, 20), (2, 20);
-INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, tipo_peca, sexo,
-                               peso_liquido, quarto_traseiro, id_grupo)
-VALUES (3, 301, 'TRASEIRO BOI', 20, '1', 'M', 100, 1, 1),
-       (5, 303, 'PA BOI', 20, '2', 'M', 20, 0, 1),
-       (6, 601, 'FILE', 20, '1', 'M', 2, 0, 1);
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, situacao, origem,
-                                  prioridade, id_familia)
-VALUES (100, 'TENDAL', 1, 10, 'A', 'T', 1, 1), (210, 'DESOSSA', 1, 21, 'A', 'P', 1, 1);
-INSERT INTO kovar_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, id_tabela_pcp, situacao,
-                                                  data_inicio, data_fim)
-VALUES (1, 100, 'A', now(), NULL), (2, 210, 'A', now(), NULL);
-INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, quantidade_produzir)
-VALUES (1, 100, 3, 1000), (2, 100, 5, 1000), (11, 210, 6, 1000);
-INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (1, 100, 3);
-INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo) VALUES (7, 'BOI', 3, 'M');
-INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (3, 7), (5, 7);
-INSERT INTO kovar_pec.linha_abate (id_linha_abate, descricao) VALUES (1, 'TRILHO 1');
-INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem, peso1, peso2) VALUES (900, 130.5, 128.25);
--- 126 was slaughtered for the owner 77, whose warehouse is 2.
-INSERT INTO kovar_pec.ordem_compra_gado (id_ordem_compra_gado, tipo_abate, id_entidade_proprietario)
-VALUES (40, 'P', NULL), (41, 'T', 77);
-INSERT INTO kovar_pec.lote_abate (id_lote_abate, id_ordem_compra_gado) VALUES (40, 40), (41, 41);
-INSERT INTO kovar_pec.registro_abate (id_registro_abate, data_abate, id_especie, id_lote_abate, sequencia_abate,
-                                      id_carcaca_pesagem, id_linha_abate, codigo_empresa, sexo)
-VALUES (124, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 15, 900, 1, 1, 'M'),
-       (125, date_trunc('day', LOCALTIMESTAMP(0)), 7, 40, 16, 900, 1, 1, 'M'),
-       (126, date_trunc('day', LOCALTIMESTAMP(0)), 7, 41, 17, 900, 1, 1, 'M');
--- The hindquarter of carcass 125's side 1 was weighed already.
-INSERT INTO kovar_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, sequencial_produto)
-VALUES (1, 125, 1, 1, 3);
-)SQL"));
+    tdb().exec(pesagemteste::kSqlConfirmacao);
   }
 
   void SetUp() override {
@@ -520,7 +482,7 @@ TEST_F(PesagemDetalheConfirmacao, ViagensDaConfirmacaoDeUmaPeca) {
     const char* tela;
     std::uint64_t maximo;
   };
-  for (const Caso& caso : {Caso{"Q", 22}, Caso{"G", 22}}) {
+  for (const Caso& caso : {Caso{"Q", 17}, Caso{"G", 17}}) {
     SCOPED_TRACE(caso.tela);
     TF_PesagemDetalhe* t = nullptr;
     if (caso.tela[0] == 'Q') {

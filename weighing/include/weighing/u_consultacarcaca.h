@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,10 @@ struct PesagemCarcaca {
   QStringList motivos;
 };
 std::optional<PesagemCarcaca> LePesagemCarcaca(db::Database& banco, std::int64_t idRegistroAbate);
+// The two reads above as queries not yet opened, to be read ahead in a
+// piece's read scope (the functions open them kept).
+std::unique_ptr<db::Query> ConsultaRegistroAbate(db::Database& banco, std::int64_t idRegistroAbate);
+std::unique_ptr<db::Query> ConsultaPesagemCarcaca(db::Database& banco, std::int64_t idRegistroAbate);
 
 // Q_VerificaRastreabilidade: the weighings of this record, piece and side
 // not reversed.

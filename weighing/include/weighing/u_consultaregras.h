@@ -92,6 +92,10 @@ std::unique_ptr<db::Query> ConsultaOrdemEmAndamento(db::Database& banco, TelaPes
 std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoEndereco(db::Database& banco, double idEndereco);
 std::unique_ptr<db::Query> ConsultaAlmoxarifadoDoProprietario(db::Database& banco, double idRegistroAbate);
 std::unique_ptr<db::Query> ConsultaMotivoBloqueioEndereco(db::Database& banco, double idEndereco);
+std::unique_ptr<db::Query> ConsultaEnderecoComOcupacao(db::Database& banco, TelaPesagem tela,
+                                                       double idEndereco, double idPallet);
+std::unique_ptr<db::Query> ConsultaDadosFaixaPesoDoItem(db::Database& banco, double idTabelaPcp,
+                                                        double sequencialProduto);
 // The product of the code typed (BuscaSequencialProduto).
 std::unique_ptr<db::Query> ConsultaSequencialProduto(db::Database& banco, const QString& codigoProduto);
 std::unique_ptr<db::Query> ConsultaItemDaOrdemDoProduto(db::Database& banco, const QString& ordem,
