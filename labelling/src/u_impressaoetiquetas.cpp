@@ -194,6 +194,16 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   corpo->setContentsMargins(4, 4, 4, 4);
   corpo->setSpacing(4);
 
+  // The top block: line, process, scale and order; operator and lot; the
+  // product. Hidden panels in it leave no band.
+  Panel3 = painel(area, "Panel3");
+  Panel3->setBevel(ui::Panel::Bevel::None);
+  Panel3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* bloco = qobject_cast<QBoxLayout*>(Panel3->layout());
+  bloco->setContentsMargins(0, 0, 0, 0);
+  bloco->setSpacing(4);
+  corpo->addWidget(Panel3);
+
   // Line, process, scale and order.
   auto* topo = new QHBoxLayout;
   pnlLinha = painel(area, "pnlLinha");
@@ -219,7 +229,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   cmbPrioridadeOP->setEnabled(false);
   topo->addWidget(rotulo(area, "lblPrioridadeOP", QStringLiteral("Ordem Produção")));
   topo->addWidget(cmbPrioridadeOP, 1);
-  corpo->addLayout(topo);
+  bloco->addLayout(topo);
 
   // Operator, sector and lot.
   auto* info = new QHBoxLayout;
@@ -230,7 +240,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   Label16 = rotulo(area, "Label16", QString());
   for (QLabel* l : {Label14, Label15, Label17, Label22, Label16}) info->addWidget(l);
   info->addStretch(1);
-  corpo->addLayout(info);
+  bloco->addLayout(info);
 
   // Product, order label, pieces and dates.
   pnlProduto = painel(area, "pnlProduto");
@@ -275,7 +285,7 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   linha->addWidget(cxDataAbateRep);
   pnlDataAbate->hide();
   produto->addWidget(pnlDataAbate, 1, 3, 1, 4);
-  corpo->addWidget(pnlProduto);
+  bloco->addWidget(pnlProduto);
 
   // Weights, tares and the summary on the left; the lot and pallet panels
   // beside them.

@@ -421,8 +421,10 @@ TEST_F(Login, ALabelScreenWithoutTheProductionMovementTypeClosesTheLogin) {
   QStringList textos;
   for (const auto& s : shown)
     if (s.kind == QLatin1String("MessageDlg")) textos << s.text;
-  EXPECT_EQ(textos, QStringList{QStringLiteral(
-                        "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!")});
+  EXPECT_EQ(
+      textos,
+      QStringList{QStringLiteral(
+          "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!")});
   EXPECT_EQ(telas.liberadas, 1);
   EXPECT_EQ(F_ImpressaoEtiquetas, nullptr);
   EXPECT_FALSE(form()->isVisible());
@@ -446,6 +448,10 @@ TEST_F(Login, TheLineSetsTheLabelScreensProcessPanels) {
   EXPECT_EQ(tela->cmbProcessoDetalhe->KeyValue().toInt(), 2);
   EXPECT_EQ(tela->width(), 1023);
   EXPECT_FALSE(tela->pnlEtiqueta->isHidden());
+  QApplication::processEvents();
+  const int blocoCheio = tela->Panel3->height();
+  const int alturaEtiqueta = tela->pnlEtiqueta->height();
+  ASSERT_GT(alturaEtiqueta, 0);
 
   ASSERT_TRUE(form()->DBLookupComboBox2->setKeyValue(10));
   EXPECT_TRUE(tela->pnlProcesso->isHidden());
@@ -454,6 +460,10 @@ TEST_F(Login, TheLineSetsTheLabelScreensProcessPanels) {
   // 1035 less the hidden products panel.
   EXPECT_LT(tela->width(), 1023);
   EXPECT_TRUE(tela->pnlEtiqueta->isHidden());
+  // The top block loses the order-label row: no blank band is left (the
+  // layouts settle one level per pass).
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_LE(tela->Panel3->height(), blocoCheio - alturaEtiqueta);
   tdb().exec(
       QStringLiteral("UPDATE kovar_pcp.linha_producao SET localiza_op_said_prod_codbarra = NULL WHERE "
                      "id_linha_producao = 11"));

@@ -45,7 +45,7 @@
 namespace db {
 class Query;
 class ReadScope;
-}
+}  // namespace db
 namespace devices {
 class ClientSocket;
 class DataPacket;
@@ -238,6 +238,7 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   ui::Panel* pnlParar;
   QPushButton* b_parar;
   // Product, pieces, dates.
+  ui::Panel* Panel3;
   ui::Panel* pnlProduto;
   QLineEdit* Edit2;
   QPushButton* SpeedButton1;
