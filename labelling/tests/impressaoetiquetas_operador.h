@@ -65,6 +65,15 @@ class OperadorNaTela : public ConfirmacaoCaixa {
     return mostradas();
   }
 
+  // The pieces typed where the entry left the cursor (a line that asks
+  // for them), and Enter: leaving them arms the weighing.
+  void pecas(int n) {
+    ASSERT_EQ(foco(), QStringLiteral("TolvekSpinEdit1"));
+    tela_->TolvekSpinEdit1->selectAll();
+    digita(QString::number(n));
+    tecla(Qt::Key_Return);
+  }
+
   // F5 where the cursor is; what showed while the box went through.
   QStringList confirma() {
     tecla(Qt::Key_F5);
