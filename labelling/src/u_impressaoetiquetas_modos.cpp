@@ -205,6 +205,7 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
     if (!F_Mensagem) F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
     F_Mensagem->Label1->clear();
     F_Mensagem->Panel1->setCaption(QStringLiteral("Passando para o Modo Reimpressão! Deseja continuar?"));
+    F_Mensagem->Panel1->setCaptionColor(ui::colorOf(ui::clDarkRed));
     F_Mensagem->SpeedButton1->setVisible(false);
     F_Mensagem->SpeedButton2->setVisible(
         Sim(CampoDe(Q_Funcionario, QStringLiteral("PERMITE_REIMPRESSAO_ETIQUETAS"))));
