@@ -953,6 +953,8 @@ void TF_ImpressaoEtiquetas::MensagemTela(const QString& texto, int tamanhoFonte)
   if (!F_Mensagem) F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
   ui::setFontSize(F_Mensagem->Panel1, tamanhoFonte);
   F_Mensagem->Panel1->setCaption(texto);
+  // The box's own colour, also after a message shown in red.
+  F_Mensagem->Panel1->setCaptionColor(ui::colorOf(ui::clDarkRed));
   F_Mensagem->Label1->clear();
   F_Mensagem->SpeedButton1->setVisible(true);
   F_Mensagem->SpeedButton2->setVisible(false);

@@ -445,6 +445,9 @@ bool TF_ImpressaoEtiquetas::PesagemPorComando(QObject* Sender) {
       CheckBox5->isChecked())
     return false;
   Nova_Pesagem = true;
+  // The answer to the press is the box's weight: it is read even when the
+  // product entry has just disarmed the weighing.
+  pesagemAtiva = true;
   devices::SerialPort* porta = ComDataPacketBalanca->port();
   if (porta && porta->connected()) {
     char comando = static_cast<char>(parametroPeriferico.ComandoLeituraPrix);

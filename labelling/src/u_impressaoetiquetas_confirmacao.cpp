@@ -329,8 +329,7 @@ void TF_ImpressaoEtiquetas::DepoisDaConfirmacao() {
   if (vAumomatizarLeituraPreEtiquetaSaidaProducao) btnLerPreEtiquetaClick(btnLerPreEtiqueta);
 }
 
-// The multiple-label dialog belongs to the dialogs' own unit; until it is
-// part of this library the screen prints nothing on this path.
+// The count dialog prints the run itself (through ImprimeEtiqueta).
 void TF_ImpressaoEtiquetas::MostraMultiplasEtiquetas() {
   if (F_Quantidade) F_Quantidade->ShowModal();
 }

@@ -46,7 +46,8 @@ const QString kSqlProdutoCaixa = QStringLiteral(
     "       P.QUANTIDADE_MAXIMA_PECAS QTDE_MAX_PECAS, L.EXPEDIDO,\n"
     "       CASE WHEN I.ID_LAYOUT_EXP IS NOT NULL THEN LI.ATIVO ELSE LM.ATIVO END ATIVO,\n"
     "       CASE WHEN EXISTS (SELECT 1 FROM KOVAR_PCP.PRODUCAO_AUTOMATICA A\n"
-    "                          WHERE A.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) THEN 1 ELSE 0 END POSSUI_PRE_ETIQUETA,\n"
+    "                          WHERE A.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) THEN 1 ELSE 0 END "
+    "POSSUI_PRE_ETIQUETA,\n"
     "       P.UTILIZA_PRE_PESAGEM\n"
     "  FROM KOVAR_PCP.LOTE_ENTRADA L\n"
     "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
@@ -67,8 +68,9 @@ bool Sim(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v) == 1
 
 // The employee's right of the column (1 = granted); nobody found grants nothing.
 bool DireitoFuncionario(const char* coluna, const QString& usuario) {
-  frame::Consulta c(BancoDaBiblioteca(), QStringLiteral("/*PRG #6312*/ SELECT ") + QLatin1String(coluna) +
-                                             QStringLiteral(" FROM KOVAR_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
+  frame::Consulta c(BancoDaBiblioteca(),
+                    QStringLiteral("/*PRG #6312*/ SELECT ") + QLatin1String(coluna) +
+                        QStringLiteral(" FROM KOVAR_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
   c[QStringLiteral("USUARIO")].setAsString(usuario);
   c.q.Open();
   return !c.q.Eof() && Sim(c.q.Fields(0).AsVariant());
@@ -81,7 +83,8 @@ void TF_ImpressaoEtiquetas::PreparaModos() {
   Q_Produto->setSQL(kSqlProdutoCaixa);
   Q_Funcionario->setSQL(kSqlFuncionario);
   ui::on(B_Producao, &QToolButton::clicked, this, [this] { B_ProducaoClick(B_Producao); });
-  ui::on(B_Reprocessamento, &QToolButton::clicked, this, [this] { B_ReprocessamentoClick(B_Reprocessamento); });
+  ui::on(B_Reprocessamento, &QToolButton::clicked, this,
+         [this] { B_ReprocessamentoClick(B_Reprocessamento); });
   ui::on(B_UltimaEtiqueta, &QToolButton::clicked, this, [this] { B_UltimaEtiquetaClick(B_UltimaEtiqueta); });
   ui::setOnExit(TolvekSpinEdit1, [this] {
     TolvekSpinEdit1Exit();
@@ -156,7 +159,8 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick(QObject*) {
   edtEtiqueta->setEnabled(true);
   ui::setBackground(edtEtiqueta, palette().color(QPalette::Base));
   if (pnlProdutosProcessos->isVisible()) AtualizaGradeProdutos();
-  if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !Edit2->text().trimmed().isEmpty()) {
+  if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
+      !Edit2->text().trimmed().isEmpty()) {
     BitBtn3->setEnabled(true);
     LedConfirma->setActive(true);
     lblPesoBruto->setText(QStringLiteral("Aguardando pesagem..."));
@@ -201,8 +205,10 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
     if (!F_Mensagem) F_Mensagem = TF_ImpressaoEtiquetasMensagem::Cria(this);
     F_Mensagem->Label1->clear();
     F_Mensagem->Panel1->setCaption(QStringLiteral("Passando para o Modo Reimpressão! Deseja continuar?"));
+    F_Mensagem->Panel1->setCaptionColor(ui::colorOf(ui::clDarkRed));
     F_Mensagem->SpeedButton1->setVisible(false);
-    F_Mensagem->SpeedButton2->setVisible(Sim(CampoDe(Q_Funcionario, QStringLiteral("PERMITE_REIMPRESSAO_ETIQUETAS"))));
+    F_Mensagem->SpeedButton2->setVisible(
+        Sim(CampoDe(Q_Funcionario, QStringLiteral("PERMITE_REIMPRESSAO_ETIQUETAS"))));
     F_Mensagem->SpeedButton3->setVisible(true);
     if (F_Mensagem->ShowModal() == ui::mrOk) {
       Operacao = QStringLiteral("RE");
@@ -224,6 +230,9 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
       Edit2->clear();
       Label5->clear();
       cmbPrioridadeOP->setKeyValue(rtl::Variant(0));
+      // The mode lasts until F1, so F1 can be pressed (after a production
+      // start it was spent).
+      B_Producao->setEnabled(true);
       Foca(Edit2);
     }
   }
@@ -236,10 +245,11 @@ void TF_ImpressaoEtiquetas::B_ReimpressaoClick(QObject*) {
 namespace {
 
 void AvisaLayoutInativo(const rtl::Variant& layout) {
-  ui::MessageDlg(QStringLiteral("Layout (") + layout.toString() +
-                     QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a "
-                                    "copia!"),
-                 ui::MsgType::Warning, ui::mbOK);
+  ui::MessageDlg(
+      QStringLiteral("Layout (") + layout.toString() +
+          QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para prosseguir com a "
+                         "copia!"),
+      ui::MsgType::Warning, ui::mbOK);
 }
 
 QString Aspas(const QString& s) { return u'"' + s + u'"'; }
@@ -253,7 +263,8 @@ void TF_ImpressaoEtiquetas::B_ReprocessamentoClick(QObject*) {
   BuscaLote();
   producao = segunda_via = reimpressao = reclassifica = ultima_etiqueta = Estorno = false;
   reprocessa = true;
-  for (QWidget* w : std::initializer_list<QWidget*>{B_SegundaVia, B_Estorno, b_EstornaUltimaEtiqueta, B_UltimaEtiqueta})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{B_SegundaVia, B_Estorno, b_EstornaUltimaEtiqueta, B_UltimaEtiqueta})
     w->setEnabled(false);
   const auto dialogo = std::make_unique<TF_ImpressaoEtiquetasDetalhe>(this);
   dialogo->origemChamada = QStringLiteral("NORMAL");
@@ -274,13 +285,15 @@ void TF_ImpressaoEtiquetas::B_ReprocessamentoClick(QObject*) {
       id_lote_anterior = NumeroDe(CampoDe(Q_Produto, QStringLiteral("ID_LOTE_ENTRADA")));
       SpeedButton1->setEnabled(true);
       PecasEditaveis(!vProdutoExigeLeituraEtiqueta);
-      for (QWidget* w : std::initializer_list<QWidget*>{BitBtn3, B_Producao, B_Lote, Edit2}) w->setEnabled(true);
+      for (QWidget* w : std::initializer_list<QWidget*>{BitBtn3, B_Producao, B_Lote, Edit2})
+        w->setEnabled(true);
       CorEdit2(this);
       Edit2->setText(CampoDe(Q_Produto, QStringLiteral("CODIGO_PRODUTO")).toString());
       Edit2Exit();
     } else {
-      MensagemTela(QStringLiteral("Etiqueta ") + Aspas(numero_caixa) + QStringLiteral(" não localizada/disponível !"),
-                   24);
+      MensagemTela(
+          QStringLiteral("Etiqueta ") + Aspas(numero_caixa) + QStringLiteral(" não localizada/disponível !"),
+          24);
       semCaixa();
     }
   } else {
@@ -307,10 +320,11 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
   const QString supervisor = LoginSupervisor(UsuarioAtual());
   if (supervisor.isEmpty()) return;
   if (!PermiteReimpressaoEtiquetas(supervisor)) {
-    MensagemTela(QStringLiteral("Usuário sem permissão para Reimprimir Etiquetas! Verificar permissões no cadastro "
-                                "de Funcionários, aba ") +
-                     Aspas(QStringLiteral("Produção")) + u'!',
-                 24);
+    MensagemTela(
+        QStringLiteral("Usuário sem permissão para Reimprimir Etiquetas! Verificar permissões no cadastro "
+                       "de Funcionários, aba ") +
+            Aspas(QStringLiteral("Produção")) + u'!',
+        24);
     return;
   }
   if (ComPortBalanca->connected() || ssClientBalanca->active()) pesagemAtiva = false;
@@ -340,7 +354,8 @@ void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick(QObject*) {
       return;
     }
     if (Q_Produto->IsEmpty()) {
-      MensagemTela(QStringLiteral("Etiqueta ") + Aspas(numero_caixa) + QStringLiteral(" não localizada !"), 24);
+      MensagemTela(QStringLiteral("Etiqueta ") + Aspas(numero_caixa) + QStringLiteral(" não localizada !"),
+                   24);
     } else {
       const TEtiqueta etq = PedidoSegundaVia();
       v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
@@ -388,7 +403,8 @@ TEtiqueta TF_ImpressaoEtiquetas::PedidoSegundaVia() {
   const rtl::Variant layoutCaixa = CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP"));
   if (layout_padrao && !layoutCaixa.isEmpty()) {
     etq.idLayoutImpressao = NumeroDe(layoutCaixa);
-    etq.idLayoutImpressaoSecundaria = NumeroDe(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
+    etq.idLayoutImpressaoSecundaria =
+        NumeroDe(CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")));
   } else {
     etq.idLayoutImpressao = layout_impressao;
     etq.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();

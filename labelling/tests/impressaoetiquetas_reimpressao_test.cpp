@@ -1,0 +1,101 @@
+// F1 after the reprint mode, as the operator goes through it: from
+// production into reprint (the question confirmed, the reprint's lot shown),
+// F1 can be pressed again and ends the mode: the production lot, the
+// toolbar's second copy and reversals back by right, F1 itself spent, and
+// the next box is production. The reprint button pressed twice returns the
+// operation to production but keeps the reprint until F1.
+#include <gtest/gtest.h>
+
+#include "impressaoetiquetas_lote.h"
+#include "impressaoetiquetas_operador.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using Tela = TF_ImpressaoEtiquetas;
+
+class ProducaoDepoisDaReimpressao : public OperadorNaTela {
+ protected:
+  static void SetUpTestSuite() {
+    OperadorNaTela::SetUpTestSuite();
+    LoteDoOperador(tdb(), 9, 20, QStringLiteral("REIMPRESSAO"), QStringLiteral("RE"));
+    tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_pcp.linha_producao SET informar_qtde_pecas = 1 WHERE id_linha_producao = 21;
+INSERT INTO kovar_rh.funcionario (nome, username, permite_reimpressao_etiquetas) VALUES ('OPERADOR', 'OPER1', 1);
+INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
+VALUES (1, 'OPER1', 'T', 'M');
+)SQL"));
+  }
+
+  // The reprint button, its question confirmed.
+  void reimpressao(Tela* t) {
+    ui::seam::answerNext(QStringLiteral("SpeedButton2"));
+    t->B_ReimpressaoClick(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(mostradas(),
+              QStringList{QStringLiteral("Passando para o Modo Reimpressão! Deseja continuar?")});
+  }
+
+  // 3001 entered, one piece, a 12.5 kg box weighed and F5.
+  QStringList caixa(Tela* t) {
+    EXPECT_EQ(entra(QStringLiteral("3001")), QStringList());
+    pecas(1);
+    le(0);
+    pesa(12.5);
+    EXPECT_TRUE(t->BitBtn3->isEnabled());
+    return confirma();
+  }
+};
+
+TEST_F(ProducaoDepoisDaReimpressao, F1EncerraAReimpressao) {
+  Tela* t = inicia();
+  EXPECT_FALSE(t->B_Producao->isEnabled());  // production runs
+  reimpressao(t);
+  ASSERT_EQ(t->Operacao, QStringLiteral("RE"));
+  EXPECT_EQ(t->Label22->text(), QStringLiteral("20"));  // the reprint's lot
+  EXPECT_TRUE(t->B_Producao->isEnabled());              // F1 ends the reprint
+
+  tecla(Qt::Key_F1);
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(t->Operacao, QStringLiteral("PR"));
+  EXPECT_FALSE(t->reimpressao);
+  EXPECT_EQ(t->Label22->text(), QStringLiteral("10"));
+  EXPECT_FALSE(t->B_Producao->isEnabled());
+  EXPECT_TRUE(t->B_SegundaVia->isEnabled());
+  EXPECT_TRUE(t->B_Estorno->isEnabled());
+  EXPECT_TRUE(t->b_EstornaUltimaEtiqueta->isEnabled());
+  EXPECT_TRUE(t->B_UltimaEtiqueta->isEnabled());
+  EXPECT_TRUE(t->Edit2->isEnabled());
+  EXPECT_EQ(foco(), QStringLiteral("Edit2"));
+  EXPECT_TRUE(t->pesagemAtiva);
+  // The next box is production, in the production lot.
+  EXPECT_EQ(caixa(t), QStringList());
+  EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT id_parametro_lote FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("7"));
+  EXPECT_TRUE(sink_.waitForJobs(1));
+}
+
+// The reprint button again returns the operation to production with the
+// product closed; the reprint holds until F1, which clears it.
+TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoDuasVezesEsperaOF1) {
+  Tela* t = inicia();
+  reimpressao(t);
+  t->B_ReimpressaoClick(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(mostradas(), QStringList());  // no question this time
+  EXPECT_EQ(t->Operacao, QStringLiteral("PR"));
+  EXPECT_TRUE(t->reimpressao);
+  EXPECT_FALSE(t->Edit2->isEnabled());
+  EXPECT_TRUE(t->B_Producao->isEnabled());
+  tecla(Qt::Key_F1);
+  EXPECT_FALSE(t->reimpressao);
+  EXPECT_FALSE(t->B_Producao->isEnabled());
+  EXPECT_TRUE(t->Edit2->isEnabled());
+  EXPECT_EQ(foco(), QStringLiteral("Edit2"));
+  EXPECT_EQ(caixa(t), QStringList());
+  EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
+}
+
+}  // namespace
