@@ -309,11 +309,29 @@ void TF_ImpressaoEtiquetas::Q_LoteAbateAfterScroll() {
 
 void TF_ImpressaoEtiquetas::Q_LoteAbateAfterClose() { TolvekSpinEdit1->setValue(0); }
 
+// The lot summary holds the lots of the box asked for and nothing else.
+bool TF_ImpressaoEtiquetas::SoLotesDaCaixaPrevia() const {
+  if (!Q_ResumoLote->Active() || Q_ResumoLote->RecordCount() != int(caixaPrevia_.lotes.size())) return false;
+  const int id = Q_ResumoLote->fieldIndex(QStringLiteral("ID_LOTE_ENTRADA_LOTE_ABATE"));
+  for (int i = 1; i <= Q_ResumoLote->RecordCount(); ++i)
+    if (!Q_ResumoLote->FieldAt(i, id).IsNull()) return false;  // a recorded link
+  return true;
+}
+
 void TF_ImpressaoEtiquetas::Q_ResumoAfterScroll() {
-  if (pnlResumoLote->isHidden() || !Q_Resumo->Active()) return;
+  if (resumoSemLotes_ || pnlResumoLote->isHidden() || !Q_Resumo->Active()) return;
+  // The box asked for but not recorded yet: its lots are the request's,
+  // already in the list when the request put them there.
+  const bool previa = NaCaixaPrevia();
+  if (previa && SoLotesDaCaixaPrevia()) {
+    DBGridResumoLote->refresh();
+    return;
+  }
   Q_ResumoLote->Close();
   Q_ResumoLote->ParamByName(QStringLiteral("id_lote_entrada"))
       .setValue(CampoDe(Q_Resumo, QStringLiteral("ID_LOTE_ENTRADA")));
   Q_ResumoLote->Open();
+  if (previa)
+    for (const auto& lote : caixaPrevia_.lotes) Q_ResumoLote->AppendRecord(lote);
   DBGridResumoLote->refresh();
 }

@@ -1,5 +1,7 @@
 // The label screen: the production order search, the lot, the shelf flags,
 // the production summary and the products-to-produce grid.
+#include <QScopedValueRollback>
+
 #include "db/database.h"
 #include "frame/u_kovar.h"
 #include "labelling/u_impressaoetiquetaquantidade.h"
@@ -311,11 +313,24 @@ void TF_ImpressaoEtiquetas::VerificaPrateleira() {
 }
 
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(const QString&, double vIdOp) {
-  Q_Resumo->Close();
-  labelling::LigaResumo(*Q_Resumo, vIdOp, nomeTerminal, pnlProcesso->isVisible(), ProcessoLogin());
-  // Refreshed at several steps of one box: read again only when something
-  // ran on the connection since.
-  Q_Resumo->OpenAgain();
+  const bool previa = !caixaPrevia_.numero.isEmpty();
+  {
+    // With the box of the request to show, the lots are read for the row
+    // current once it is back, not for the row before it.
+    QScopedValueRollback<bool> semLotes(resumoSemLotes_, previa);
+    Q_Resumo->Close();
+    labelling::LigaResumo(*Q_Resumo, vIdOp, nomeTerminal, pnlProcesso->isVisible(), ProcessoLogin());
+    // Refreshed at several steps of one box: read again only when something
+    // ran on the connection since.
+    Q_Resumo->OpenAgain();
+    // A real read drops the box shown before it was recorded: it now holds
+    // the recorded row, or the label service's refresh brings it.
+    if (previa && (!caixaPrevia_.mostrada || Q_Resumo->ReadingStood()))
+      MostraCaixaPrevia();
+    else
+      caixaPrevia_ = {};
+  }
+  if (previa) Q_ResumoAfterScroll();
 }
 
 void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos(double idTabelaPcp, double idProcessoProducao,

@@ -276,15 +276,28 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   etq.nomeTerminal = nomeTerminal;
   etq.pesoPadraoReal = vPesoPadraoReal;
 
-  // The box's slaughter lots.
+  // The box's slaughter lots; the lot summary shows them at once, and only
+  // them (the label service records them).
+  std::vector<db::Query::FieldValues> lotesDaCaixa;
   if (Numero(Detalhe(QStringLiteral("LOTE_ABATE_ETIQUETA"))) == 1 && pnlLoteAbate->isVisible() &&
       Q_LoteAbate->Active()) {
     etq.atualizaLoteAbate = 1;
+    if (Q_ResumoLote->Active() && !Q_ResumoLote->IsEmpty()) {
+      Q_ResumoLote->Close();
+      Q_ResumoLote->ParamByName(QStringLiteral("id_lote_entrada")).clear();
+      Q_ResumoLote->Open();
+    }
     for (Q_LoteAbate->First(); !Q_LoteAbate->Eof(); Q_LoteAbate->Next()) {
       const rtl::Variant pecas = Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value();
       if (Numero(pecas) == 0) continue;
-      etq.listaLoteAbate.push_back(
-          {Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE")).Value(), pecas});
+      const rtl::Variant id = Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE")).Value();
+      etq.listaLoteAbate.push_back({id, pecas});
+      lotesDaCaixa.push_back(
+          {{QStringLiteral("ID_LOTE_ABATE"), id},
+           {QStringLiteral("NUMERO_LOTE"), Q_LoteAbate->FieldByName(QStringLiteral("NUMERO_LOTE")).Value()},
+           {QStringLiteral("SEQUENCIA"), Q_LoteAbate->FieldByName(QStringLiteral("SEQUENCIA")).Value()},
+           {QStringLiteral("QUANTIDADE_PECA"), pecas}});
+      if (Q_ResumoLote->Active()) Q_ResumoLote->AppendRecord(lotesDaCaixa.back());
     }
     TolvekSpinEdit1->setValue(0);
   }
@@ -327,13 +340,16 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     codigoProtudoEtiquetaInterna.clear();
     codigoProtudoEtiquetaInternaOLD.clear();
   }
-  // The summary holds only recorded rows: the job refreshes it once the box
-  // is recorded (a query here keeps no rows of its own to preview it).
+  // The box shows in the summary at once, on top, until the label service's
+  // row takes its place.
+  caixaPrevia_ = {etq.numeroCaixa, etq.pesoLiquido, std::move(lotesDaCaixa), false};
   try {
     BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
   } catch (const rtl::EAbort&) {
+    caixaPrevia_ = {};
     throw;
   } catch (...) {
+    caixaPrevia_ = {};
   }
   segunda_via = false;
   numero_caixa.clear();
@@ -353,4 +369,30 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   ConfiguraDataImpressao();
   vPreEtiquetasID = 0;
   return etq.numeroCaixa;
+}
+
+void TF_ImpressaoEtiquetas::MostraCaixaPrevia() {
+  caixaPrevia_.mostrada = true;
+  if (!Q_Resumo->Active()) return;
+  // Once recorded, the box is the summary's own row.
+  const int coluna = Q_Resumo->fieldIndex(QStringLiteral("NUMERO_CAIXA"));
+  for (int i = 1; i <= Q_Resumo->RecordCount(); ++i)
+    if (Q_Resumo->FieldAt(i, coluna).AsString() == caixaPrevia_.numero) {
+      caixaPrevia_ = {};
+      return;
+    }
+  try {
+    Q_Resumo->First();
+    Q_Resumo->InsertRecord(
+        {{QStringLiteral("NUMERO_CAIXA"), caixaPrevia_.numero}, {QStringLiteral("PESO"), caixaPrevia_.peso}});
+  } catch (const db::EDatabaseError&) {
+    caixaPrevia_ = {};
+  }
+}
+
+bool TF_ImpressaoEtiquetas::NaCaixaPrevia() const {
+  // Only a row of this side has no id.
+  return !caixaPrevia_.numero.isEmpty() && Q_Resumo->Active() && !Q_Resumo->IsEmpty() &&
+         Q_Resumo->FieldByName(QStringLiteral("ID_LOTE_ENTRADA")).IsNull() &&
+         Q_Resumo->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString() == caixaPrevia_.numero;
 }

@@ -586,6 +586,20 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   // label count and the weights.
   bool EtiquetaPorPecaDaCaixa() const;
   std::weak_ptr<TGeraEtiquetaTesteira> jobCaixa_;  // the last box label job
+  // The box of the last request as the summary shows it before the label
+  // service records it: shown on the first summary read after the request
+  // and again only while that reading stands; its lots show with it.
+  struct CaixaPrevia {
+    QString numero;
+    double peso = 0;
+    std::vector<db::Query::FieldValues> lotes;
+    bool mostrada = false;
+  };
+  CaixaPrevia caixaPrevia_;
+  void MostraCaixaPrevia();
+  bool NaCaixaPrevia() const;  // the summary's current row is that box
+  bool SoLotesDaCaixaPrevia() const;
+  bool resumoSemLotes_ = false;  // the summary's lots are read once it is whole
 
   // --- reprint, reprocess and production modes
   void B_ProducaoClick(QObject* Sender);

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <optional>
 
 #include "handle_impl.h"
 #include "servertext.h"
@@ -49,6 +51,83 @@ constexpr Oid kUnknownOid = 0, kInt4Oid = 23, kInt8Oid = 20, kNumericOid = 1700,
       QStringLiteral("'%1' is not a valid %2").arg(QString::fromUtf8(text), QLatin1String(what)));
 }
 
+// A value in the text the server would send for a column of that kind, so
+// the fields read it as they read the server's; nullopt for NULL.
+std::optional<std::string> cellText(Kind kind, const rtl::Variant& v) {
+  using T = rtl::Variant::Type;
+  if (v.isEmpty()) return std::nullopt;
+  char buf[48];
+  const auto integer = [&](std::int64_t i) {
+    return std::string(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, i).ptr - buf));
+  };
+  const auto real = [&](double d) { return std::string(buf, detail::formatDouble(d, buf)); };
+  const auto date = [&](rtl::DateTime d) {
+    const size_t n = detail::formatTimestamp(d, buf);
+    if (n == 0) conversionError(real(d.days).c_str(), "date and time");
+    return std::string(buf, n);
+  };
+  if (v.type() == T::Text) {
+    const QString s = v.toString();
+    if (s.isEmpty()) return std::nullopt;  // Oracle: the empty string is NULL
+    if (kind == Kind::Text) return s.toStdString();
+    // Typed as text: it must read as the column's kind.
+    const std::string t = s.trimmed().toStdString();
+    std::int64_t i = 0;
+    double d = 0;
+    rtl::DateTime when;
+    switch (kind) {
+      case Kind::Integer:
+        if (detail::parseInt(t.data(), t.size(), i)) return integer(i);
+        if (detail::parseDouble(t.data(), t.size(), d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+          return integer(static_cast<std::int64_t>(d));
+        conversionError(t.c_str(), "integer value");
+      case Kind::Float:
+        if (detail::parseDouble(t.data(), t.size(), d)) return real(d);
+        conversionError(t.c_str(), "floating point value");
+      case Kind::Date:
+        if (detail::parseTimestamp(t.data(), t.size(), when)) return t;
+        conversionError(t.c_str(), "date and time");
+      case Kind::Boolean: {
+        const QString b = s.trimmed();
+        if (b.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || b == QLatin1String("1"))
+          return std::string("t");
+        if (b.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || b == QLatin1String("0"))
+          return std::string("f");
+        conversionError(t.c_str(), "boolean value");
+      }
+      case Kind::Text:
+        break;
+    }
+    return t;
+  }
+  const bool isDate = v.type() == T::Date, isBool = v.type() == T::Boolean;
+  switch (kind) {
+    case Kind::Integer: {
+      if (isDate) conversionError(date(v.toDateTime()).c_str(), "integer value");
+      if (isBool) return integer(v.toBool() ? 1 : 0);
+      if (v.type() == T::Integer) return integer(v.toInt());
+      const double d = v.toDouble();
+      if (d != std::trunc(d) || !(std::fabs(d) < 9.2e18)) conversionError(real(d).c_str(), "integer value");
+      return integer(static_cast<std::int64_t>(d));
+    }
+    case Kind::Float:
+      if (isDate) conversionError(date(v.toDateTime()).c_str(), "floating point value");
+      if (isBool) return integer(v.toBool() ? 1 : 0);
+      return v.type() == T::Integer ? integer(v.toInt()) : real(v.toDouble());
+    case Kind::Date:
+      if (isBool) conversionError(v.toBool() ? "True" : "False", "date and time");
+      return date(v.toDateTime());
+    case Kind::Boolean:
+      if (isDate) conversionError(date(v.toDateTime()).c_str(), "boolean value");
+      return std::string(v.toDouble() != 0 || (isBool && v.toBool()) ? "t" : "f");
+    case Kind::Text:
+      if (isDate) return date(v.toDateTime());
+      if (isBool) return std::string(v.toBool() ? "True" : "False");
+      return v.type() == T::Integer ? integer(v.toInt()) : real(v.toDouble());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct Query::Result {
@@ -75,6 +154,12 @@ struct Query::Ahead {
 struct ReadScope::Reading {
   const Handle* handle = nullptr;
   BatchOutcome outcome;  // Done (its rows, copied for each open) or Failed
+};
+
+// The rows added on this side, and where each visible row comes from.
+struct Query::ClientRows {
+  std::vector<int> order;  // per visible row: the server's row, or ~i for rows[i]
+  std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
 // What OpenAgain read last, and when (the handle's epoch after it).
@@ -213,11 +298,17 @@ void Query::bindParams() {
 class Query::CursorMove {
  public:
   explicit CursorMove(Query* q)
-      : q_(q), active_(q->active_), row_(q->row_), result_(q->result_.get()), opens_(q->opens_) {}
+      : q_(q),
+        active_(q->active_),
+        row_(q->row_),
+        count_(q->RecordCount()),
+        result_(q->result_.get()),
+        opens_(q->opens_) {}
   ~CursorMove() {
     if (q_->watchers_.empty()) return;
     // An open is news even when it took the very rows it had.
-    if (q_->active_ == active_ && q_->row_ == row_ && q_->result_.get() == result_ && q_->opens_ == opens_)
+    if (q_->active_ == active_ && q_->row_ == row_ && q_->RecordCount() == count_ &&
+        q_->result_.get() == result_ && q_->opens_ == opens_)
       return;
     auto watchers = q_->watchers_;  // a watcher may remove itself
     for (auto& w : watchers)
@@ -230,6 +321,7 @@ class Query::CursorMove {
   Query* q_;
   bool active_;
   int row_;
+  int count_;
   const void* result_;
   std::uint64_t opens_;
 };
@@ -251,6 +343,7 @@ void Query::run(bool wantRows, ReadMode mode) {
   CursorMove move(this);
   closeRows();
   rowsAffected_ = 0;
+  readingStood_ = false;
   if (!db_) throw EDatabaseError(QStringLiteral("Database not connected"));
   Handle& h = db_->requireHandle();
   prepareParams();
@@ -297,6 +390,7 @@ void Query::run(bool wantRows, ReadMode mode) {
       if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() && last->key == key) {
         result_ = last->result;
         rowsAffected_ = last->rowsAffected;
+        readingStood_ = true;
       } else {
         last = std::make_shared<LastRead>();
         PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
@@ -472,6 +566,7 @@ void Query::Close() {
 void Query::closeRows() {
   active_ = false;
   result_.reset();
+  client_.reset();
   row_ = 0;
   bof_ = eof_ = true;
 }
@@ -483,7 +578,33 @@ void Query::requireActive() const {
 bool Query::Eof() const { return !active_ || eof_; }
 bool Query::Bof() const { return !active_ || bof_; }
 
-int Query::RecordCount() const { return active_ && result_ ? result_->rows : 0; }
+int Query::RecordCount() const {
+  if (!active_ || !result_) return 0;
+  return client_ ? static_cast<int>(client_->order.size()) : result_->rows;
+}
+
+void Query::InsertRecord(const FieldValues& values) { addRecord(RecordCount() == 0 ? 0 : row_, values); }
+void Query::AppendRecord(const FieldValues& values) { addRecord(RecordCount(), values); }
+
+void Query::addRecord(int at, const FieldValues& values) {
+  CursorMove move(this);
+  requireActive();
+  std::vector<std::optional<std::string>> row(static_cast<size_t>(FieldCount()));
+  for (const auto& [name, value] : values) {
+    const int col = fieldIndex(name);
+    if (col < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    row[static_cast<size_t>(col)] = cellText(result_->kinds[static_cast<size_t>(col)], value);
+  }
+  if (!client_) {
+    client_ = std::make_unique<ClientRows>();
+    client_->order.resize(static_cast<size_t>(result_->rows));
+    std::iota(client_->order.begin(), client_->order.end(), 0);
+  }
+  client_->rows.push_back(std::move(row));
+  client_->order.insert(client_->order.begin() + at, ~static_cast<int>(client_->rows.size() - 1));
+  row_ = at;
+  bof_ = eof_ = false;
+}
 
 void Query::First() {
   CursorMove move(this);
@@ -579,7 +700,17 @@ const char* Query::cell(int col, int row, int* length) const {
   requireActive();
   if (col < 0 || col >= FieldCount())
     throw EDatabaseError(QStringLiteral("Field index out of range (%1)").arg(col));
-  if (row < 0 || row >= result_->rows || PQgetisnull(result_->res.get(), row, col)) return nullptr;
+  if (row < 0 || row >= RecordCount()) return nullptr;
+  if (client_) {
+    row = client_->order[static_cast<size_t>(row)];
+    if (row < 0) {
+      const auto& v = client_->rows[static_cast<size_t>(~row)][static_cast<size_t>(col)];
+      if (!v) return nullptr;
+      if (length) *length = static_cast<int>(v->size());
+      return v->c_str();
+    }
+  }
+  if (PQgetisnull(result_->res.get(), row, col)) return nullptr;
   if (length) *length = PQgetlength(result_->res.get(), row, col);
   return PQgetvalue(result_->res.get(), row, col);
 }
@@ -601,7 +732,7 @@ bool Query::Locate(const QString& name, const rtl::Variant& value, bool caseInse
   const int saved = row_;
   const Field f(this, col);
   const Kind kind = result_->kinds[static_cast<size_t>(col)];
-  for (row_ = 0; row_ < result_->rows; ++row_) {
+  for (row_ = 0; row_ < RecordCount(); ++row_) {
     bool match = false;
     if (value.isEmpty()) {
       match = f.IsNull();

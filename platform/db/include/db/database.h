@@ -386,8 +386,21 @@ class KOVARDB_EXPORT Query {
   QString serverFieldName(int i) const;
   int fieldIndex(const QString& name) const;  // -1 when missing
 
+  // Rows of this side only (what a screen shows before the server records
+  // it): a row with the given fields (the others NULL) before the current row
+  // or after the last, the cursor on it. Values take the column's type, so
+  // they read and show as the server's would (a value that cannot: the
+  // conversion error). The query shows them as its own (RecordCount, Locate,
+  // FieldAt, its watchers) until it closes or opens again; nothing is sent.
+  using FieldValues = std::vector<std::pair<QString, rtl::Variant>>;
+  void InsertRecord(const FieldValues& values);
+  void AppendRecord(const FieldValues& values);
+  // The last OpenAgain took its earlier reading instead of reading now.
+  bool ReadingStood() const { return readingStood_; }
+
   // Watchers of the current row (the controls that show it): called after the
-  // cursor went to another row, the query opened or it closed. GUI thread.
+  // cursor went to another row, a row was added, the query opened or it
+  // closed. GUI thread.
   int addCursorWatcher(std::function<void()> watcher);
   void removeCursorWatcher(int id);
 
@@ -413,6 +426,7 @@ class KOVARDB_EXPORT Query {
   bool readAhead(const Ahead& a, const Handle& h) const;
   std::string readKey() const;
   const char* cell(int col, int row, int* length) const;  // nullptr for NULL or no such row
+  void addRecord(int at, const FieldValues& values);
   void requireActive() const;
   Database* db_;
   QStringList sql_;
@@ -434,6 +448,9 @@ class KOVARDB_EXPORT Query {
   bool eof_ = true;
   int row_ = 0;
   std::int64_t rowsAffected_ = 0;
+  bool readingStood_ = false;
+  struct ClientRows;
+  std::unique_ptr<ClientRows> client_;  // rows added here; null without any
   class CursorMove;
   std::vector<std::pair<int, std::function<void()>>> watchers_;
   int nextWatcher_ = 0;
