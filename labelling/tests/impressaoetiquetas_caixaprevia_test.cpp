@@ -190,6 +190,13 @@ TEST_F(CaixaPrevia, UmaNovaLeituraDoResumoNaoMostraACaixaAindaNaoGravada) {
   ASSERT_TRUE(sink_.waitForJobs(1));
   fimDosJobs();
   QApplication::processEvents();
-  EXPECT_EQ(linhas(t->DBCtrlGrid1).size(), 1);
+  const QStringList gravada = linhas(t->DBCtrlGrid1);
+  ASSERT_EQ(gravada.size(), 1);
   EXPECT_EQ(linhas(t->DBGridResumoLote), QStringList{"5|3"});
+  // A service quicker than the request's own summary read: the box shows
+  // once, as recorded.
+  t->caixaPrevia_ = {numeroDaCaixa(QStringLiteral("12")), 12.0, {}, false};
+  handle()->execute(QStringLiteral("SELECT 1"));
+  t->BuscaResumoProducao(QString(), 410);
+  EXPECT_EQ(linhas(t->DBCtrlGrid1), gravada);
 }

@@ -12,6 +12,8 @@ using db::EDatabaseError;
 using db::Query;
 using rtl::Variant;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // Two boxes as a summary lists them, newest first.

@@ -177,6 +177,57 @@ TEST_F(Grids, ARacksPiecesLineUpUnderTheirOwnTitles) {
   EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1, rack)) & Qt::ItemIsSelectable);
 }
 
+// Rows the query holds on this side only (a box shown before the server
+// recorded it) show as the rows it read: in their place, in the grid's
+// formats, the current row on the new one; they go when it reads again.
+TEST_F(Grids, TheGridShowsTheNewRowInItsPlaceAndFormatAndDropsItWithTheQuerysNextRead) {
+  db::Query resumo(db_);
+  resumo.setSQL(
+      QStringLiteral("SELECT numero_caixa, peso, hora, id_lote_entrada FROM (VALUES\n"
+                     "  ('000124'::varchar, 11.250::numeric(12,3), '10:05'::text, 24::bigint),\n"
+                     "  ('000123', 10.000, '10:01', 23)) c (numero_caixa, peso, hora, id_lote_entrada)\n"
+                     " ORDER BY id_lote_entrada DESC"));
+  resumo.Open();
+  Screen tela;
+  auto* grid = tela.add(new ui::DBGrid(&tela));
+  grid->setDataSource(&resumo);
+  grid->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
+  grid->hideField(QStringLiteral("ID_LOTE_ENTRADA"));
+  showActive(&tela);
+  const auto linha = [grid](int row) {
+    QStringList r;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) r << cell(grid, row, c);
+    return r;
+  };
+  resumo.Next();
+  ASSERT_EQ(grid->currentIndex().row(), 1);
+
+  // At the first row, as a box shown at once.
+  resumo.First();
+  resumo.InsertRecord({{QStringLiteral("NUMERO_CAIXA"), rtl::Variant("000125")},
+                       {QStringLiteral("PESO"), rtl::Variant(12.5)}});
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(linha(0), (QStringList{"000125", "12.500", "", ""}));
+  EXPECT_EQ(linha(1), (QStringList{"000124", "11.250", "10:05", "24"}));
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  EXPECT_TRUE(grid->isColumnHidden(3));
+  // After the last, the grid's row follows.
+  resumo.AppendRecord({{QStringLiteral("NUMERO_CAIXA"), rtl::Variant("000100")}});
+  ASSERT_EQ(grid->model()->rowCount(), 4);
+  EXPECT_EQ(linha(3), (QStringList{"000100", "", "", ""}));
+  EXPECT_EQ(grid->currentIndex().row(), 3);
+  // The grid moves the query's cursor onto such a row too.
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  EXPECT_EQ(resumo.FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), QStringLiteral("000125"));
+
+  // Read again: only the server's rows.
+  resumo.Close();
+  resumo.Open();
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(linha(0), (QStringList{"000124", "11.250", "10:05", "24"}));
+  grid->setDataSource(nullptr);
+}
+
 TEST(EmptyDateEdit, TakesTheDigitsFromItsFirstPositionHoweverTheFocusCame) {
   enum class How { Set, Tab, Click };
   for (How how : {How::Set, How::Tab, How::Click}) {
