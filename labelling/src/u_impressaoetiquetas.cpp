@@ -404,6 +404,8 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   cxDBProgressBarProducao = nomeado(new QProgressBar(pnlProdutosProcessos), "cxDBProgressBarProducao");
   txtPercentual = rotulo(cxDBProgressBarProducao, "txtPercentual", QString());
   ctrlProdutos = nomeado(new ui::DBGrid(pnlProdutosProcessos), "ctrlProdutos");
+  ctrlProdutos->setDataSource(Q_SaldoProducao);
+  ctrlProdutos->hideField(QStringLiteral("ID_ITEM_TABELA_PCP"));
   ctrlProdutos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   ctrlProdutos->setMinimumHeight(80);
   processos->addWidget(cmbItens);
