@@ -131,21 +131,9 @@ TEST_F(LotesAbate, F5ConfirmaOsLotesEDevolveAPesagem) {
 // Up and Down in the lot rows: the row left is posted when it has pieces and
 // dropped when not; Down past the last row begins a new one at the lot number.
 TEST_F(LotesAbate, CimaEBaixoGravamOuDescartamALinhaEAcrescentamNoFim) {
-  TF_ImpressaoEtiquetas* t = abreComLotes();
+  TF_ImpressaoEtiquetas* t = comListaVazia();
   ui::ClientDataSet* l = t->Q_LoteAbate;
-  t->LimpaLotesAbate(302);  // an empty list
-  t->dbeNumeroLote->setFocus();
-  QApplication::processEvents();
-  ASSERT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
   ui::seam::Scope scope;
-  const auto tecla = [](Qt::Key k) {
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QApplication::processEvents();
-  };
-  const auto digita = [](const QString& texto) {
-    QTest::keyClicks(QApplication::focusWidget(), texto);
-    QApplication::processEvents();
-  };
   // A row typed in full: Down posts it and, at the end, begins the next.
   tecla(Qt::Key_Down);
   ASSERT_EQ(l->state(), ui::ClientDataSet::dsInsert);
