@@ -103,7 +103,8 @@ TEST_F(LotesAbate, F5ConfirmaOsLotesEDevolveAPesagem) {
     ui::seam::Scope vazio;
     t->b_confirmaLoteClick(t->b_confirmaLote);
     ASSERT_EQ(vazio.shown().size(), 1u);
-    EXPECT_EQ(vazio.shown()[0].text, QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"));
+    EXPECT_EQ(vazio.shown()[0].text,
+              QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"));
     EXPECT_FALSE(t->pesagemAtiva);
     EXPECT_FALSE(t->CheckBox5->isEnabled());
   }
@@ -186,9 +187,11 @@ TEST_F(LotesAbate, ODestinoDaOrdemDeVendaOuOInternoPedeOsLotes) {
     SCOPED_TRACE(c.ordemVenda);
     EXPECT_EQ(t->ExigeLoteAbateTesteira(c.ordemVenda), c.exige);
   }
-  exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET lote_abate_testeira = NULL WHERE id_destino_abate = 1"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pec.destino_abate SET lote_abate_testeira = NULL WHERE id_destino_abate = 1"));
   EXPECT_FALSE(t->ExigeLoteAbateTesteira(51));
-  exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET lote_abate_testeira = 1 WHERE id_destino_abate = 1"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pec.destino_abate SET lote_abate_testeira = 1 WHERE id_destino_abate = 1"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The label screen's order combo and products-to-produce grid, as the
 // operator uses them: another order chosen in the combo (its drop-down
 // opened by the keys) gives the product that order's details, pallet panel
-// and products; the grid of a process
-// line lists the order's items of the login's process with their progress,
-// filtered to the station's products and sorted by description, code or
-// weight produced, staying on the product it was on; a click on a product
-// enters it while the product edit is open.
+// and products; the grid of a process line lists the order's items of the
+// login's process with their progress, filtered to the station's products
+// and sorted by description, code or weight produced, staying on the
+// product it was on; a click on a product enters it while the product edit
+// is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
