@@ -98,4 +98,25 @@ INSERT INTO kovar_ven.ordem_venda (id_ordem_venda, id_destino_abate) VALUES (50,
                l->valueAt(i, l->fieldIndex(QStringLiteral("ID_LOTE_ABATE"))).toString();
     return r;
   }
+
+  // The screen with the lot panel up and an empty lot list, the cursor in
+  // the lot number.
+  TF_ImpressaoEtiquetas* comListaVazia() {
+    TF_ImpressaoEtiquetas* t = abreComLotes();
+    t->LimpaLotesAbate(302);
+    t->dbeNumeroLote->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
+    return t;
+  }
+
+  // Keys and text as the operator types them, into the focused control.
+  static void tecla(Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QApplication::processEvents();
+  }
+  static void digita(const QString& texto) {
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+    QApplication::processEvents();
+  }
 };

@@ -103,7 +103,8 @@ TEST_F(LotesAbate, F5ConfirmaOsLotesEDevolveAPesagem) {
     ui::seam::Scope vazio;
     t->b_confirmaLoteClick(t->b_confirmaLote);
     ASSERT_EQ(vazio.shown().size(), 1u);
-    EXPECT_EQ(vazio.shown()[0].text, QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"));
+    EXPECT_EQ(vazio.shown()[0].text,
+              QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"));
     EXPECT_FALSE(t->pesagemAtiva);
     EXPECT_FALSE(t->CheckBox5->isEnabled());
   }
@@ -131,21 +132,9 @@ TEST_F(LotesAbate, F5ConfirmaOsLotesEDevolveAPesagem) {
 // Up and Down in the lot rows: the row left is posted when it has pieces and
 // dropped when not; Down past the last row begins a new one at the lot number.
 TEST_F(LotesAbate, CimaEBaixoGravamOuDescartamALinhaEAcrescentamNoFim) {
-  TF_ImpressaoEtiquetas* t = abreComLotes();
+  TF_ImpressaoEtiquetas* t = comListaVazia();
   ui::ClientDataSet* l = t->Q_LoteAbate;
-  t->LimpaLotesAbate(302);  // an empty list
-  t->dbeNumeroLote->setFocus();
-  QApplication::processEvents();
-  ASSERT_EQ(QApplication::focusWidget(), t->dbeNumeroLote);
   ui::seam::Scope scope;
-  const auto tecla = [](Qt::Key k) {
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QApplication::processEvents();
-  };
-  const auto digita = [](const QString& texto) {
-    QTest::keyClicks(QApplication::focusWidget(), texto);
-    QApplication::processEvents();
-  };
   // A row typed in full: Down posts it and, at the end, begins the next.
   tecla(Qt::Key_Down);
   ASSERT_EQ(l->state(), ui::ClientDataSet::dsInsert);
@@ -198,9 +187,11 @@ TEST_F(LotesAbate, ODestinoDaOrdemDeVendaOuOInternoPedeOsLotes) {
     SCOPED_TRACE(c.ordemVenda);
     EXPECT_EQ(t->ExigeLoteAbateTesteira(c.ordemVenda), c.exige);
   }
-  exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET lote_abate_testeira = NULL WHERE id_destino_abate = 1"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pec.destino_abate SET lote_abate_testeira = NULL WHERE id_destino_abate = 1"));
   EXPECT_FALSE(t->ExigeLoteAbateTesteira(51));
-  exec(QStringLiteral("UPDATE kovar_pec.destino_abate SET lote_abate_testeira = 1 WHERE id_destino_abate = 1"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pec.destino_abate SET lote_abate_testeira = 1 WHERE id_destino_abate = 1"));
 }
 
 }  // namespace

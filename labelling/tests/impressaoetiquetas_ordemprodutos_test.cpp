@@ -1,10 +1,11 @@
 // The label screen's order combo and products-to-produce grid, as the
 // operator uses them: another order chosen in the combo (its drop-down
 // opened by the keys) gives the product that order's details, pallet panel
-// and products; the grid of a process
-// line lists the order's items of the login's process with their progress,
-// filtered to the station's products and sorted by description, code or
-// weight produced, staying on the product it was on.
+// and products; the grid of a process line lists the order's items of the
+// login's process with their progress, filtered to the station's products
+// and sorted by description, code or weight produced, staying on the
+// product it was on; a click on a product enters it while the product edit
+// is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -35,6 +36,8 @@ INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, co
                                imprimir_etiqueta_producao, id_embalagem)
 VALUES (951, 3005, 'ALCATRA CX', 600, 10, 1, 95), (952, 3002, 'MAMINHA CX', 600, 5, 1, 95),
        (953, 3003, 'FRALDA CX', 600, 8, 1, 95);
+INSERT INTO kovar_ven.produto_ean (sequencial_produto, codigo_empresa, padrao, codigo_ean)
+VALUES (952, 1, '13', '7890000000055');
 INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta)
 VALUES (1, 'PALLET', 1, 1, 'SELECT id_pallet PALLET FROM kovar_pcp.pallet WHERE id_pallet = :ID_PALLET',
         '^XA^FDP<<PALLET>>^FS^XZ');
@@ -140,10 +143,16 @@ VALUES (1, 1, 952), (2, 1, 953);
     ASSERT_EQ(combo->currentIndex(), linha);
   }
 
-  static QString ultimaCaixa() {
-    return valor(QStringLiteral(
-        "SELECT concat_ws('/', id_tabela_pcp, id_item_tabela_pcp, coalesce(id_pallet::text, '-')) "
-        "FROM kovar_pcp.lote_entrada ORDER BY id_lote_entrada DESC LIMIT 1"));
+  // A click on the description of the grid's row.
+  static void clicaNoProduto(TF_ImpressaoEtiquetas* t, int linha) {
+    ui::DBGrid* g = t->ctrlProdutos;
+    int coluna = -1;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+      if (g->fieldName(c) == u"DESCRICAO") coluna = c;
+    const QRect r = g->visualRect(g->model()->index(linha, coluna));
+    ASSERT_TRUE(g->viewport()->rect().contains(r.center()));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
   }
 };
 
@@ -222,9 +231,7 @@ TEST_F(OrdemEProdutos, GradeDeProdutosFiltraEOrdena) {
   ASSERT_EQ(t->cmbItens->currentText(), QStringLiteral("Minha Estação"));
   EXPECT_EQ(grade(t), (QStringList{fralda, maminha + atual}));
   // A click with the product edit closed changes nothing.
-  QTest::mouseClick(t->ctrlProdutos->viewport(), Qt::LeftButton, {},
-                    t->ctrlProdutos->visualRect(t->ctrlProdutos->model()->index(0, 0)).center());
-  QApplication::processEvents();
+  clicaNoProduto(t, 0);
   EXPECT_EQ(t->Edit2->text(), QStringLiteral("3001"));
   // Order 420 has none of the station's products: the grid is empty.
   escolhe(t->cmbPrioridadeOP, 1);
@@ -232,6 +239,23 @@ TEST_F(OrdemEProdutos, GradeDeProdutosFiltraEOrdena) {
   EXPECT_FALSE(t->Q_SaldoProducao->Active());
   escolhe(t->cmbItens, 0);
   EXPECT_EQ(grade(t).size(), 2);
+}
+
+// A click on a product of the grid while the product edit is open enters
+// that product as if typed.
+TEST_F(OrdemEProdutos, CliqueNaGradeEntraOProduto) {
+  TF_ImpressaoEtiquetas* t = naLinhaDeProcessos();
+  escolhe(t->cmbItens, 1);
+  escolhe(t->cmbClassificar, 1);
+  ASSERT_EQ(grade(t).value(0).left(15), QStringLiteral("3002 MAMINHA CX"));
+  t->Edit2->setEnabled(true);
+  mostradas();
+  clicaNoProduto(t, 0);
+  EXPECT_EQ(t->Edit2->text(), QStringLiteral("3002"));
+  EXPECT_EQ(t->Label5->text(), QStringLiteral("MAMINHA CX"));
+  EXPECT_EQ(t->Q_DetalhesProduto->FieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).AsString(),
+            QStringLiteral("44"));
+  EXPECT_EQ(mostradas(), QStringList());
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ TEST_F(PalletTela, PrimeiraCaixaAbrePalletEEnchendoFechaEAbreOProximo) {
 // previous box fills is closed before this box is labelled, so this box goes
 // on the next pallet, never on the full one.
 TEST_F(PalletTela, CaixaDeJobEmAndamentoContaNoPalletCheio) {
-  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzida_pallet = 1 "
-                      "WHERE id_item_tabela_pcp = 41"));
+  exec(
+      QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzida_pallet = 1 "
+                     "WHERE id_item_tabela_pcp = 41"));
   TF_ImpressaoEtiquetas* t = pronta();
   const double primeiro = t->nId_Pallet;
   TravaEtiquetas trava;
@@ -61,17 +62,21 @@ TEST_F(PalletTela, CaixaDeJobEmAndamentoContaNoPalletCheio) {
   fimDosJobs();
   EXPECT_EQ(mostradas(), QStringList());
   // Each box on a pallet of its own, each pallet closed with its label.
-  const QString segundo = valor(
-      QStringLiteral("SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE peso = 13 AND id_pallet <> %1").arg(primeiro));
-  EXPECT_EQ(pallets(), QStringLiteral("%1/C/1 %2/C/1 %3/I/0").arg(qint64(primeiro)).arg(segundo).arg(qint64(t->nId_Pallet)));
+  const QString segundo =
+      valor(QStringLiteral("SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE peso = 13 AND id_pallet <> %1")
+                .arg(primeiro));
+  EXPECT_EQ(
+      pallets(),
+      QStringLiteral("%1/C/1 %2/C/1 %3/I/0").arg(qint64(primeiro)).arg(segundo).arg(qint64(t->nId_Pallet)));
   EXPECT_EQ(sink_.jobCount(), 4);
 }
 
 // Without a programmed quantity every new pallet would be full at once:
 // none is closed, the boxes go on the one open pallet.
 TEST_F(PalletTela, SemQuantidadeProgramadaNuncaFechaEmLaco) {
-  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzida_pallet = NULL "
-                      "WHERE id_item_tabela_pcp = 41"));
+  exec(
+      QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzida_pallet = NULL "
+                     "WHERE id_item_tabela_pcp = 41"));
   TF_ImpressaoEtiquetas* t = pronta();
   caixa(t, 12.5);
   caixa(t, 13.5);
@@ -91,8 +96,9 @@ TEST_F(PalletTela, F4EncerraF6Reabre) {
   // An empty pallet is not closed.
   mostradas();
   t->b_palletClick(t->b_pallet);
-  EXPECT_EQ(mostradas(), QStringList{QStringLiteral(
-                             "Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!")});
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral(
+                "Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!")});
   EXPECT_EQ(pallets(), QStringLiteral("%1/I/0").arg(qint64(primeiro)));
 
   caixa(t, 12.5);
@@ -104,7 +110,8 @@ TEST_F(PalletTela, F4EncerraF6Reabre) {
   sink_.waitForJobs(2);
   const std::vector<QString> impressas = textos(fimDosJobs());
   EXPECT_EQ(mostradas(),
-            QStringList{QStringLiteral("Deseja encerrar o Pallet: %1 e emitir a etiqueta do mesmo?").arg(qint64(primeiro))});
+            QStringList{QStringLiteral("Deseja encerrar o Pallet: %1 e emitir a etiqueta do mesmo?")
+                            .arg(qint64(primeiro))});
   ASSERT_EQ(impressas.size(), 2u);
   EXPECT_EQ(impressas[1], QStringLiteral("^XA^FDP%1^FS^XZ").arg(qint64(primeiro)));
   const double segundo = t->nId_Pallet;
@@ -123,8 +130,9 @@ TEST_F(PalletTela, F4EncerraF6Reabre) {
   caixa(t, 13.5);
   sink_.waitForJobs(4);
   fimDosJobs();
-  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_pallet = %1").arg(primeiro)),
-            QStringLiteral("2"));
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_pallet = %1").arg(primeiro)),
+      QStringLiteral("2"));
 }
 
 // A reversal emptied room on the older pallet: it is the current one again
@@ -145,26 +153,31 @@ TEST_F(PalletTela, EstornoVoltaAoPalletAnteriorECancelaOVazio) {
   EXPECT_EQ(t->nId_Pallet, primeiro);
   EXPECT_EQ(t->nId_PalletAnterior, 0);
   EXPECT_EQ(pallets(), QStringLiteral("%1/I/1 %2/E/0").arg(qint64(primeiro)).arg(qint64(segundo)));
-  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")), QStringLiteral("1"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")),
+            QStringLiteral("1"));
   mostradas();
 }
 
 // Distinct pallets: each terminal has its own; otherwise the terminals share one.
 TEST_F(PalletTela, UmPalletPorTerminalComPalletDistinto) {
-  exec(QStringLiteral("INSERT INTO kovar_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, nome_terminal) "
-                      "VALUES (nextval('kovar_pcp.sq_pallet'), 'I', 'P', 41, 'ESTACAO02')"));
+  exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, nome_terminal) "
+      "VALUES (nextval('kovar_pcp.sq_pallet'), 'I', 'P', 41, 'ESTACAO02')"));
   const QString outro = valor(QStringLiteral("SELECT max(id_pallet) FROM kovar_pcp.pallet"));
   {
     TF_ImpressaoEtiquetas* t = pronta();
     EXPECT_EQ(ids({t->nId_Pallet}), outro);  // shared
     fecha();
   }
-  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET pallet_distinto = 1 WHERE id_item_tabela_pcp = 41"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.item_tabela_pcp SET pallet_distinto = 1 WHERE id_item_tabela_pcp = 41"));
   TF_ImpressaoEtiquetas* t = pronta();
   EXPECT_NE(ids({t->nId_Pallet}), outro);
-  EXPECT_EQ(valor(QStringLiteral("SELECT nome_terminal FROM kovar_pcp.pallet WHERE id_pallet = %1").arg(t->nId_Pallet)),
+  EXPECT_EQ(valor(QStringLiteral("SELECT nome_terminal FROM kovar_pcp.pallet WHERE id_pallet = %1")
+                      .arg(t->nId_Pallet)),
             QStringLiteral("ESTACAO01"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")), QStringLiteral("2"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.pallet WHERE situacao = 'I'")),
+            QStringLiteral("2"));
 }
 
 // An inactive pallet layout: the error, and the operation ends there: the

@@ -66,15 +66,6 @@ VALUES (10, 510, 71, 2), (11, 511, 71, 4), (12, 511, 72, 3), (13, 513, 71, 9);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(linha, 1)).center());
     QApplication::processEvents();
   }
-
-  static void tecla(Qt::Key k) {
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QApplication::processEvents();
-  }
-  static void digita(const QString& texto) {
-    QTest::keyClicks(QApplication::focusWidget(), texto);
-    QApplication::processEvents();
-  }
 };
 
 TEST_F(ResumoLotes, ALinhaDoResumoMostraOsLotesDaSuaCaixa) {
@@ -107,11 +98,8 @@ TEST_F(ResumoLotes, ALinhaDoResumoMostraOsLotesDaSuaCaixa) {
 // number, and with both typed the row is posted (checked) and the next one
 // begun; a refused row stays in entry with its message.
 TEST_F(ResumoLotes, EnterPassaDoLoteAsPecasEGravaALinha) {
-  TF_ImpressaoEtiquetas* t = abreComLotes();
+  TF_ImpressaoEtiquetas* t = comListaVazia();
   ui::ClientDataSet* l = t->Q_LoteAbate;
-  t->LimpaLotesAbate(302);  // an empty list
-  t->dbeNumeroLote->setFocus();
-  QApplication::processEvents();
   ui::seam::Scope scope;
   tecla(Qt::Key_Down);  // the first row begun
   ASSERT_EQ(l->state(), ui::ClientDataSet::dsInsert);
