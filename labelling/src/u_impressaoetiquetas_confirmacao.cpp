@@ -65,7 +65,8 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
   } fim{confirmando_};
 
   // The stop control counts a confirmation as activity.
-  if (pnlParar->isVisibleTo(this)) QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kMensagemAtividade)));
+  if (pnlParar->isVisibleTo(this))
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kMensagemAtividade)));
   if (PesagemPorComando(Sender)) {
     DepoisDaConfirmacao();
     return;
@@ -87,7 +88,8 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
 
 TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObject* Sender) {
   vPesoPadraoReal = 0;
-  if (b_confirmaLote && b_confirmaLote->isEnabled() && b_confirmaLote->isVisibleTo(this)) BitBtn3->setEnabled(false);
+  if (b_confirmaLote && b_confirmaLote->isEnabled() && b_confirmaLote->isVisibleTo(this))
+    BitBtn3->setEnabled(false);
   if (!BitBtn3->isEnabled() || Edit2->text().trimmed().isEmpty()) return FimConfirmacao::Segue;
 
   // The box's look-ups go out together, and those its steps repeat are read
@@ -96,8 +98,16 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   std::optional<db::ReadScope> leituras(std::in_place, BancoDaBiblioteca());
   LeituraDaCaixa(*leituras);
 
-  // The order item and the product's rules as they are now.
-  AbreOrdemProducao(true);
+  // The order item and the product's rules as they are now. On a line that
+  // lets the operator choose the order, the box goes to the one chosen.
+  ordemEscolhida_ = cmbPrioridadeOP->isEnabled() ? cmbPrioridadeOP->KeyValue() : rtl::Variant::null();
+  try {
+    AbreOrdemProducao(true);
+  } catch (...) {
+    ordemEscolhida_ = rtl::Variant::null();
+    throw;
+  }
+  ordemEscolhida_ = rtl::Variant::null();
   if (!Q_OrdemProducao->IsEmpty())
     id_item_tabela_pcp_new = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ITEM_TABELA_PCP")).toString();
   AbreDetalhesProduto(rtl::Variant(OrdemAtual()), rtl::Variant(id_item_tabela_pcp_new), codigo_produto_new);
@@ -160,7 +170,8 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   peso.pesoLiquidoProduto = Numero(Detalhe(QStringLiteral("PESO_LIQUIDO")));
   peso.variacaoMinima = Numero(Detalhe(QStringLiteral("VARIACAO_PESO_PADRAO_MINIMO")));
   peso.variacaoMaxima = Numero(Detalhe(QStringLiteral("VARIACAO_PESO_PADRAO_MAXIMO")));
-  const labelling::ConferenciaPeso conferido = labelling::ConferirPesoEData(peso, labelling::SeparadoresLeitura());
+  const labelling::ConferenciaPeso conferido =
+      labelling::ConferirPesoEData(peso, labelling::SeparadoresLeitura());
   // The messages in their order, each with its effects; the date window's
   // warning comes before anything is read from the box.
   for (const labelling::MensagemCaixa& m : conferido.mensagens) Mostra(m);
@@ -172,7 +183,8 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   Peso_Gravar = conferido.Peso_Gravar;
   if (conferido.interrompe()) return FimConfirmacao::Interrompe;
   p_tara = NumeroDoRotulo(lblTara);
-  if (conferido.focaPesoPadrao && CheckBox5->isEnabled() && CheckBox5->isVisibleTo(this) && CheckBox5->isChecked())
+  if (conferido.focaPesoPadrao && CheckBox5->isEnabled() && CheckBox5->isVisibleTo(this) &&
+      CheckBox5->isChecked())
     Foca(ndtPesoPadrao);
   if (conferido.usaPesoPadrao) {
     vPesoPadraoReal = Peso_Gravar;
@@ -248,7 +260,8 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
       b_Liga->setChecked(false);
       b_Liga->setChecked(true);
     }
-    const QString modelo = CampoDe(qryBalanca, QStringLiteral("NOME_MODELO_BALANCA")).toString().trimmed().toUpper();
+    const QString modelo =
+        CampoDe(qryBalanca, QStringLiteral("NOME_MODELO_BALANCA")).toString().trimmed().toUpper();
     if (modelo == u"LIDER" && !TemArquivoBalanca() && !CheckBox5->isChecked()) {
       if (!CheckBox2->isChecked() && ComPortBalanca->connected()) ComPortBalanca->clearBuffers();
       BitBtn3->setEnabled(false);

@@ -58,7 +58,8 @@ const QString kSqlCarregaGRF = QStringLiteral(
 QString SqlBuscaPallet() {
   return QStringLiteral(
              "SELECT P.ID_PALLET, P.SITUACAO, NVL(I.QUANTIDADE_PRODUZIDA_PALLET, 0) QUANTIDADE_PROGRAMADA,\n"
-             "       CASE WHEN I.UNIDADE_PRODUZIDA_PALLET = 'C' THEN 'Cx' ELSE 'Kg' END UNIDADE_PRODUZIDA_PALLET,\n"
+             "       CASE WHEN I.UNIDADE_PRODUZIDA_PALLET = 'C' THEN 'Cx' ELSE 'Kg' END "
+             "UNIDADE_PRODUZIDA_PALLET,\n"
              "       ") +
          kProduzida.arg(QStringLiteral("I.UNIDADE_PRODUZIDA_PALLET")) +
          QStringLiteral(
@@ -78,7 +79,8 @@ QString SqlBuscaPallet() {
 
 QString SqlBuscaPalletAnterior() {
   return QStringLiteral("SELECT P.ID_PALLET, ") +
-         kProduzida.arg(QStringLiteral("CASE WHEN CAST(:unidade_produzida AS text) = 'Cx' THEN 'C' ELSE 'K' END")) +
+         kProduzida.arg(
+             QStringLiteral("CASE WHEN CAST(:unidade_produzida AS text) = 'Cx' THEN 'C' ELSE 'K' END")) +
          QStringLiteral(
              " QUANTIDADE_PRODUZIDA\n"
              "  FROM KOVAR_PCP.PALLET P\n"
@@ -102,7 +104,8 @@ const QString kSqlArquivos = QStringLiteral(
     "  FROM KOVAR_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT");
 
 const QString kSqlAbrePallet = QStringLiteral(
-    "INSERT INTO KOVAR_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, DATA_ABERTURA, USUARIO_ABERTURA, SITUACAO,\n"
+    "INSERT INTO KOVAR_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, DATA_ABERTURA, USUARIO_ABERTURA, "
+    "SITUACAO,\n"
     "       CODIGO_ALMOXARIFADO, CODIGO_CLIENTE, ID_CAMARA, ID_ORDEM_VENDA, DESMONTAR_AUTOMATICO,\n"
     "       ID_DESTINO_ABATE, TIPO, TARA_PALLET, TARA_RACK, TARA_STRECH, TARA_CANTONEIRA,\n"
     "       ID_ITEM_TABELA_PCP, ORIGEM, NOME_TERMINAL)\n"
@@ -112,7 +115,8 @@ const QString kSqlAbrePallet = QStringLiteral(
     "RETURNING ID_PALLET");
 
 const QString kTextoSemLayoutPallet = QStringLiteral(
-    "Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o mesmo encontra-se Inativo!");
+    "Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o mesmo encontra-se "
+    "Inativo!");
 
 double Numero(const rtl::Variant& v) { return TF_ImpressaoEtiquetas::NumeroDe(v); }
 
@@ -159,9 +163,9 @@ void TF_ImpressaoEtiquetas::PreparaPallet() {
   grade->addWidget(new QLabel(QStringLiteral("Pallet"), contadores), 0, 0);
   grade->addWidget(lb_Pallet, 0, 1);
   int linha = 1;
-  for (auto [titulo, valor, unidade] : {std::tuple{"Programado", lb_Programado, lb_UndProgramado},
-                                        std::tuple{"Produzido", lb_Produzido, lb_UndProduzido},
-                                        std::tuple{"Saldo", lb_Saldo, lb_UndSaldo}}) {
+  for (auto [titulo, valor, unidade] :
+       {std::tuple{"Programado", lb_Programado, lb_UndProgramado},
+        std::tuple{"Produzido", lb_Produzido, lb_UndProduzido}, std::tuple{"Saldo", lb_Saldo, lb_UndSaldo}}) {
     grade->addWidget(new QLabel(QString::fromLatin1(titulo), contadores), linha, 0);
     grade->addWidget(valor, linha, 1);
     grade->addWidget(unidade, linha, 2);
@@ -237,7 +241,8 @@ bool TF_ImpressaoEtiquetas::BuscaPalletAnterior(double idPallet) {
 
 void TF_ImpressaoEtiquetas::MostraReabrirPallet(double idAnterior) {
   nId_PalletAnterior = idAnterior;
-  b_reabrirpallet->setText(QStringLiteral("<F6> Reabrir ") + rtl::FormatFloat(QStringLiteral("0"), idAnterior));
+  b_reabrirpallet->setText(QStringLiteral("<F6> Reabrir ") +
+                           rtl::FormatFloat(QStringLiteral("0"), idAnterior));
   b_reabrirpallet->setVisible(true);
 }
 
@@ -279,14 +284,16 @@ void TF_ImpressaoEtiquetas::habilitarPallet(int ativa) {
       const double anterior = Numero(CampoDe(Q_BuscaPalletAnterior, QStringLiteral("ID_PALLET")));
       const double produzidoAnterior =
           Numero(CampoDe(Q_BuscaPalletAnterior, QStringLiteral("QUANTIDADE_PRODUZIDA")));
-      if (Estorno && Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PROGRAMADA"))) > produzidoAnterior) {
+      if (Estorno &&
+          Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PROGRAMADA"))) > produzidoAnterior) {
         // A reversal emptied the older pallet: it is the current one again,
         // and the empty one is cancelled so the terminal keeps one open pallet.
         TrocaPalletAtual(nId_Pallet, anterior);
         nId_Pallet = anterior;
         nId_PalletAnterior = 0;
         b_reabrirpallet->setVisible(false);
-        b_reabrirpallet->setText(QStringLiteral("<F6> Reabrir ") + rtl::FormatFloat(QStringLiteral("0"), anterior));
+        b_reabrirpallet->setText(QStringLiteral("<F6> Reabrir ") +
+                                 rtl::FormatFloat(QStringLiteral("0"), anterior));
       } else {
         MostraReabrirPallet(anterior);
       }
@@ -318,7 +325,8 @@ double TF_ImpressaoEtiquetas::AbrePallet(const QString& codigo_produto, double c
   frame::Consulta c(BancoDaBiblioteca(), kSqlAbrePallet);
   c[QStringLiteral("sequencial_produto")].setAsFloat(sequencial);
   c[QStringLiteral("codigo_almoxarifado")].setAsFloat(codigo_almoxarifado);
-  c[QStringLiteral("desmontar_automatico")].setValue(CampoDe(Q_Parametros, QStringLiteral("DESMONTAR_PALLET_LER_ETQ_EXP")));
+  c[QStringLiteral("desmontar_automatico")].setValue(
+      CampoDe(Q_Parametros, QStringLiteral("DESMONTAR_PALLET_LER_ETQ_EXP")));
   c[QStringLiteral("id_item_tabela_pcp")].setAsFloat(id_item_tabela_pcp);
   c[QStringLiteral("nome_terminal")].setAsString(nomeTerminal);
   c.q.Open();
@@ -328,9 +336,9 @@ double TF_ImpressaoEtiquetas::AbrePallet(const QString& codigo_produto, double c
 void TF_ImpressaoEtiquetas::ConcluirPallet(double nIdPallet) {
   if (Numero(CampoDe(Q_OrdemProducao, QStringLiteral("ENDERECAR_AUTOMATICAMENTE"))) == 1) {
     const rtl::Variant endereco = CampoDe(Q_OrdemProducao, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
-    const rtl::Variant camara = BuscaCampo(QStringLiteral("KOVAR_MAT.ENDERECO_ALMOXARIFADO"),
-                                           QStringLiteral("ID_CAMARA"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
-                                           QString(), endereco);
+    const rtl::Variant camara =
+        BuscaCampo(QStringLiteral("KOVAR_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
+                   QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), QString(), endereco);
     frame::Consulta c(BancoDaBiblioteca(),
                       QStringLiteral("CALL PKG_PALLET.ALOCAR_PALLET(CAST(:id_pallet AS numeric), "
                                      "CAST(:id_endereco AS numeric), CAST(:id_camara AS numeric))"));
@@ -339,8 +347,9 @@ void TF_ImpressaoEtiquetas::ConcluirPallet(double nIdPallet) {
     c[QStringLiteral("id_camara")].setValue(camara);
     c.q.ExecSQL();
   }
-  frame::Consulta c(BancoDaBiblioteca(),
-                    QStringLiteral("UPDATE KOVAR_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :id_pallet"));
+  frame::Consulta c(
+      BancoDaBiblioteca(),
+      QStringLiteral("UPDATE KOVAR_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :id_pallet"));
   c[QStringLiteral("id_pallet")].setAsFloat(nIdPallet);
   c.q.ExecSQL();
 }
@@ -384,10 +393,11 @@ void TF_ImpressaoEtiquetas::FechaPalletCheio() {
 }
 
 void TF_ImpressaoEtiquetas::b_palletClick(QObject*) {
-  if (!Q_BuscaPallet->Active() || Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PRODUZIDA"))) <= 0) {
+  if (!Q_BuscaPallet->Active() ||
+      Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PRODUZIDA"))) <= 0) {
     MostrarMensagemPadrao(
-        QStringLiteral("Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!"), 15,
-        false);
+        QStringLiteral("Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!"),
+        15, false);
     return;
   }
   if (ui::MessageDlg(QStringLiteral("Deseja encerrar o Pallet: ") + lb_Pallet->text() +
@@ -417,6 +427,7 @@ void TF_ImpressaoEtiquetas::AbreOrdemProducao(bool kept) {
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
+  if (!ordemEscolhida_.isEmpty()) Q_OrdemProducao->Locate(QStringLiteral("ID_TABELA_PCP"), ordemEscolhida_);
   if (Q_OrdemProducao->IsEmpty() ||
       Numero(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) != 1) {
     habilitarPallet(0);
@@ -428,7 +439,8 @@ void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
     return;
   }
   Q_LayoutPallet->Close();
-  Q_LayoutPallet->ParamByName(QStringLiteral("codigo_empresa")).setValue(LinhaLogin(QStringLiteral("CODIGO_EMPRESA")));
+  Q_LayoutPallet->ParamByName(QStringLiteral("codigo_empresa"))
+      .setValue(LinhaLogin(QStringLiteral("CODIGO_EMPRESA")));
   Q_LayoutPallet->Open();
   if (!CampoDe(Q_LayoutPallet, QStringLiteral("LAYOUT_PALLET_HOMOGENEO")).isEmpty() &&
       Numero(CampoDe(Q_LayoutPallet, QStringLiteral("ATIVO_HOMOGENEO"))) == 1) {
@@ -455,7 +467,8 @@ void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
   }
   // One close per refresh: the next pallet opened here is not closed again
   // in the same turn, and a pallet without a programmed quantity never is.
-  if (labelling::PalletCheio(Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PROGRAMADA"))), saldo) &&
+  if (labelling::PalletCheio(Numero(CampoDe(Q_BuscaPallet, QStringLiteral("QUANTIDADE_PROGRAMADA"))),
+                             saldo) &&
       !fechandoPallet_) {
     fechandoPallet_ = true;
     struct Fim {
@@ -483,7 +496,8 @@ void TF_ImpressaoEtiquetas::ReabreGRF() {
 void TF_ImpressaoEtiquetas::Q_GRFAfterOpen() {
   if (Q_GRF->IsEmpty()) return;
   Q_CarregaGRF->Close();
-  Q_CarregaGRF->ParamByName(QStringLiteral("ID_TABELA_PCP")).setValue(CampoDe(Q_GRF, QStringLiteral("ID_TABELA_PCP")));
+  Q_CarregaGRF->ParamByName(QStringLiteral("ID_TABELA_PCP"))
+      .setValue(CampoDe(Q_GRF, QStringLiteral("ID_TABELA_PCP")));
   Q_CarregaGRF->Open();
   Q_CarregaGRFAfterOpen();
 }

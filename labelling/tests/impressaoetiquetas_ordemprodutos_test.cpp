@@ -259,3 +259,22 @@ TEST_F(OrdemEProdutos, CliqueNaGradeEntraOProduto) {
 }
 
 }  // namespace
+
+// The order chosen in the combo is the order of the box weighed next: the
+// confirmation's fresh read of the orders stays on it.
+TEST_F(OrdemEProdutos, ACaixaVaiParaAOrdemEscolhidaNoCombo) {
+  TF_ImpressaoEtiquetas* t = naLinhaDeProcessos();
+  escolhe(t->cmbPrioridadeOP, 1);
+  ASSERT_TRUE(t->cmbPrioridadeOP->Text().startsWith(QStringLiteral("420")));
+  const double pallet = t->nId_Pallet;
+  ASSERT_GT(pallet, 0);
+  t->pesagemAtiva = true;
+  t->Nova_Pesagem = true;
+  pesa(12.5);
+  fimDosJobs();
+  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('/', id_tabela_pcp, id_item_tabela_pcp, id_pallet) "
+                                 "FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("420/42/%1").arg(qint64(pallet)));
+  EXPECT_TRUE(t->cmbPrioridadeOP->Text().startsWith(QStringLiteral("420")));
+  EXPECT_TRUE(t->PnlPallet->isVisibleTo(t));
+}

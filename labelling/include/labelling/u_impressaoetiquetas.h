@@ -650,6 +650,7 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
   void AposAbrir(const std::function<void()>& f);
   void Abre(db::Query& q, bool kept = false);
   bool habilitandoPallet_ = false;  // habilitarPallet runs the after-open itself
+  rtl::Variant ordemEscolhida_;     // the combo's order, kept by the box's read of the orders
   bool fechandoPallet_ = false;     // a full pallet is being closed
   void habilitarPallet(int ativa);
   double AbrePallet(const QString& codigo_produto, double codigo_almoxarifado, double id_item_tabela_pcp);
