@@ -4,6 +4,9 @@
 // held; and a message after one shown in red is dark red again.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "impressaoetiquetas_operador.h"
 

@@ -57,6 +57,8 @@ UPDATE kovar_ven.produto SET permite_peso_padrao = 1 WHERE sequencial_produto = 
     // The lamp's pause after each attempt, short for the test.
     t->TimerEtiquetaLida->setInterval(50);
     EXPECT_EQ(t->parametroPeriferico.protocoloBalancaPrix, 1);
+    // Shown and started without a product, the screen waits for none.
+    EXPECT_NE(t->lblPesoBruto->text(), kAguardando);
     EXPECT_EQ(entra(QStringLiteral("3001")), QStringList());
     EXPECT_EQ(t->Label5->text(), QStringLiteral("PICANHA CX"));
     return t;
