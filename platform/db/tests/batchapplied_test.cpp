@@ -10,7 +10,6 @@
 
 #include "support/dbsuite.h"
 
-using db::EDatabaseError;
 using db::Query;
 using db::QueryBatch;
 
@@ -29,22 +28,6 @@ class BatchAppliedTest : public DbSuite {
     auto q = std::make_unique<Query>(database);
     q->setSQL(sql);
     return q;
-  }
-
-  // Every row of an open query, as text, or the error it raised.
-  static QString rows(Query& q) {
-    try {
-      q.Open();
-    } catch (const EDatabaseError& e) {
-      return "error " + e.sqlState() + ": " + e.message();
-    }
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList cols;
-      for (int c = 0; c < q.FieldCount(); ++c) cols << q.fieldName(c) + "=" + q.Fields(c).AsString();
-      out << cols.join(",");
-    }
-    return out.join(";");
   }
 
   // The sequence's last value drawn, 0 for none, as another session sees it.
@@ -82,15 +65,7 @@ TEST_F(BatchAppliedTest, ItGoesWithTheReadsAndItsOutcomeStandsOnceWhateverRanSin
 TEST_F(BatchAppliedTest, ItRunsAsAloneAheadOfTheReadsAndFailsWithItsOwnError) {
   auto insert = query("INSERT INTO ba_item VALUES (7) RETURNING id");
   auto missing = query("SELECT nextval('ba_nada') id");
-  QString alone;
-  {
-    auto h = tdb->connectAdmin();
-    db::Database d;
-    d.setHandle(h.get());
-    Query q(d);
-    q.setSQL(missing->text());
-    alone = rows(q);
-  }
+  const QString alone = rowsElsewhere(missing->text());
   ASSERT_TRUE(alone.startsWith("error 42P01: ")) << alone.toStdString();
   auto read = query("SELECT string_agg(id::text, ',' ORDER BY id) ids FROM ba_item");
   QueryBatch batch(database);
@@ -126,38 +101,40 @@ TEST_F(BatchAppliedTest, InsideATransactionItWaitsForItsOpenThere) {
 
 TEST_F(BatchAppliedTest, ALostConnectionLeavesTakenOnlyWhatTheServerAnswered) {
   const QString cut = QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())");
+  struct Lote {
+    std::unique_ptr<Query> draw, lost, read;
+  };
+  const auto lote = [&] {
+    return Lote{query("SELECT nextval('ba_seq') id"), query(cut), query("SELECT count(*) n FROM ba_item")};
+  };
   // Lost among the applied statements: the one answered stands; the rest,
   // and every read, run alone.
   {
-    auto draw = query("SELECT nextval('ba_seq') id");
-    auto lost = query(cut);
-    auto read = query("SELECT count(*) n FROM ba_item");
+    Lote l = lote();
     QueryBatch batch(database);
-    batch.addApplied(*draw);
-    batch.addApplied(*lost);
-    batch.add(*read);
+    batch.addApplied(*l.draw);
+    batch.addApplied(*l.lost);
+    batch.add(*l.read);
     batch.open();
     EXPECT_EQ(handle->stats().losses, 1u);
     handle->resetStats();
-    EXPECT_EQ(rows(*draw), "ID=1");
-    EXPECT_EQ(rows(*read), "N=2");
+    EXPECT_EQ(rows(*l.draw), "ID=1");
+    EXPECT_EQ(rows(*l.read), "N=2");
     EXPECT_EQ(handle->stats().reconnects, 1u) << "the read ran alone, on the connection made again";
-    EXPECT_TRUE(rows(*lost).startsWith("error 08006: Connection to the database lost: "));
+    EXPECT_TRUE(rows(*l.lost).startsWith("error 08006: Connection to the database lost: "));
   }
   // Lost among the reads: the applied statement answered stands, the read
   // that met the loss fails as alone, the next runs alone.
   {
-    auto draw = query("SELECT nextval('ba_seq') id");
-    auto lost = query(cut);
-    auto read = query("SELECT count(*) n FROM ba_item");
+    Lote l = lote();
     QueryBatch batch(database);
-    batch.addApplied(*draw);
-    batch.add(*lost);
-    batch.add(*read);
+    batch.addApplied(*l.draw);
+    batch.add(*l.lost);
+    batch.add(*l.read);
     batch.open();
-    EXPECT_EQ(rows(*draw), "ID=2");
-    EXPECT_TRUE(rows(*lost).startsWith("error 08006: Connection to the database lost: "));
-    EXPECT_EQ(rows(*read), "N=2");
+    EXPECT_EQ(rows(*l.draw), "ID=2");
+    EXPECT_TRUE(rows(*l.lost).startsWith("error 08006: Connection to the database lost: "));
+    EXPECT_EQ(rows(*l.read), "N=2");
   }
   EXPECT_EQ(drawn(), "2");
 }
