@@ -19,15 +19,23 @@ class DbSuite : public ::testing::Test {
     database.setHandle(handle.get());
   }
 
-  // First column of the first row, as text, read on its own connection.
-  static QString scalarElsewhere(const QString& sql) {
+  // What read(q) gives for a statement opened on its own connection.
+  template <class Read>
+  static QString elsewhere(const QString& sql, Read read) {
     auto other = tdb->connectAdmin();
     db::Database d;
     d.setHandle(other.get());
     db::Query q(d);
     q.setSQL(sql);
-    q.Open();
-    return q.Fields(0).AsString();
+    return read(q);
+  }
+
+  // First column of the first row, as text, read on its own connection.
+  static QString scalarElsewhere(const QString& sql) {
+    return elsewhere(sql, [](db::Query& q) {
+      q.Open();
+      return q.Fields(0).AsString();
+    });
   }
 
   // Every row of an open query, as text, or the error it raised.
@@ -49,14 +57,7 @@ class DbSuite : public ::testing::Test {
   }
 
   // The same, for a statement run on its own connection.
-  static QString rowsElsewhere(const QString& sql) {
-    auto other = tdb->connectAdmin();
-    db::Database d;
-    d.setHandle(other.get());
-    db::Query q(d);
-    q.setSQL(sql);
-    return rows(q);
-  }
+  static QString rowsElsewhere(const QString& sql) { return elsewhere(sql, rows); }
 
   inline static testsupport::TestDatabase* tdb = nullptr;
   std::unique_ptr<db::Handle> handle;
