@@ -13,13 +13,14 @@
 // for its 800 ms, as on the plant). The argument is the round trip added by
 // a delay proxy between the station and the server (0: none), a database at
 // another site; "gui_round_trips_per_box" are those the GUI thread waited
-// for.
+// for. KOVAR_BENCH_DETAIL prints each box's figures to stderr.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "conexao_longe.h"
@@ -69,8 +70,16 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
     ui::StallMeter::reset();
     QElapsedTimer total;
     total.start();
+    const bool detalhe = qEnvironmentVariableIsSet("KOVAR_BENCH_DETAIL");
+    double paradoMaximo = 0;
     for (int i = 0; i < n; ++i) {
       const double kg = 8 + (i * 7919 % 25000) / 1000.0;
+      const db::Stats antesConexao = h->stats();
+      const db::Stats antesGui = db::threadStats();
+      if (detalhe) {
+        std::fprintf(stderr, "BOX %d\n", i);
+        ui::StallMeter::reset();
+      }
       b.le(0);
       b.le(kg);
       QElapsedTimer t;
@@ -83,9 +92,19 @@ void BM_QuadroEstavelAteEtiqueta(benchmark::State& state) {
       }
       latencias.push_back(t.nsecsElapsed() / 1e6);
       b.fimDosJobs();  // the panel's time, as the operator takes the box off
+      if (detalhe) {
+        // Each box's own figures, to find what makes the worst ones.
+        const double parado = ui::StallMeter::report().longestMs;
+        paradoMaximo = std::max(paradoMaximo, parado);
+        std::fprintf(stderr, "BOX %d frame_to_label_ms %.1f stall_ms %.1f round_trips %llu gui %llu\n", i,
+                     latencias.back(), parado,
+                     (unsigned long long)(h->stats().roundTrips - antesConexao.roundTrips),
+                     (unsigned long long)(db::threadStats().roundTrips - antesGui.roundTrips));
+      }
     }
     const double segundos = total.nsecsElapsed() / 1e9;
-    const auto parado = ui::StallMeter::report();
+    auto parado = ui::StallMeter::report();
+    if (detalhe) parado.longestMs = std::max(parado.longestMs, paradoMaximo);
     const db::Stats s = h->stats();
     const db::Stats gui = db::threadStats();
     const int gravadas = Bancada::caixas();

@@ -56,10 +56,10 @@ TEST_F(ViagensCaixa, UmaCaixaEmPoucasViagens) {
   for (const double kg : {11.25, 13.75}) {
     SCOPED_TRACE(kg);
     const Custo c = caixa(kg);
-    // The label thread's 5 (its reads, the box id drawn before the insert so
-    // that a lost reply can be undone, the insert, the label rows, the
-    // layout mark) and the screen's 4.
-    EXPECT_LE(c.total.roundTrips, 9u);
+    // The label thread's 4 (its reads with the box id drawn before the
+    // insert, so that a lost reply can be undone; the insert; the label
+    // rows; the layout mark) and the screen's 4.
+    EXPECT_LE(c.total.roundTrips, 8u);
     EXPECT_LE(c.tela.roundTrips, 4u);
     EXPECT_LE(c.confirmacao.roundTrips, 3u);
     // The statements and their order are the screen's: as many go out.

@@ -251,6 +251,8 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
                          const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas) {
   // The resolution and the label's rows in one round trip when the job has
   // the layout already (and every marker of its statement is known here).
+  // Nothing runs on this thread before they are taken; the screen's
+  // statements meanwhile run as if after them.
   db::Query dados(BancoDaBiblioteca());
   {
     db::QueryBatch lote(BancoDaBiblioteca());
@@ -264,7 +266,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
       if (previstos) {
         for (int i = 0; i < dados.paramCount(); ++i)
           VincularParametroEtiqueta(dados.Params(i), *lista.GetParam(dados.Params(i).name().toUpper()));
-        lote.add(dados);
+        lote.add(dados, db::QueryBatch::Validity::UntilThisThreadsNextStatement);
       }
     }
     lote.open();

@@ -57,7 +57,7 @@ void TLeiturasEtiqueta::Antecipar(db::QueryBatch& lote, const std::vector<double
 void TLeiturasEtiqueta::AnteciparResolucao(db::QueryBatch& lote) {
   if (resolucao_ || resolucaoLendo_) return;
   resolucaoLendo_ = ConsultaResolucaoImpressoraEstacao(Empresa());
-  lote.add(*resolucaoLendo_);
+  lote.add(*resolucaoLendo_, db::QueryBatch::Validity::UntilThisThreadsNextStatement);
 }
 
 const TLayoutEtiqueta* TLeiturasEtiqueta::LayoutLido(double idLayout) const {

@@ -243,15 +243,25 @@ Validacao::Validacao(TGeraEtiquetaTesteira& job)
 
 void Validacao::anteciparLeituras() {
   db::QueryBatch lote(b_);
-  lote.add(*agoraQ_);
-  if (checaOrdem()) {
-    lote.add(*ordemQ_);
-    lote.add(*loteQ_);
-    lote.add(*situacaoQ_);
-    if (e_.OrdemProducaoGenerica) lote.add(*cotaQ_);
-    lote.add(idiomaQ_.get());
+  // A box's id drawn now and not used (the box refused) is a gap in the
+  // sequence, nothing more.
+  job_.idCaixaAntecipado.reset();
+  if (e_.geraLoteEntrada) {
+    job_.idCaixaAntecipado = consultaIdLoteEntrada(b_);
+    lote.addApplied(*job_.idCaixaAntecipado);
   }
-  if (e_.validarDataValidade) lote.add(*horizonteQ_);
+  // The screen's statements meanwhile run as if after these reads: the
+  // checks wait on the screen only to show a refusal, which stands.
+  constexpr auto kValidade = db::QueryBatch::Validity::UntilThisThreadsNextStatement;
+  lote.add(*agoraQ_, kValidade);
+  if (checaOrdem()) {
+    lote.add(*ordemQ_, kValidade);
+    lote.add(*loteQ_, kValidade);
+    lote.add(*situacaoQ_, kValidade);
+    if (e_.OrdemProducaoGenerica) lote.add(*cotaQ_, kValidade);
+    lote.add(idiomaQ_.get(), kValidade);
+  }
+  if (e_.validarDataValidade) lote.add(*horizonteQ_, kValidade);
   if (e_.imprimeTesteira) {
     std::vector<double> layouts{e_.idLayoutImpressao};
     if (std::trunc(e_.idLayoutImpressaoSecundaria) > 0) layouts.push_back(e_.idLayoutImpressaoSecundaria);

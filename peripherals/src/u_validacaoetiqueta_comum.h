@@ -28,6 +28,8 @@ bool ultrapassaCota(db::Database& b, const TEtiqueta& e, double pesoExtra, doubl
 // The same in two steps: the item's query, then the check (opening it).
 std::unique_ptr<db::Query> consultaCota(db::Database& b, const TEtiqueta& e);
 bool ultrapassaCota(db::Query& q, const TEtiqueta& e, double pesoExtra, double quantidadeExtra);
+// The next box id (LOTE_ENTRADA's sequence), not yet drawn.
+std::unique_ptr<db::Query> consultaIdLoteEntrada(db::Database& b);
 // Closes the order item (situacao 'C').
 void fechaItem(db::Database& b, const TEtiqueta& e);
 // The item's quota rule applies to this request (generic order, checks of

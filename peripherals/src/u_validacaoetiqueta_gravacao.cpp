@@ -64,15 +64,24 @@ constexpr int kEsperasPorVaga = 5;
 
 const QString kProblemas = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r");
 
-void insereLoteEntrada(db::Database& b, TEtiqueta& e) {
+}  // namespace
+
+std::unique_ptr<db::Query> validacaoetiqueta::consultaIdLoteEntrada(db::Database& b) {
+  auto id = std::make_unique<db::Query>(b);
+  id->add(kTag + QStringLiteral(" SELECT nextval('kovar_pcp.sq_lote_entrada') FROM dual"));
+  return id;
+}
+
+namespace {
+
+// id: drawn with the checks' reads, or null (drawn here).
+void insereLoteEntrada(db::Database& b, TEtiqueta& e, std::unique_ptr<db::Query> id) {
   // The id is drawn first: when the insert's reply is lost, the undo (or
   // the warning) still knows which box the server may hold.
-  {
-    db::Query id(b);
-    id.add(kTag + QStringLiteral(" SELECT nextval('kovar_pcp.sq_lote_entrada') FROM dual"));
-    id.Open();
-    e.idLoteEntradaGerado = rtl::Variant(id.Fields(0).AsFloat());
-  }
+  if (!id) id = consultaIdLoteEntrada(b);
+  id->Open();
+  e.idLoteEntradaGerado = rtl::Variant(id->Fields(0).AsFloat());
+  id.reset();
   db::Query q(b);
   q.add(kTag +
         QStringLiteral(" INSERT INTO KOVAR_PCP.LOTE_ENTRADA (id_lote_entrada, numero_caixa, data_producao,"));
@@ -246,7 +255,7 @@ void GerarLoteEntrada(TGeraEtiquetaTesteira& job) {
   guardaReprocesso(&job, nullptr);
   try {
     db::Database& b = banco(job.dataBaseNameThread);
-    insereLoteEntrada(b, e);
+    insereLoteEntrada(b, e, std::move(job.idCaixaAntecipado));
     if (e.reprocessamento == 1) {
       const double conta = cancelaLoteAnterior(b, e);
       if (conta != 0) {

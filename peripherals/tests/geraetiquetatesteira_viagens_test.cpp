@@ -54,12 +54,12 @@ struct Caso {
 
 TEST_F(ViagensCaixa, UmaCaixaCustaAsViagensDeSeusComandos) {
   const Caso casos[] = {
-      // The checks' reads together; the box's id (drawn before its insert, so
-      // a lost reply leaves a box the undo can name); the box; its label's
-      // row; the layout's use.
-      {"caixa gravada e impressa", "", {}, 5, 1, ""},
+      // The checks' reads together, the box's id drawn ahead of them (before
+      // its insert, so a lost reply leaves a box the undo can name); the
+      // box; its label's row; the layout's use.
+      {"caixa gravada e impressa", "", {}, 4, 1, ""},
       // The item's quota looked at again once the box exists.
-      {"ordem generica", "", [](TEtiqueta& e) { e.OrdemProducaoGenerica = true; }, 6, 1, ""},
+      {"ordem generica", "", [](TEtiqueta& e) { e.OrdemProducaoGenerica = true; }, 5, 1, ""},
       {"item em pausa", "UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'P'", {}, 1, 0, "Item em Pausa!"},
   };
   for (const Caso& c : casos) {

@@ -121,6 +121,9 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   int quantidadeEtiquetasInternas = 0;
   TEtiqueta etiqueta;
   QString dataBaseNameThread;
+  // The id of the box the label in progress records, drawn in the round
+  // trip of its checks' reads; the box's insert takes it.
+  std::unique_ptr<db::Query> idCaixaAntecipado;
 
  protected:
   TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -67,7 +68,16 @@ thread_local Stats tThreadStats;
 
 }  // namespace
 
+static thread_local std::uint64_t tThreadEpoch = 0;
+
 Stats threadStats() { return tThreadStats; }
+
+void Handle::Impl::moved() {
+  ++epoch;
+  ++tThreadEpoch;
+}
+
+std::uint64_t Handle::Impl::threadEpoch() { return tThreadEpoch; }
 void resetThreadStats() { tThreadStats = Stats{}; }
 
 void Handle::Impl::countTrip() {
@@ -134,17 +144,18 @@ PgResult Handle::Impl::takeQueryResult(Clock::time_point until) {
   return kept;
 }
 
-void Handle::Impl::awaitSync(Clock::time_point until) {
+bool Handle::Impl::awaitSync(Clock::time_point until) {
   for (int guard = 0; guard < 64; ++guard) {
     PGresult* r = nextResult(until);
     if (!r) {
-      if (PQstatus(conn) == CONNECTION_BAD) return;
+      if (PQstatus(conn) == CONNECTION_BAD) return false;
       continue;
     }
     const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
     PQclear(r);
-    if (sync) return;
+    if (sync) return true;
   }
+  return false;
 }
 
 PgResult Handle::Impl::simple(const char* sql) {
@@ -226,7 +237,7 @@ void Handle::Impl::reconnect() {
                          kConnectState);
   broken = false;
   savepointsPrepared = false;
-  ++epoch;  // a new session: nothing read on the old one is taken for it
+  moved();  // a new session: nothing read on the old one is taken for it
   keptReads.clear();
   try {
     applyEngineSettings();
@@ -291,7 +302,7 @@ PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, cons
 
 PgResult Handle::Impl::execLocked(const char* sql, int nParams, const Oid* types, const char* const* values) {
   countStatements();
-  ++epoch;
+  moved();
   prepareConnection();
   const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
   const char* lockTimeout = bound.empty() ? nullptr : bound.c_str();
@@ -466,7 +477,7 @@ EDatabaseError resultError(PGconn* conn, const PGresult* r) {
 }  // namespace
 
 std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStatement>& list,
-                                                  std::uint64_t* epochAfter) {
+                                                  std::uint64_t* epochAfter, size_t applied) {
   std::vector<BatchOutcome> out(list.size());
   if (list.empty()) return out;
   std::lock_guard lock(mutex);
@@ -487,66 +498,105 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
   }
   const bool tx = inTx;
   if (tx && txLost) return out;
+  applied = std::min(applied, list.size());
+  // Inside a transaction an applied statement would join it: it runs alone.
+  const size_t lead = tx ? 0 : applied;
+  if (applied == list.size() && lead == 0) return out;
   if (PQenterPipelineMode(conn) != 1) return out;
   const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
   const char* lockValues[] = {bound.c_str()};
-  const bool sendBegin = tx && !beginSent;
-  bool sent = !sendBegin || send(conn, "BEGIN");
-  sent = sent && (tx ? send(conn, kBatchSavepoint) && send(conn, kBatchReadOnly) : send(conn, kBatchBegin));
-  sent = sent && (bound.empty() || send(conn, kLockTimeoutSet, 1, nullptr, lockValues));
-  for (const BatchStatement& st : list) sent = sent && send(conn, st.sql, st.nParams, st.types, st.values);
-  sent = sent && PQpipelineSync(conn) == 1;
-  sent = sent && (tx ? send(conn, kBatchUndo) && send(conn, kBatchRelease) : send(conn, kBatchEnd));
-  sent = sent && PQpipelineSync(conn) == 1;
+  // The applied statements first, each behind a sync of its own: an
+  // implicit transaction each, as an autocommit statement with its lock
+  // bound. They move no epoch: what they change, no reading reads (the
+  // caller's word).
+  bool sent = true;
+  for (size_t i = 0; i < lead; ++i) {
+    sent = sent && (bound.empty() || send(conn, kLockTimeoutSet, 1, nullptr, lockValues));
+    sent = sent && send(conn, list[i].sql, list[i].nParams, list[i].types, list[i].values);
+    sent = sent && PQpipelineSync(conn) == 1;
+  }
+  const bool reads = applied < list.size();
+  const bool sendBegin = reads && tx && !beginSent;
+  sent = sent && (!sendBegin || send(conn, "BEGIN"));
+  if (reads) {
+    sent = sent && (tx ? send(conn, kBatchSavepoint) && send(conn, kBatchReadOnly) : send(conn, kBatchBegin));
+    sent = sent && (bound.empty() || send(conn, kLockTimeoutSet, 1, nullptr, lockValues));
+    for (size_t i = applied; i < list.size(); ++i)
+      sent = sent && send(conn, list[i].sql, list[i].nParams, list[i].types, list[i].values);
+    sent = sent && PQpipelineSync(conn) == 1;
+    sent = sent && (tx ? send(conn, kBatchUndo) && send(conn, kBatchRelease) : send(conn, kBatchEnd));
+    sent = sent && PQpipelineSync(conn) == 1;
+  }
   countTrip();
   if (!sent) {
-    // Nothing of it ran for certain: each statement goes alone.
+    // Nothing of it ran for certain: each statement goes alone (an applied
+    // one may then run twice).
     leavePipeline(conn);
     if (PQstatus(conn) == CONNECTION_BAD) noteLost();
     return out;
   }
-  countStatements(list.size());
+  countStatements(lead + list.size() - applied);
   const auto until = deadline();
-  size_t reached = 0;
+  size_t reached = applied;
   bool setUp = true;
-  bool undone = false;
+  bool undone = !reads;
+  bool leadAnswered = lead == 0;  // every applied statement's outcome came
   QString lostText;
   QString failedText;  // the primary message of the statement that failed
   try {
-    if (sendBegin) {
-      PgResult begin = takeQueryResult(until);
-      if (isOk(begin.get()))
-        beginSent = true;  // from here a lost connection loses the transaction
-      else
-        setUp = false;
-    }
-    for (int i = tx ? 2 : 1; i > 0; --i) setUp = isOk(takeQueryResult(until).get()) && setUp;
-    if (!bound.empty()) setUp = isOk(takeQueryResult(until).get()) && setUp;
-    bool stopped = !setUp;
-    for (; reached < list.size(); ++reached) {
+    // Each is done once its sync came back (its transaction ended).
+    for (size_t i = 0; i < lead; ++i) {
+      const bool boundSet = bound.empty() || isOk(takeQueryResult(until).get());
       PgResult r = takeQueryResult(until);
-      if (stopped || !r) continue;
-      BatchOutcome& o = out[reached];
+      if (!awaitSync(until)) break;
+      leadAnswered = i + 1 == lead;
+      if (!boundSet || !r) continue;  // skipped: it runs alone
       if (isOk(r.get())) {
-        o.kind = BatchOutcome::Kind::Done;
-        o.result = std::move(r);
-        continue;
+        out[i].kind = BatchOutcome::Kind::Done;
+        out[i].result = std::move(r);
+      } else if (PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
+        const EDatabaseError e = resultError(conn, r.get());
+        out[i].kind = BatchOutcome::Kind::Failed;
+        out[i].message = e.message();
+        out[i].sqlState = e.sqlState();
       }
-      stopped = true;  // the server skipped the rest
-      if (PQresultStatus(r.get()) != PGRES_FATAL_ERROR) continue;
-      if (const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY))
-        failedText = QString::fromUtf8(primary);
-      const EDatabaseError e = resultError(conn, r.get());
-      if (e.sqlState() == kReadOnlyState) continue;  // it writes: it runs alone
-      o.kind = BatchOutcome::Kind::Failed;
-      o.message = e.message();
-      o.sqlState = e.sqlState();
     }
-    awaitSync(until);
-    bool ended = true;
-    for (int i = tx ? 2 : 1; i > 0; --i) ended = isOk(takeQueryResult(until).get()) && ended;
-    awaitSync(until);
-    undone = ended;
+    if (reads) {
+      if (sendBegin) {
+        PgResult begin = takeQueryResult(until);
+        if (isOk(begin.get()))
+          beginSent = true;  // from here a lost connection loses the transaction
+        else
+          setUp = false;
+      }
+      for (int i = tx ? 2 : 1; i > 0; --i) setUp = isOk(takeQueryResult(until).get()) && setUp;
+      if (!bound.empty()) setUp = isOk(takeQueryResult(until).get()) && setUp;
+      bool stopped = !setUp;
+      for (; reached < list.size(); ++reached) {
+        PgResult r = takeQueryResult(until);
+        if (stopped || !r) continue;
+        BatchOutcome& o = out[reached];
+        if (isOk(r.get())) {
+          o.kind = BatchOutcome::Kind::Done;
+          o.result = std::move(r);
+          continue;
+        }
+        stopped = true;  // the server skipped the rest
+        if (PQresultStatus(r.get()) != PGRES_FATAL_ERROR) continue;
+        if (const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY))
+          failedText = QString::fromUtf8(primary);
+        const EDatabaseError e = resultError(conn, r.get());
+        if (e.sqlState() == kReadOnlyState) continue;  // it writes: it runs alone
+        o.kind = BatchOutcome::Kind::Failed;
+        o.message = e.message();
+        o.sqlState = e.sqlState();
+      }
+      awaitSync(until);
+      bool ended = true;
+      for (int i = tx ? 2 : 1; i > 0; --i) ended = isOk(takeQueryResult(until).get()) && ended;
+      awaitSync(until);
+      undone = ended;
+    }
   } catch (const EDatabaseError& e) {
     lostText = e.message();  // the reply deadline passed: the connection is closed
   }
@@ -558,9 +608,16 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
     noteLost();
     // A read-only batch took nothing of the transaction with it.
     if (sendBegin) txGoneWithConnection = false;
-    // The first statement without its result fails as it would alone; the
-    // later ones meet the loss themselves.
-    size_t first = 0;
+    // The first read without its result fails as it would alone; the later
+    // ones meet the loss themselves. A loss among the applied statements
+    // reached no read: those without their outcome, and every read, run
+    // alone (an applied one may then run twice).
+    if (!leadAnswered) {
+      for (size_t i = 0; i < out.size(); ++i)
+        if (i >= applied || out[i].kind != BatchOutcome::Kind::Done) out[i] = BatchOutcome{};
+      return out;
+    }
+    size_t first = applied;
     while (first < out.size() && out[first].kind == BatchOutcome::Kind::Done) ++first;
     for (size_t i = first; i < out.size(); ++i) out[i] = BatchOutcome{};
     if (first < out.size()) {
@@ -588,7 +645,7 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
 }
 
 void Handle::Impl::finishTransaction(const char* sql) {
-  ++epoch;
+  moved();
   const bool wasBegun = beginSent;
   const bool lost = txLost;
   const bool gone = txGoneWithConnection;
@@ -703,7 +760,7 @@ void Handle::startTransaction() {
   d_->beginSent = false;
   d_->txLost = false;
   d_->inTx = true;
-  ++d_->epoch;
+  d_->moved();
 }
 
 void Handle::commit() {
@@ -758,7 +815,7 @@ void Handle::runSessionStep(const QString& name, const QString& sql, const QStri
   // Under one lock: a reconnect between running and keeping would miss it.
   std::lock_guard lock(d_->mutex);
   d_->countStatements();
-  ++d_->epoch;
+  d_->moved();
   d_->prepareConnection();
   if (d_->inTx)
     d_->execInTransaction(step.sql.c_str(), int(binds.size()), nullptr, binds.data());

@@ -68,6 +68,11 @@ struct Handle::Impl {
   // Bumped by every statement and transaction step: a batch's results are
   // taken only while it has not moved.
   std::atomic<std::uint64_t> epoch{0};
+  // Moves the epoch, and the calling thread's.
+  void moved();
+  // The calling thread's: bumped by each statement and transaction step it
+  // ran, on any handle.
+  static std::uint64_t threadEpoch();
 
   // One statement with text-format binds. Autocommit outside a transaction;
   // inside one, wrapped in its own savepoint, pipelined into one round trip.
@@ -85,9 +90,11 @@ struct Handle::Impl {
   void countStatements(std::uint64_t n = 1);
 
   // The statements of a batch, read-only and rolled back, in one round trip.
-  // Never throws for a statement: each outcome says what it gave.
+  // Never throws for a statement: each outcome says what it gave. The first
+  // `applied` are applied instead, each as alone, ahead of the reads: only
+  // outside a transaction (inside one they are not run).
   std::vector<BatchOutcome> execBatch(const std::vector<BatchStatement>& statements,
-                                      std::uint64_t* epochAfter = nullptr);
+                                      std::uint64_t* epochAfter = nullptr, size_t applied = 0);
 
   void commitPending();
   void rollbackPending();
@@ -119,7 +126,7 @@ struct Handle::Impl {
   // blocking; on time-out the connection is closed and EDatabaseError thrown.
   PGresult* nextResult(Clock::time_point deadline);
   PgResult takeQueryResult(Clock::time_point deadline);
-  void awaitSync(Clock::time_point deadline);
+  bool awaitSync(Clock::time_point deadline);  // false: the connection went first
   Clock::time_point deadline() const;
   void reconnect();
   void noteLost();

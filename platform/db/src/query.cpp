@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 #include "handle_impl.h"
 #include "servertext.h"
@@ -143,7 +144,9 @@ struct Query::Result {
 struct Query::Ahead {
   const Handle* handle = nullptr;
   std::uint64_t epoch = 0;
-  bool kept = false;
+  QueryBatch::Validity validity = QueryBatch::Validity::UntilNextStatement;
+  std::thread::id thread;
+  std::uint64_t threadEpoch = 0;
   std::string sql;
   std::vector<std::string> binds;
   std::vector<bool> nulls;
@@ -431,7 +434,18 @@ std::string Query::readKey() const {
 // The batch's reading stands for this run: the same statement, and nothing
 // else ran on the handle since (or the caller said it changes nothing).
 bool Query::readAhead(const Ahead& a, const Handle& h) const {
-  if (a.handle != &h || (!a.kept && a.epoch != h.impl()->epoch.load())) return false;
+  if (a.handle != &h) return false;
+  switch (a.validity) {
+    case QueryBatch::Validity::UntilNextStatement:
+      if (a.epoch != h.impl()->epoch.load()) return false;
+      break;
+    case QueryBatch::Validity::UntilThisThreadsNextStatement:
+      if (a.thread != std::this_thread::get_id() || a.threadEpoch != Handle::Impl::threadEpoch())
+        return false;
+      break;
+    case QueryBatch::Validity::Kept:
+      break;
+  }
   if (a.sql != sqlUtf8_ || a.types != bindTypes_ || a.binds.size() != bindValues_.size()) return false;
   for (size_t i = 0; i < a.binds.size(); ++i) {
     const bool null = bindValues_[i] == nullptr;
@@ -463,32 +477,37 @@ void Query::keepRows(pg_result* taken, bool wantRows) {
 // ---- QueryBatch ------------------------------------------------------------
 
 void QueryBatch::add(Query& q, Validity validity) { queries_.emplace_back(&q, validity); }
+void QueryBatch::addApplied(Query& q) { applied_.push_back(&q); }
 
 std::vector<BatchOutcome> Query::sendTogether(Handle& h, const std::vector<Query*>& queries,
-                                              std::vector<Query*>& sent, std::uint64_t& epoch) {
+                                              std::vector<Query*>& sent, std::uint64_t& epoch,
+                                              size_t applied) {
   std::vector<BatchStatement> statements;
-  for (Query* q : queries) {
+  size_t appliedSent = 0;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    Query* q = queries[i];
     q->prepareParams();
     if (q->control_ != static_cast<int>(detail::Control::None)) continue;  // runs when opened
     q->bindParams();
     statements.push_back({q->sqlUtf8_.c_str(), static_cast<int>(q->params_.size()), q->bindTypes_.data(),
                           q->bindValues_.data()});
     sent.push_back(q);
+    if (i < applied) ++appliedSent;
   }
-  return h.impl()->execBatch(statements, &epoch);
+  return h.impl()->execBatch(statements, &epoch, appliedSent);
 }
 
 void QueryBatch::open() {
-  if (queries_.empty()) return;
+  if (applied_.empty() && queries_.empty()) return;
   Handle& h = db_.requireHandle();
-  std::vector<Query*> all, sent;
-  for (auto& [q, validity] : queries_) {
-    q->ahead_.reset();
-    all.push_back(q);
-  }
+  std::vector<Query*> all = applied_, sent;
+  for (auto& [q, validity] : queries_) all.push_back(q);
+  for (Query* q : all) q->ahead_.reset();
   std::uint64_t epoch = 0;
-  std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch);
+  std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch, applied_.size());
+  // An applied statement's outcome stands whatever runs after it.
   const auto validityOf = [this](const Query* q) {
+    if (std::find(applied_.begin(), applied_.end(), q) != applied_.end()) return Validity::Kept;
     for (const auto& [added, validity] : queries_)
       if (added == q) return validity;
     return Validity::UntilNextStatement;
@@ -498,8 +517,10 @@ void QueryBatch::open() {
     Query& q = *sent[i];
     auto a = std::make_shared<Query::Ahead>();
     a->handle = &h;
-    a->kept = validityOf(&q) == Validity::Kept;
+    a->validity = validityOf(&q);
     a->epoch = epoch;
+    a->thread = std::this_thread::get_id();
+    a->threadEpoch = Handle::Impl::threadEpoch();
     a->sql = q.sqlUtf8_;
     a->types = q.bindTypes_;
     a->binds.resize(q.bindValues_.size());
@@ -511,6 +532,7 @@ void QueryBatch::open() {
     a->outcome = std::move(outcomes[i]);
     q.ahead_ = std::move(a);
   }
+  applied_.clear();
   queries_.clear();
 }
 

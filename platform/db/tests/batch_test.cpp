@@ -34,23 +34,6 @@ class BatchTest : public DbSuite {
     return q;
   }
 
-  // Every row of an open query, as text, or the error it raised.
-  static QString rows(Query& q) {
-    try {
-      q.Open();
-    } catch (const EDatabaseError& e) {
-      return "error " + e.sqlState() + ": " + e.message();
-    }
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList cols;
-      for (int c = 0; c < q.FieldCount(); ++c)
-        cols << q.fieldName(c) + "=" + (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
-      out << cols.join(",");
-    }
-    return out.join(";");
-  }
-
   static QString seenElsewhere() {
     return scalarElsewhere("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM bt_item");
   }
@@ -159,15 +142,7 @@ TEST_F(BatchTest, ALostConnectionFailsTheStatementItHitAndTheNextOnesMeetItAlone
   auto first = query("SELECT 1 um");
   auto cut = query("SELECT pg_terminate_backend(pg_backend_pid())");
   auto later = query("SELECT 3 tres");
-  QString alone;
-  {
-    auto h = tdb->connectAdmin();
-    db::Database d;
-    d.setHandle(h.get());
-    Query q(d);
-    q.setSQL(cut->text());
-    alone = rows(q);
-  }
+  const QString alone = rowsElsewhere(cut->text());
   QueryBatch batch(database);
   batch.add(*first);
   batch.add(*cut);

@@ -200,13 +200,13 @@ class KOVARDB_EXPORT Database {
 // Read-only queries opened together: their statements go to the server in
 // one round trip (libpq's pipeline mode), in the order added, each read as it
 // would be alone (a snapshot of its own, the thread's lock-wait bound).
-// Nothing a batch runs is applied: it runs read-only and is rolled back
+// Nothing a batch reads is applied: it runs read-only and is rolled back
 // (inside a transaction, to a savepoint of its own). Each query keeps what
 // its statement gave: its next Open or ExecSQL takes that result, or raises
 // that error, instead of running it again, as long as its text and binds are
-// as sent and (unless added as Kept) no other statement ran on the handle
-// since. Otherwise, and for a statement the batch could not run (one that
-// writes, one after a failure, a lost connection), Open runs it as always.
+// as sent and, as its Validity says, no other statement ran since.
+// Otherwise, and for a statement the batch could not run (one that writes,
+// one after a failure, a lost connection), Open runs it as always.
 // So a batch changes no outcome: a statement the code never reaches is
 // dropped unseen, a failure is raised where the statement is opened.
 class KOVARDB_EXPORT QueryBatch {
@@ -214,6 +214,12 @@ class KOVARDB_EXPORT QueryBatch {
   enum class Validity {
     UntilNextStatement,  // dropped once any other statement runs on the handle
     Kept,                // the caller's word: what it reads, the statements run meanwhile do not change
+    // Dropped once the thread that opened the batch runs another statement
+    // (on any handle); taken on that thread only. Another thread's
+    // statements meanwhile count as run after the reads: the caller's word
+    // that until it opens them, its thread waits on nothing another thread
+    // does (a task beside the screen, which shares its handle).
+    UntilThisThreadsNextStatement,
   };
   explicit QueryBatch(Database& db) : db_(db) {}
   QueryBatch(const QueryBatch&) = delete;
@@ -224,13 +230,23 @@ class KOVARDB_EXPORT QueryBatch {
   void add(Query* q, Validity validity = Validity::UntilNextStatement) {
     if (q) add(*q, validity);
   }
-  int size() const { return static_cast<int>(queries_.size()); }
+  // A statement that is applied, drawn early (a sequence's next value): it
+  // goes ahead of the reads, in the same round trip, and runs as it would
+  // alone (its own implicit transaction, the thread's lock-wait bound). Its
+  // query's next Open takes what it gave once, whatever ran meanwhile. The
+  // caller's word: it changes nothing any reading of the handle reads (no
+  // reading is dropped for it), and running it early, or once more should
+  // the batch lose it (a lost connection), changes nothing but when it
+  // ran. Inside a transaction it is not sent: Open runs it there.
+  void addApplied(Query& q);
+  int size() const { return static_cast<int>(applied_.size() + queries_.size()); }
   // One round trip for every query added; raises only an error of the
   // database object itself (not connected). The batch may be used again.
   void open();
 
  private:
   Database& db_;
+  std::vector<Query*> applied_;
   std::vector<std::pair<Query*, Validity>> queries_;
 };
 
@@ -415,8 +431,10 @@ class KOVARDB_EXPORT Query {
   friend class ReadScope;
   // Sends the queries together as a batch does; sent: those that went, in
   // order with the outcomes; epoch: the handle's after the batch.
+  // The first `applied` of them are applied statements.
   static std::vector<BatchOutcome> sendTogether(Handle& h, const std::vector<Query*>& queries,
-                                                std::vector<Query*>& sent, std::uint64_t& epoch);
+                                                std::vector<Query*>& sent, std::uint64_t& epoch,
+                                                size_t applied = 0);
   void prepareParams();
   enum class ReadMode { Always, ForConnection, Again, Kept };
   void run(bool wantRows, ReadMode mode = ReadMode::Always);

@@ -19,16 +19,45 @@ class DbSuite : public ::testing::Test {
     database.setHandle(handle.get());
   }
 
-  // First column of the first row, as text, read on its own connection.
-  static QString scalarElsewhere(const QString& sql) {
+  // What read(q) gives for a statement opened on its own connection.
+  template <class Read>
+  static QString elsewhere(const QString& sql, Read read) {
     auto other = tdb->connectAdmin();
     db::Database d;
     d.setHandle(other.get());
     db::Query q(d);
     q.setSQL(sql);
-    q.Open();
-    return q.Fields(0).AsString();
+    return read(q);
   }
+
+  // First column of the first row, as text, read on its own connection.
+  static QString scalarElsewhere(const QString& sql) {
+    return elsewhere(sql, [](db::Query& q) {
+      q.Open();
+      return q.Fields(0).AsString();
+    });
+  }
+
+  // Every row of an open query, as text, or the error it raised.
+  static QString rows(db::Query& q) {
+    try {
+      q.Open();
+    } catch (const db::EDatabaseError& e) {
+      return "error " + e.sqlState() + ": " + e.message();
+    }
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) {
+      QStringList cols;
+      for (int c = 0; c < q.FieldCount(); ++c)
+        cols << q.fieldName(c) + "=" +
+                    (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
+      out << cols.join(",");
+    }
+    return out.join(";");
+  }
+
+  // The same, for a statement run on its own connection.
+  static QString rowsElsewhere(const QString& sql) { return elsewhere(sql, rows); }
 
   inline static testsupport::TestDatabase* tdb = nullptr;
   std::unique_ptr<db::Handle> handle;
