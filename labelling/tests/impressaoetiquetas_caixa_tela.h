@@ -176,6 +176,17 @@ VALUES (1, 410, 'A', now());
     return r;
   }
 
+  // The raw material of order 410: slaughter lots 2001 and 2002, sequences
+  // 5 and 6.
+  static void lotesDaOrdem410() {
+    tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_pec.lote_abate (id_lote_abate, numero_lote, sequencia) VALUES (81, 2001, 5), (82, 2002, 6);
+INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (90, 410, 21);
+INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
+VALUES (11, 90, 81), (12, 90, 82);
+)SQL"));
+  }
+
   static int caixas() { return valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada")).toInt(); }
 
   scalesim::SimulatorThread sim_;

@@ -18,14 +18,8 @@ class CaixaPrevia : public ConfirmacaoCaixa {
  protected:
   static void SetUpTestSuite() {
     ConfirmacaoCaixa::SetUpTestSuite();
-    // Order 410 asks for the lots of each box: sequences 5 and 6 of its
-    // raw material.
-    tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pec.lote_abate (id_lote_abate, numero_lote, sequencia) VALUES (81, 2001, 5), (82, 2002, 6);
-INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (90, 410, 21);
-INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
-VALUES (11, 90, 81), (12, 90, 82);
-)SQL"));
+    // Order 410 asks for the lots of each box.
+    lotesDaOrdem410();
   }
   void SetUp() override {
     ConfirmacaoCaixa::SetUp();

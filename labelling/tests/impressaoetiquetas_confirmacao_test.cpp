@@ -14,9 +14,10 @@ namespace {
 
 TEST_F(ConfirmacaoCaixa, QuadroEstavelGravaACaixaEImprime) {
   TF_ImpressaoEtiquetas* t = pronta();
-  const qint64 proximo = valor(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
-                                              "FROM kovar_pcp.sq_numero_caixa"))
-                             .toLongLong();
+  const qint64 proximo =
+      valor(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                           "FROM kovar_pcp.sq_numero_caixa"))
+          .toLongLong();
   mostradas();
   pesa(12.5);
   sink_.waitForJobs(1);
@@ -25,14 +26,17 @@ TEST_F(ConfirmacaoCaixa, QuadroEstavelGravaACaixaEImprime) {
   ASSERT_EQ(caixas(), 1);
   const QString numero = valor(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada"));
   EXPECT_EQ(numero, QStringLiteral("%1").arg(proximo, 9, 10, QLatin1Char('0')));
-  EXPECT_EQ(valor(QStringLiteral(
-                "SELECT concat_ws('|', sequencial_produto, peso, quantidade::int, tara_total::numeric(9,3), id_tabela_pcp, "
-                "id_item_tabela_pcp, id_parametro_lote, tipo_movimento, especie_movimento, id_linha_producao, "
-                "nome_terminal, codigo_sif, producao, data_impressa = current_date, "
-                "data_validade = current_date + 30) FROM kovar_pcp.lote_entrada")),
-            QStringLiteral("950|12.000|1|0.500|410|41|7|61|PRD|21|ESTACAO01|4321|1|t|t"));
+  EXPECT_EQ(
+      valor(QStringLiteral(
+          "SELECT concat_ws('|', sequencial_produto, peso, quantidade::int, tara_total::numeric(9,3), "
+          "id_tabela_pcp, "
+          "id_item_tabela_pcp, id_parametro_lote, tipo_movimento, especie_movimento, id_linha_producao, "
+          "nome_terminal, codigo_sif, producao, data_impressa = current_date, "
+          "data_validade = current_date + 30) FROM kovar_pcp.lote_entrada")),
+      QStringLiteral("950|12.000|1|0.500|410|41|7|61|PRD|21|ESTACAO01|4321|1|t|t"));
   ASSERT_EQ(impressas.size(), 1u);
-  EXPECT_EQ(QString::fromLatin1(impressas[0]).trimmed(), QStringLiteral("^XA^FD") + numero + QStringLiteral("^FS^FD12.000^FS^FD1^FS^XZ"));
+  EXPECT_EQ(QString::fromLatin1(impressas[0]).trimmed(),
+            QStringLiteral("^XA^FD") + numero + QStringLiteral("^FS^FD12.000^FS^FD1^FS^XZ"));
   // Weighing armed again; the same box is not taken twice.
   EXPECT_TRUE(t->pesagemAtiva);
   EXPECT_FALSE(t->Nova_Pesagem);
@@ -50,7 +54,8 @@ TEST_F(ConfirmacaoCaixa, PesoForaDaFaixaRecusadoPeloServicoDeEtiquetas) {
   mostradas();
   pesa(20.5);
   fimDosJobs();
-  EXPECT_EQ(mostradas(), QStringList{QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 15.000 Kg")});
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral("Peso inválido!\rDeve estar entre 5.000 Kg e 15.000 Kg")});
   EXPECT_EQ(caixas(), 0);
   EXPECT_EQ(sink_.jobCount(), 0);
 }
@@ -64,12 +69,14 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
   mostradas();
   pesa(12.5);
   fimDosJobs();
-  EXPECT_EQ(mostradas(),
-            QStringList{QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre ") +
-                rtl::DateToStr(rtl::DateTime{hoje - 3}) + QStringLiteral(" e ") +
-                rtl::DateToStr(rtl::DateTime{hoje + 3}) +
-                QStringLiteral(" conforme limite de 3 dias configurado nos parametros de produção, aba Pesagem "
-                               "Desossa!")});
+  EXPECT_EQ(
+      mostradas(),
+      QStringList{
+          QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre ") +
+          rtl::DateToStr(rtl::DateTime{hoje - 3}) + QStringLiteral(" e ") +
+          rtl::DateToStr(rtl::DateTime{hoje + 3}) +
+          QStringLiteral(" conforme limite de 3 dias configurado nos parametros de produção, aba Pesagem "
+                         "Desossa!")});
   EXPECT_EQ(caixas(), 0);
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_FALSE(t->validou);
@@ -90,8 +97,9 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
 // byte as it was first printed (its layout reads neither the language nor
 // the second-copy flag) and the copy is marked on the box.
 TEST_F(ConfirmacaoCaixa, UltimaEtiquetaReimprimeComoFoiImpressa) {
-  exec(QStringLiteral("INSERT INTO kovar_rh.funcionario (nome, username, permite_reimpressao_etiquetas) "
-                      "VALUES ('SUPERVISOR', 'SUPCAIXA', 1)"));
+  exec(
+      QStringLiteral("INSERT INTO kovar_rh.funcionario (nome, username, permite_reimpressao_etiquetas) "
+                     "VALUES ('SUPERVISOR', 'SUPCAIXA', 1)"));
   tdb().createLoginRole(QStringLiteral("SUPCAIXA"), QStringLiteral("segredo"));
   TF_ImpressaoEtiquetas* t = pronta();
   pesa(12.5);
@@ -106,9 +114,10 @@ TEST_F(ConfirmacaoCaixa, UltimaEtiquetaReimprimeComoFoiImpressa) {
   const std::vector<QByteArray> impressas = sink_.jobs();
   ASSERT_EQ(impressas.size(), 2u);
   EXPECT_EQ(impressas[1], impressas[0]);
-  EXPECT_EQ(valor(QStringLiteral("SELECT segunda_via || '/' || (SELECT count(*) FROM kovar_pcp.segunda_via s "
-                                 "WHERE s.id_lote_entrada = l.id_lote_entrada) FROM kovar_pcp.lote_entrada l")),
-            QStringLiteral("1/1"));
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT segunda_via || '/' || (SELECT count(*) FROM kovar_pcp.segunda_via s "
+                           "WHERE s.id_lote_entrada = l.id_lote_entrada) FROM kovar_pcp.lote_entrada l")),
+      QStringLiteral("1/1"));
   EXPECT_EQ(caixas(), 1);
 }
 
@@ -124,8 +133,9 @@ TEST_F(ConfirmacaoCaixa, CaixaDeVariasPecasPorPeca) {
   sink_.waitForJobs(4);
   fimDosJobs();
   EXPECT_EQ(mostradas(), QStringList());
-  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(concat_ws('/', peso, quantidade::int, tara_total::numeric(9,3)), ' ' "
-                                 "ORDER BY id_lote_entrada) FROM kovar_pcp.lote_entrada")),
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT string_agg(concat_ws('/', peso, quantidade::int, tara_total::numeric(9,3)), ' ' "
+                "ORDER BY id_lote_entrada) FROM kovar_pcp.lote_entrada")),
             QStringLiteral("3.000/1/0.125 3.000/1/0.125 3.000/1/0.125 3.000/1/0.125"));
   EXPECT_EQ(valor(QStringLiteral("SELECT count(DISTINCT numero_caixa) FROM kovar_pcp.lote_entrada")),
             QStringLiteral("4"));
@@ -178,13 +188,9 @@ TEST_F(ConfirmacaoCaixa, SegundaConfirmacaoEsperaSuaVez) {
 // An order that asks for the slaughter lots: the box is recorded with the
 // lots that carry pieces, and a lot of no pieces goes with no box.
 TEST_F(ConfirmacaoCaixa, ACaixaLevaSeusLotesDeAbate) {
-  tdb().exec(QStringLiteral(R"SQL(
-UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = 1 WHERE id_tabela_pcp = 410;
-INSERT INTO kovar_pec.lote_abate (id_lote_abate, numero_lote, sequencia) VALUES (81, 2001, 5), (82, 2002, 6);
-INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (90, 410, 21);
-INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
-VALUES (11, 90, 81), (12, 90, 82);
-)SQL"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = 1 WHERE id_tabela_pcp = 410"));
+  lotesDaOrdem410();
   TF_ImpressaoEtiquetas* t = pronta();
   t->AjustaPainelLoteAbate();
   ASSERT_FALSE(t->pnlLoteAbate->isHidden());
@@ -210,7 +216,8 @@ VALUES (11, 90, 81), (12, 90, 82);
   EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(l.id_lote_abate || '/' || l.quantidade_peca, ' ') "
                                  "FROM kovar_pcp.lote_entrada_lote_abate l")),
             QStringLiteral("81/3"));
-  tdb().exec(QStringLiteral("UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = NULL WHERE id_tabela_pcp = 410"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = NULL WHERE id_tabela_pcp = 410"));
 }
 
 }  // namespace

@@ -26,11 +26,8 @@ class Teclas : public ConfirmacaoCaixa {
     ConfirmacaoCaixa::SetUpTestSuite();
     // The order's raw material: slaughter sequences 5 and 6; the operator's
     // lot rights (none: Alt+F9 refuses with its text).
+    lotesDaOrdem410();
     tdb().exec(QStringLiteral(R"SQL(
-INSERT INTO kovar_pec.lote_abate (id_lote_abate, numero_lote, sequencia) VALUES (81, 2001, 5), (82, 2002, 6);
-INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) VALUES (90, 410, 21);
-INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
-VALUES (11, 90, 81), (12, 90, 82);
 INSERT INTO kovar_rh.funcionario (nome, username, permite_alterar_lote_imp_eqta, solicita_senha_altera_lote)
 VALUES ('OPERADOR', 'OPER1', 0, 0);
 )SQL"));
