@@ -405,7 +405,16 @@ void TF_ImpressaoEtiquetas::layoutTela() {
   txtPercentual = rotulo(cxDBProgressBarProducao, "txtPercentual", QString());
   ctrlProdutos = nomeado(new ui::DBGrid(pnlProdutosProcessos), "ctrlProdutos");
   ctrlProdutos->setDataSource(Q_SaldoProducao);
-  ctrlProdutos->hideField(QStringLiteral("ID_ITEM_TABELA_PCP"));
+  // The product, what is planned and how far it is; the figures behind the
+  // percentage stay in the query.
+  for (const char* campo : {"ID_ITEM_TABELA_PCP", "SITUACAO", "TIPO_UNIDADE_MEDIDA", "PESO_PRODUZIDO",
+                            "CAIXAS", "PESO_PRODUZIR", "PECAS_PRODUZIR"})
+    ctrlProdutos->hideField(QString::fromLatin1(campo));
+  ctrlProdutos->setFieldTitle(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"));
+  ctrlProdutos->setFieldTitle(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+  ctrlProdutos->setFieldTitle(QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("Quantidade"));
+  ctrlProdutos->setFieldTitle(QStringLiteral("PERCENTUAL_PRODUZIDO"), QStringLiteral("%"));
+  ctrlProdutos->setFieldTitle(QStringLiteral("DESCRICAO_PERCENTUAL"), QStringLiteral("Produzido"));
   ctrlProdutos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   ctrlProdutos->setMinimumHeight(80);
   processos->addWidget(cmbItens);
