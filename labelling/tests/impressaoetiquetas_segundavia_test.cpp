@@ -9,8 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "impressaoetiquetas_caixa_tela.h"
 #include "labelling/u_impressaoetiquetasdetalhe.h"
@@ -77,7 +77,8 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
   void SetUp() override {
     ConfirmacaoCaixa::SetUp();
     tdb().exec(QStringLiteral(
-        "DELETE FROM public.chamadas; DELETE FROM kovar_pcp.segunda_via; DELETE FROM kovar_pcp.item_prateleira;"
+        "DELETE FROM public.chamadas; DELETE FROM kovar_pcp.segunda_via; DELETE FROM "
+        "kovar_pcp.item_prateleira;"
         "DELETE FROM kovar_pcp.etiqueta_interna; DELETE FROM kovar_pcp.producao_automatica;"
         "DELETE FROM kovar_pcp.solicitacao_estorno_producao; DELETE FROM kovar_pcp.conta_corrente_lote;"
         "DELETE FROM kovar_pcp.pallet; UPDATE kovar.config_kovar SET utiliza_wf_producao = 0;"
@@ -94,11 +95,12 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
   // A box of order 410 (or another) at this terminal, as its confirmation
   // leaves it.
   static void caixa(int id, double peso, int ordem = 410) {
-    exec(QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
-                        "quantidade, id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao, "
-                        "nome_terminal, producao, codigo_almoxarifado, tipo_movimento, especie_movimento, "
-                        "data_producao) VALUES (%1, '%2', 950, %3, 1, %4, 41, 7, 21, 'ESTACAO01', 1, 1, 61, 'PRD', "
-                        "LOCALTIMESTAMP(0))")
+    exec(QStringLiteral(
+             "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+             "quantidade, id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao, "
+             "nome_terminal, producao, codigo_almoxarifado, tipo_movimento, especie_movimento, "
+             "data_producao) VALUES (%1, '%2', 950, %3, 1, %4, 41, 7, 21, 'ESTACAO01', 1, 1, 61, 'PRD', "
+             "LOCALTIMESTAMP(0))")
              .arg(id)
              .arg(numero(id))
              .arg(peso)
@@ -174,27 +176,31 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
   }
 
   static QString chamadas() {
-    return valor(QStringLiteral("SELECT coalesce(string_agg(chamada, ' | ' ORDER BY n), '') FROM public.chamadas"));
+    return valor(
+        QStringLiteral("SELECT coalesce(string_agg(chamada, ' | ' ORDER BY n), '') FROM public.chamadas"));
   }
   // The box's reversal and what points to it, "estorno/motivo/pallet shelf automation internal".
   static QString situacao(int id) {
-    return valor(QStringLiteral(
-                     "SELECT concat_ws(' ', concat_ws('/', l.estorno, coalesce(l.id_motivo_estorno::text, '-'), "
-                     "coalesce(l.id_pallet::text, '-')), "
-                     "(SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada = l.id_lote_entrada), "
-                     "(SELECT count(*) FROM kovar_pcp.producao_automatica WHERE id_lote_entrada = l.id_lote_entrada), "
-                     "(SELECT count(*) FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada = l.id_lote_entrada)) "
-                     "FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = %1")
-                     .arg(id));
+    return valor(
+        QStringLiteral(
+            "SELECT concat_ws(' ', concat_ws('/', l.estorno, coalesce(l.id_motivo_estorno::text, '-'), "
+            "coalesce(l.id_pallet::text, '-')), "
+            "(SELECT count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada = l.id_lote_entrada), "
+            "(SELECT count(*) FROM kovar_pcp.producao_automatica WHERE id_lote_entrada = l.id_lote_entrada), "
+            "(SELECT count(*) FROM kovar_pcp.etiqueta_interna WHERE id_lote_entrada = l.id_lote_entrada)) "
+            "FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = %1")
+            .arg(id));
   }
   // The box on a shelf slot, with an automation row and an internal label.
   static void ligada(int id) {
-    tdb().exec(QStringLiteral("INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
-                        "id_lote_entrada) VALUES (%1, 1, %1, %1);"
-                        "INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
-                        "mensagem_erro) VALUES (%1, %1, NULL);"
-                        "INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna, id_lote_entrada) VALUES (%1, %1)")
-             .arg(id));
+    tdb().exec(
+        QStringLiteral(
+            "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
+            "id_lote_entrada) VALUES (%1, 1, %1, %1);"
+            "INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
+            "mensagem_erro) VALUES (%1, %1, NULL);"
+            "INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna, id_lote_entrada) VALUES (%1, %1)")
+            .arg(id));
   }
 
   // The screen is back in production after an operation.
@@ -237,17 +243,20 @@ TEST_F(SegundaViaTela, SegundasViasAteOLimiteEDepoisRecusa) {
   }
   const auto jobs = sink_.jobs();
   ASSERT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(QString::fromLatin1(jobs[1]).trimmed(), QStringLiteral("^XA^FD000000001^FS^FD12.500^FS^FD1^FS^XZ"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(concat_ws('/', id_lote_entrada, id_motivo_segunda_via, estacao), "
-                                 "' ') FROM kovar_pcp.segunda_via")),
+  EXPECT_EQ(QString::fromLatin1(jobs[1]).trimmed(),
+            QStringLiteral("^XA^FD000000001^FS^FD12.500^FS^FD1^FS^XZ"));
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT string_agg(concat_ws('/', id_lote_entrada, id_motivo_segunda_via, estacao), "
+                "' ') FROM kovar_pcp.segunda_via")),
             QStringLiteral("1/1/ESTACAO01 1/1/ESTACAO01"));
   EXPECT_EQ(valor(QStringLiteral("SELECT segunda_via FROM kovar_pcp.lote_entrada")), QStringLiteral("1"));
 
   f10(t, QStringLiteral("SUP2VIA"), numero(1));
   const auto m = vistas();
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].text,
-            QStringLiteral("A quantidade permitida de 2° Via para etiqueta \"000000001\" foi atingida. Limite: 2"));
+  EXPECT_EQ(
+      m[0].text,
+      QStringLiteral("A quantidade permitida de 2° Via para etiqueta \"000000001\" foi atingida. Limite: 2"));
   EXPECT_EQ(m[0].fontSize, 15);
   EXPECT_EQ(m[0].buttons, QStringList{QStringLiteral("&OK")});
   EXPECT_EQ(sink_.jobCount(), 2);
@@ -277,8 +286,9 @@ TEST_F(SegundaViaTela, SemDireitoOuSemLoginNaoAbreODialogo) {
     QStringList textos;
   };
   const Caso casos[] = {
-      {"SUPSEM2VIA", {QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! Verifique as "
-                                     "permissões no cadastro de funcionário!")}},
+      {"SUPSEM2VIA",
+       {QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! Verifique as "
+                       "permissões no cadastro de funcionário!")}},
       {"", {}},
   };
   for (const Caso& c : casos) {
@@ -321,8 +331,9 @@ TEST_F(SegundaViaTela, LayoutInativoAvisaENaoImprime) {
   const auto m = vistas();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].kind, QStringLiteral("MessageDlg"));
-  EXPECT_EQ(m[0].text, QStringLiteral("Operação não permitida! Tipo Etiqueta não informado no cadastro de Materiais, "
-                                      "na Aba Geral!"));
+  EXPECT_EQ(m[0].text,
+            QStringLiteral("Operação não permitida! Tipo Etiqueta não informado no cadastro de Materiais, "
+                           "na Aba Geral!"));
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_TRUE(t->B_SegundaVia->isEnabled());
   EXPECT_TRUE(t->ComPortBalanca->connected());
@@ -381,7 +392,8 @@ CREATE TRIGGER falha_estorno BEFORE UPDATE OF estorno ON kovar_pcp.lote_entrada
   dialogo(numero(1), QStringLiteral("5"));
   tecla(t, Qt::Key_F11);
   ASSERT_EQ(erros.seen.size(), 1) << erros.seen.join(u'\n').toStdString();
-  EXPECT_TRUE(erros.seen[0].contains(QStringLiteral("Estoque fechado para o dia"))) << erros.seen[0].toStdString();
+  EXPECT_TRUE(erros.seen[0].contains(QStringLiteral("Estoque fechado para o dia")))
+      << erros.seen[0].toStdString();
   EXPECT_EQ(textos(), QStringList());
   EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 1 1 1"));
   EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(mensagem_erro, '-') FROM kovar_pcp.producao_automatica")),
@@ -415,7 +427,8 @@ CREATE TRIGGER anota_segunda_via AFTER INSERT ON kovar_pcp.segunda_via
   fimDosJobs();
   tdb().exec(QStringLiteral("DROP TRIGGER anota_segunda_via ON kovar_pcp.segunda_via"));
   EXPECT_EQ(textos(), QStringList{kSucesso});
-  EXPECT_EQ(chamadas(), QStringLiteral("SEGUNDA_VIA 1 | APAGAR_PROCESSOS_FABRICACAO 1 | ESTORNA_LOTE_ENTRADA 1 5"));
+  EXPECT_EQ(chamadas(),
+            QStringLiteral("SEGUNDA_VIA 1 | APAGAR_PROCESSOS_FABRICACAO 1 | ESTORNA_LOTE_ENTRADA 1 5"));
   EXPECT_EQ(sink_.jobCount(), 1);
   restaurada(t);
 }
@@ -455,25 +468,28 @@ TEST_F(SegundaViaTela, FluxoDeAprovacao) {
   tecla(t, Qt::Key_F11);
   EXPECT_EQ(textos(), QStringList{QStringLiteral("Estorno encaminhado para aprovação!")});
   EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('/', id_lote_entrada, id_motivo_estorno_producao, situacao) "
-                                 "FROM kovar_pcp.solicitacao_estorno_producao")),
-            QStringLiteral("1/6/P"));
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT concat_ws('/', id_lote_entrada, id_motivo_estorno_producao, situacao) "
+                           "FROM kovar_pcp.solicitacao_estorno_producao")),
+      QStringLiteral("1/6/P"));
   restaurada(t);
 }
 
 // A box of a finished pallet of three: the question; No leaves everything as
 // it was, Yes reverses the box and prints the pallet's new label.
 TEST_F(SegundaViaTela, CaixaDePalletFinalizado) {
-  tdb().exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1, "
-                      "quantidade_produzida_pallet = 10, unidade_produzida_pallet = 'C' WHERE id_item_tabela_pcp = 41;"
-                      "INSERT INTO kovar_pcp.pallet (id_pallet, situacao) VALUES (7, 'C')"));
+  tdb().exec(QStringLiteral(
+      "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1, "
+      "quantidade_produzida_pallet = 10, unidade_produzida_pallet = 'C' WHERE id_item_tabela_pcp = 41;"
+      "INSERT INTO kovar_pcp.pallet (id_pallet, situacao) VALUES (7, 'C')"));
   for (int id = 1; id <= 3; ++id) caixa(id, 12.5);
   exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET id_pallet = 7"));
   TF_ImpressaoEtiquetas* t = tela();
   fimDosJobs();
   sink_.clear();
   const QString pergunta = QStringLiteral(
-      "Atenção! Essa etiqueta pertence ao Pallet 7 já finalizado, caso confirme a operação uma nova Etiqueta de "
+      "Atenção! Essa etiqueta pertence ao Pallet 7 já finalizado, caso confirme a operação uma nova Etiqueta "
+      "de "
       "Pallet será impressa!");
   dialogo(numero(2), QStringLiteral("5"));
   ui::seam::answerNext(ui::mrNo);
@@ -489,6 +505,9 @@ TEST_F(SegundaViaTela, CaixaDePalletFinalizado) {
   EXPECT_EQ(textos(), (QStringList{pergunta, kSucesso}));
   fimDosJobs();
   EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
+  // The pallet's label reaches the printer after the jobs ended: served
+  // meanwhile, as the screen would be.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink_.jobCount() >= 1; }, 30000)) << sink_.jobCount();
   ASSERT_EQ(sink_.jobCount(), 1);
   EXPECT_EQ(QString::fromLatin1(sink_.jobs()[0]).trimmed(), QStringLiteral("^XA^FDP7^FS^XZ"));
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_pallet = 7")),
@@ -551,8 +570,9 @@ TEST_F(SegundaViaTela, UltimaEtiquetaRecusas) {
   auto m = vistas();
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[1].caption, QStringLiteral("Atenção"));
-  EXPECT_EQ(m[1].text, QStringLiteral("ATENÇÃO: Não foi encontrada a última etiqueta para esta Estação de Trabalho "
-                                      "ou esta O.P! "));
+  EXPECT_EQ(m[1].text,
+            QStringLiteral("ATENÇÃO: Não foi encontrada a última etiqueta para esta Estação de Trabalho "
+                           "ou esta O.P! "));
   restaurada(t);
 
   ligada(1);
@@ -562,8 +582,9 @@ TEST_F(SegundaViaTela, UltimaEtiquetaRecusas) {
   m = vistas();
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[1].kind, QStringLiteral("TF_MensagemPadrao"));
-  EXPECT_EQ(m[1].text, QStringLiteral("Operação não permitida! Última etiqueta gerada através da Pré-Etiqueta. "
-                                      "Utilize o botão \"Estorno\" !"));
+  EXPECT_EQ(m[1].text,
+            QStringLiteral("Operação não permitida! Última etiqueta gerada através da Pré-Etiqueta. "
+                           "Utilize o botão \"Estorno\" !"));
   EXPECT_EQ(m[1].fontSize, 15);
   EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 1 1 1"));
   EXPECT_EQ(chamadas(), QString());
@@ -587,8 +608,9 @@ TEST_F(SegundaViaTela, UltimaEtiquetaQueOLookupRecusaNaoEEstornada) {
        QStringLiteral("A Ordem de Produção 410 já foi encerrada.")},
       {"UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0) - interval '1 hour'",
        "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0)",
-       QStringLiteral("ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\nA mesma ultrapassou o "
-                      "limite de 600 segundos parametrizados. Data Produção Etiqueta: ")},
+       QStringLiteral(
+           "ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida.\nA mesma ultrapassou o "
+           "limite de 600 segundos parametrizados. Data Produção Etiqueta: ")},
   };
   caixa(1, 12.5);
   TF_ImpressaoEtiquetas* t = tela();
@@ -636,8 +658,9 @@ TEST_F(SegundaViaTela, RotulosDasDatasEBotaoDoPallet) {
     return false;
   };
   EXPECT_FALSE(botaoPallet());
-  exec(QStringLiteral("UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1 "
-                      "WHERE id_item_tabela_pcp = 41"));
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1 "
+      "WHERE id_item_tabela_pcp = 41"));
   t->Q_OrdemProducao->Close();
   t->Q_OrdemProducao->Open();
   EXPECT_TRUE(botaoPallet());
