@@ -14,6 +14,7 @@
 
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "support/overdatabase.h"
 #include "support/uitest.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
@@ -391,24 +392,7 @@ TEST(ClientDataSet, GridAndEditsFollowTheCursorBothWays) {
 // ---- over the database: lookup combo and master-detail grid ----------------
 
 namespace {
-class OverQueries : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tdb_ = new testsupport::TestDatabase;
-    handle_ = tdb_->connectAdmin().release();
-  }
-  static void TearDownTestSuite() {
-    delete handle_;
-    handle_ = nullptr;
-    delete tdb_;
-    tdb_ = nullptr;
-  }
-  void SetUp() override { db_.setHandle(handle_); }
-  void TearDown() override { db_.setHandle(nullptr); }
-  static inline testsupport::TestDatabase* tdb_ = nullptr;
-  static inline db::Handle* handle_ = nullptr;
-  db::Database db_;
-};
+class OverQueries : public uitest::OverDatabase {};
 }  // namespace
 
 TEST_F(OverQueries, LookupComboFollowsTheQuerysCurrentRowBothWays) {

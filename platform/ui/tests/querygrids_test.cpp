@@ -12,6 +12,7 @@
 
 #include "db/database.h"
 #include "rtl/format.h"
+#include "support/overdatabase.h"
 #include "support/uitest.h"
 #include "testsupport/testdb.h"
 #include "ui/dateedit.h"
@@ -41,21 +42,8 @@ struct PointSeparators {
   ~PointSeparators() { rtl::setFormatSettings(before); }
 };
 
-class Grids : public ::testing::Test {
+class Grids : public uitest::OverDatabase {
  protected:
-  static void SetUpTestSuite() {
-    tdb_ = new testsupport::TestDatabase;
-    handle_ = tdb_->connectAdmin().release();
-  }
-  static void TearDownTestSuite() {
-    delete handle_;
-    handle_ = nullptr;
-    delete tdb_;
-    tdb_ = nullptr;
-  }
-  void SetUp() override { db_.setHandle(handle_); }
-  void TearDown() override { db_.setHandle(nullptr); }
-
   static QString cell(QAbstractItemView* v, int row, int column) {
     return v->model()->data(v->model()->index(row, column)).toString();
   }
@@ -63,9 +51,6 @@ class Grids : public ::testing::Test {
     return v->model()->headerData(column, Qt::Horizontal).toString();
   }
 
-  static inline testsupport::TestDatabase* tdb_ = nullptr;
-  static inline db::Handle* handle_ = nullptr;
-  db::Database db_;
   PointSeparators separators_;
 };
 
