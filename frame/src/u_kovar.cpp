@@ -100,8 +100,9 @@ rtl::DateTime DataHoraServidorDaTarefa() {
   return LeDataHoraServidor(*q);
 }
 
-std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
-                                              const QString& condicao, const rtl::Variant& valor) {
+std::unique_ptr<db::Query> ConsultaBuscaCampo(const QString& tabela, const QString& campo,
+                                              const QString& chave, const QString& condicao,
+                                              const rtl::Variant& valor) {
   auto q = novaQuery();
   q->add(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
          chave + QStringLiteral(" = :1"));
@@ -143,7 +144,7 @@ double ProximoSequencial(const QString& sequencia) {
     // Oracle name (case folded, schema optional).
     q->add(QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass)) SEQUENCIAL FROM DUAL"));
     q->ParamByName(QStringLiteral("sequencia")).setAsString(nome);
-    q->Open();
+    q->OpenApplied();
     return q->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
   } catch (...) {
     throw rtl::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));

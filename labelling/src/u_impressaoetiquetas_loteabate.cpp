@@ -38,7 +38,8 @@ const char* const kSqlUltimoLoteInformado =
     "  JOIN KOVAR_PCP.LOTE_ENTRADA_LOTE_ABATE LL ON LL.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
     " WHERE LL.ID_LOTE_ENTRADA = (SELECT MAX(LE.ID_LOTE_ENTRADA)\n"
     "                               FROM KOVAR_PCP.LOTE_ENTRADA LE\n"
-    "                               JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+    "                               JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+    "LE.SEQUENCIAL_PRODUTO\n"
     "                              WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
     "                                AND LE.ID_TABELA_PCP = :id_tabela_pcp)\n"
     " ORDER BY LL.ID_LOTE_ENTRADA_LOTE_ABATE";
@@ -140,7 +141,10 @@ void TF_ImpressaoEtiquetas::PreparaLoteAbate() {
   pnlResumoLote->layout() ? pnlResumoLote->layout()->addWidget(DBGridResumoLote)
                           : (new QVBoxLayout(pnlResumoLote))->addWidget(DBGridResumoLote);
   pnlResumoLote->hide();
-  vigiaResumo_ = Q_Resumo->addCursorWatcher([this] { Q_ResumoAfterScroll(); });
+  vigiaResumo_ = Q_Resumo->addCursorWatcher([this] {
+    FimDaCaixaPrevia();
+    Q_ResumoAfterScroll();
+  });
 }
 
 void TF_ImpressaoEtiquetas::LimpaLotesAbate(double idOrdem) {

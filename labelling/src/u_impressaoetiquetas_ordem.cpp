@@ -44,7 +44,8 @@ void TF_ImpressaoEtiquetas::PreparaOrdem() {
   Q_PrateleiraProduto->setSQL(labelling::SqlPrateleiraProduto());
   Q_Resumo->setSQL(labelling::SqlResumo());
   Q_SaldoProducao->setSQL(labelling::SqlSaldoProducao());
-  cmbPrioridadeOP->setListSource(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"), QStringLiteral("DESCRICAO"));
+  cmbPrioridadeOP->setListSource(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"),
+                                 QStringLiteral("DESCRICAO"));
   ui::setOnEnter(cmbPrioridadeOP, [this] { cmbPrioridadeOPEnter(); });
   cmbPrioridadeOP->OnClick = [this] { cmbPrioridadeOPClick(cmbPrioridadeOP); };
   cmbPrioridadeOP->OnCloseUp = [this] { cmbPrioridadeOPCloseUp(); };
@@ -313,6 +314,7 @@ void TF_ImpressaoEtiquetas::VerificaPrateleira() {
 }
 
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(const QString&, double vIdOp) {
+  if (ResumoComOJob(vIdOp)) return;
   const bool previa = !caixaPrevia_.numero.isEmpty();
   {
     // With the box of the request to show, the lots are read for the row
@@ -323,12 +325,9 @@ void TF_ImpressaoEtiquetas::BuscaResumoProducao(const QString&, double vIdOp) {
     // Refreshed at several steps of one box: read again only when something
     // ran on the connection since.
     Q_Resumo->OpenAgain();
-    // A real read drops the box shown before it was recorded: it now holds
-    // the recorded row, or the label service's refresh brings it.
-    if (previa && (!caixaPrevia_.mostrada || Q_Resumo->ReadingStood()))
-      MostraCaixaPrevia();
-    else
-      caixaPrevia_ = {};
+    // The box asked for shows on its first reading and again while that
+    // reading stands; a new reading ended it (FimDaCaixaPrevia).
+    if (!caixaPrevia_.numero.isEmpty()) MostraCaixaPrevia();
   }
   if (previa) Q_ResumoAfterScroll();
 }

@@ -83,7 +83,8 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
   Q_Layout_Secundario->Close();
   frame::BindCodigo(Q_Layout_Secundario->ParamByName(QStringLiteral("codigo_produto")),
                     Detalhe(QStringLiteral("CODIGO_PRODUTO")).toString());
-  Q_Layout_Secundario->ParamByName(QStringLiteral("id_tabela_pcp")).setValue(Detalhe(QStringLiteral("ID_TABELA_PCP")));
+  Q_Layout_Secundario->ParamByName(QStringLiteral("id_tabela_pcp"))
+      .setValue(Detalhe(QStringLiteral("ID_TABELA_PCP")));
   Q_Layout_Secundario->OpenKept();
   if (Q_Layout_Secundario->IsEmpty()) return 0;
   if (Numero(CampoDe(Q_Layout_Secundario, QStringLiteral("ATIVO"))) != 1) return 0;
@@ -95,13 +96,14 @@ bool TF_ImpressaoEtiquetas::EtiquetaPorPecaDaCaixa() const {
   const double pecas = TolvekSpinEdit1->value();
   // The lot in force is read only for a product that returns by piece.
   if (!labelling::EtiquetaPorPeca(produto, 1, pecas)) return false;
-  const double lote = Numero(BuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_LOTE"),
-                                        QStringLiteral("RETORNO_MATERIA_PRIMA"), QStringLiteral("ID_PARAMETRO_LOTE"),
-                                        QString(), rtl::Variant(parametro_lote)));
+  const double lote =
+      Numero(BuscaCampo(QStringLiteral("KOVAR_PCP.PARAMETRO_LOTE"), QStringLiteral("RETORNO_MATERIA_PRIMA"),
+                        QStringLiteral("ID_PARAMETRO_LOTE"), QString(), rtl::Variant(parametro_lote)));
   return labelling::EtiquetaPorPeca(produto, lote, pecas);
 }
 
-QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao) {
+QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa,
+                                               bool somenteImpressao) {
   if (Edit2->text().trimmed().isEmpty()) return QString();
   const bool soImpressao = reimpressao || somenteImpressao;
   if (utiliza_rendimento.isEmpty())
@@ -183,14 +185,16 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   Q_ParametroNumeroEtiqueta->Close();
   Q_ParametroNumeroEtiqueta->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
   Q_ParametroNumeroEtiqueta->OpenKept();
-  const bool imprimeEmpresa = Numero(CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("IMPRIME_EMPRESA"))) == 1;
+  const bool imprimeEmpresa =
+      Numero(CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("IMPRIME_EMPRESA"))) == 1;
   const QString codigoFabrica = LinhaLogin(QStringLiteral("CODIGO_FABRICA")).toString();
-  etq.numeroCaixa = !numeroCaixa.isEmpty()
-                        ? numeroCaixa
-                        : labelling::NumeroCaixaEtiqueta(
-                              ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_NUMERO_CAIXA")),
-                              CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("FORMATO_NUMERO_CAIXA")).toString(),
-                              imprimeEmpresa, codigoFabrica);
+  etq.numeroCaixa =
+      !numeroCaixa.isEmpty()
+          ? numeroCaixa
+          : labelling::NumeroCaixaEtiqueta(
+                ProximoSequencial(QStringLiteral("KOVAR_PCP.SQ_NUMERO_CAIXA")),
+                CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("FORMATO_NUMERO_CAIXA")).toString(),
+                imprimeEmpresa, codigoFabrica);
 
   // Dates, lot, movement, order.
   AtualizaDataProducao();
@@ -209,11 +213,13 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   etq.codigoSif = CampoDe(Q_ParametroNumeroEtiqueta, QStringLiteral("SIF")).toString();
   const auto parametro = [this](const char* coluna) { return CampoDe(Q_Parametros, QLatin1String(coluna)); };
   if (reprocessa || operacao_lote == u"RP") {
-    etq.especieMovimento = v_especieReprocessamento.isEmpty() ? QStringLiteral("REP") : v_especieReprocessamento;
+    etq.especieMovimento =
+        v_especieReprocessamento.isEmpty() ? QStringLiteral("REP") : v_especieReprocessamento;
     etq.tipoMovimento =
         parametro("REPROCESSAMENTO").isEmpty() ? tipo_movimento : Numero(parametro("REPROCESSAMENTO"));
   } else if (reclassifica || operacao_lote == u"RC") {
-    etq.especieMovimento = v_especieReclassificacao.isEmpty() ? QStringLiteral("RCL") : v_especieReclassificacao;
+    etq.especieMovimento =
+        v_especieReclassificacao.isEmpty() ? QStringLiteral("RCL") : v_especieReclassificacao;
     etq.tipoMovimento =
         parametro("RECLASSIFICACAO").isEmpty() ? tipo_movimento : Numero(parametro("RECLASSIFICACAO"));
   } else {
@@ -235,10 +241,11 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
       etq.dataValidade = rtl::IncDay(p_data, c.q.Eof() ? 0 : int(c.q.Fields(0).AsFloat()));
     }
     const double congelamento = Numero(Detalhe(QStringLiteral("DIAS_CONGELAMENTO")));
-    etq.dataCongelamento = congelamento > 0 ? rtl::Variant(rtl::IncDay(p_data, int(congelamento)))
-                                            : rtl::Variant::null();
-    etq.sexo = Detalhe(QStringLiteral("SEXO")).isEmpty() ? rtl::Variant::null()
-                                                         : rtl::Variant(Detalhe(QStringLiteral("SEXO")).toString());
+    etq.dataCongelamento =
+        congelamento > 0 ? rtl::Variant(rtl::IncDay(p_data, int(congelamento))) : rtl::Variant::null();
+    etq.sexo = Detalhe(QStringLiteral("SEXO")).isEmpty()
+                   ? rtl::Variant::null()
+                   : rtl::Variant(Detalhe(QStringLiteral("SEXO")).toString());
   } else {
     etq.dataValidade = rtl::IncDay(p_data, int(diasValidade));
     etq.dataCongelamento = rtl::Variant::null();
@@ -255,8 +262,8 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   etq.reprocessamento = reprocessa ? 1 : 0;
   etq.reclassificacao = reclassifica ? 1 : 0;
   const TF_ImpressaoEtiquetasLogin* login = Login();
-  etq.idLocalProducao =
-      login && login->UsandoLocalProducao ? rtl::Variant(double(login->ID_Local_Producao)) : rtl::Variant::null();
+  etq.idLocalProducao = login && login->UsandoLocalProducao ? rtl::Variant(double(login->ID_Local_Producao))
+                                                            : rtl::Variant::null();
   etq.tipoEmbalagem = rtl::Variant(1.0);
   // Each only when the details have the column.
   const auto seTiver = [this](const char* coluna, rtl::Variant& campo) {
@@ -315,7 +322,8 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   etq.qtdeVara = Varas();
   etq.taraTotalVara = vTaraTotalVara;
   if (pnlTaraRecipienteIndustrial->isVisible() && Q_RecipienteIndustrial->Active()) {
-    etq.idRecipienteIndustrial = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")));
+    etq.idRecipienteIndustrial =
+        Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")));
     etq.pesoRecipiente = Numero(CampoDe(Q_RecipienteIndustrial, QStringLiteral("PESO")));
   }
   etq.Q_EtiquetaInterna = LinhasEtiquetasInternas();
@@ -373,6 +381,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
 
 void TF_ImpressaoEtiquetas::MostraCaixaPrevia() {
   caixaPrevia_.mostrada = true;
+  caixaPrevia_.leitura = Q_Resumo->ReadingNumber();
   if (!Q_Resumo->Active()) return;
   // Once recorded, the box is the summary's own row.
   const int coluna = Q_Resumo->fieldIndex(QStringLiteral("NUMERO_CAIXA"));
@@ -388,6 +397,23 @@ void TF_ImpressaoEtiquetas::MostraCaixaPrevia() {
   } catch (const db::EDatabaseError&) {
     caixaPrevia_ = {};
   }
+}
+
+void TF_ImpressaoEtiquetas::FimDaCaixaPrevia() {
+  // The box is now the summary's own row, or it was not recorded.
+  if (caixaPrevia_.mostrada && Q_Resumo->Active() && Q_Resumo->ReadingNumber() != caixaPrevia_.leitura)
+    caixaPrevia_ = {};
+}
+
+bool TF_ImpressaoEtiquetas::ResumoComOJob(double vIdOp) {
+  // While the box shows on the summary and its label job runs, the job's
+  // refresh after recording it is the summary's next reading: reading
+  // before it would only show the box again.
+  if (!caixaPrevia_.mostrada || caixaPrevia_.numero.isEmpty() || !Q_Resumo->Active()) return false;
+  const std::shared_ptr<TGeraEtiquetaTesteira> job = jobCaixa_.lock();
+  if (!job || job->processoTerminado()) return false;
+  labelling::LigaResumo(*Q_Resumo, vIdOp, nomeTerminal, pnlProcesso->isVisible(), ProcessoLogin());
+  return Q_Resumo->ReadAsBound();
 }
 
 bool TF_ImpressaoEtiquetas::NaCaixaPrevia() const {

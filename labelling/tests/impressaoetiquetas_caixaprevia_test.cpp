@@ -1,13 +1,15 @@
 // The box just asked for, before the label service recorded it: on top of
 // the production summary with its number and weight, its slaughter lots in
-// the lot summary; once recorded, the summary's own row in its place (never
-// twice), and a summary read again without it.
+// the lot summary until the service's refresh; then the summary's own row
+// in its place (never twice), or nothing when the service did not record it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "impressaoetiquetas_caixa_tela.h"
+#include "testsupport/errors.h"
 #include "ui/dbgrid.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -166,17 +168,24 @@ TEST_F(CaixaPrevia, ACaixaPesadaApareceLogoComSeusLotes) {
   }
 }
 
-// The summary read again before the service recorded the box: only what is
-// recorded shows, and the box's lots go with it.
-TEST_F(CaixaPrevia, UmaNovaLeituraDoResumoNaoMostraACaixaAindaNaoGravada) {
+// The summary read again while the service has the box: the box shows as
+// asked for until the service's refresh shows it recorded; another order's
+// summary is read at once, without it.
+TEST_F(CaixaPrevia, OResumoLidoDeNovoDeixaACaixaAteOServicoAGravar) {
   TF_ImpressaoEtiquetas* t = tela(true);
   informaLotes(t, {{"5", "3"}});
   TravaEtiquetas trava;
   pesa(12.5);
-  ASSERT_EQ(linhas(t->DBCtrlGrid1).size(), 1);
+  const QStringList previa = linhas(t->DBCtrlGrid1);
+  ASSERT_EQ(previa.size(), 1);
   ASSERT_EQ(linhas(t->DBGridResumoLote), QStringList{"5|3"});
-  // Something ran on the connection since: the order's summary read anew.
+  // Something ran on the connection since: still the service's to refresh.
   handle()->execute(QStringLiteral("SELECT 1"));
+  t->BuscaResumoProducao(QString(), 410);
+  EXPECT_EQ(linhas(t->DBCtrlGrid1), previa);
+  EXPECT_EQ(linhas(t->DBGridResumoLote), QStringList{"5|3"});
+  t->BuscaResumoProducao(QString(), 411);
+  EXPECT_EQ(linhas(t->DBCtrlGrid1), QStringList());
   t->BuscaResumoProducao(QString(), 410);
   EXPECT_EQ(linhas(t->DBCtrlGrid1), QStringList());
   EXPECT_EQ(linhas(t->DBGridResumoLote), QStringList());
@@ -193,4 +202,31 @@ TEST_F(CaixaPrevia, UmaNovaLeituraDoResumoNaoMostraACaixaAindaNaoGravada) {
   handle()->execute(QStringLiteral("SELECT 1"));
   t->BuscaResumoProducao(QString(), 410);
   EXPECT_EQ(linhas(t->DBCtrlGrid1), gravada);
+}
+
+// The service fails to record the box: once it gave up, the summary shows
+// what is recorded, without the box asked for.
+TEST_F(CaixaPrevia, ACaixaQueOServicoNaoGravouSaiDoResumo) {
+  TF_ImpressaoEtiquetas* t = tela(false);
+  tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.falha_caixa() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN RAISE EXCEPTION 'ORA-20003: Caixa recusada'; END $$;
+CREATE TRIGGER falha_caixa BEFORE INSERT ON kovar_pcp.lote_entrada
+  FOR EACH ROW EXECUTE FUNCTION public.falha_caixa();
+)SQL"));
+  const auto remove =
+      qScopeGuard([] { tdb().exec(QStringLiteral("DROP TRIGGER falha_caixa ON kovar_pcp.lote_entrada")); });
+  Errors erros;
+  {
+    TravaEtiquetas trava;
+    pesa(12.5);
+    ASSERT_EQ(linhas(t->DBCtrlGrid1).size(), 1);
+  }
+  fimDosJobs();
+  QApplication::processEvents();
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(linhas(t->DBCtrlGrid1), QStringList());
+  EXPECT_TRUE(t->caixaPrevia_.numero.isEmpty());
+  mostradas();
+  le(0);
 }

@@ -76,8 +76,8 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
   etiqueta = std::move(copia.etiqueta);
   quantidadeEtiquetasInternas = copia.quantidadeEtiquetasInternas;
   dataBaseNameThread = copia.dataBaseNameThread;
-  ganchos_ = {!etq.BarraStatus.isNull(),     !etq.BarraProgressao.isNull(), !etq.Q_Rastreabilidade.isNull(),
-              !etq.Q_Resumo.isNull(),        !etq.Q_BuscaPallet.isNull(),   !etq.Q_SaldoProducao.isNull(),
+  ganchos_ = {!etq.BarraStatus.isNull(),       !etq.BarraProgressao.isNull(), !etq.Q_Rastreabilidade.isNull(),
+              !etq.Q_Resumo.isNull(),          !etq.Q_BuscaPallet.isNull(),   !etq.Q_SaldoProducao.isNull(),
               !etq.pnlConfirmaPesagem.isNull()};
   usaLock_ = !etiqueta.usaSpoolImpressora;
   // The turn is the order of the requests, not of the threads' start.
@@ -280,6 +280,8 @@ void TGeraEtiquetaTesteira::Execute() {
       ProcessarEtiqueta();
     } catch (...) {
       AvisarCaixaSemEtiqueta(false);
+      // The screen may show the box until the summary is read again.
+      if (!Terminated()) NaTela(&TGeraEtiquetaTesteira::AtualizarResumo);
       throw;
     }
     AvisarCaixaSemEtiqueta(!etiqueta.imprimeTesteira || etiquetaImpressa);
@@ -460,13 +462,16 @@ void TGeraEtiquetaTesteira::NaTela(void (TGeraEtiquetaTesteira::*passo)()) {
 
 bool TGeraEtiquetaTesteira::TemGancho(void (TGeraEtiquetaTesteira::*passo)()) const {
   using T = TGeraEtiquetaTesteira;
-  if (passo == &T::MostrarInicioEtiquetas || passo == &T::MostrarEtiquetasImpressas) return ganchos_.barraStatus;
-  if (passo == &T::IniciarBarraProgresso || passo == &T::AvancarBarraProgresso) return ganchos_.barraProgresso;
+  if (passo == &T::MostrarInicioEtiquetas || passo == &T::MostrarEtiquetasImpressas)
+    return ganchos_.barraStatus;
+  if (passo == &T::IniciarBarraProgresso || passo == &T::AvancarBarraProgresso)
+    return ganchos_.barraProgresso;
   if (passo == &T::AtualizarRastreabilidade) return ganchos_.rastreabilidade;
   if (passo == &T::AtualizarResumo) return ganchos_.resumo;
   if (passo == &T::AtualizarBuscaPallet) return ganchos_.buscaPallet;
   if (passo == &T::AtualizarSaldoProducao) return ganchos_.saldoProducao;
-  if (passo == &T::MostrarConfirmacaoPesagem || passo == &T::OcultarConfirmacaoPesagem) return ganchos_.painel;
+  if (passo == &T::MostrarConfirmacaoPesagem || passo == &T::OcultarConfirmacaoPesagem)
+    return ganchos_.painel;
   return true;
 }
 

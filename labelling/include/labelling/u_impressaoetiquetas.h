@@ -594,10 +594,13 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
     double peso = 0;
     std::vector<db::Query::FieldValues> lotes;
     bool mostrada = false;
+    std::uint64_t leitura = 0;  // the summary's reading it was put on
   };
   CaixaPrevia caixaPrevia_;
   void MostraCaixaPrevia();
-  bool NaCaixaPrevia() const;  // the summary's current row is that box
+  void FimDaCaixaPrevia();           // another reading of the summary holds the server's word
+  bool ResumoComOJob(double vIdOp);  // the summary is the box's label job's to refresh
+  bool NaCaixaPrevia() const;        // the summary's current row is that box
   bool SoLotesDaCaixaPrevia() const;
   bool resumoSemLotes_ = false;  // the summary's lots are read once it is whole
 

@@ -293,16 +293,17 @@ PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* t
 }
 
 PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values,
-                            std::uint64_t* epochAfter) {
+                            std::uint64_t* epochAfter, bool moves) {
   std::lock_guard lock(mutex);
-  PgResult r = execLocked(sql, nParams, types, values);
+  PgResult r = execLocked(sql, nParams, types, values, moves);
   if (epochAfter) *epochAfter = epoch.load();
   return r;
 }
 
-PgResult Handle::Impl::execLocked(const char* sql, int nParams, const Oid* types, const char* const* values) {
+PgResult Handle::Impl::execLocked(const char* sql, int nParams, const Oid* types, const char* const* values,
+                                  bool moves) {
   countStatements();
-  moved();
+  if (moves) moved();
   prepareConnection();
   const std::string bound = tLockWaitBoundMs > 0 ? std::to_string(tLockWaitBoundMs) : std::string();
   const char* lockTimeout = bound.empty() ? nullptr : bound.c_str();

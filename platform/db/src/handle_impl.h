@@ -78,8 +78,9 @@ struct Handle::Impl {
   // inside one, wrapped in its own savepoint, pipelined into one round trip.
   // Returns a TUPLES_OK or COMMAND_OK result; throws EDatabaseError.
   // epochAfter: the epoch the statement left, read under the mutex.
+  // moves: false for a statement no reading reads the change of.
   PgResult exec(const char* sql, int nParams, const Oid* types, const char* const* values,
-                std::uint64_t* epochAfter = nullptr);
+                std::uint64_t* epochAfter = nullptr, bool moves = true);
   // The same, answered from keptReads when this connection already read it
   // (key: its text and binds) and would run it now.
   PgResult execForConnection(const std::string& key, const char* sql, int nParams, const Oid* types,
@@ -117,7 +118,8 @@ struct Handle::Impl {
                              const char* lockTimeout = nullptr);
 
  private:
-  PgResult execLocked(const char* sql, int nParams, const Oid* types, const char* const* values);
+  PgResult execLocked(const char* sql, int nParams, const Oid* types, const char* const* values,
+                      bool moves = true);
   PgResult execBounded(const char* sql, int nParams, const Oid* types, const char* const* values,
                        const char* lockTimeout);
   PgResult simple(const char* sql);  // under mutex, counts a round trip

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -133,6 +134,7 @@ std::optional<std::string> cellText(Kind kind, const rtl::Variant& v) {
 
 struct Query::Result {
   PgResult res;
+  std::uint64_t number = 0;  // which reading
   int rows = 0;
   std::vector<QString> names;
   std::vector<QString> serverNames;
@@ -165,7 +167,7 @@ struct Query::ClientRows {
   std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
-// What OpenAgain read last, and when (the handle's epoch after it).
+// What Open or OpenAgain read last, and when (the handle's epoch after it).
 struct Query::LastRead {
   const Handle* handle = nullptr;
   std::uint64_t epoch = 0;
@@ -347,6 +349,8 @@ void Query::run(bool wantRows, ReadMode mode) {
   closeRows();
   rowsAffected_ = 0;
   readingStood_ = false;
+  // Only the reading this run makes can stand for a later one.
+  std::shared_ptr<LastRead> previous = std::move(last_);
   if (!db_) throw EDatabaseError(QStringLiteral("Database not connected"));
   Handle& h = db_->requireHandle();
   prepareParams();
@@ -389,7 +393,7 @@ void Query::run(bool wantRows, ReadMode mode) {
       }
     } else if (mode == ReadMode::Again) {
       std::string key = readKey();
-      std::shared_ptr<LastRead> last = std::move(last_);
+      std::shared_ptr<LastRead> last = std::move(previous);
       if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() && last->key == key) {
         result_ = last->result;
         rowsAffected_ = last->rowsAffected;
@@ -405,10 +409,23 @@ void Query::run(bool wantRows, ReadMode mode) {
         last->rowsAffected = rowsAffected_;
       }
       last_ = std::move(last);
-    } else {
+    } else if (mode == ReadMode::Applied) {
       PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
-                                  bindValues_.data());
+                                  bindValues_.data(), nullptr, false);
       keepRows(r.release(), wantRows);
+    } else {
+      auto last = wantRows ? std::make_shared<LastRead>() : nullptr;
+      PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
+                                  bindValues_.data(), last ? &last->epoch : nullptr);
+      keepRows(r.release(), wantRows);
+      // A later OpenAgain may stand on it.
+      if (last) {
+        last->handle = &h;
+        last->key = readKey();
+        last->result = result_;
+        last->rowsAffected = rowsAffected_;
+        last_ = std::move(last);
+      }
     }
   }
   if (wantRows) {
@@ -459,7 +476,9 @@ void Query::keepRows(pg_result* taken, bool wantRows) {
   const char* affected = PQcmdTuples(r.get());
   if (affected && *affected) detail::parseInt(affected, std::strlen(affected), rowsAffected_);
   if (!wantRows) return;
+  static std::atomic<std::uint64_t> readings{0};
   auto res = std::make_shared<Result>();
+  res->number = ++readings;
   res->rows = PQntuples(r.get());
   const int cols = PQnfields(r.get());
   res->names.reserve(static_cast<size_t>(cols));
@@ -578,6 +597,17 @@ void Query::Open() { run(true); }
 void Query::OpenForConnection() { run(true, ReadMode::ForConnection); }
 void Query::OpenAgain() { run(true, ReadMode::Again); }
 void Query::OpenKept() { run(true, ReadMode::Kept); }
+void Query::OpenApplied() { run(true, ReadMode::Applied); }
+
+bool Query::ReadAsBound() {
+  if (!active_ || !last_ || last_->result != result_) return false;
+  prepareParams();
+  if (control_ != static_cast<int>(detail::Control::None)) return false;
+  bindParams();
+  return readKey() == last_->key;
+}
+
+std::uint64_t Query::ReadingNumber() const { return active_ && result_ ? result_->number : 0; }
 void Query::ExecSQL() { run(false); }
 
 void Query::Close() {

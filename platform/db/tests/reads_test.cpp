@@ -163,6 +163,66 @@ TEST_F(ReadsTest, AReadRepeatedStandsUntilAnyStatementRunsOnTheHandle) {
   EXPECT_EQ(names(list), "dois,tres,quatro");
 }
 
+// The summary a box shows is read once: the label's refresh (a plain Open)
+// stands for the next box's, and drawing the next box number moves nothing.
+TEST_F(ReadsTest, APlainOpensReadingStandsAndASequenceDrawLeavesItStanding) {
+  tdb->exec("DROP SEQUENCE IF EXISTS rd_seq; CREATE SEQUENCE rd_seq");
+  Query list(database);
+  list.setSQL("SELECT nome FROM rd_item ORDER BY id");
+  Query draw(database);
+  draw.setSQL("SELECT nextval('rd_seq')");
+  handle->resetStats();
+  list.Open();
+  const std::uint64_t reading = list.ReadingNumber();
+  EXPECT_NE(reading, 0u);
+  list.Close();
+  EXPECT_EQ(list.ReadingNumber(), 0u);
+  list.OpenAgain();
+  EXPECT_TRUE(list.ReadingStood());
+  EXPECT_EQ(list.ReadingNumber(), reading);
+  EXPECT_EQ(handle->stats().roundTrips, 1u);
+
+  // A draw always runs, and each gives the next number.
+  for (const char* expected : {"1", "2"}) {
+    draw.OpenApplied();
+    EXPECT_EQ(draw.Fields(0).AsString(), expected);
+    list.OpenAgain();
+    EXPECT_TRUE(list.ReadingStood());
+    EXPECT_EQ(list.ReadingNumber(), reading);
+  }
+  EXPECT_EQ(handle->stats().roundTrips, 3u);
+
+  // The same draw as a plain statement counts as any other.
+  draw.Open();
+  list.OpenAgain();
+  EXPECT_FALSE(list.ReadingStood());
+  EXPECT_NE(list.ReadingNumber(), reading);
+  EXPECT_EQ(names(list), "um,dois");
+  EXPECT_EQ(handle->stats().roundTrips, 5u);
+
+  // The rows answer for the binds they were read with, and only while open.
+  Query one(database);
+  one.setSQL("SELECT nome FROM rd_item WHERE id = :id");
+  one.ParamByName("id").setAsInteger(1);
+  EXPECT_FALSE(one.ReadAsBound());
+  one.Open();
+  EXPECT_TRUE(one.ReadAsBound());
+  one.ParamByName("id").setAsInteger(2);
+  EXPECT_FALSE(one.ReadAsBound());
+  one.ParamByName("id").setAsInteger(1);
+  EXPECT_TRUE(one.ReadAsBound());
+  one.Close();
+  EXPECT_FALSE(one.ReadAsBound());
+
+  // A reading taken another way since (a per-connection read here) is the
+  // newest: the older one no longer stands for it.
+  list.OpenForConnection();
+  const std::uint64_t kept = list.ReadingNumber();
+  list.OpenAgain();
+  EXPECT_FALSE(list.ReadingStood());
+  EXPECT_NE(list.ReadingNumber(), kept);
+}
+
 TEST_F(ReadsTest, AScopesReadsGoTogetherAndStandForTheTaskInTheirOrder) {
   // Alone, in the order a task opens them: rows, rows, an error.
   const auto make = [&](std::vector<std::unique_ptr<Query>>& list) {

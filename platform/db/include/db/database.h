@@ -364,10 +364,14 @@ class KOVARDB_EXPORT Query {
   // (a lost connection, a transaction that can only fail) it runs as Open.
   void OpenForConnection();
   // Open for a read a task repeats (a list refreshed at each of its steps):
-  // when this query's last OpenAgain read with the same text and binds and
-  // no statement ran on the handle since, that reading stands (a read now
-  // could give nothing else on this connection); otherwise it runs.
+  // when this query's last reading (by Open or OpenAgain) had the same text
+  // and binds and no statement ran on the handle since, that reading stands
+  // (a read now could give nothing else on this connection); otherwise it
+  // runs.
   void OpenAgain();
+  // Open for a statement whose change no reading reads (a sequence's next
+  // value): it runs always, and leaves the handle's readings standing.
+  void OpenApplied();
   // Open for a read a ReadScope keeps (see there); outside one, Open.
   void OpenKept();
   void ExecSQL();  // runs a statement; rows, if any, are discarded
@@ -413,6 +417,12 @@ class KOVARDB_EXPORT Query {
   void AppendRecord(const FieldValues& values);
   // The last OpenAgain took its earlier reading instead of reading now.
   bool ReadingStood() const { return readingStood_; }
+  // Open on the last reading (by Open or OpenAgain) of its text and binds as
+  // they are now: a refresh with nothing run since could only read it again.
+  bool ReadAsBound();
+  // Which of the server's readings the rows are (0 while closed): the same
+  // number again means the same reading, one that stood included.
+  std::uint64_t ReadingNumber() const;
 
   // Watchers of the current row (the controls that show it): called after the
   // cursor went to another row, a row was added, the query opened or it
@@ -436,7 +446,7 @@ class KOVARDB_EXPORT Query {
                                                 std::vector<Query*>& sent, std::uint64_t& epoch,
                                                 size_t applied = 0);
   void prepareParams();
-  enum class ReadMode { Always, ForConnection, Again, Kept };
+  enum class ReadMode { Always, ForConnection, Again, Kept, Applied };
   void run(bool wantRows, ReadMode mode = ReadMode::Always);
   void closeRows();
   void bindParams();
@@ -459,7 +469,7 @@ class KOVARDB_EXPORT Query {
   std::shared_ptr<Result> result_;
   std::shared_ptr<Ahead> ahead_;  // what a batch read for this query, until it is opened
   struct LastRead;
-  std::shared_ptr<LastRead> last_;  // what the last OpenAgain read
+  std::shared_ptr<LastRead> last_;  // what the last Open or OpenAgain read
   bool active_ = false;
   std::uint64_t opens_ = 0;  // opens so far: the watchers hear of each
   bool bof_ = true;
