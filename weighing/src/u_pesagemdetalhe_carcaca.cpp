@@ -303,6 +303,9 @@ void TF_PesagemDetalhe::LeituraDaCarcaca(double idEspecie, double idLinhaAbate, 
     consultas.push_back(weighing::ConsultaProdutoQuartoTraseiro(banco, sequencialProduto));
     consultas.push_back(weighing::ConsultaPABaixada(banco, U.IdRegistroAbate, U.Banda));
   }
+  // The order item and weight range of a product the piece's look-ups had
+  // not read.
+  if (sequencialProduto != seqAdiante_) ItemDoProdutoAdiante(consultas, sequencialProduto);
   for (auto& q : consultas) leiturasDaPeca_->add(*q);
   leiturasDaPeca_->open();
 }

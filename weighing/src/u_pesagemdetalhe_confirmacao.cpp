@@ -146,13 +146,8 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
     consultas.push_back(weighing::ConsultaAlmoxarifadoDoProprietario(banco, registro));
   if (!edtProduto->text().isEmpty())
     consultas.push_back(weighing::ConsultaSequencialProduto(banco, edtProduto->text()));
-  if (seq_produto != 0) {
-    const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
-                          : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
-                                                           : txtOrdemProducao->text();
-    consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
-    consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), seq_produto));
-  }
+  if (seq_produto != 0) ItemDoProdutoAdiante(consultas, seq_produto);
+  seqAdiante_ = seq_produto;
   // The carcass of the label as its reading will find it, and the checks
   // the label's fields bind: its read flag, the product's components, the
   // side's weighings, the destination's sex rule and, for a P.A. piece,
@@ -186,6 +181,18 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
     if (q && q->Active()) leituras.add(*q);
   for (auto& q : consultas) leituras.add(*q);
   leituras.open();
+}
+
+// The order item of the product and its weight range, as the checks (G: the
+// record stage) will ask for them.
+void TF_PesagemDetalhe::ItemDoProdutoAdiante(std::vector<std::unique_ptr<db::Query>>& consultas,
+                                             double sequencialProduto) {
+  db::Database& banco = BancoDaBiblioteca();
+  const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
+                        : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
+                                                         : txtOrdemProducao->text();
+  consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, sequencialProduto));
+  consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), sequencialProduto));
 }
 
 Desfecho TF_PesagemDetalhe::VerificaConfirmacao(PassoConfirmacao passo) {

@@ -330,6 +330,7 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   // in the piece's scope once the record is read (LerEtiqueta).
   void LeituraDaCarcaca(double idEspecie, double idLinhaAbate, double sequencialProduto,
                         std::optional<int> peca);
+  void ItemDoProdutoAdiante(std::vector<std::unique_ptr<db::Query>>& consultas, double sequencialProduto);
   // One check of the confirmation's list, and a refusal of the list's own.
   weighing::Desfecho VerificaConfirmacao(weighing::PassoConfirmacao passo);
   void RecusaConfirmacao(const weighing::RecusaConfirmacao& recusa);
@@ -485,6 +486,7 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   void layoutTela();
   const PerfilTelaPesagem& perfil_;
   db::ReadScope* leiturasDaPeca_ = nullptr;  // the confirmation's, while it runs
+  double seqAdiante_ = 0;                    // the product whose order item it read ahead
   std::vector<std::unique_ptr<db::Query>> queries_;
   TF_QuarteioImpressora* impressoraQ_ = nullptr;
   TF_PesagemGancheiraImpressora* impressoraG_ = nullptr;
