@@ -228,12 +228,10 @@ RegistroAbateCarcaca LeRegistroAbate(db::Database& banco, std::int64_t idRegistr
 }
 
 std::unique_ptr<db::Query> ConsultaDescricaoEspecie(db::Database& banco, double idEspecie) {
-  auto q = std::make_unique<db::Query>(banco);
-  q->setSQL(
-      QStringLiteral("SELECT id_especie_gado, descricao FROM kovar_pec.especie_gado\n"
-                     " WHERE id_especie_gado = :id_especie_gado"));
-  q->ParamByName(QStringLiteral("id_especie_gado")).setAsFloat(idEspecie);
-  return q;
+  return ConsultaPorChave(banco,
+                          QStringLiteral("SELECT id_especie_gado, descricao FROM kovar_pec.especie_gado\n"
+                                         " WHERE id_especie_gado = :id_especie_gado"),
+                          QStringLiteral("id_especie_gado"), idEspecie);
 }
 
 QString DescricaoEspecie(db::Database& banco, double idEspecie) {

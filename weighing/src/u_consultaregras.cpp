@@ -276,12 +276,10 @@ bool PABaixada(db::Database& banco, double idRegistroAbate, int banda) {
 }
 
 std::unique_ptr<db::Query> ConsultaProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
-  auto q = std::make_unique<db::Query>(banco);
-  q->setSQL(
-      QStringLiteral("SELECT QUARTO_TRASEIRO FROM KOVAR_VEN.PRODUTO\n"
-                     " WHERE SEQUENCIAL_PRODUTO = :sequencial_produto"));
-  q->ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(sequencialProduto);
-  return q;
+  return ConsultaPorChave(banco,
+                          QStringLiteral("SELECT QUARTO_TRASEIRO FROM KOVAR_VEN.PRODUTO\n"
+                                         " WHERE SEQUENCIAL_PRODUTO = :sequencial_produto"),
+                          QStringLiteral("sequencial_produto"), sequencialProduto);
 }
 
 bool ProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
