@@ -52,16 +52,17 @@ TEST_F(ViagensCaixa, UmaCaixaEmPoucasViagens) {
   mostradas();
   // The first box reads what a connection reads once.
   caixa(12.5);
-  ASSERT_EQ(caixas(), 1);
   for (const double kg : {11.25, 13.75}) {
     SCOPED_TRACE(kg);
     const Custo c = caixa(kg);
     // The label thread's 4 (its reads with the box id drawn before the
     // insert, so that a lost reply can be undone; the insert; the label
-    // rows; the layout mark) and the screen's 4.
-    EXPECT_LE(c.total.roundTrips, 8u);
-    EXPECT_LE(c.tela.roundTrips, 4u);
-    EXPECT_LE(c.confirmacao.roundTrips, 3u);
+    // rows; the layout mark) and the screen's 3: the confirmation's reads
+    // together, the box number, and the summary once, after the insert
+    // (the last box's reading stands for the request's until then).
+    EXPECT_LE(c.total.roundTrips, 7u);
+    EXPECT_LE(c.tela.roundTrips, 3u);
+    EXPECT_LE(c.confirmacao.roundTrips, 2u);
     // The statements and their order are the screen's: as many go out.
     EXPECT_GE(c.total.statements, c.total.roundTrips);
   }

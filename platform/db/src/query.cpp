@@ -392,6 +392,7 @@ void Query::run(bool wantRows, ReadMode mode) {
         keepRows(r.release(), wantRows);
       }
     } else if (mode == ReadMode::Again) {
+      readsAgain_ = true;
       std::string key = readKey();
       std::shared_ptr<LastRead> last = std::move(previous);
       if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() && last->key == key) {
@@ -414,7 +415,8 @@ void Query::run(bool wantRows, ReadMode mode) {
                                   bindValues_.data(), nullptr, false);
       keepRows(r.release(), wantRows);
     } else {
-      auto last = wantRows ? std::make_shared<LastRead>() : nullptr;
+      // Kept only for a query read again this way: a closed query keeps no rows otherwise.
+      auto last = wantRows && readsAgain_ ? std::make_shared<LastRead>() : nullptr;
       PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
                                   bindValues_.data(), last ? &last->epoch : nullptr);
       keepRows(r.release(), wantRows);

@@ -171,10 +171,13 @@ TEST_F(ReadsTest, APlainOpensReadingStandsAndASequenceDrawLeavesItStanding) {
   list.setSQL("SELECT nome FROM rd_item ORDER BY id");
   Query draw(database);
   draw.setSQL("SELECT nextval('rd_seq')");
+  list.OpenAgain();
+  const std::uint64_t first = list.ReadingNumber();
   handle->resetStats();
   list.Open();
   const std::uint64_t reading = list.ReadingNumber();
   EXPECT_NE(reading, 0u);
+  EXPECT_NE(reading, first);
   list.Close();
   EXPECT_EQ(list.ReadingNumber(), 0u);
   list.OpenAgain();
@@ -205,7 +208,7 @@ TEST_F(ReadsTest, APlainOpensReadingStandsAndASequenceDrawLeavesItStanding) {
   one.setSQL("SELECT nome FROM rd_item WHERE id = :id");
   one.ParamByName("id").setAsInteger(1);
   EXPECT_FALSE(one.ReadAsBound());
-  one.Open();
+  one.OpenAgain();
   EXPECT_TRUE(one.ReadAsBound());
   one.ParamByName("id").setAsInteger(2);
   EXPECT_FALSE(one.ReadAsBound());
@@ -213,6 +216,12 @@ TEST_F(ReadsTest, APlainOpensReadingStandsAndASequenceDrawLeavesItStanding) {
   EXPECT_TRUE(one.ReadAsBound());
   one.Close();
   EXPECT_FALSE(one.ReadAsBound());
+
+  // A query never read again this way keeps nothing of its reading.
+  Query plain(database);
+  plain.setSQL("SELECT nome FROM rd_item WHERE id = 1");
+  plain.Open();
+  EXPECT_FALSE(plain.ReadAsBound());
 
   // A reading taken another way since (a per-connection read here) is the
   // newest: the older one no longer stands for it.

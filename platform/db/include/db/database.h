@@ -364,10 +364,10 @@ class KOVARDB_EXPORT Query {
   // (a lost connection, a transaction that can only fail) it runs as Open.
   void OpenForConnection();
   // Open for a read a task repeats (a list refreshed at each of its steps):
-  // when this query's last reading (by Open or OpenAgain) had the same text
-  // and binds and no statement ran on the handle since, that reading stands
-  // (a read now could give nothing else on this connection); otherwise it
-  // runs.
+  // when this query's last reading (by OpenAgain, or by Open once it was
+  // opened this way) had the same text and binds and no statement ran on the
+  // handle since, that reading stands (a read now could give nothing else on
+  // this connection); otherwise it runs.
   void OpenAgain();
   // Open for a statement whose change no reading reads (a sequence's next
   // value): it runs always, and leaves the handle's readings standing.
@@ -417,8 +417,8 @@ class KOVARDB_EXPORT Query {
   void AppendRecord(const FieldValues& values);
   // The last OpenAgain took its earlier reading instead of reading now.
   bool ReadingStood() const { return readingStood_; }
-  // Open on the last reading (by Open or OpenAgain) of its text and binds as
-  // they are now: a refresh with nothing run since could only read it again.
+  // Open on the last reading of its text and binds as they are now (see
+  // OpenAgain): a refresh with nothing run since could only read it again.
   bool ReadAsBound();
   // Which of the server's readings the rows are (0 while closed): the same
   // number again means the same reading, one that stood included.
@@ -477,6 +477,7 @@ class KOVARDB_EXPORT Query {
   int row_ = 0;
   std::int64_t rowsAffected_ = 0;
   bool readingStood_ = false;
+  bool readsAgain_ = false;  // opened by OpenAgain once: its Open readings are kept too
   struct ClientRows;
   std::unique_ptr<ClientRows> client_;  // rows added here; null without any
   class CursorMove;
