@@ -227,43 +227,65 @@ RegistroAbateCarcaca LeRegistroAbate(db::Database& banco, std::int64_t idRegistr
   return r;
 }
 
+std::unique_ptr<db::Query> ConsultaDescricaoEspecie(db::Database& banco, double idEspecie) {
+  return ConsultaPorChave(banco,
+                          QStringLiteral("SELECT id_especie_gado, descricao FROM kovar_pec.especie_gado\n"
+                                         " WHERE id_especie_gado = :id_especie_gado"),
+                          QStringLiteral("id_especie_gado"), idEspecie);
+}
+
 QString DescricaoEspecie(db::Database& banco, double idEspecie) {
-  Consulta c(banco, QStringLiteral("SELECT id_especie_gado, descricao FROM kovar_pec.especie_gado\n"
-                                   " WHERE id_especie_gado = :id_especie_gado"));
-  c[QStringLiteral("id_especie_gado")].setAsFloat(idEspecie);
-  c.q.Open();
-  if (c.q.Eof()) return QStringLiteral(" - ");
-  return c.q.Fields(0).AsString() + QStringLiteral(" - ") + c.q.Fields(1).AsString();
+  const auto consulta = ConsultaDescricaoEspecie(banco, idEspecie);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  if (q.Eof()) return QStringLiteral(" - ");
+  return q.Fields(0).AsString() + QStringLiteral(" - ") + q.Fields(1).AsString();
 }
 
 namespace {
 
+std::unique_ptr<db::Query> ConsultaRegraDoProduto(db::Database& banco, const QString& tabela,
+                                                  const QString& coluna, double sequencialProduto,
+                                                  double valor) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE %2 = :valor)\n"
+                           "  FROM %1 WHERE sequencial_produto = :sequencial_produto")
+                .arg(tabela, coluna));
+  q->ParamByName(QStringLiteral("sequencial_produto")).setAsFloat(sequencialProduto);
+  q->ParamByName(QStringLiteral("valor")).setAsFloat(valor);
+  return q;
+}
+
 // true when the product has no rows in the table or one of them holds valor.
-bool RegraDoProduto(db::Database& banco, const QString& tabela, const QString& coluna,
-                    double sequencialProduto, double valor) {
-  Consulta c(banco, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE %2 = :valor)\n"
-                                   "  FROM %1 WHERE sequencial_produto = :sequencial_produto")
-                        .arg(tabela, coluna));
-  c[QStringLiteral("sequencial_produto")].setAsFloat(sequencialProduto);
-  c[QStringLiteral("valor")].setAsFloat(valor);
-  c.q.Open();
-  return c.q.Fields(0).AsInteger() == 0 || c.q.Fields(1).AsInteger() > 0;
+bool RegraDoProduto(std::unique_ptr<db::Query> consulta) {
+  db::Query& q = *consulta;
+  q.OpenKept();
+  return q.Fields(0).AsInteger() == 0 || q.Fields(1).AsInteger() > 0;
 }
 
 }  // namespace
 
+std::unique_ptr<db::Query> ConsultaLinhaAbatePermitida(db::Database& banco, double sequencialProduto,
+                                                       double idLinhaAbate) {
+  return ConsultaRegraDoProduto(banco, QStringLiteral("kovar_pcp.parametro_quarteio_linha"),
+                                QStringLiteral("id_linha_abate"), sequencialProduto, idLinhaAbate);
+}
+
+std::unique_ptr<db::Query> ConsultaEspeciePermitida(db::Database& banco, double sequencialProduto,
+                                                    double idEspecie) {
+  return ConsultaRegraDoProduto(banco, QStringLiteral("kovar_pcp.parametro_quarteio_especie"),
+                                QStringLiteral("id_especie_gado"), sequencialProduto, idEspecie);
+}
+
 bool LinhaAbatePermitida(db::Database& banco, double sequencialProduto, double idLinhaAbate) {
-  return RegraDoProduto(banco, QStringLiteral("kovar_pcp.parametro_quarteio_linha"),
-                        QStringLiteral("id_linha_abate"), sequencialProduto, idLinhaAbate);
+  return RegraDoProduto(ConsultaLinhaAbatePermitida(banco, sequencialProduto, idLinhaAbate));
 }
 
 bool EspeciePermitida(db::Database& banco, double sequencialProduto, double idEspecie) {
-  return RegraDoProduto(banco, QStringLiteral("kovar_pcp.parametro_quarteio_especie"),
-                        QStringLiteral("id_especie_gado"), sequencialProduto, idEspecie);
+  return RegraDoProduto(ConsultaEspeciePermitida(banco, sequencialProduto, idEspecie));
 }
 
-void AbreRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString& campo) {
-  q.Close();
+void PreparaRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString& campo) {
   const std::optional<QString> coluna = ColunaEtiquetaLida(campo);
   // The flag's column comes from the fixed list; anything else is no flag.
   q.setSQL(QStringLiteral("SELECT id_registro_abate FROM kovar_pec.registro_abate\n"
@@ -271,11 +293,15 @@ void AbreRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString
                           "   AND %1")
                .arg(coluna ? *coluna + QStringLiteral(" = 1") : QStringLiteral("1 = 0")));
   q.ParamByName(QStringLiteral("id_registro_abate")).setAsInteger(idRegistroAbate);
-  q.Open();
 }
 
-void AbreVerificaComposicao(db::Query& q, const QString& codigoProduto, int referencia) {
+void AbreRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString& campo) {
   q.Close();
+  PreparaRegistroAbate(q, idRegistroAbate, campo);
+  q.OpenKept();
+}
+
+void PreparaVerificaComposicao(db::Query& q, const QString& codigoProduto, int referencia) {
   q.setSQL(QStringLiteral(
       "SELECT f.referencia_rastreabilidade referencia, cr.sequencial_produto_filho\n"
       "  FROM kovar_ven.produto p\n"
@@ -289,7 +315,12 @@ void AbreVerificaComposicao(db::Query& q, const QString& codigoProduto, int refe
       " ORDER BY cr.sequencial_produto_filho"));
   q.ParamByName(QStringLiteral("codigo_produto")).setAsString(codigoProduto);
   q.ParamByName(QStringLiteral("referencia")).setAsInteger(referencia);
-  q.Open();
+}
+
+void AbreVerificaComposicao(db::Query& q, const QString& codigoProduto, int referencia) {
+  q.Close();
+  PreparaVerificaComposicao(q, codigoProduto, referencia);
+  q.OpenKept();
 }
 
 std::unique_ptr<db::Query> ConsultaPesagemCarcaca(db::Database& banco, std::int64_t idRegistroAbate) {
@@ -318,8 +349,7 @@ std::optional<PesagemCarcaca> LePesagemCarcaca(db::Database& banco, std::int64_t
   return r;
 }
 
-void AbreVerificaRastreabilidade(db::Query& q, std::int64_t idRegistroAbate, int tipoPeca, int banda) {
-  q.Close();
+void PreparaVerificaRastreabilidade(db::Query& q, std::int64_t idRegistroAbate, int tipoPeca, int banda) {
   q.setSQL(
       QStringLiteral("SELECT id_quarteio FROM kovar_pcp.quarteio\n"
                      " WHERE id_registro_abate = :id_registro_abate\n"
@@ -329,7 +359,12 @@ void AbreVerificaRastreabilidade(db::Query& q, std::int64_t idRegistroAbate, int
   q.ParamByName(QStringLiteral("id_registro_abate")).setAsInteger(idRegistroAbate);
   q.ParamByName(QStringLiteral("tipo_peca")).setAsInteger(tipoPeca);
   q.ParamByName(QStringLiteral("banda")).setAsInteger(banda);
-  q.Open();
+}
+
+void AbreVerificaRastreabilidade(db::Query& q, std::int64_t idRegistroAbate, int tipoPeca, int banda) {
+  q.Close();
+  PreparaVerificaRastreabilidade(q, idRegistroAbate, tipoPeca, banda);
+  q.OpenKept();
 }
 
 }  // namespace weighing

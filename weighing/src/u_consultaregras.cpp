@@ -16,12 +16,18 @@ QString Texto(const db::Query& q, const char* coluna) {
 
 namespace {
 
-bool Existe(db::Database& banco, const QString& sql, double idRegistroAbate, int banda) {
-  Consulta c(banco, sql);
-  c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
-  c[QStringLiteral("banda")].setAsInteger(banda);
-  c.q.Open();
-  return !c.q.Eof();
+std::unique_ptr<db::Query> ConsultaDaBanda(db::Database& banco, const QString& sql, double idRegistroAbate,
+                                           int banda) {
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(sql);
+  q->ParamByName(QStringLiteral("id_registro_abate")).setAsFloat(idRegistroAbate);
+  q->ParamByName(QStringLiteral("banda")).setAsInteger(banda);
+  return q;
+}
+
+bool Existe(std::unique_ptr<db::Query> consulta) {
+  consulta->OpenKept();
+  return !consulta->Eof();
 }
 
 // What occupies an address, per screen, for the address E of the outer
@@ -62,31 +68,36 @@ QString OcupacaoEndereco(TelaPesagem tela) {
 
 }  // namespace
 
-std::optional<QuantidadeItemOrdem> QuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
+std::unique_ptr<db::Query> ConsultaQuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
                                                          const QString& codigoProduto) {
-  Consulta c(
-      banco,
-      QStringLiteral(
-          "SELECT P.CODIGO_PRODUTO, NVL(I.QUANTIDADE_PRODUZIR, 0) QUANTIDADE_PRODUZIR,\n"
-          "       (SELECT CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN count(*) ELSE COALESCE(sum(L.PESO), 0) "
-          "END\n"
-          "          FROM KOVAR_PCP.LOTE_ENTRADA L\n"
-          "         WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-          "           AND L.QUARTEIO = 1 AND NVL(L.CANCELADO, 0) = 0) QUANTIDADE_PRODUZIDA\n"
-          "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
-          "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-          " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
-          " ORDER BY I.ID_ITEM_TABELA_PCP\n"
-          " LIMIT 1"));
-  c[QStringLiteral("ID_TABELA_PCP")].setAsFloat(idTabelaPcp);
-  BindCodigo(c[QStringLiteral("CODIGO_PRODUTO")], codigoProduto);
-  c.q.Open();
-  if (c.q.Eof()) return std::nullopt;
-  return QuantidadeItemOrdem{c.numero("QUANTIDADE_PRODUZIR"), c.numero("QUANTIDADE_PRODUZIDA")};
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(QStringLiteral(
+      "SELECT P.CODIGO_PRODUTO, NVL(I.QUANTIDADE_PRODUZIR, 0) QUANTIDADE_PRODUZIR,\n"
+      "       (SELECT CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN count(*) ELSE COALESCE(sum(L.PESO), 0) "
+      "END\n"
+      "          FROM KOVAR_PCP.LOTE_ENTRADA L\n"
+      "         WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+      "           AND L.QUARTEIO = 1 AND NVL(L.CANCELADO, 0) = 0) QUANTIDADE_PRODUZIDA\n"
+      "  FROM KOVAR_PCP.ITEM_TABELA_PCP I\n"
+      "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+      " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+      " ORDER BY I.ID_ITEM_TABELA_PCP\n"
+      " LIMIT 1"));
+  q->ParamByName(QStringLiteral("ID_TABELA_PCP")).setAsFloat(idTabelaPcp);
+  BindCodigo(q->ParamByName(QStringLiteral("CODIGO_PRODUTO")), codigoProduto);
+  return q;
 }
 
-void AbreParametroRendimento(db::Query& q, int tipoPeca, double sequencialProduto) {
-  q.Close();
+std::optional<QuantidadeItemOrdem> QuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
+                                                         const QString& codigoProduto) {
+  const auto consulta = ConsultaQuantidadeItemDaOrdem(banco, idTabelaPcp, codigoProduto);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  if (q.Eof()) return std::nullopt;
+  return QuantidadeItemOrdem{Num(q, "QUANTIDADE_PRODUZIR"), Num(q, "QUANTIDADE_PRODUZIDA")};
+}
+
+void PreparaParametroRendimento(db::Query& q, int tipoPeca, double sequencialProduto) {
   q.setSQL(QStringLiteral(
       "SELECT m.id_familia, m.codigo_material, f.referencia_rastreabilidade\n"
       "  FROM KOVAR_PCP.FAMILIA_MATERIA_PRIMA m, KOVAR_PCP.FAMILIA f, KOVAR_VEN.PRODUTO p\n"
@@ -97,27 +108,39 @@ void AbreParametroRendimento(db::Query& q, int tipoPeca, double sequencialProdut
       "   AND p.sequencial_produto = :SEQUENCIAL_PRODUTO"));
   q.ParamByName(QStringLiteral("TIPO_PECA")).setAsInteger(tipoPeca);
   q.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(sequencialProduto);
-  q.Open();
 }
 
-SexoDestinoAbate SexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela, double idRegistroAbate) {
+void AbreParametroRendimento(db::Query& q, int tipoPeca, double sequencialProduto) {
+  q.Close();
+  PreparaParametroRendimento(q, tipoPeca, sequencialProduto);
+  q.OpenKept();
+}
+
+std::unique_ptr<db::Query> ConsultaSexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela,
+                                                        double idRegistroAbate) {
   const QString destino = tela == TelaPesagem::Quarteio
                               ? QStringLiteral("la.id_destino_abate")
                               : QStringLiteral("nvl(r.procedencia_final, la.id_destino_abate)");
-  Consulta c(
-      banco,
+  auto q = std::make_unique<db::Query>(banco);
+  q->setSQL(
       QStringLiteral("SELECT d.validar_sexo_carcaca_quarteio\n"
                      "  FROM KOVAR_PEC.DESTINO_ABATE d, KOVAR_PEC.REGISTRO_ABATE r, KOVAR_PEC.LOTE_ABATE la\n"
                      " WHERE la.id_lote_abate = r.id_lote_abate\n"
                      "   AND r.id_registro_abate = :id_registro_abate\n"
                      "   AND d.id_destino_abate = %1")
           .arg(destino));
-  c[QStringLiteral("id_registro_abate")].setAsFloat(idRegistroAbate);
-  c.q.Open();
+  q->ParamByName(QStringLiteral("id_registro_abate")).setAsFloat(idRegistroAbate);
+  return q;
+}
+
+SexoDestinoAbate SexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela, double idRegistroAbate) {
+  const auto consulta = ConsultaSexoDestinoDaCarcaca(banco, tela, idRegistroAbate);
+  db::Query& q = *consulta;
+  q.OpenKept();
   SexoDestinoAbate r;
-  if (c.q.Eof()) return r;
+  if (q.Eof()) return r;
   r.encontrado = true;
-  const db::Field f = c.q.Fields(0);
+  const db::Field f = q.Fields(0);
   if (!f.IsNull()) r.validar = f.AsFloat();
   return r;
 }
@@ -224,8 +247,8 @@ std::optional<DadosFaixaPeso> DadosFaixaPesoDoItem(db::Database& banco, double i
                         Num(q, "PRD_PESO_MAX"), Num(q, "VALIDA_PESO"),  Num(q, "VERSAO_CONTROLE_ESTOQUE")};
 }
 
-bool TraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {
-  return Existe(
+std::unique_ptr<db::Query> ConsultaTraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {
+  return ConsultaDaBanda(
       banco,
       QStringLiteral("SELECT 1 FROM KOVAR_PCP.QUARTEIO Q, KOVAR_VEN.PRODUTO P\n"
                      " WHERE P.SEQUENCIAL_PRODUTO = Q.SEQUENCIAL_PRODUTO AND P.QUARTO_TRASEIRO = 1\n"
@@ -234,21 +257,36 @@ bool TraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {
       idRegistroAbate, banda);
 }
 
+std::unique_ptr<db::Query> ConsultaPABaixada(db::Database& banco, double idRegistroAbate, int banda) {
+  return ConsultaDaBanda(
+      banco,
+      QStringLiteral("SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
+                     " WHERE Q.TIPO_PECA IN (2, 9) AND Q.ID_REGISTRO_ABATE = :id_registro_abate\n"
+                     "   AND Q.BANDA = :banda\n"
+                     " LIMIT 1"),
+      idRegistroAbate, banda);
+}
+
+bool TraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda) {
+  return Existe(ConsultaTraseiroProduzido(banco, idRegistroAbate, banda));
+}
+
 bool PABaixada(db::Database& banco, double idRegistroAbate, int banda) {
-  return Existe(banco,
-                QStringLiteral("SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
-                               " WHERE Q.TIPO_PECA IN (2, 9) AND Q.ID_REGISTRO_ABATE = :id_registro_abate\n"
-                               "   AND Q.BANDA = :banda\n"
-                               " LIMIT 1"),
-                idRegistroAbate, banda);
+  return Existe(ConsultaPABaixada(banco, idRegistroAbate, banda));
+}
+
+std::unique_ptr<db::Query> ConsultaProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
+  return ConsultaPorChave(banco,
+                          QStringLiteral("SELECT QUARTO_TRASEIRO FROM KOVAR_VEN.PRODUTO\n"
+                                         " WHERE SEQUENCIAL_PRODUTO = :sequencial_produto"),
+                          QStringLiteral("sequencial_produto"), sequencialProduto);
 }
 
 bool ProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto) {
-  Consulta c(banco, QStringLiteral("SELECT QUARTO_TRASEIRO FROM KOVAR_VEN.PRODUTO\n"
-                                   " WHERE SEQUENCIAL_PRODUTO = :sequencial_produto"));
-  c[QStringLiteral("sequencial_produto")].setAsFloat(sequencialProduto);
-  c.q.Open();
-  return !c.q.Eof() && c.q.Fields(0).AsFloat() == 1;
+  const auto consulta = ConsultaProdutoQuartoTraseiro(banco, sequencialProduto);
+  db::Query& q = *consulta;
+  q.OpenKept();
+  return !q.Eof() && q.Fields(0).AsFloat() == 1;
 }
 
 std::unique_ptr<db::Query> ConsultaOrdemEmAndamento(db::Database& banco, TelaPesagem tela,

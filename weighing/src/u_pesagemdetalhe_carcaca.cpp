@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/u_kovar.h"
@@ -13,6 +15,7 @@
 #include "rtl/format.h"
 #include "ui/label.h"
 #include "weighing/u_consultacarcaca.h"
+#include "weighing/u_consultaregras.h"
 #include "weighing/u_entradapesagem.h"
 #include "weighing/u_etiquetacarcaca.h"
 #include "weighing/u_leituracarcaca.h"
@@ -277,6 +280,36 @@ void TF_PesagemDetalhe::ValidaEtiquetaRastreabilidade(QLineEdit* edit, const QSt
   if (!produto().isEmpty() && !erro && edit == edtManualID) edtProdutoExit();
 }
 
+void TF_PesagemDetalhe::LeituraDaCarcaca(double idEspecie, double idLinhaAbate, double sequencialProduto,
+                                         std::optional<int> peca) {
+  if (!leiturasDaPeca_) return;
+  db::Database& banco = BancoDaBiblioteca();
+  std::vector<std::unique_ptr<db::Query>> consultas;
+  consultas.push_back(weighing::ConsultaDescricaoEspecie(banco, idEspecie));
+  if (idLinhaAbate != 0)
+    consultas.push_back(weighing::ConsultaLinhaAbatePermitida(banco, sequencialProduto, idLinhaAbate));
+  consultas.push_back(weighing::ConsultaEspeciePermitida(banco, sequencialProduto, idEspecie));
+  // The carcass's age is counted from now.
+  consultas.push_back(ConsultaDataHoraServidor());
+  // The product's family for the piece type (none that is no number: the
+  // label's check refuses it).
+  if (peca) {
+    consultas.push_back(std::make_unique<db::Query>(banco));
+    weighing::PreparaParametroRendimento(*consultas.back(), *peca, sequencialProduto);
+  }
+  // The record stage's P.A. rule for a piece that is no P.A. piece: the
+  // product's hindquarter flag and the side's P.A. weighing.
+  if (peca && !weighing::PecaPA(*peca)) {
+    consultas.push_back(weighing::ConsultaProdutoQuartoTraseiro(banco, sequencialProduto));
+    consultas.push_back(weighing::ConsultaPABaixada(banco, U.IdRegistroAbate, U.Banda));
+  }
+  // The order item and weight range of a product the piece's look-ups had
+  // not read.
+  if (sequencialProduto != seqAdiante_) ItemDoProdutoAdiante(consultas, sequencialProduto);
+  for (auto& q : consultas) leiturasDaPeca_->add(*q);
+  leiturasDaPeca_->open();
+}
+
 void TF_PesagemDetalhe::LerEtiqueta() {
   erro = false;
   if (!perfil_.leituraEtiqueta) return;  // the boning line reads no carcass label
@@ -319,9 +352,10 @@ void TF_PesagemDetalhe::LerEtiqueta() {
   U.DataAbate = registro.dataAbate;
   id_linha_abate = U.Banda == 1 ? registro.idLinhaAbate : registro.idLinhaAbateB;
   descricao_linha = U.Banda == 1 ? registro.descricaoLinha : registro.descricaoLinhaB;
+  const double sequencial = BuscaSequencialProduto(edtProduto->text().trimmed());
+  LeituraDaCarcaca(id_especie, id_linha_abate, sequencial, weighing::DecodificaEtiquetaCarcaca(t).TipoPeca);
   descricao_especie = weighing::DescricaoEspecie(banco, id_especie);
 
-  const double sequencial = BuscaSequencialProduto(edtProduto->text().trimmed());
   if (id_linha_abate != 0 && !weighing::LinhaAbatePermitida(banco, sequencial, id_linha_abate)) {
     MostrarMensagemTelaLinhas(this, weighing::TextoLinhaNaoPermitida(descricao_linha), 12, 0);
     Foca(edtManualID);
@@ -345,7 +379,7 @@ void TF_PesagemDetalhe::LerEtiqueta() {
   };
   if (jaLida(Copy(t, 15, 2))) return;
 
-  const int dias = weighing::DiasDesdeAbate(DataHoraServidor(), U.DataAbate);
+  const int dias = weighing::DiasDesdeAbate(DataHoraServidorDaTarefa(), U.DataAbate);
   const rtl::Variant limite = LinhaEntrada(QStringLiteral("DIAS_LIMITE_DATA_ABATE"));
   if (dias > (limite.isEmpty() ? 0 : limite.toInt())) {
     MostrarMensagemPadrao(weighing::TextoIdadeCarcaca(dias, rtl::VarToStr(limite)), 18, false);
@@ -361,6 +395,16 @@ void TF_PesagemDetalhe::LerEtiqueta() {
   QStringList referencias;
   for (Q_VerificaComposicao->First(); !Q_VerificaComposicao->Eof(); Q_VerificaComposicao->Next())
     referencias << Q_VerificaComposicao->FieldByName(QStringLiteral("REFERENCIA")).AsString();
+  // The components' read flags go out together.
+  if (leiturasDaPeca_ && !referencias.isEmpty()) {
+    std::vector<std::unique_ptr<db::Query>> flags;
+    for (const QString& referencia : referencias) {
+      flags.push_back(std::make_unique<db::Query>(banco));
+      weighing::PreparaRegistroAbate(*flags.back(), U.IdRegistroAbate, Copy(t, 15, 1) + referencia);
+      leiturasDaPeca_->add(*flags.back());
+    }
+    leiturasDaPeca_->open();
+  }
   for (const QString& referencia : referencias)
     if (jaLida(Copy(t, 15, 1) + referencia)) return;
 

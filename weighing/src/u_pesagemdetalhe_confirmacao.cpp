@@ -59,6 +59,12 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
   // The piece's look-ups go out together, and those its checks and its
   // record repeat are read once: nothing the piece writes changes them.
   db::ReadScope leituras(BancoDaBiblioteca());
+  struct Escopo {
+    db::ReadScope*& atual;
+    db::ReadScope* antes;
+    ~Escopo() { atual = antes; }
+  } escopo{leiturasDaPeca_, leiturasDaPeca_};
+  leiturasDaPeca_ = &leituras;
   LeituraDaPeca(leituras);
   // G's erro belongs to the label entry: G never arms while it is set.
   if (tela != TelaPesagem::Gancheira) erro = false;
@@ -140,25 +146,53 @@ void TF_PesagemDetalhe::LeituraDaPeca(db::ReadScope& leituras) {
     consultas.push_back(weighing::ConsultaAlmoxarifadoDoProprietario(banco, registro));
   if (!edtProduto->text().isEmpty())
     consultas.push_back(weighing::ConsultaSequencialProduto(banco, edtProduto->text()));
-  if (seq_produto != 0) {
-    const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
-                          : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
-                                                           : txtOrdemProducao->text();
-    consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, seq_produto));
-    consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), seq_produto));
-  }
-  // The carcass of the label as its reading will find it.
+  if (seq_produto != 0) ItemDoProdutoAdiante(consultas, seq_produto);
+  seqAdiante_ = seq_produto;
+  // The carcass of the label as its reading will find it, and the checks
+  // the label's fields bind: its read flag, the product's components, the
+  // side's weighings, the destination's sex rule and, for a P.A. piece,
+  // the hindquarter's weighing (the record stage's P.A. rule).
   const QString etiqueta = perfil_.leituraEtiqueta ? edtManualID->text().trimmed() : QString();
-  if (etiqueta.size() == weighing::kTamanhoEtiquetaCarcaca) {
-    const std::int64_t carcaca = weighing::NumeroDaEtiqueta(etiqueta.mid(1, 13));
+  const weighing::EtiquetaCarcaca campos = weighing::DecodificaEtiquetaCarcaca(etiqueta);
+  if (etiqueta.size() == weighing::kTamanhoEtiquetaCarcaca && campos.IdRegistroAbate) {
+    const std::int64_t carcaca = *campos.IdRegistroAbate;
     consultas.push_back(weighing::ConsultaRegistroAbate(banco, carcaca));
     consultas.push_back(weighing::ConsultaPesagemCarcaca(banco, carcaca));
+    consultas.push_back(std::make_unique<db::Query>(banco));
+    weighing::PreparaRegistroAbate(*consultas.back(), carcaca, etiqueta.mid(14, 2));
+    if (campos.Banda && campos.TipoPeca) {
+      const int banda = *campos.Banda;
+      const int peca = *campos.TipoPeca;
+      consultas.push_back(std::make_unique<db::Query>(banco));
+      weighing::PreparaVerificaComposicao(*consultas.back(), edtProduto->text(), peca);
+      consultas.push_back(std::make_unique<db::Query>(banco));
+      weighing::PreparaVerificaRastreabilidade(*consultas.back(), carcaca, peca, banda);
+      consultas.push_back(weighing::ConsultaSexoDestinoDaCarcaca(banco, Tela(), carcaca));
+      if (weighing::PecaPA(peca))
+        consultas.push_back(weighing::ConsultaTraseiroProduzido(banco, carcaca, banda));
+    }
   }
+  // Q's planned quantity of the order item.
+  if (quarteio)
+    consultas.push_back(
+        weighing::ConsultaQuantidadeItemDaOrdem(banco, OrdemEntrada(), edtProduto->text().trimmed()));
   const TF_EntradaPesagem* entrada = Entrada();
   for (db::Query* q : {Q_ParametoCodigoBarras, entrada ? entrada->Q_Parametros : nullptr})
     if (q && q->Active()) leituras.add(*q);
   for (auto& q : consultas) leituras.add(*q);
   leituras.open();
+}
+
+// The order item of the product and its weight range, as the checks (G: the
+// record stage) will ask for them.
+void TF_PesagemDetalhe::ItemDoProdutoAdiante(std::vector<std::unique_ptr<db::Query>>& consultas,
+                                             double sequencialProduto) {
+  db::Database& banco = BancoDaBiblioteca();
+  const QString ordem = Tela() == TelaPesagem::Gancheira ? QString::number(OrdemEntrada())
+                        : perfil_.ordemDigitada          ? edtOrdemProducao->text().trimmed()
+                                                         : txtOrdemProducao->text();
+  consultas.push_back(weighing::ConsultaItemDaOrdemDoProduto(banco, ordem, sequencialProduto));
+  consultas.push_back(weighing::ConsultaDadosFaixaPesoDoItem(banco, OrdemEntrada(), sequencialProduto));
 }
 
 Desfecho TF_PesagemDetalhe::VerificaConfirmacao(PassoConfirmacao passo) {

@@ -175,6 +175,12 @@ void TF_PesagemDetalhe::AbreGradesGancheira() {
 }
 
 void TF_PesagemDetalhe::ReabreGradesPallet() {
+  // The two lists are read in one round trip. A statement of the label job
+  // in between could as well have come after the reads.
+  db::QueryBatch lote(Q_Pallet->database());
+  lote.add(*Q_PesagemGancheira, db::QueryBatch::Validity::UntilThisThreadsNextStatement);
+  lote.add(*Q_Pallet, db::QueryBatch::Validity::UntilThisThreadsNextStatement);
+  lote.open();
   Q_PesagemGancheira->Close();
   Q_PesagemGancheira->Open();
   const rtl::Variant atual = Q_Pallet->Active() && !Q_Pallet->IsEmpty()

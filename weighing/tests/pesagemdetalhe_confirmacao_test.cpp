@@ -129,8 +129,7 @@ TEST_F(PesagemDetalheConfirmacao, CadaTelaConfirmaEUsaAArmacao) {
     fechaTelas();
   }
   {
-    auto* g =
-        armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
+    auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
     g->id_pallet = 9;
     confirma(g);
     EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
@@ -175,6 +174,18 @@ TEST_F(PesagemDetalheConfirmacao, QuarteioTaraNegativaSemEnderecoParaAntesDaEtiq
   ASSERT_FALSE(sons_.isEmpty());
   EXPECT_TRUE(sons_.last().contains(QStringLiteral("OK"), Qt::CaseInsensitive))
       << sons_.join(u'|').toStdString();
+}
+
+// A label typed over after its reading, its carcass no number, while the
+// scale confirms: the refusals before the label's check come first, and the
+// label's check is not reached (the piece's look-ups read nothing of it).
+TEST_F(PesagemDetalheConfirmacao, EtiquetaDigitadaSemNumeroNaoPassaAFrenteDaTara) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  q->edtTara->setValue(-1);
+  q->edtManualID->setText(QStringLiteral("R0000000000ABC11"));
+  confirma(q);
+  EXPECT_EQ(textos(), QStringList({QString::fromUtf8("Valor Tara (-1.00) não pode ser menor que zero!")}));
+  EXPECT_EQ(q->gravacoes, 0);
 }
 
 TEST_F(PesagemDetalheConfirmacao, GancheiraSemGancheiraNaoGrava) {
@@ -476,13 +487,15 @@ TEST_F(PesagemDetalheConfirmacao, OsCortesMenoresLarganONovoPalletQuandoAGravaca
 // What a confirmed piece's checks cost the station's connection, counted by
 // the engine on the GUI thread: the look-ups that do not depend on each
 // other go out together. Counts, not time: a read that comes back alone
-// shows here.
+// shows here. The first piece of a screen: its look-ups, the bar-code
+// parameters, those the slaughter record binds, then the lists (G: its
+// product read again and the two rack lists together).
 TEST_F(PesagemDetalheConfirmacao, ViagensDaConfirmacaoDeUmaPeca) {
   struct Caso {
     const char* tela;
     std::uint64_t maximo;
   };
-  for (const Caso& caso : {Caso{"Q", 17}, Caso{"G", 17}}) {
+  for (const Caso& caso : {Caso{"Q", 4}, Caso{"G", 6}}) {
     SCOPED_TRACE(caso.tela);
     TF_PesagemDetalhe* t = nullptr;
     if (caso.tela[0] == 'Q') {

@@ -97,6 +97,19 @@ void AbreRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString
 // not the label's.
 void AbreVerificaComposicao(db::Query& q, const QString& codigoProduto, int referencia);
 
+// The Abre routines open their query kept (a piece's read scope); these set
+// the same text and binds on a query without opening it, to read it ahead.
+void PreparaRegistroAbate(db::Query& q, std::int64_t idRegistroAbate, const QString& campo);
+void PreparaVerificaComposicao(db::Query& q, const QString& codigoProduto, int referencia);
+void PreparaVerificaRastreabilidade(db::Query& q, std::int64_t idRegistroAbate, int tipoPeca, int banda);
+// The species and the product's rules above as queries not yet opened (the
+// functions open them kept).
+std::unique_ptr<db::Query> ConsultaDescricaoEspecie(db::Database& banco, double idEspecie);
+std::unique_ptr<db::Query> ConsultaLinhaAbatePermitida(db::Database& banco, double sequencialProduto,
+                                                       double idLinhaAbate);
+std::unique_ptr<db::Query> ConsultaEspeciePermitida(db::Database& banco, double sequencialProduto,
+                                                    double idEspecie);
+
 // The carcass weighing of the record: one row per downgrade motive of the
 // carcass, in the database's order (an empty motive when it has none).
 struct PesagemCarcaca {

@@ -100,5 +100,15 @@ std::unique_ptr<db::Query> ConsultaDadosFaixaPesoDoItem(db::Database& banco, dou
 std::unique_ptr<db::Query> ConsultaSequencialProduto(db::Database& banco, const QString& codigoProduto);
 std::unique_ptr<db::Query> ConsultaItemDaOrdemDoProduto(db::Database& banco, const QString& ordem,
                                                         double sequencialProduto);
+// The rules' look-ups likewise, and Q_ParametroRendimento's text and binds
+// set on a query without opening it.
+std::unique_ptr<db::Query> ConsultaQuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
+                                                         const QString& codigoProduto);
+void PreparaParametroRendimento(db::Query& q, int tipoPeca, double sequencialProduto);
+std::unique_ptr<db::Query> ConsultaSexoDestinoDaCarcaca(db::Database& banco, TelaPesagem tela,
+                                                        double idRegistroAbate);
+std::unique_ptr<db::Query> ConsultaTraseiroProduzido(db::Database& banco, double idRegistroAbate, int banda);
+std::unique_ptr<db::Query> ConsultaPABaixada(db::Database& banco, double idRegistroAbate, int banda);
+std::unique_ptr<db::Query> ConsultaProdutoQuartoTraseiro(db::Database& banco, double sequencialProduto);
 
 }  // namespace weighing

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/c_form5.h"
@@ -43,7 +44,7 @@
 namespace db {
 class Query;
 class ReadScope;
-}
+}  // namespace db
 namespace devices {
 class ClientSocket;
 class DataPacket;
@@ -324,6 +325,12 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
   bool AutomaticaRetida = false;
   virtual void btnConfirmaClick(QObject* Sender);
   void LeituraDaPeca(db::ReadScope& leituras);
+  // The carcass label's checks whose binds the slaughter record gives (the
+  // species, the line) and the product's rules for the piece: read together
+  // in the piece's scope once the record is read (LerEtiqueta).
+  void LeituraDaCarcaca(double idEspecie, double idLinhaAbate, double sequencialProduto,
+                        std::optional<int> peca);
+  void ItemDoProdutoAdiante(std::vector<std::unique_ptr<db::Query>>& consultas, double sequencialProduto);
   // One check of the confirmation's list, and a refusal of the list's own.
   weighing::Desfecho VerificaConfirmacao(weighing::PassoConfirmacao passo);
   void RecusaConfirmacao(const weighing::RecusaConfirmacao& recusa);
@@ -478,6 +485,8 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
  private:
   void layoutTela();
   const PerfilTelaPesagem& perfil_;
+  db::ReadScope* leiturasDaPeca_ = nullptr;  // the confirmation's, while it runs
+  double seqAdiante_ = 0;                    // the product whose order item it read ahead
   std::vector<std::unique_ptr<db::Query>> queries_;
   TF_QuarteioImpressora* impressoraQ_ = nullptr;
   TF_PesagemGancheiraImpressora* impressoraG_ = nullptr;
