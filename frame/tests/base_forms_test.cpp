@@ -15,7 +15,7 @@
 #include "frame/c_form5.h"
 #include "rtl/exceptions.h"
 #include "testsupport/errors.h"
-#include "testsupport/testdb.h"
+#include "testsupport/overdatabase.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 
@@ -219,25 +219,11 @@ TEST(Filter5, CancelaAndEnterNavigationIgnoringExitErrors) {
 
 // ---- title sort against the database -----------------------------------------
 
-class CliqueTituloTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tdb_ = new testsupport::TestDatabase;
-    handle_ = tdb_->connectAdmin().release();
-  }
-  static void TearDownTestSuite() {
-    delete handle_;
-    delete tdb_;
-  }
-  static inline testsupport::TestDatabase* tdb_ = nullptr;
-  static inline db::Handle* handle_ = nullptr;
-};
+class CliqueTituloTest : public testsupport::OverDatabase {};
 
 TEST_F(CliqueTituloTest, AddsThreeLinesThenReplacesTheLastTwoAndReportsABadField) {
   Errors errors;
-  db::Database base;
-  base.setHandle(handle_);
-  db::Query q(base);
+  db::Query q(db_);
   const QString select = QStringLiteral("SELECT * FROM (VALUES (2, 'b'), (1, 'c'), (3, 'a')) AS t(cod, nome)");
   q.setSQL(select);
   q.Open();

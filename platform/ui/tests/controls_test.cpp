@@ -14,7 +14,7 @@
 
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
-#include "support/overdatabase.h"
+#include "testsupport/overdatabase.h"
 #include "support/uitest.h"
 #include "testsupport/testdb.h"
 #include "ui/application.h"
@@ -392,7 +392,7 @@ TEST(ClientDataSet, GridAndEditsFollowTheCursorBothWays) {
 // ---- over the database: lookup combo and master-detail grid ----------------
 
 namespace {
-class OverQueries : public uitest::OverDatabase {};
+class OverQueries : public testsupport::OverDatabase {};
 }  // namespace
 
 TEST_F(OverQueries, LookupComboFollowsTheQuerysCurrentRowBothWays) {

@@ -12,7 +12,7 @@
 
 #include "db/database.h"
 #include "rtl/format.h"
-#include "support/overdatabase.h"
+#include "testsupport/overdatabase.h"
 #include "support/uitest.h"
 #include "testsupport/testdb.h"
 #include "ui/dateedit.h"
@@ -42,7 +42,7 @@ struct PointSeparators {
   ~PointSeparators() { rtl::setFormatSettings(before); }
 };
 
-class Grids : public uitest::OverDatabase {
+class Grids : public testsupport::OverDatabase {
  protected:
   static QString cell(QAbstractItemView* v, int row, int column) {
     return v->model()->data(v->model()->index(row, column)).toString();

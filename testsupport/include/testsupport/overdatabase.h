@@ -6,7 +6,7 @@
 #include "db/database.h"
 #include "testsupport/testdb.h"
 
-namespace uitest {
+namespace testsupport {
 
 class OverDatabase : public ::testing::Test {
  protected:
@@ -28,4 +28,4 @@ class OverDatabase : public ::testing::Test {
   db::Database db_;
 };
 
-}  // namespace uitest
+}  // namespace testsupport
