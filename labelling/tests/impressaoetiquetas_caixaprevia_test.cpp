@@ -179,11 +179,15 @@ TEST_F(CaixaPrevia, OResumoLidoDeNovoDeixaACaixaAteOServicoAGravar) {
   const QStringList previa = linhas(t->DBCtrlGrid1);
   ASSERT_EQ(previa.size(), 1);
   ASSERT_EQ(linhas(t->DBGridResumoLote), QStringList{"5|3"});
-  // Something ran on the connection since: still the service's to refresh.
+  // Something ran on the connection since, and the request's later step
+  // reads the summary again (the entry is shut while the box is in flight,
+  // so no key of the operator's reaches it): still the service's to refresh.
   handle()->execute(QStringLiteral("SELECT 1"));
   t->BuscaResumoProducao(QString(), 410);
   EXPECT_EQ(linhas(t->DBCtrlGrid1), previa);
   EXPECT_EQ(linhas(t->DBGridResumoLote), QStringList{"5|3"});
+  EXPECT_FALSE(t->Edit2->isEnabled());
+  mostradas();
   t->BuscaResumoProducao(QString(), 411);
   EXPECT_EQ(linhas(t->DBCtrlGrid1), QStringList());
   t->BuscaResumoProducao(QString(), 410);
