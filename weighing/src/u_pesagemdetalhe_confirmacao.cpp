@@ -1,5 +1,6 @@
 // The confirmation of a weighed piece: its checks in order, the record
 // stage, and the closing steps that use up the piece's arming.
+#include <QScopedValueRollback>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,12 +60,7 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
   // The piece's look-ups go out together, and those its checks and its
   // record repeat are read once: nothing the piece writes changes them.
   db::ReadScope leituras(BancoDaBiblioteca());
-  struct Escopo {
-    db::ReadScope*& atual;
-    db::ReadScope* antes;
-    ~Escopo() { atual = antes; }
-  } escopo{leiturasDaPeca_, leiturasDaPeca_};
-  leiturasDaPeca_ = &leituras;
+  const QScopedValueRollback<db::ReadScope*> escopo(leiturasDaPeca_, &leituras);
   LeituraDaPeca(leituras);
   // G's erro belongs to the label entry: G never arms while it is set.
   if (tela != TelaPesagem::Gancheira) erro = false;
