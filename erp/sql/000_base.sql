@@ -27,8 +27,7 @@ CREATE SCHEMA IF NOT EXISTS kovar_sessao;
 REVOKE ALL ON SCHEMA kovar_sessao FROM PUBLIC;
 
 -- Rights of KOVAR_USER on what kovar_admin creates later in the ERP schemas:
--- reading and the sequences; writes and routines only as 999_grants.sql
--- lists them.
+-- reading; sequences, writes and routines only as 999_grants.sql lists them.
 DO $$
 DECLARE
   s text;
@@ -40,7 +39,5 @@ BEGIN
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO "KOVAR_USER"', s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin IN SCHEMA %I '
                    'GRANT SELECT ON TABLES TO "KOVAR_USER"', s);
-    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin IN SCHEMA %I '
-                   'GRANT USAGE, SELECT ON SEQUENCES TO "KOVAR_USER"', s);
   END LOOP;
 END $$;

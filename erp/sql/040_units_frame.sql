@@ -8,23 +8,46 @@ BEGIN
   PERFORM set_config('datestyle', 'ISO, DMY', false);
 END $$;
 
+-- Whether the logged-in user is the ERP's owner (the cluster's superuser),
+-- to whom the operators' checks do not apply.
+CREATE OR REPLACE FUNCTION kovar.usuario_dono()
+RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper)
+$$;
+
 -- KOVAR.PKG_KOVAR: the session's company (a package variable). An operator
 -- takes only a company it belongs to (the ERP's owner, any).
 CREATE OR REPLACE PROCEDURE pkg_kovar.set_empresa(p_codigo_empresa numeric)
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_codigo_empresa IS NOT NULL
-     AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper)
+     AND NOT kovar.usuario_dono()
      AND kovar.permissao_empresa(p_codigo_empresa) = 0 THEN
     RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, trim_scale(p_codigo_empresa);
   END IF;
   PERFORM set_config('pkg_kovar.empresa', coalesce(trim_scale(p_codigo_empresa)::text, ''), false);
 END $$;
 
+-- The setting is only what was asked for: a company set by hand that the
+-- user is not given is refused here, however it was set.
 CREATE OR REPLACE FUNCTION pkg_kovar.get_empresa()
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT nullif(current_setting('pkg_kovar.empresa', true), '')::numeric
-$$;
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_texto text := nullif(current_setting('pkg_kovar.empresa', true), '');
+  v_empresa numeric;
+BEGIN
+  IF v_texto IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF v_texto !~ '^[0-9]{1,6}$' THEN
+    RAISE EXCEPTION 'Empresa da sessão inválida (%)!', v_texto;
+  END IF;
+  v_empresa := v_texto::numeric;
+  IF NOT kovar.empresa_permitida(v_empresa) THEN
+    RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+  END IF;
+  RETURN v_empresa;
+END $$;
 
 -- KOVAR.PERMISSAO_EMPRESA: 1 when the logged-in user may use the company.
 CREATE OR REPLACE FUNCTION kovar.permissao_empresa(p_codigo_empresa numeric)
@@ -33,6 +56,15 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
                             WHERE u.usuario = session_user::text
                               AND u.codigo_empresa = p_codigo_empresa)
               THEN 1 ELSE 0 END::numeric
+$$;
+
+-- Whether the logged-in user may act on rows of the company: the companies
+-- it is given, any for the ERP's owner; a row of no company is nobody's.
+CREATE OR REPLACE FUNCTION kovar.empresa_permitida(p_codigo_empresa numeric)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT p_codigo_empresa IS NULL
+      OR kovar.usuario_dono()
+      OR kovar.permissao_empresa(p_codigo_empresa) = 1
 $$;
 
 -- The first line of a raw message without the server's severity prefix.

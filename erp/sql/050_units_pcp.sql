@@ -7,9 +7,31 @@
 CREATE OR REPLACE PROCEDURE pkg_parametro_balanca_item.setar_porta_serial_balanca(
   p_id_parametro_balanca_item numeric, p_porta text)
 LANGUAGE plpgsql AS $$
+DECLARE
+  v_estacao boolean;
+  v_empresa numeric;
 BEGIN
   IF nullif(btrim(p_porta), '') IS NULL THEN
     RAISE EXCEPTION 'Porta serial da balança não informada!';
+  END IF;
+  -- What a station detects is one of its serial port names, never a path.
+  IF upper(btrim(p_porta)) !~ '^COM[0-9]{1,3}$' THEN
+    RAISE EXCEPTION 'Porta serial da balança inválida: %!', btrim(p_porta);
+  END IF;
+  SELECT b.id_parametro_balanca IS NOT NULL, b.codigo_empresa INTO v_estacao, v_empresa
+    FROM kovar_pcp.parametro_balanca_item i
+    LEFT JOIN kovar_pcp.parametro_balanca b ON b.id_parametro_balanca = i.id_parametro_balanca
+   WHERE i.id_parametro_balanca_item = p_id_parametro_balanca_item
+   FOR UPDATE OF i;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  -- Only the scale of a station row, of a company the user is given.
+  IF NOT v_estacao THEN
+    RAISE EXCEPTION 'Balança % sem estação nos parâmetros de periféricos!', p_id_parametro_balanca_item;
+  END IF;
+  IF NOT kovar.empresa_permitida(v_empresa) THEN
+    RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
   END IF;
   UPDATE kovar_pcp.parametro_balanca_item SET porta = btrim(p_porta)
    WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
@@ -52,10 +74,17 @@ RETURNS numeric LANGUAGE sql VOLATILE AS $$
 $$;
 
 -- KOVAR_PCP.pkg_tabela_pcp.encerra_ordem_producao: closes the order ('C')
--- when it has items and every one of them is closed.
+-- when it has items and every one of them is closed. An order of a company
+-- the user is not given is refused.
 CREATE OR REPLACE PROCEDURE pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pcp numeric)
 LANGUAGE plpgsql AS $$
+DECLARE
+  v_empresa numeric;
 BEGIN
+  SELECT t.codigo_empresa INTO v_empresa FROM kovar_pcp.tabela_pcp t WHERE t.id_tabela_pcp = p_id_tabela_pcp;
+  IF FOUND AND NOT kovar.empresa_permitida(v_empresa) THEN
+    RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+  END IF;
   UPDATE kovar_pcp.tabela_pcp t
      SET situacao = 'C', data_encerramento = clock_timestamp()::timestamp(0), usuario_encerramento = session_user
    WHERE t.id_tabela_pcp = p_id_tabela_pcp
@@ -176,14 +205,59 @@ BEGIN
   PERFORM pkg_lote_entrada.busca_lote(p_id_lote_entrada);
 END $$;
 
+-- The company of a box: its line's, else its order's.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.empresa_lote(p_id_linha_producao numeric, p_id_tabela_pcp numeric)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN coalesce((SELECT lp.codigo_empresa FROM kovar_pcp.linha_producao lp
+                    WHERE lp.id_linha_producao = p_id_linha_producao),
+                  (SELECT t.codigo_empresa FROM kovar_pcp.tabela_pcp t WHERE t.id_tabela_pcp = p_id_tabela_pcp));
+END $$;
+
+-- The company of a box by its id (null when there is no such box).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.empresa_caixa(p_id_lote_entrada numeric)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp)
+            FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = p_id_lote_entrada);
+END $$;
+
+-- The reversal right of the logged-in user in the company (null: none).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.direito_estorno(p_codigo_empresa numeric)
+RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT nullif(btrim(d.tipo_permissao_estorno), '') FROM kovar_pcp.parametro_usuario_estorno d
+           WHERE upper(d.usuario) = upper(session_user::text) AND d.codigo_empresa = p_codigo_empresa
+           LIMIT 1);
+END $$;
+
 -- KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA: reverses the box's
 -- production entry, or queues the reversal for approval when the global
--- configuration UTILIZA_WF_PRODUCAO is 1.
+-- configuration UTILIZA_WF_PRODUCAO is 1. The caller needs the reversal
+-- right of the box's company: "T" any box, another right only a box of its
+-- own (the station's last one).
 CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id_lote_entrada numeric, p_id_motivo numeric)
 LANGUAGE plpgsql AS $$
 DECLARE
   l kovar_pcp.lote_entrada := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
+  v_empresa numeric := coalesce(pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp),
+                                pkg_kovar.get_empresa());
+  v_direito text;
 BEGIN
+  IF NOT kovar.usuario_dono() THEN
+    IF NOT kovar.empresa_permitida(v_empresa) THEN
+      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+    END IF;
+    v_direito := pkg_lote_entrada.direito_estorno(v_empresa);
+    -- The label screen reverses only for a user with a way of reading the box.
+    IF v_direito IS NULL
+       OR NOT EXISTS (SELECT 1 FROM kovar_pcp.parametro_usuario_estorno d
+                       WHERE upper(d.usuario) = upper(session_user::text) AND d.codigo_empresa = v_empresa
+                         AND nullif(btrim(d.forma_leitura), '') IS NOT NULL)
+       OR (v_direito <> 'T' AND upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text)) THEN
+      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+    END IF;
+  END IF;
   IF coalesce(l.estorno, 0) <> 0 THEN
     RAISE EXCEPTION 'A Etiqueta % já passou pelo Estorno!', l.numero_caixa;
   END IF;

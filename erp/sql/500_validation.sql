@@ -313,17 +313,30 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.producao_automatica (
 -- Boxes of an order and product (balances and quotas).
 CREATE INDEX IF NOT EXISTS lote_entrada_tabela_produto_ix ON kovar_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
 
+-- The user who recorded a box is the login, as Oracle's USER is, also while
+-- the session works under the operators' role.
+ALTER TABLE kovar_pcp.lote_entrada ALTER COLUMN usuario_criacao SET DEFAULT session_user;
+
+-- A failed label's undo that restored a reprocessed box keeps which box and
+-- which ledger row it restored with its not-printed row (its user is there).
+ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_lote_anterior numeric(12);
+ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_conta_corrente_lote numeric(12);
+
 -- Reprocessing: cancels the earlier box and writes its exit to the stock
 -- ledger; returns the ledger row written (null when the box does not exist),
--- so the undo of this label removes that row and no other.
+-- so the undo of this label removes that row and no other. Only a box that
+-- a box of the caller's names as the one it reprocesses, standing (not
+-- cancelled, reversed or shipped), of a company the caller is given.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.cancela_lote_reprocessado(p_id_lote_anterior numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE
   r record;
+  v_empresa numeric;
 BEGIN
   SELECT l.id_lote_entrada, l.sequencial_produto,
          nvl(l.codigo_almoxarifado, m.codigo_almoxarifado) codigo_almoxarifado,
-         l.numero_caixa, l.data_producao, l.peso, l.tipo_movimento, l.especie_movimento
+         l.numero_caixa, l.data_producao, l.peso, l.tipo_movimento, l.especie_movimento,
+         l.cancelado, l.estorno, l.expedido, l.id_linha_producao, l.id_tabela_pcp
     INTO r
     FROM kovar_pcp.lote_entrada l
     LEFT JOIN kovar_ven.produto p ON p.sequencial_produto = l.sequencial_produto
@@ -332,6 +345,24 @@ BEGIN
    FOR UPDATE OF l;
   IF NOT FOUND THEN
     RETURN NULL;
+  END IF;
+  IF NOT kovar.usuario_dono() THEN
+    v_empresa := pkg_lote_entrada.empresa_lote(r.id_linha_producao, r.id_tabela_pcp);
+    IF NOT kovar.empresa_permitida(v_empresa) THEN
+      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+    END IF;
+    IF coalesce(r.cancelado, 0) <> 0 OR coalesce(r.estorno, 0) <> 0 THEN
+      RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', r.numero_caixa;
+    END IF;
+    IF coalesce(r.expedido, 0) <> 0 THEN
+      RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', r.numero_caixa;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM kovar_pcp.lote_entrada n
+                    WHERE n.id_lote_anterior = r.id_lote_entrada AND n.reprocessamento = 1
+                      AND coalesce(n.cancelado, 0) = 0 AND coalesce(n.estorno, 0) = 0
+                      AND upper(n.usuario_criacao) = upper(session_user::text)) THEN
+      RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pelo usuário %!', r.numero_caixa, session_user;
+    END IF;
   END IF;
   UPDATE kovar_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = r.id_lote_entrada;
   CALL pkg_conta_corrente_lote.incluir(r.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, r.sequencial_produto,
@@ -344,6 +375,10 @@ END $$;
 -- frees the box's shelf slot, deletes the box with the reason of the failure
 -- (the package variables tell the box's delete trigger), and restores the
 -- box a reprocessing had cancelled, removing the ledger row it wrote.
+-- Returns 1 when the box was there and was taken back, 0 when there is no
+-- such box (nothing to undo). Only a box of the caller's own, standing,
+-- never printed again, and only the box it reprocessed with the ledger row
+-- of that reprocessing: anything else is refused and nothing changes.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
   p_libera_prateleira numeric,
   p_apaga_lote numeric,
@@ -352,7 +387,56 @@ CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
   p_id_lote_anterior numeric,
   p_id_conta_corrente_lote numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+  l kovar_pcp.lote_entrada;
+  a kovar_pcp.lote_entrada;
+  v_empresa numeric;
+  v_dono boolean := kovar.usuario_dono();
 BEGIN
+  SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN 0;
+  END IF;
+  IF NOT v_dono THEN
+    v_empresa := pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp);
+    IF NOT kovar.empresa_permitida(v_empresa) THEN
+      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+    END IF;
+    IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN
+      RAISE EXCEPTION 'A Etiqueta % não foi gravada pelo usuário %: não pode ser desfeita!', l.numero_caixa, session_user;
+    END IF;
+    IF coalesce(l.expedido, 0) <> 0 THEN
+      RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
+    END IF;
+    IF coalesce(l.estorno, 0) <> 0 OR coalesce(l.cancelado, 0) <> 0 THEN
+      RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', l.numero_caixa;
+    END IF;
+    IF coalesce(l.segunda_via, 0) <> 0
+       OR EXISTS (SELECT 1 FROM kovar_pcp.segunda_via v WHERE v.id_lote_entrada = l.id_lote_entrada) THEN
+      RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
+    END IF;
+  END IF;
+  IF p_id_lote_anterior IS NOT NULL THEN
+    -- Only the box this box reprocessed, cancelled by that reprocessing, and
+    -- the exit that reprocessing wrote to the ledger (the box's last row).
+    SELECT * INTO a FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_anterior FOR UPDATE;
+    IF NOT v_dono AND (
+         l.id_lote_anterior IS DISTINCT FROM p_id_lote_anterior OR coalesce(l.reprocessamento, 0) <> 1
+         OR a.id_lote_entrada IS NULL OR coalesce(a.cancelado, 0) <> 1 OR coalesce(a.reprocessamento, 0) <> 1
+         OR coalesce(a.estorno, 0) <> 0 OR coalesce(a.expedido, 0) <> 0
+         OR NOT EXISTS (SELECT 1 FROM kovar_pcp.conta_corrente_lote c
+                         WHERE c.id_conta_corrente_lote = p_id_conta_corrente_lote
+                           AND c.id_lote_entrada = p_id_lote_anterior AND c.tipo_lancamento = 'S'
+                           AND coalesce(c.estorno, 0) = 0 AND c.observacao IS NULL
+                           AND upper(c.usuario_criacao) = upper(session_user::text)
+                           AND c.data_criacao >= l.data_criacao
+                           AND c.id_conta_corrente_lote = (SELECT max(x.id_conta_corrente_lote)
+                                                             FROM kovar_pcp.conta_corrente_lote x
+                                                            WHERE x.id_lote_entrada = p_id_lote_anterior))) THEN
+      RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pela Etiqueta %: não pode ser restaurada!',
+        coalesce(a.numero_caixa, p_id_lote_anterior::text), l.numero_caixa;
+    END IF;
+  END IF;
   IF p_libera_prateleira = 1 THEN
     UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = p_id_lote_entrada;
   END IF;
@@ -371,6 +455,14 @@ BEGIN
     UPDATE kovar_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = p_id_lote_anterior;
     DELETE FROM kovar_pcp.conta_corrente_lote
      WHERE id_conta_corrente_lote = p_id_conta_corrente_lote AND id_lote_entrada = p_id_lote_anterior;
+    -- Who restored it, with the row the undo left.
+    IF p_apaga_lote = 1 THEN
+      UPDATE kovar_pcp.lote_entrada_nao_impresso
+         SET id_lote_anterior = p_id_lote_anterior, id_conta_corrente_lote = p_id_conta_corrente_lote
+       WHERE id_lote_entrada_nao_impresso = (SELECT max(n.id_lote_entrada_nao_impresso)
+                                               FROM kovar_pcp.lote_entrada_nao_impresso n
+                                              WHERE n.id_lote_entrada = p_id_lote_entrada);
+    END IF;
   END IF;
   RETURN 1;
 END $$;

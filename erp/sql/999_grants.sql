@@ -1,38 +1,87 @@
 -- Runs after every other file: the rights of KOVAR_USER, the operators'
 -- role, on the ERP schemas (kovar*, pkg_*). An operator can do what a
--- station does and no more: read the ERP's tables, draw from its sequences,
--- write only the tables the modules' own statements write, with only the
--- verbs they use, and call only the routines the modules call. Writes the
--- modules make through a routine (a box's undo, a reversal, the layout's use
--- mark, an order's close) run with the routine owner's rights.
+-- station does and no more: read the ERP's tables, draw from the sequences
+-- the modules draw, write only the columns the modules' own statements
+-- write, with only the verbs they use, on rows of the companies it is given,
+-- and call only the routines the modules call. Writes the modules make
+-- through a routine (a box's undo, a reversal, the layout's use mark, an
+-- order's close) run with the rights of KOVAR_ROTINAS, which owns those
+-- routines and holds only what they need; each checks its caller and row.
 -- The base tables of the session-private scratch tables stay unreachable.
 CREATE TEMPORARY TABLE direito_operador (objeto text, verbos text) ON COMMIT DROP;
+CREATE TEMPORARY TABLE sequencia_operador (sequencia text) ON COMMIT DROP;
 CREATE TEMPORARY TABLE rotina_operador (rotina text) ON COMMIT DROP;
+CREATE TEMPORARY TABLE direito_rotinas (objeto text, verbos text) ON COMMIT DROP;
+CREATE TEMPORARY TABLE rotina_rotinas (rotina text) ON COMMIT DROP;
 
--- The tables the modules write and the verbs their statements use (reading
--- is granted on every table).
+-- The tables the modules write, the verbs and the columns their statements
+-- use (reading is granted on every table). A statement that sets another
+-- column is refused: it belongs here only when a station writes it.
 INSERT INTO direito_operador VALUES
   ('kovar.clausula_in', 'INSERT, DELETE'),
   ('kovar.kovar_session', 'INSERT, DELETE'),
   ('kovar_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
-  ('kovar_mat.endereco_almoxarifado', 'UPDATE'),
-  ('kovar_pcp.arquivos_grf_impressao', 'INSERT'),
-  ('kovar_pcp.controle_parada_producao', 'INSERT, UPDATE'),
-  ('kovar_pcp.etiqueta_interna', 'UPDATE'),
-  ('kovar_pcp.item_prateleira', 'UPDATE'),
-  ('kovar_pcp.item_tabela_pcp', 'UPDATE'),
-  ('kovar_pcp.lote_entrada', 'INSERT, UPDATE'),
-  ('kovar_pcp.lote_entrada_lote_abate', 'INSERT, UPDATE'),
-  ('kovar_pcp.pallet', 'INSERT, UPDATE'),
+  ('kovar_mat.endereco_almoxarifado', 'UPDATE (alocado)'),
+  ('kovar_pcp.arquivos_grf_impressao',
+   'INSERT (id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo, data_impressao,'
+   ' usuario_impressao, estacao_trabalho, porta_impressao)'),
+  ('kovar_pcp.controle_parada_producao',
+   'INSERT (id_controle_parada_producao, id_linha_producao, id_tabela_pcp, estacao_trabalho, data_hora_inicio,'
+   ' operador, origem_parada),'
+   ' UPDATE (operador, data_hora_final, id_categoria_parada_motivo)'),
+  ('kovar_pcp.etiqueta_interna', 'UPDATE (id_lote_entrada)'),
+  ('kovar_pcp.item_prateleira', 'UPDATE (id_lote_entrada)'),
+  ('kovar_pcp.item_tabela_pcp', 'UPDATE (situacao, id_parametro_lote)'),
+  -- The label station's box and the weighing screens' stock box; the
+  -- second-copy mark and the pallet a box is put on.
+  ('kovar_pcp.lote_entrada',
+   'INSERT (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,'
+   ' especie_movimento, id_parametro_lote, data_validade, quantidade, tipo_embalagem, tara_total, reimpressao,'
+   ' producao, reprocessamento, tara_embalagem, tara_caixa, id_tabela_pcp, id_idioma, id_item_tabela_pcp,'
+   ' data_impressa, data_abate, id_lote_anterior, data_congelamento, sexo, codigo_sif, id_local_producao,'
+   ' id_linha_producao, id_ordem_venda, id_pallet, nome_terminal, peso_padrao_real, id_processo,'
+   ' agruparprocesso, utiliza_processo_producao, qtde_vara, id_recipiente_industrial, tara_total_vara,'
+   ' peso_recipiente, id_recepcao_origem, id_rastreio_origem, codigo_almoxarifado, id_endereco_almoxarifado,'
+   ' id_camara, quarteio, id_item_recepcao_produto, corte_menor, quarteio_sem_corte_menor, id_gancheira,'
+   ' quantidade_gancheira),'
+   ' UPDATE (segunda_via, id_pallet)'),
+  ('kovar_pcp.lote_entrada_lote_abate',
+   'INSERT (id_lote_entrada_lote_abate, id_lote_entrada, id_lote_abate, quantidade_peca),'
+   ' UPDATE (quantidade_peca)'),
+  -- The label station's and the weighing screens' pallets; their state and
+  -- their address.
+  ('kovar_pcp.pallet',
+   'INSERT (id_pallet, sequencial_produto, id_endereco_almoxarifado, id_camara, data_abertura, data_encerramento,'
+   ' usuario_abertura, usuario_encerramento, destino, situacao, codigo_almoxarifado, codigo_cliente, id_contrato,'
+   ' peso, data_alocacao, usuario_alocacao, id_ordem_venda, id_destino_abate, desmontar_automatico, tipo,'
+   ' nome_terminal, tara_pallet, tara_rack, tara_strech, tara_cantoneira, id_item_tabela_pcp, origem),'
+   ' UPDATE (situacao, id_endereco_almoxarifado, id_camara)'),
   ('kovar_pcp.parametro_balanca', 'UPDATE (porta_impressora_1)'),
-  ('kovar_pcp.producao_automatica', 'INSERT, UPDATE'),
-  ('kovar_pcp.quarteio', 'INSERT, UPDATE'),
-  ('kovar_pcp.segunda_via', 'INSERT'),
-  ('kovar_pec.registro_abate', 'UPDATE');
+  ('kovar_pcp.producao_automatica',
+   'INSERT (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_producao,'
+   ' data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp, origem_automatica),'
+   ' UPDATE (id_lote_entrada, mensagem_erro)'),
+  ('kovar_pcp.quarteio',
+   'INSERT (id_quarteio, codigo_almoxarifado, id_endereco_almoxarifado, sequencial_produto, id_carcaca_pesagem,'
+   ' data_movimentacao, peso, tara, usuario_criacao, id_linha_producao, forma_pesagem, tipo_peca,'
+   ' id_lote_entrada_saida, id_registro_abate, banda, origem, historico_estoque, id_pallet, nome_terminal,'
+   ' id_tabela_pcp, id_lote_entrada, id_lote_anterior),'
+   ' UPDATE (id_pallet, data_estorno, usuario_estorno)'),
+  ('kovar_pcp.segunda_via', 'INSERT (id_lote_entrada, id_motivo_segunda_via, estacao)'),
+  ('kovar_pec.registro_abate', 'UPDATE (imprimiu, segunda_via, usuario_segunda_via)');
 
--- The routines the modules call, and those these call with the caller's rights.
+-- The sequences the modules draw from (and the defaults of what they insert).
+INSERT INTO sequencia_operador VALUES
+  ('kovar_pcp.sq_arquivos_grf_impressao'), ('kovar_pcp.sq_controle_parada_producao'),
+  ('kovar_pcp.sq_lote_entrada'), ('kovar_pcp.sq_lote_entrada_lote_abate'), ('kovar_pcp.sq_numero_caixa'),
+  ('kovar_pcp.sq_pallet'), ('kovar_pcp.sq_producao_automatica'), ('kovar_pcp.sq_quarteio'),
+  ('kovar_pcp.sq_segunda_via');
+
+-- The routines the modules call, and those these (and the row checks
+-- below) call with the caller's rights.
 INSERT INTO rotina_operador VALUES
   ('kovar.session_key'), ('kovar.retoma_sessao'), ('kovar.set_nls_parameters'), ('kovar.permissao_empresa'),
+  ('kovar.empresa_permitida'), ('kovar.usuario_dono'),
   ('kovar_ven.peso_bruto_produto'),
   ('pkg_erro.mensagem_pkg'), ('pkg_erro.mensagem_erro'), ('pkg_erro.texto_bruto'),
   ('pkg_historico_horas_tabela_pcp.situacao_historico'), ('pkg_historico_horas_tabela_pcp.situacao_tabela_pcp'),
@@ -42,14 +91,50 @@ INSERT INTO rotina_operador VALUES
   ('pkg_linha_producao.visualizaopturno'),
   ('pkg_lote_entrada.apagar_processos_fabricacao'), ('pkg_lote_entrada.busca_lote'),
   ('pkg_lote_entrada.cancela_lote_reprocessado'), ('pkg_lote_entrada.desfazer_etiqueta'),
-  ('pkg_lote_entrada.estorna_lote_entrada'),
+  ('pkg_lote_entrada.estorna_lote_entrada'), ('pkg_lote_entrada.empresa_lote'),
+  ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'),
   ('pkg_pallet.adiciona_caixa_pallet'), ('pkg_pallet.alocar_pallet'),
   ('pkg_parametro_balanca_item.setar_porta_serial_balanca'),
   ('pkg_prateleira.colocar_caixa'),
   ('pkg_tabela_pcp.encerra_ordem_producao');
 
--- Routines that write what operators may not write themselves: they run
--- with their owner's rights, on a search path no caller can change.
+-- What the owner's-rights routines read and write, and call.
+INSERT INTO direito_rotinas VALUES
+  ('kovar.config_kovar', 'SELECT'), ('kovar.usuario_empresa', 'SELECT'),
+  ('kovar_mat.material', 'SELECT'), ('kovar_ven.produto', 'SELECT'),
+  ('kovar_pcp.linha_producao', 'SELECT'), ('kovar_pcp.parametro_usuario_estorno', 'SELECT'),
+  ('kovar_pcp.segunda_via', 'SELECT'), ('kovar_pcp.balanca', 'SELECT'),
+  ('kovar_pcp.parametro_balanca', 'SELECT'),
+  ('kovar_ven.layout_exp', 'SELECT, UPDATE (data_utilizacao)'),
+  ('kovar_pcp.item_prateleira', 'SELECT, UPDATE (id_lote_entrada)'),
+  ('kovar_pcp.lote_entrada',
+   'SELECT, DELETE, UPDATE (reprocessamento, cancelado, estorno, id_motivo_estorno, data_estorno, usuario_estorno,'
+   ' id_pallet)'),
+  ('kovar_pcp.lote_entrada_nao_impresso', 'SELECT, INSERT, UPDATE (id_lote_anterior, id_conta_corrente_lote)'),
+  ('kovar_pcp.conta_corrente_lote', 'SELECT, INSERT, DELETE'),
+  ('kovar_pcp.solicitacao_estorno_producao', 'SELECT, INSERT'),
+  ('kovar_pcp.tabela_pcp', 'SELECT, UPDATE (situacao, data_encerramento, usuario_encerramento)'),
+  ('kovar_pcp.item_tabela_pcp', 'SELECT'),
+  ('kovar_pcp.parametro_balanca_item', 'SELECT, UPDATE (porta)'),
+  ('kovar_sessao.sessao_retomada', 'SELECT, INSERT, DELETE'),
+  ('kovar_sessao.kovar_session', 'SELECT, DELETE'),
+  ('kovar_sessao.clausula_in', 'SELECT, DELETE'),
+  ('kovar_sessao.inconsistencia_contabilizacao', 'SELECT, DELETE'),
+  ('kovar_pcp.sq_conta_corrente_lote', 'USAGE'),
+  ('kovar_pcp.sq_lote_entrada_nao_impresso', 'USAGE'),
+  ('kovar_pcp.sq_solicitacao_estorno_producao', 'USAGE');
+INSERT INTO rotina_rotinas VALUES
+  ('kovar.session_key'), ('kovar.permissao_empresa'), ('kovar.empresa_permitida'), ('kovar.usuario_dono'),
+  ('kovar_sessao.chave'), ('kovar_sessao.inicio_da_chave'),
+  ('pkg_kovar.get_empresa'),
+  ('pkg_conta_corrente_lote.incluir'),
+  ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
+  ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
+  ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
+
+-- Routines that write what operators may not write themselves, and the
+-- session routines: they run with the rights of KOVAR_ROTINAS, on a search
+-- path no caller can change (temporary objects last).
 DO $$
 DECLARE
   f regprocedure;
@@ -60,8 +145,10 @@ BEGIN
              'pkg_layout_exp.setar_data_utilizacao', 'pkg_lote_entrada.desfazer_etiqueta',
              'pkg_lote_entrada.cancela_lote_reprocessado', 'pkg_lote_entrada.estorna_lote_entrada',
              'pkg_tabela_pcp.encerra_ordem_producao', 'pkg_parametro_balanca_item.setar_porta_serial_balanca')
+        OR (p.prosecdef AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\_%'))
   LOOP
-    EXECUTE format('ALTER ROUTINE %s SECURITY DEFINER SET search_path = pg_catalog, oracle', f);
+    EXECUTE format('ALTER ROUTINE %s SECURITY DEFINER SET search_path = pg_catalog, oracle, pg_temp', f);
+    EXECUTE format('ALTER ROUTINE %s OWNER TO "KOVAR_ROTINAS"', f);
   END LOOP;
 END $$;
 
@@ -75,14 +162,18 @@ BEGIN
      WHERE (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\_%') AND n.nspname <> 'kovar_sessao'
      ORDER BY 1
   LOOP
-    EXECUTE format('GRANT USAGE ON SCHEMA %I TO "KOVAR_USER"', s);
-    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM "KOVAR_USER", PUBLIC', s);
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO "KOVAR_USER", "KOVAR_ROTINAS"', s);
+    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM "KOVAR_USER", "KOVAR_ROTINAS", PUBLIC', s);
     EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO "KOVAR_USER"', s);
-    EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO "KOVAR_USER"', s);
-    EXECUTE format('REVOKE ALL ON ALL ROUTINES IN SCHEMA %I FROM "KOVAR_USER", PUBLIC', s);
+    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM "KOVAR_USER", "KOVAR_ROTINAS", PUBLIC', s);
+    EXECUTE format('REVOKE ALL ON ALL ROUTINES IN SCHEMA %I FROM "KOVAR_USER", "KOVAR_ROTINAS", PUBLIC', s);
   END LOOP;
+  EXECUTE 'GRANT USAGE ON SCHEMA kovar_sessao TO "KOVAR_ROTINAS"';
   FOR r IN SELECT objeto, verbos FROM direito_operador LOOP
     EXECUTE format('GRANT %s ON %s TO "KOVAR_USER"', r.verbos, r.objeto::regclass);
+  END LOOP;
+  FOR r IN SELECT sequencia FROM sequencia_operador LOOP
+    EXECUTE format('GRANT USAGE ON SEQUENCE %s TO "KOVAR_USER"', r.sequencia::regclass);
   END LOOP;
   FOR r IN
     SELECT p.oid::regprocedure f FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
@@ -90,13 +181,126 @@ BEGIN
   LOOP
     EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO "KOVAR_USER"', r.f);
   END LOOP;
+  FOR r IN SELECT d.objeto, d.verbos, c.relkind FROM direito_rotinas d JOIN pg_class c ON c.oid = to_regclass(d.objeto) LOOP
+    EXECUTE format('GRANT %s ON %s %s TO "KOVAR_ROTINAS"', r.verbos,
+                   CASE WHEN r.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, r.objeto::regclass);
+  END LOOP;
+  FOR r IN
+    SELECT p.oid::regprocedure f FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+      JOIN rotina_rotinas o ON o.rotina = n.nspname || '.' || p.proname
+  LOOP
+    EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO "KOVAR_ROTINAS"', r.f);
+  END LOOP;
   -- A name in the lists that matches nothing is a mistake, not a right less.
   FOR r IN SELECT objeto FROM direito_operador WHERE to_regclass(objeto) IS NULL
            UNION ALL
-           SELECT rotina FROM rotina_operador o
+           SELECT objeto FROM direito_rotinas WHERE to_regclass(objeto) IS NULL
+           UNION ALL
+           SELECT sequencia FROM sequencia_operador WHERE to_regclass(sequencia) IS NULL
+           UNION ALL
+           SELECT rotina FROM (SELECT rotina FROM rotina_operador UNION ALL SELECT rotina FROM rotina_rotinas) o
             WHERE NOT EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
                                WHERE o.rotina = n.nspname || '.' || p.proname) LOOP
     RAISE EXCEPTION 'grants: % does not exist', r.objeto;
   END LOOP;
 END $$;
 REVOKE ALL ON ALL TABLES IN SCHEMA kovar_sessao FROM "KOVAR_USER";
+
+-- Routines created later run for nobody but their owner until granted
+-- here; tables created later are readable (000_base.sql), nothing more.
+ALTER DEFAULT PRIVILEGES FOR ROLE kovar_admin REVOKE EXECUTE ON ROUTINES FROM PUBLIC;
+
+-- The compatibility extension: its Oracle functions (nvl, decode, dual, ...)
+-- stay everyone's, its packages (pipes, alerts, files, dynamic SQL, ...)
+-- nobody's; the modules call none of them.
+DO $$
+DECLARE
+  s text;
+BEGIN
+  FOR s IN
+    SELECT DISTINCT n.nspname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+      JOIN pg_depend d ON d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e'
+      JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'orafce'
+     WHERE n.nspname NOT IN ('oracle', 'pg_catalog', 'public')
+  LOOP
+    EXECUTE format('REVOKE ALL ON ALL ROUTINES IN SCHEMA %I FROM PUBLIC', s);
+    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM PUBLIC', s);
+    EXECUTE format('REVOKE ALL ON SCHEMA %I FROM PUBLIC', s);
+  END LOOP;
+END $$;
+
+-- Rows an operator writes belong to a company it is given (a row of no
+-- company is nobody's). Reading stays open; the owner's-rights routines
+-- check their rows themselves.
+DO $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT * FROM (VALUES
+      ('kovar_pcp.lote_entrada', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
+      ('kovar_pcp.lote_entrada_lote_abate', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
+      ('kovar_pcp.etiqueta_interna', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
+      ('kovar_pcp.item_prateleira', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
+      ('kovar_pcp.producao_automatica', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
+      ('kovar_pcp.controle_parada_producao', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
+      ('kovar_pcp.quarteio',
+       'coalesce(pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp),'
+       ' (SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = quarteio.codigo_almoxarifado))'),
+      ('kovar_pcp.pallet',
+       'coalesce((SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = pallet.codigo_almoxarifado),'
+       ' (SELECT t.codigo_empresa FROM kovar_pcp.item_tabela_pcp i JOIN kovar_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp'
+       '   WHERE i.id_item_tabela_pcp = pallet.id_item_tabela_pcp))'),
+      ('kovar_mat.endereco_almoxarifado',
+       '(SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = endereco_almoxarifado.codigo_almoxarifado)'),
+      ('kovar_pcp.item_tabela_pcp',
+       '(SELECT t.codigo_empresa FROM kovar_pcp.tabela_pcp t WHERE t.id_tabela_pcp = item_tabela_pcp.id_tabela_pcp)'),
+      ('kovar_pcp.parametro_balanca', 'codigo_empresa'),
+      ('kovar_pec.registro_abate', 'codigo_empresa')) AS t (tabela, empresa)
+  LOOP
+    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', r.tabela::regclass);
+    EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', r.tabela::regclass);
+    EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', r.tabela::regclass);
+    EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', r.tabela::regclass);
+    EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', r.tabela::regclass);
+    EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (kovar.empresa_permitida(%s))',
+                   r.tabela::regclass, r.empresa);
+    EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (kovar.empresa_permitida(%s)) '
+                   'WITH CHECK (kovar.empresa_permitida(%s))', r.tabela::regclass, r.empresa, r.empresa);
+  END LOOP;
+END $$;
+
+-- What a station only ever sets stays set: a carcass's printed, second-copy
+-- and read marks, a weighing's reversal. A reversal needs the user's
+-- reversal right in the weighing's company.
+CREATE OR REPLACE FUNCTION kovar.marca_so_se_liga()
+RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  c text;
+  v_empresa numeric;
+BEGIN
+  IF kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS' THEN
+    RETURN NEW;
+  END IF;
+  FOREACH c IN ARRAY TG_ARGV LOOP
+    IF (to_jsonb(OLD) ->> c) IS NOT NULL AND (to_jsonb(OLD) ->> c) <> '0'
+       AND (to_jsonb(NEW) ->> c) IS DISTINCT FROM (to_jsonb(OLD) ->> c) THEN
+      RAISE EXCEPTION 'Operação não permitida: % de %.% já gravado não pode ser alterado!', c, TG_TABLE_SCHEMA, TG_TABLE_NAME;
+    END IF;
+  END LOOP;
+  IF TG_TABLE_NAME = 'quarteio' AND OLD.data_estorno IS NULL AND NEW.data_estorno IS NOT NULL THEN
+    v_empresa := coalesce(pkg_lote_entrada.empresa_lote(NEW.id_linha_producao, NEW.id_tabela_pcp),
+                          pkg_kovar.get_empresa());
+    IF pkg_lote_entrada.direito_estorno(v_empresa) IS NULL THEN
+      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+    END IF;
+  END IF;
+  RETURN NEW;
+END $$;
+REVOKE ALL ON FUNCTION kovar.marca_so_se_liga() FROM PUBLIC;
+DROP TRIGGER IF EXISTS marca_so_se_liga ON kovar_pec.registro_abate;
+CREATE TRIGGER marca_so_se_liga BEFORE UPDATE ON kovar_pec.registro_abate FOR EACH ROW
+  EXECUTE FUNCTION kovar.marca_so_se_liga('imprimiu', 'segunda_via',
+                                          'a1', 'a2', 'a3', 'b1', 'b2', 'b3');
+DROP TRIGGER IF EXISTS marca_so_se_liga ON kovar_pcp.quarteio;
+CREATE TRIGGER marca_so_se_liga BEFORE UPDATE ON kovar_pcp.quarteio FOR EACH ROW
+  EXECUTE FUNCTION kovar.marca_so_se_liga('data_estorno', 'usuario_estorno');
