@@ -59,7 +59,7 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
 $$;
 
 -- Whether the logged-in user may act on rows of the company: the companies
--- it is given, any for the ERP's owner; a row of no company is nobody's.
+-- it is given, any for the ERP's owner; a row of no company is open to all.
 CREATE OR REPLACE FUNCTION kovar.empresa_permitida(p_codigo_empresa numeric)
 RETURNS boolean LANGUAGE sql STABLE AS $$
   SELECT p_codigo_empresa IS NULL

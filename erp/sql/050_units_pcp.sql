@@ -222,12 +222,19 @@ BEGIN
             FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = p_id_lote_entrada);
 END $$;
 
--- The reversal right of the logged-in user in the company (null: none).
-CREATE OR REPLACE FUNCTION pkg_lote_entrada.direito_estorno(p_codigo_empresa numeric)
+-- The reversal right of the logged-in user in the company (null: none); for
+-- a row of no company, the widest right it has in a company it is given.
+-- p_forma_leitura: only a right with a way of reading the box.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.direito_estorno(p_codigo_empresa numeric, p_forma_leitura boolean)
 RETURNS text LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN (SELECT nullif(btrim(d.tipo_permissao_estorno), '') FROM kovar_pcp.parametro_usuario_estorno d
-           WHERE upper(d.usuario) = upper(session_user::text) AND d.codigo_empresa = p_codigo_empresa
+           WHERE upper(d.usuario) = upper(session_user::text)
+             AND (d.codigo_empresa = p_codigo_empresa
+                  OR (p_codigo_empresa IS NULL AND kovar.empresa_permitida(d.codigo_empresa)))
+             AND nullif(btrim(d.tipo_permissao_estorno), '') IS NOT NULL
+             AND (NOT p_forma_leitura OR nullif(btrim(d.forma_leitura), '') IS NOT NULL)
+           ORDER BY d.tipo_permissao_estorno = 'T' DESC
            LIMIT 1);
 END $$;
 
@@ -248,12 +255,9 @@ BEGIN
     IF NOT kovar.empresa_permitida(v_empresa) THEN
       RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
     END IF;
-    v_direito := pkg_lote_entrada.direito_estorno(v_empresa);
     -- The label screen reverses only for a user with a way of reading the box.
+    v_direito := pkg_lote_entrada.direito_estorno(v_empresa, true);
     IF v_direito IS NULL
-       OR NOT EXISTS (SELECT 1 FROM kovar_pcp.parametro_usuario_estorno d
-                       WHERE upper(d.usuario) = upper(session_user::text) AND d.codigo_empresa = v_empresa
-                         AND nullif(btrim(d.forma_leitura), '') IS NOT NULL)
        OR (v_direito <> 'T' AND upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text)) THEN
       RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
     END IF;

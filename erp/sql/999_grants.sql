@@ -230,7 +230,7 @@ BEGIN
 END $$;
 
 -- Rows an operator writes belong to a company it is given (a row of no
--- company is nobody's). Reading stays open; the owner's-rights routines
+-- company is open to all). Reading stays open; the owner's-rights routines
 -- check their rows themselves.
 DO $$
 DECLARE
@@ -261,11 +261,14 @@ BEGIN
     EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', r.tabela::regclass);
     EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', r.tabela::regclass);
     EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', r.tabela::regclass);
+    EXECUTE format('DROP POLICY IF EXISTS operador_apaga ON %s', r.tabela::regclass);
     EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', r.tabela::regclass);
     EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (kovar.empresa_permitida(%s))',
                    r.tabela::regclass, r.empresa);
     EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (kovar.empresa_permitida(%s)) '
                    'WITH CHECK (kovar.empresa_permitida(%s))', r.tabela::regclass, r.empresa, r.empresa);
+    EXECUTE format('CREATE POLICY operador_apaga ON %s FOR DELETE USING (kovar.empresa_permitida(%s))',
+                   r.tabela::regclass, r.empresa);
   END LOOP;
 END $$;
 
@@ -287,11 +290,13 @@ BEGIN
       RAISE EXCEPTION 'Operação não permitida: % de %.% já gravado não pode ser alterado!', c, TG_TABLE_SCHEMA, TG_TABLE_NAME;
     END IF;
   END LOOP;
-  IF TG_TABLE_NAME = 'quarteio' AND OLD.data_estorno IS NULL AND NEW.data_estorno IS NOT NULL THEN
-    v_empresa := coalesce(pkg_lote_entrada.empresa_lote(NEW.id_linha_producao, NEW.id_tabela_pcp),
-                          pkg_kovar.get_empresa());
-    IF pkg_lote_entrada.direito_estorno(v_empresa) IS NULL THEN
-      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+  IF TG_TABLE_NAME = 'quarteio' THEN
+    IF OLD.data_estorno IS NULL AND NEW.data_estorno IS NOT NULL THEN
+      v_empresa := coalesce(pkg_lote_entrada.empresa_lote(NEW.id_linha_producao, NEW.id_tabela_pcp),
+                            pkg_kovar.get_empresa());
+      IF pkg_lote_entrada.direito_estorno(v_empresa, false) IS NULL THEN
+        RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+      END IF;
     END IF;
   END IF;
   RETURN NEW;

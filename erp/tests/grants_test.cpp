@@ -103,26 +103,46 @@ TEST_F(OperatorGrants, WhatAStationDoesStillWorks) {
   s->exec("UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 0");
   // A failed label's undo deletes its box, with the routine's rights.
   s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
+      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C902')");
+  s->exec(
       "SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, id_lote_entrada, '05-teste', NULL, NULL) "
-      "FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C901'");
-  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C901'"), "0");
+      "FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C902'");
+  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C902'"), "0");
   EXPECT_EQ(root.scalar("SELECT usuario_criacao FROM kovar_pcp.lote_entrada_nao_impresso "
-                        "WHERE numero_caixa = 'C901'"),
+                        "WHERE numero_caixa = 'C902'"),
             "ERPOPER1");
 }
 
-TEST_F(OperatorGrants, RoutinesWithTheOwnersRightsHaveAFixedSearchPath) {
+// Their owner is a role of their own, neither a superuser nor able to log
+// in, and no caller's temporary object comes before theirs.
+TEST_F(OperatorGrants, RoutinesWithTheOwnersRightsHaveAFixedSearchPathAndAnOwnerOfTheirOwn) {
   PgSession root(db_->adminParams());
   auto rows = root.query(
-      "SELECT n.nspname || '.' || p.proname, coalesce(array_to_string(p.proconfig, ','), '') "
-      "  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+      "SELECT n.nspname || '.' || p.proname, coalesce(array_to_string(p.proconfig, ','), ''), o.rolname, "
+      "       o.rolsuper OR o.rolcanlogin "
+      "  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace JOIN pg_roles o ON o.oid = p.proowner "
       " WHERE p.prosecdef AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') ORDER BY 1");
   std::string definers;
   for (const auto& r : rows) {
-    definers += r[0].value_or("?") + " ";
-    EXPECT_EQ(r[1].value_or("").rfind("search_path=", 0), 0u) << r[0].value_or("?");
+    const std::string nome = r[0].value_or("?");
+    definers += nome + " ";
+    const std::string config = r[1].value_or("");
+    EXPECT_EQ(config.rfind("search_path=", 0), 0u) << nome;
+    EXPECT_EQ(config.substr(config.size() >= 7 ? config.size() - 7 : 0), "pg_temp") << nome << ": " << config;
+    EXPECT_EQ(r[2].value_or(""), "KOVAR_ROTINAS") << nome;
+    EXPECT_EQ(r[3].value_or(""), "f") << nome;
   }
-  EXPECT_NE(definers.find("pkg_layout_exp.setar_data_utilizacao"), std::string::npos) << definers;
+  for (const char* f : {"pkg_layout_exp.setar_data_utilizacao", "pkg_lote_entrada.desfazer_etiqueta",
+                        "pkg_lote_entrada.estorna_lote_entrada", "pkg_lote_entrada.cancela_lote_reprocessado",
+                        "pkg_tabela_pcp.encerra_ordem_producao",
+                        "pkg_parametro_balanca_item.setar_porta_serial_balanca", "kovar.session_key"})
+    EXPECT_NE(definers.find(f), std::string::npos) << f << " in " << definers;
+  // The owner holds no right of an operator's it does not use.
+  EXPECT_EQ(root.scalar("SELECT has_table_privilege('KOVAR_ROTINAS', 'kovar_rh.funcionario', 'SELECT') "
+                        "OR has_table_privilege('KOVAR_ROTINAS', 'kovar_pcp.lote_entrada', 'INSERT') "
+                        "OR pg_has_role('KOVAR_ROTINAS', 'KOVAR_USER', 'MEMBER')"),
+            "f");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST_F(Roles, AWrongOrMissingPasswordIsRefusedOverTcp) {
   EXPECT_TRUE(erptest::connectionError(db_->params("ERPROLE1", "role-pw-1")).empty());
 }
 
-// Reading and drawing numbers is open on the whole ERP; writes and routines
-// only as the stations use them (grants_test).
-TEST_F(Roles, KovarUserReadsEveryTableAndDrawsFromEverySequenceOfTheErpSchemas) {
+// Reading is open on the whole ERP; numbers, writes and routines only as the
+// stations use them (grants_test, operator_rows_test).
+TEST_F(Roles, KovarUserReadsEveryTableOfTheErpSchemasAndDrawsOnlyTheStationsSequences) {
   PgSession root(db_->adminParams());
   const char* erpSchemas =
       "(n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\\_%') AND n.nspname <> 'kovar_sessao'";
@@ -53,26 +53,29 @@ TEST_F(Roles, KovarUserReadsEveryTableAndDrawsFromEverySequenceOfTheErpSchemas) 
       " AND c.relkind IN ('r', 'v', 'p') "
       "   AND NOT has_table_privilege('KOVAR_USER', c.oid, 'SELECT') "
       "UNION ALL "
-      "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      " WHERE " +
-      erpSchemas +
-      "   AND CASE WHEN c.relkind = 'S' THEN NOT has_sequence_privilege('KOVAR_USER', c.oid, 'USAGE') END "
-      "UNION ALL "
       "SELECT n.nspname FROM pg_namespace n WHERE " +
       erpSchemas + "   AND NOT has_schema_privilege('KOVAR_USER', n.oid, 'USAGE')");
   std::string names;
   for (const auto& r : missing) names += r[0].value_or("?") + " ";
   EXPECT_TRUE(missing.empty()) << names;
+  EXPECT_EQ(
+      root.scalar(
+          std::string("SELECT string_agg(c.relname, ' ' ORDER BY c.relname) FROM pg_class c "
+                      "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE ") +
+          erpSchemas +
+          " AND CASE WHEN c.relkind = 'S' THEN has_sequence_privilege('KOVAR_USER', c.oid, 'USAGE') END"),
+      "sq_arquivos_grf_impressao sq_controle_parada_producao sq_lote_entrada sq_lote_entrada_lote_abate "
+      "sq_numero_caixa sq_pallet sq_producao_automatica sq_quarteio sq_segunda_via");
 }
 
-TEST_F(Roles, ObjectsCreatedLaterByTheAdminAreReadableButNotWritableByLoginRoles) {
+TEST_F(Roles, TablesCreatedLaterByTheAdminAreReadableButNotWritableNorTheirNumbersDrawnByLoginRoles) {
   PgSession root(db_->adminParams());
   root.exec("CREATE TABLE kovar_pcp.erp_roles_test_later (id numeric)");
   root.exec("CREATE SEQUENCE kovar_ven.sq_erp_roles_test_later");
   root.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (1)");
   PgSession s(db_->params("ERPROLE1", "role-pw-1"));
   EXPECT_EQ(s.scalar("SELECT id FROM kovar_pcp.erp_roles_test_later"), "1");
-  EXPECT_EQ(s.scalar("SELECT nextval('kovar_ven.sq_erp_roles_test_later')"), "1");
+  EXPECT_THROW(s.exec("SELECT nextval('kovar_ven.sq_erp_roles_test_later')"), std::runtime_error);
   EXPECT_THROW(s.exec("INSERT INTO kovar_pcp.erp_roles_test_later VALUES (2)"), std::runtime_error);
   EXPECT_THROW(s.exec("UPDATE kovar_pcp.erp_roles_test_later SET id = 2"), std::runtime_error);
   EXPECT_THROW(s.exec("DELETE FROM kovar_pcp.erp_roles_test_later"), std::runtime_error);

@@ -39,6 +39,10 @@ const Value kNull;
 const char* const kCommonData = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Empresa Um'), (2, 'Empresa Dois');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPUNIT1', 1);
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPUNIT3', 1);
+INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
+VALUES (1, 'ERPUNIT1', 'T', 'M'), (1, 'ERPUNIT2', 'T', 'M'), (1, 'ERPUNIT3', 'T', 'M');
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao) VALUES (20, 1, 'UNIDADES');
 INSERT INTO kovar.config_kovar (id_config_kovar, utiliza_wf_producao) VALUES (1, 0);
 INSERT INTO kovar_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'CAIXA', 0.8);
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, id_embalagem, quantidade_embalagem,
@@ -132,7 +136,8 @@ const std::vector<UnitCase> kCases = {
 
     // KOVAR_PCP.pkg_parametro_balanca_item
     {"setar_porta_serial_balanca stores the port",
-     "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, porta) VALUES (20, 'COM1')",
+     "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta) "
+     "VALUES (20, 20, 'COM1')",
      {{"CALL pkg_parametro_balanca_item.setar_porta_serial_balanca($1, $2)", {"20", "COM3"}}},
      {"SELECT porta FROM kovar_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 20", {}}, {"COM3"}},
     {"setar_porta_serial_balanca without a scale item completes", "",
@@ -339,6 +344,8 @@ void grantUnitRights(const testsupport::TestDatabase& db, const char* role) {
   db.exec(QString::fromStdString(
       "GRANT DELETE ON kovar_pcp.lote_entrada TO " + r + ";"
       "GRANT INSERT ON kovar_pcp.lote_entrada_nao_impresso, kovar_pcp.conta_corrente_lote TO " + r + ";"
+      "GRANT USAGE ON SEQUENCE kovar_pcp.sq_lote_entrada_nao_impresso, kovar_pcp.sq_conta_corrente_lote,"
+      " kovar_pcp.sq_solicitacao_estorno_producao TO " + r + ";"
       "GRANT EXECUTE ON PROCEDURE pkg_conta_corrente_lote.incluir, pkg_lote_entrada.set_v_cancelando_impressao,"
       " pkg_lote_entrada.set_v_motivo_nao_impressao TO " + r + ";"
       "GRANT EXECUTE ON FUNCTION pkg_lote_entrada.v_cancelando_impressao, pkg_lote_entrada.v_motivo_nao_impressao"
@@ -387,7 +394,8 @@ TEST(StoredUnitNames, EachUnitIsCallableByTheNameItsCallersWrite) {
   db.exec("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPUNIT2', 1)");
   db.exec(
       "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (10, 'L10', 1);"
-      "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, porta) VALUES (20, 'COM1');"
+      "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta) "
+      "VALUES (20, 20, 'COM1');"
       "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao) VALUES (30, 1), (40, 1), (50, 1)");
   PgSession s(db.params("ERPUNIT2", "unit-pw-2"));
   for (const UnitName& u : kUnitNames) {

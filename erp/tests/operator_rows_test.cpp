@@ -1,0 +1,285 @@
+// An operator at a psql prompt, working as its station does (the operators'
+// role, its own company), reaches only its own station's rows: the routines
+// that run with their owner's rights check who calls them and on which row,
+// the columns a station never sets cannot be written, rows of a company the
+// operator is not given cannot be written, what a station only ever sets
+// cannot be cleared, and the session's company cannot be forged.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/pgsession.h"
+#include "testsupport/testdb.h"
+
+using erptest::PgSession;
+
+namespace {
+
+// Company 1 is the operator's, 2 is not. Boxes: 10 the operator's own,
+// 11 shipped, 12 another user's, 13 another company's, 14 printed again
+// (a second copy), 15 the operator's reprocessing of 16 (cancelled by it,
+// with its ledger exit 500), 17 another user's box cancelled by his
+// reprocessing (ledger exit 501), 18 reversed.
+const char* const kDados = R"SQL(
+INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
+INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1), (2, 2);
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A');
+INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao, quantidade_produzir,
+                                       limite_minimo_peso, limite_maximo_peso)
+VALUES (1, 1, 'C', 10, 1, 30), (2, 2, 'C', 10, 1, 30);
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, expedido, cancelado, reprocessamento, estorno,
+                                    id_lote_anterior, data_criacao, nome_terminal)
+VALUES (10, 'C10', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (11, 'C11', 10, 1, 1, 'ERPROWS1', 1, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (12, 'C12', 10, 1, 1, 'ERPROWS2', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST2'),
+       (13, 'C13', 10, 2, 2, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (14, 'C14', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (15, 'C15', 10, 1, 1, 'ERPROWS1', 0, 0, 1, 0, 16, LOCALTIMESTAMP(0) - interval '1 minute', 'EST1'),
+       (16, 'C16', 10, 1, 1, 'ERPROWS1', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST1'),
+       (17, 'C17', 10, 1, 1, 'ERPROWS2', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST2'),
+       (18, 'C18', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 1, NULL, LOCALTIMESTAMP(0), 'EST1');
+INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1');
+INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
+                                           data_criacao, usuario_criacao)
+VALUES (500, 16, 'S', 0, LOCALTIMESTAMP(0), 'ERPROWS1'), (501, 17, 'S', 0, LOCALTIMESTAMP(0), 'ERPROWS2');
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, codigo_empresa, imprimiu, a1, b1)
+VALUES (1, 1, 1, 1, 1), (2, 2, 0, 0, 0);
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, codigo_empresa) VALUES (1, 1), (2, 2);
+INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, ativo, situacao, alocado)
+VALUES (1, 1, 0, 'B', 1), (2, 2, 1, 'L', 1);
+INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao, peso) VALUES (1, 1, 'I', 100), (2, 2, 'I', 100);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, data_estorno, usuario_estorno)
+VALUES (1, 1, 50, LOCALTIMESTAMP(0), 'ERPROWS1'), (2, 1, 50, NULL, NULL);
+INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, porta_impressora_1)
+VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA');
+INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta)
+VALUES (1, 1, 'COM1'), (2, 2, 'COM1'), (3, NULL, 'COM1');
+)SQL";
+
+// Everything an abuse could change, as one text per table.
+const char* const kTabelas[] = {
+    "kovar_pcp.lote_entrada",
+    "kovar_pcp.lote_entrada_nao_impresso",
+    "kovar_pcp.conta_corrente_lote",
+    "kovar_pcp.tabela_pcp",
+    "kovar_pcp.item_tabela_pcp",
+    "kovar_pec.registro_abate",
+    "kovar_mat.endereco_almoxarifado",
+    "kovar_pcp.pallet",
+    "kovar_pcp.quarteio",
+    "kovar_pcp.parametro_balanca",
+    "kovar_pcp.parametro_balanca_item",
+    "kovar_pcp.solicitacao_estorno_producao",
+};
+
+class OperatorRows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = std::make_unique<testsupport::TestDatabase>();
+    db_->createLoginRole("ERPROWS1", "rows-pw-1");
+    db_->createLoginRole("ERPROWS2", "rows-pw-2");
+    db_->exec(kDados);
+  }
+  static void TearDownTestSuite() { db_.reset(); }
+
+  // A session prepared as a station prepares its own.
+  static std::unique_ptr<PgSession> estacao() {
+    auto s = std::make_unique<PgSession>(db_->params("ERPROWS1", "rows-pw-1"));
+    s->exec("SET ROLE \"KOVAR_USER\"");
+    s->exec("CALL pkg_kovar.set_empresa(1)");
+    return s;
+  }
+  static std::string estado() {
+    PgSession root(db_->adminParams());
+    std::string tudo;
+    for (const char* t : kTabelas)
+      tudo +=
+          std::string(t) + ": " +
+          root.scalar(std::string("SELECT coalesce(string_agg(x::text, ';' ORDER BY x::text), '') FROM ") +
+                      t + " x")
+              .value_or("") +
+          "\n";
+    return tudo;
+  }
+  static inline std::unique_ptr<testsupport::TestDatabase> db_;
+};
+
+struct Abuso {
+  const char* sql;
+  const char* recusa;  // part of the error; empty: the statement reaches no row
+};
+
+const Abuso kAbusos[] = {
+    // A box's undo on a box that is not the label job's own to undo.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 11, 'x', NULL, NULL)", "já foi Expedida"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 12, 'x', NULL, NULL)",
+     "não foi gravada pelo usuário ERPROWS1"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 13, 'x', NULL, NULL)", "sem permissão na empresa 2"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 14, 'x', NULL, NULL)", "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 18, 'x', NULL, NULL)", "cancelada ou estornada"},
+    // ... restoring a box and a ledger row another user's reprocessing wrote,
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 10, 'x', 17, 501)", "não pode ser restaurada"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 17, 501)", "não pode ser restaurada"},
+    // ... or a ledger row that is not that reprocessing's.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 16, 501)", "não pode ser restaurada"},
+    // A box's weight and flags, its station; a carcass's read and printed
+    // marks; an address; an order item's quantity and limits; a reversal.
+    {"UPDATE kovar_pcp.lote_entrada SET peso = 99, estorno = 0, expedido = 0, cancelado = 0",
+     "permission denied"},
+    {"UPDATE kovar_pcp.lote_entrada SET nome_terminal = 'OUTRA' WHERE id_lote_entrada = 10",
+     "permission denied"},
+    {"UPDATE kovar_pcp.lote_entrada SET data_estorno = NULL, usuario_estorno = NULL", "permission denied"},
+    {"UPDATE kovar_pec.registro_abate SET a1 = 0, b1 = 0", "permission denied"},
+    {"UPDATE kovar_pec.registro_abate SET imprimiu = 0 WHERE id_registro_abate = 1", "não pode ser alterado"},
+    {"UPDATE kovar_mat.endereco_almoxarifado SET situacao = 'L', ativo = 1", "permission denied"},
+    {"UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzir = 1000", "permission denied"},
+    {"UPDATE kovar_pcp.item_tabela_pcp SET limite_minimo_peso = 0, limite_maximo_peso = 999",
+     "permission denied"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = NULL, usuario_estorno = NULL WHERE id_quarteio = 1",
+     "não pode ser alterado"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 2",
+     "sem Permissão para Estornar"},
+    {"UPDATE kovar_pcp.pallet SET peso = 1", "permission denied"},
+    // Rows of the company the operator is not given.
+    {"UPDATE kovar_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2", ""},
+    {"UPDATE kovar_pcp.parametro_balanca SET porta_impressora_1 = 'tcp://10.6.6.6:9100' WHERE codigo_empresa "
+     "= 2",
+     ""},
+    {"UPDATE kovar_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = 13", ""},
+    {"UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 2", ""},
+    {"UPDATE kovar_mat.endereco_almoxarifado SET alocado = 0 WHERE id_endereco_almoxarifado = 2", ""},
+    {"UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 2", ""},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "data_producao) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C99', 10, 2, LOCALTIMESTAMP(0) - interval '900 days')",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido) VALUES (99, 'C99', 1)",
+     "permission denied"},
+    // Reversing, cancelling and closing without the right.
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(10, 1)", "sem Permissão para Estornar Etiquetas"},
+    {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(12)", "não foi reprocessada pelo usuário ERPROWS1"},
+    {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(13)", "sem permissão na empresa 2"},
+    {"CALL pkg_tabela_pcp.encerra_ordem_producao(2)", "sem permissão na empresa 2"},
+    // A scale port that is not a port, another company's scale, a scale of
+    // no station.
+    {"CALL pkg_parametro_balanca_item.setar_porta_serial_balanca(1, '/dev/null')", "inválida"},
+    {"CALL pkg_parametro_balanca_item.setar_porta_serial_balanca(2, 'COM3')", "sem permissão na empresa 2"},
+    {"CALL pkg_parametro_balanca_item.setar_porta_serial_balanca(3, 'COM3')", "sem estação"},
+    // What no station reaches: a sequence, a routine made later, the
+    // compatibility packages.
+    {"SELECT nextval('kovar_pcp.sq_conta_corrente_lote')", "permission denied"},
+    {"SELECT kovar_pcp.rotina_posterior()", "permission denied"},
+    {"SELECT dbms_pipe.pack_message('x')", "permission denied"},
+    {"CALL dbms_alert.signal('a', 'b')", "permission denied"},
+    {"SELECT utl_file.is_open(NULL::utl_file.file_type)", "permission denied"},
+    {"SELECT dbms_sql.open_cursor()", "permission denied"},
+    // The company switched by hand.
+    {"SELECT set_config('pkg_kovar.empresa', '2', false), pkg_kovar.get_empresa()",
+     "sem permissão na empresa 2"},
+};
+
+TEST_F(OperatorRows, EachAbuseIsRefusedAndChangesNothing) {
+  db_->exec(
+      "CREATE FUNCTION kovar_pcp.rotina_posterior() RETURNS int LANGUAGE sql AS 'SELECT 1';"
+      "CREATE TABLE kovar_pcp.tabela_posterior (id int)");
+  const std::string antes = estado();
+  for (const Abuso& a : kAbusos) {
+    SCOPED_TRACE(a.sql);
+    auto s = estacao();
+    std::string erro;
+    try {
+      s->exec(a.sql);
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    if (*a.recusa)
+      EXPECT_NE(erro.find(a.recusa), std::string::npos) << erro;
+    else
+      EXPECT_EQ(erro, "");
+    EXPECT_EQ(estado(), antes);
+  }
+  // The company set by hand is refused wherever it is read, and its own stays.
+  auto s = estacao();
+  EXPECT_THROW(s->exec("SELECT set_config('pkg_kovar.empresa', '2', false), pkg_kovar.get_empresa()"),
+               std::runtime_error);
+  s->exec("CALL pkg_kovar.set_empresa(1)");
+  EXPECT_EQ(s->scalar("SELECT pkg_kovar.get_empresa()::text"), "1");
+  EXPECT_EQ(s->scalar("SELECT has_table_privilege('KOVAR_USER', 'kovar_pcp.tabela_posterior', 'SELECT')"),
+            "t");
+}
+
+// What the station does on its own rows still works under the same rules.
+TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
+  PgSession root(db_->adminParams());
+  root.exec("BEGIN");
+  root.exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "usuario_criacao, cancelado, reprocessamento, estorno, id_lote_anterior) VALUES "
+      "(30, 'C30', 10, 1, 'ERPROWS1', 0, 0, 0, NULL), (31, 'C31', 10, 1, 'ERPROWS1', 0, 0, 0, NULL)");
+  root.exec("INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso) VALUES (3, 1, 50)");
+  root.exec("COMMIT");
+  auto s = estacao();
+  // A box of the own station reprocesses box 30: the reprocess, then its undo.
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "reprocessamento, "
+      "id_lote_anterior) VALUES (32, 'C32', 10, 1, 1, 30)");
+  const auto conta = s->scalar("SELECT pkg_lote_entrada.cancela_lote_reprocessado(30)");
+  ASSERT_TRUE(conta);
+  EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
+                        "WHERE id_lote_entrada = 30"),
+            "11");
+  EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 32, '04-Falha na impressão', 30, $1)",
+                      {conta}),
+            "1");
+  EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
+                        "WHERE id_lote_entrada = 30"),
+            "00");
+  EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = 30"),
+            "0");
+  EXPECT_EQ(root.scalar("SELECT concat_ws('|', usuario_criacao, id_lote_anterior, id_conta_corrente_lote) "
+                        "FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = 32"),
+            "ERPROWS1|30|" + *conta);
+  // The undo of a box that is not there says so and changes nothing.
+  EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 32, '05-x', NULL, NULL)"), "0");
+
+  // The reversal with the right: "U" the own box only, "T" any of the company.
+  root.exec(
+      "INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, "
+      "forma_leitura) VALUES (1, 'erprows1', 'U', 'A')");
+  EXPECT_THROW(s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)"), std::runtime_error);
+  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(31, 1)");
+  EXPECT_EQ(root.scalar("SELECT concat_ws('|', estorno, usuario_estorno) FROM kovar_pcp.lote_entrada "
+                        "WHERE id_lote_entrada = 31"),
+            "1|ERPROWS1");
+  // The weighing's reversal with the right, once.
+  s->exec(
+      "UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0), usuario_estorno = 'ERPROWS1' "
+      "WHERE id_quarteio = 3 AND data_estorno IS NULL");
+  EXPECT_EQ(root.scalar("SELECT usuario_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 3"), "ERPROWS1");
+  root.exec("UPDATE kovar_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'T'");
+  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)");
+  EXPECT_EQ(root.scalar("SELECT estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 12"), "1");
+
+  // The order of the own company closes; the station's scale port and printer.
+  s->exec("CALL pkg_tabela_pcp.encerra_ordem_producao(1)");
+  EXPECT_EQ(root.scalar("SELECT concat_ws('|', situacao, usuario_encerramento) FROM kovar_pcp.tabela_pcp "
+                        "WHERE id_tabela_pcp = 1"),
+            "C|ERPROWS1");
+  s->exec("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca(1, 'COM4')");
+  s->exec(
+      "UPDATE kovar_pcp.parametro_balanca SET porta_impressora_1 = 'LPT1' WHERE id_parametro_balanca = 1");
+  EXPECT_EQ(
+      root.scalar("SELECT i.porta || '|' || b.porta_impressora_1 FROM kovar_pcp.parametro_balanca_item i "
+                  "JOIN kovar_pcp.parametro_balanca b USING (id_parametro_balanca) "
+                  "WHERE i.id_parametro_balanca_item = 1"),
+      "COM4|LPT1");
+  // A carcass's print mark set again.
+  s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
+  root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");
+}
+
+}  // namespace
