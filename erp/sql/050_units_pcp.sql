@@ -327,6 +327,27 @@ BEGIN
   END IF;
 END $$;
 
+-- A box still standing: neither cancelled, reversed nor shipped; with
+-- p_empresa, also of a company the user is given. Raises otherwise.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_caixa(l kovar_pcp.lote_entrada, p_empresa boolean)
+RETURNS void LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_empresa numeric;
+BEGIN
+  IF p_empresa THEN
+    v_empresa := pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp);
+    IF NOT kovar.empresa_permitida(v_empresa) THEN
+      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
+    END IF;
+  END IF;
+  IF coalesce(l.cancelado, 0) <> 0 OR coalesce(l.estorno, 0) <> 0 THEN
+    RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', l.numero_caixa;
+  END IF;
+  IF coalesce(l.expedido, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
+  END IF;
+END $$;
+
 -- KOVAR_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET: puts one stock box on the pallet.
 CREATE OR REPLACE PROCEDURE pkg_pallet.adiciona_caixa_pallet(
   p_id_pallet numeric, p_id_camara numeric, p_id_lote_entrada numeric)
@@ -338,12 +359,7 @@ BEGIN
     RAISE EXCEPTION 'Pallet % não encontrado!', coalesce(p_id_pallet::text, 'nulo');
   END IF;
   l := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
-  IF coalesce(l.cancelado, 0) <> 0 OR coalesce(l.estorno, 0) <> 0 THEN
-    RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', l.numero_caixa;
-  END IF;
-  IF coalesce(l.expedido, 0) <> 0 THEN
-    RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
-  END IF;
+  PERFORM pkg_lote_entrada.confere_caixa(l, false);
   IF l.id_pallet IS NOT NULL AND l.id_pallet <> p_id_pallet THEN
     RAISE EXCEPTION 'Etiqueta % pertence ao Pallet %!', l.numero_caixa, l.id_pallet;
   END IF;

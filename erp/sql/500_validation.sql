@@ -330,44 +330,30 @@ ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_cont
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.cancela_lote_reprocessado(p_id_lote_anterior numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE
-  r record;
-  v_empresa numeric;
+  l kovar_pcp.lote_entrada;
+  v_almoxarifado numeric;
 BEGIN
-  SELECT l.id_lote_entrada, l.sequencial_produto,
-         nvl(l.codigo_almoxarifado, m.codigo_almoxarifado) codigo_almoxarifado,
-         l.numero_caixa, l.data_producao, l.peso, l.tipo_movimento, l.especie_movimento,
-         l.cancelado, l.estorno, l.expedido, l.id_linha_producao, l.id_tabela_pcp
-    INTO r
-    FROM kovar_pcp.lote_entrada l
-    LEFT JOIN kovar_ven.produto p ON p.sequencial_produto = l.sequencial_produto
-    LEFT JOIN kovar_mat.material m ON m.codigo_material = p.codigo_material
-   WHERE l.id_lote_entrada = p_id_lote_anterior
-   FOR UPDATE OF l;
+  SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_anterior FOR UPDATE;
   IF NOT FOUND THEN
     RETURN NULL;
   END IF;
   IF NOT kovar.usuario_dono() THEN
-    v_empresa := pkg_lote_entrada.empresa_lote(r.id_linha_producao, r.id_tabela_pcp);
-    IF NOT kovar.empresa_permitida(v_empresa) THEN
-      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
-    END IF;
-    IF coalesce(r.cancelado, 0) <> 0 OR coalesce(r.estorno, 0) <> 0 THEN
-      RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', r.numero_caixa;
-    END IF;
-    IF coalesce(r.expedido, 0) <> 0 THEN
-      RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', r.numero_caixa;
-    END IF;
+    PERFORM pkg_lote_entrada.confere_caixa(l, true);
     IF NOT EXISTS (SELECT 1 FROM kovar_pcp.lote_entrada n
-                    WHERE n.id_lote_anterior = r.id_lote_entrada AND n.reprocessamento = 1
+                    WHERE n.id_lote_anterior = l.id_lote_entrada AND n.reprocessamento = 1
                       AND coalesce(n.cancelado, 0) = 0 AND coalesce(n.estorno, 0) = 0
                       AND upper(n.usuario_criacao) = upper(session_user::text)) THEN
-      RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pelo usuário %!', r.numero_caixa, session_user;
+      RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pelo usuário %!', l.numero_caixa, session_user;
     END IF;
   END IF;
-  UPDATE kovar_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = r.id_lote_entrada;
-  CALL pkg_conta_corrente_lote.incluir(r.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, r.sequencial_produto,
-                                       r.codigo_almoxarifado, r.numero_caixa, r.data_producao, r.peso,
-                                       r.id_lote_entrada, r.tipo_movimento, r.especie_movimento, NULL, 'S', 0);
+  SELECT nvl(l.codigo_almoxarifado, m.codigo_almoxarifado) INTO v_almoxarifado
+    FROM (SELECT 1) x
+    LEFT JOIN kovar_ven.produto p ON p.sequencial_produto = l.sequencial_produto
+    LEFT JOIN kovar_mat.material m ON m.codigo_material = p.codigo_material;
+  UPDATE kovar_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = l.id_lote_entrada;
+  CALL pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, l.sequencial_produto,
+                                       v_almoxarifado, l.numero_caixa, l.data_producao, l.peso,
+                                       l.id_lote_entrada, l.tipo_movimento, l.especie_movimento, NULL, 'S', 0);
   RETURN currval('kovar_pcp.sq_conta_corrente_lote');
 END $$;
 
@@ -390,7 +376,6 @@ RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE
   l kovar_pcp.lote_entrada;
   a kovar_pcp.lote_entrada;
-  v_empresa numeric;
   v_dono boolean := kovar.usuario_dono();
 BEGIN
   SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
@@ -398,19 +383,10 @@ BEGIN
     RETURN 0;
   END IF;
   IF NOT v_dono THEN
-    v_empresa := pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp);
-    IF NOT kovar.empresa_permitida(v_empresa) THEN
-      RAISE EXCEPTION 'Usuário % sem permissão na empresa %!', session_user, v_empresa;
-    END IF;
     IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN
       RAISE EXCEPTION 'A Etiqueta % não foi gravada pelo usuário %: não pode ser desfeita!', l.numero_caixa, session_user;
     END IF;
-    IF coalesce(l.expedido, 0) <> 0 THEN
-      RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', l.numero_caixa;
-    END IF;
-    IF coalesce(l.estorno, 0) <> 0 OR coalesce(l.cancelado, 0) <> 0 THEN
-      RAISE EXCEPTION 'Etiqueta % cancelada ou estornada!', l.numero_caixa;
-    END IF;
+    PERFORM pkg_lote_entrada.confere_caixa(l, true);
     IF coalesce(l.segunda_via, 0) <> 0
        OR EXISTS (SELECT 1 FROM kovar_pcp.segunda_via v WHERE v.id_lote_entrada = l.id_lote_entrada) THEN
       RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;

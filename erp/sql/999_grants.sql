@@ -92,7 +92,7 @@ INSERT INTO rotina_operador VALUES
   ('pkg_lote_entrada.apagar_processos_fabricacao'), ('pkg_lote_entrada.busca_lote'),
   ('pkg_lote_entrada.cancela_lote_reprocessado'), ('pkg_lote_entrada.desfazer_etiqueta'),
   ('pkg_lote_entrada.estorna_lote_entrada'), ('pkg_lote_entrada.empresa_lote'),
-  ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'),
+  ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'), ('pkg_lote_entrada.confere_caixa'),
   ('pkg_pallet.adiciona_caixa_pallet'), ('pkg_pallet.alocar_pallet'),
   ('pkg_parametro_balanca_item.setar_porta_serial_balanca'),
   ('pkg_prateleira.colocar_caixa'),
@@ -129,6 +129,7 @@ INSERT INTO rotina_rotinas VALUES
   ('pkg_kovar.get_empresa'),
   ('pkg_conta_corrente_lote.incluir'),
   ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
+  ('pkg_lote_entrada.confere_caixa'),
   ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
   ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
 
