@@ -15,8 +15,9 @@ namespace {
 TEST_F(ConfirmacaoCaixa, QuadroEstavelGravaACaixaEImprime) {
   TF_ImpressaoEtiquetas* t = pronta();
   const qint64 proximo =
-      valor(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
-                           "FROM kovar_pcp.sq_numero_caixa"))
+      tdb()
+          .value(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                                "FROM kovar_pcp.sq_numero_caixa"))
           .toLongLong();
   mostradas();
   pesa(12.5);

@@ -44,9 +44,13 @@ class Rotinas : public ::testing::Test {
   static void SetUpTestSuite() {
     bench = new pertest::StationBench(QStringLiteral("OPER_PERIF_ROTINAS"));
     bench->exec(QStringLiteral(
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM') ON CONFLICT DO "
+        "NOTHING;"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_PERIF_ROTINAS', 1);"
         "INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao) "
         "VALUES (10, 1, 'EST01');"
-        "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, padrao, porta,"
+        "INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, "
+        "padrao, porta,"
         " detectar_porta_serial) VALUES (500, 10, 1, 'COM3', 1), (501, 10, 0, 'ORIGINAL', 1);"));
   }
   static void TearDownTestSuite() {

@@ -78,7 +78,7 @@ class ValidacaoEtiqueta : public ::testing::Test {
         // Records what the box's delete saw, and fails the delete of box 999999.
         "CREATE TABLE public.visto_no_delete (id_lote_entrada numeric, cancelando numeric, motivo text, "
         "  vaga_livre boolean);"
-        "GRANT SELECT, INSERT ON public.visto_no_delete TO \"KOVAR_USER\";"
+        "GRANT SELECT, INSERT ON public.visto_no_delete TO \"KOVAR_USER\", \"KOVAR_ROTINAS\";"
         "CREATE OR REPLACE FUNCTION public.registra_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
         "  INSERT INTO public.visto_no_delete VALUES (OLD.id_lote_entrada, "
         "pkg_lote_entrada.v_cancelando_impressao(), "

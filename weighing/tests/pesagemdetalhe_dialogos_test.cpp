@@ -232,10 +232,12 @@ TEST_F(DialogosDaPesagem, TheReversalsTimeLimitToTheSecond) {
 
     // Ctrl+F2, F5 and Yes, with the label that old; what was shown.
     const auto estorna = [&](int idade) {
-      exec(QStringLiteral(
-               "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = clock_timestamp()::timestamp(0) - "
-               "interval '%1 seconds'")
-               .arg(idade));
+      // The age on the operator's clock; the label's date as the ERP's owner
+      // writes it (a station never does).
+      const QString etiqueta =
+          valor(QStringLiteral("SELECT (clock_timestamp()::timestamp(0) - interval '%1 seconds')::text")
+                    .arg(idade));
+      tdb().exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_etiqueta = '%1'").arg(etiqueta));
       ui::seam::Scope scope;
       ui::seam::answerForm(QString::fromLatin1(dialogo), [](ui::Form& f) {
         ui::seam::answerForm(QStringLiteral("MessageDlg"), ui::mrYes);

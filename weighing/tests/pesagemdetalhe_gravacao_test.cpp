@@ -149,11 +149,12 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
   static int linhas(const QString& tabela) {
     return valor("SELECT count(*) FROM kovar_pcp." + tabela).toInt();
   }
-  // The value the sequence gives next.
+  // The value the sequence gives next (the ERP's owner peeks; a station draws).
   static qint64 proximo(const char* nome) {
-    return valor(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM "
-                                "kovar_pcp.") +
-                 QLatin1String(nome))
+    return tdb()
+        .value(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM "
+                              "kovar_pcp.") +
+               QLatin1String(nome))
         .toLongLong();
   }
 
