@@ -922,6 +922,54 @@ TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJo
             QStringLiteral("1"));
 }
 
+// The same undo on an operator's connection, as a station runs it: the
+// routine restores the box this box reprocessed and nothing of anyone else.
+TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob) {
+  testsupport::TestDatabase& db = bench->database();
+  db.createLoginRole(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA', 1);"
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+      "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao) "
+      "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
+      "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', NULL, "
+      "  12, 900078, 1, 'PR', 'outro', 'E', 0);"));
+  auto operador = db.connect(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
+  operador->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
+  operador->execute(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+  db::Database& b = DataModule_Library->Database1;
+  db::Handle* dono = b.handle();
+  b.closeDataSets();
+  b.setHandle(operador.get());
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.reprocessamento = 1;
+  e.idLoteAnteriorRep = rtl::Variant(900078.0);
+  e.numeroCaixa = QStringLiteral("C0078");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  const QString nova = valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'");
+  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  // Another's box is not the operator's to take back, whatever it names.
+  EXPECT_THROW(operador->execute(QStringLiteral(
+                   "SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 900078, 'x', NULL, NULL)")),
+               db::EDatabaseError);
+  b.closeDataSets();
+  b.setHandle(dono);
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
+                  "id_lote_entrada = 900078"),
+            QStringLiteral("0|0"));
+  EXPECT_EQ(valor("SELECT string_agg(tipo_lancamento, ',') FROM kovar_pcp.conta_corrente_lote "
+                  "WHERE id_lote_entrada = 900078"),
+            QStringLiteral("E"));
+  EXPECT_EQ(valor("SELECT concat_ws('|', usuario_criacao, id_lote_anterior) FROM "
+                  "kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " +
+                  nova),
+            QStringLiteral("OPER_VALIDA|900078"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'"), 0);
+}
+
 TEST_F(ValidacaoEtiqueta, MarcaORegistroDeAbateImpresso) {
   bench->exec(
       QStringLiteral("DELETE FROM kovar_pec.registro_abate;"
