@@ -128,6 +128,9 @@ struct Servidor {
   Servidor() {
     boxstation::SemeiaPlanta(db, 16);
     db.createLoginRole(kUsuario, senha);
+    // The stations write the boxes of the plant's company.
+    db.exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('") + kUsuario +
+            QStringLiteral("', 1)"));
   }
   ~Servidor() { semBancoPgbench(); }
 
