@@ -238,11 +238,27 @@ BEGIN
            LIMIT 1);
 END $$;
 
+-- The box is the newest of its station and order, in the order of the label
+-- screen's box list (all processes, or only the box's own).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.ultima_caixa_estacao(l kovar_pcp.lote_entrada)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT l.id_lote_entrada IN (
+           (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
+             WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
+               AND x.nome_terminal IS NOT DISTINCT FROM l.nome_terminal
+             ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1),
+           (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
+             WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
+               AND x.nome_terminal IS NOT DISTINCT FROM l.nome_terminal
+               AND x.id_processo IS NOT DISTINCT FROM l.id_processo
+             ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1))
+$$;
+
 -- KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA: reverses the box's
 -- production entry, or queues the reversal for approval when the global
 -- configuration UTILIZA_WF_PRODUCAO is 1. The caller needs the reversal
--- right of the box's company: "T" any box, another right only a box of its
--- own (the station's last one).
+-- right of the box's company: "T" any box, another right only the last box
+-- of the box's station and order, as the label screen's list shows it.
 CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id_lote_entrada numeric, p_id_motivo numeric)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -257,8 +273,7 @@ BEGIN
     END IF;
     -- The label screen reverses only for a user with a way of reading the box.
     v_direito := pkg_lote_entrada.direito_estorno(v_empresa, true);
-    IF v_direito IS NULL
-       OR (v_direito <> 'T' AND upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text)) THEN
+    IF v_direito IS NULL OR (v_direito <> 'T' AND NOT pkg_lote_entrada.ultima_caixa_estacao(l)) THEN
       RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
     END IF;
   END IF;

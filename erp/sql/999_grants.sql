@@ -129,7 +129,7 @@ INSERT INTO rotina_rotinas VALUES
   ('pkg_kovar.get_empresa'),
   ('pkg_conta_corrente_lote.incluir'),
   ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
-  ('pkg_lote_entrada.confere_caixa'),
+  ('pkg_lote_entrada.confere_caixa'), ('pkg_lote_entrada.ultima_caixa_estacao'),
   ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
   ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
 

@@ -246,11 +246,19 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   // The undo of a box that is not there says so and changes nothing.
   EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 32, '05-x', NULL, NULL)"), "0");
 
-  // The reversal with the right: "U" the own box only, "T" any of the company.
+  // The reversal with the right: "U" only the last box of its station and
+  // order (box 12 is older than 17 on EST2), "T" any of the company.
   root.exec(
       "INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, "
       "forma_leitura) VALUES (1, 'erprows1', 'U', 'A')");
   EXPECT_THROW(s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)"), std::runtime_error);
+  // The station's last box, recorded by a colleague at the same station.
+  root.exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp, "
+      "usuario_criacao, cancelado, reprocessamento, estorno, nome_terminal) VALUES "
+      "(33, 'C33', 10, 1, 1, 'ERPROWS2', 0, 0, 0, 'EST2')");
+  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(33, 1)");
+  EXPECT_EQ(root.scalar("SELECT estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 33"), "1");
   s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(31, 1)");
   EXPECT_EQ(root.scalar("SELECT concat_ws('|', estorno, usuario_estorno) FROM kovar_pcp.lote_entrada "
                         "WHERE id_lote_entrada = 31"),
