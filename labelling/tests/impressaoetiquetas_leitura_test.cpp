@@ -489,6 +489,51 @@ TEST(QuadroBalanca, PesoEEstabilidadePorModelo) {
   }
 }
 
+// Digits, a sign and one decimal point make a weight, blanks around it; an
+// exponent or a second point is no reading, as garbage is, in every model's
+// frame (the generic layout's own rules are TBalanca's).
+TEST(QuadroBalanca, SoONumeroComoABalancaEscreveEPeso) {
+  struct Caso {
+    QuadroBalanca (*quadro)(const QString&, const TParametrizacaoPeriferico&, bool);
+    LeituraContexto ctx;
+    QString frame;
+    bool lido;
+    double peso;
+  } casos[] = {
+      {QuadroLider, contextoLider(), lider("1e+003"), false, 0},
+      {QuadroLider, contextoLider(), lider("12.5E0"), false, 0},
+      {QuadroLider, contextoLider(), lider("12.3.4"), false, 0},
+      {QuadroLider, contextoLider(), lider("0x1A"), false, 0},
+      {QuadroLider, contextoLider(), lider("inf"), false, 0},
+      {QuadroLider, contextoLider(), lider(" -1.500"), true, -1.5},
+      {QuadroLider, contextoLider(), lider("+12.5 "), true, 12.5},
+      // The TOLEDO frame that once read as ten kilos.
+      {QuadroToledo, contextoToledo(), STX + "0E 1e+003\r", false, 0},
+      {QuadroToledo, contextoToledo(), toledo("E", "12E+03"), false, 0},
+      {QuadroToledo, contextoToledo(), toledo("M", "1.2e01"), false, 0},
+      {QuadroToledo, contextoToledo(), toledo("E", "-01234"), true, -1.234},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", "1.2e+01"), false, 0},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", "1.2.345"), false, 0},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", " 12.345"), true, 12.345},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "1e+003"), false, 0},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "01x345"), false, 0},
+      {QuadroDigitron, contextoDigitron(), digitron("U", "1.2.34"), false, 0},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "-1.234"), true, -1.234},
+  };
+  for (const Caso& c : casos) {
+    const QuadroBalanca q = c.quadro(c.frame, c.ctx.parametros, c.ctx.parametrizado);
+    EXPECT_EQ(q.lido, c.lido) << testing::PrintToString(c.frame);
+    EXPECT_DOUBLE_EQ(q.peso, c.peso) << testing::PrintToString(c.frame);
+  }
+  // The screen neither shows nor arms on it.
+  for (const QString& frame : {STX + "0E 1e+003\r", toledo("E", "1e+003")}) {
+    EstadoLeitura e = armado();
+    const ResultadoLeitura r = LeituraToledo(frame, contextoToledo(), e);
+    EXPECT_FALSE(r.exibir) << testing::PrintToString(frame);
+    EXPECT_EQ(nome(r.confirmacao), nome(N)) << testing::PrintToString(frame);
+  }
+}
+
 // --- the scale file ---------------------------------------------------------
 
 TEST(LeituraArquivoBalanca, LinhaPorModelo) {
@@ -502,6 +547,8 @@ TEST(LeituraArquivoBalanca, LinhaPorModelo) {
       {"TOLEDO", "D", "xxx001234yy", true, 12.34}, {"TOLEDO", "T", "xxx001234yy", true, 123.4},
       {"LIDER", "D", "0012.345 kg", true, 12.345}, {"DIGITRON", "D", "  12.345", true, 12.345},
       {"LIDER", "D", "12,345", false, 0},          {"TOLEDO", "D", "xx", false, 0},
+      {"TOLEDO", "D", "xxx1e+003y", false, 0},     {"LIDER", "D", "1.2e+001", false, 0},
+      {"DIGITRON", "D", "  1E+001", false, 0},
       {"FILIZOLA", "D", "0012.345", true, 7.5},  // keeps the last weight
   };
   for (const Caso& c : casos) {
