@@ -357,6 +357,37 @@ TEST_F(PesagemCarcaca, RecusaDaLinhaDeAbateLevaOCursorAEtiqueta) {
   EXPECT_EQ(q->focusWidget()->objectName(), QStringLiteral("edtManualID"));
 }
 
+// A product that allows other species: the cursor on the label too, on both
+// screens; the hook-rack scale stops.
+TEST_F(PesagemCarcaca, RecusaDaEspecieLevaOCursorAEtiqueta) {
+  tdb().exec(QStringLiteral(
+      "INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo) "
+      "VALUES (8, 'BUFALO', 1, 'M');"
+      "INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (1, 8)"));
+  for (const bool gancheira : {false, true}) {
+    SCOPED_TRACE(gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = gancheira ? static_cast<TF_PesagemDetalhe*>(
+                                           cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+                                     : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    t->edtProduto->setText(QStringLiteral("100"));
+    t->edtTara->setEnabled(true);
+    t->edtTara->setFocus();
+    t->Pesando = true;
+    const auto shown = confirma(t, QStringLiteral("R000000000012411"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("A carcaça lida é da espécie \"7 - BOI\"")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(t->erro);
+    ASSERT_TRUE(t->focusWidget());
+    EXPECT_EQ(t->focusWidget()->objectName(), QStringLiteral("edtManualID"));
+    EXPECT_EQ(t->Pesando, !gancheira);
+    fechaTelas();
+  }
+  tdb().exec(QStringLiteral(
+      "DELETE FROM kovar_pcp.parametro_quarteio_especie WHERE sequencial_produto = 1;"
+      "DELETE FROM kovar_pec.especie_gado WHERE id_especie_gado = 8"));
+}
+
 // A product made of a hindquarter and its P.A.: refused when the other
 // piece of that side was read already.
 TEST_F(PesagemCarcaca, ComposicaoComOutraPecaJaLida) {
