@@ -118,6 +118,26 @@ TEST_F(PesagemCarcaca, GancheiraSoAceitaPontaDeAgulha) {
   // The same label read on the quartering screen passes the piece check.
 }
 
+// A side that is neither 1, 2, A nor B is refused when the label is read,
+// on both screens.
+TEST_F(PesagemCarcaca, BandaInvalidaNaLeitura) {
+  for (const bool gancheira : {false, true}) {
+    SCOPED_TRACE(gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = gancheira ? static_cast<TF_PesagemDetalhe*>(
+                                           cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+                                     : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    t->Pesando = true;
+    const auto shown = le(t, gancheira ? QStringLiteral("R0000000000123C2") : QStringLiteral("R0000000000123C1"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8("\rOperação não permitida! O código da Banda da carcaça informada "
+                                               "está errado! São aceitos somente os valores: 1 ou 2 ou A ou B"));
+    EXPECT_EQ(shown[0].fontSize, 18);
+    EXPECT_TRUE(t->edtManualID->text().isEmpty());
+    EXPECT_FALSE(t->Pesando);
+    fechaTelas();
+  }
+}
+
 TEST_F(PesagemCarcaca, LimiteDeDiasVazioSoAceitaCarcacaDeHoje) {
   auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe, 11, 110);
   q->Pesando = true;

@@ -117,6 +117,15 @@ class PesagemDetalheConfirmacao : public PesagemDetalheTela {
     return arma(abre<T>(global), etiqueta, produto, peso, escaneada);
   }
 
+  // Q with the hindquarter or G with the P.A. piece on its rack (0: none),
+  // as armada.
+  TF_PesagemDetalhe* armadaQouG(bool gancheira, double gancheiraId = 9, const QString& escaneada = QString()) {
+    if (!gancheira) return armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"), 120, escaneada);
+    auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"), 120, escaneada);
+    g->id_pallet = gancheiraId;
+    return g;
+  }
+
   // The label read (typed, or the one given scanned through the station's
   // serial reader), the product typed, the piece on the scale.
   template <class T>
@@ -276,16 +285,11 @@ TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaDepoisDeArmar) {
 TEST_F(PesagemDetalheConfirmacao, SemOrdemLimpaAEtiquetaEGuardaOProduto) {
   for (const bool gancheira : {false, true}) {
     SCOPED_TRACE(gancheira ? "G" : "Q");
-    TF_PesagemDetalhe* t = nullptr;
-    if (gancheira) {
-      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
-      g->id_pallet = 9;
+    TF_PesagemDetalhe* t = armadaQouG(gancheira);
+    if (gancheira)
       F_PesagemGancheira->id_tabela_pcp = 0;
-      t = g;
-    } else {
-      t = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+    else
       F_Quarteio->id_tabela_pcp = 0;
-    }
     const QString descricao = t->txtProduto->text();
     ASSERT_FALSE(descricao.isEmpty());
     confirma(t);
@@ -314,14 +318,7 @@ TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaEnquantoUmaRecusaEstavaNaTela) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    TF_PesagemDetalhe* t = nullptr;
-    if (c.gancheira) {
-      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"));
-      g->id_pallet = 0;
-      t = g;
-    } else {
-      t = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
-    }
+    TF_PesagemDetalhe* t = armadaQouG(c.gancheira, 0);
     if (c.taraNegativa) t->edtTara->setValue(-1);
     {
       ui::seam::Scope scope;
@@ -337,6 +334,18 @@ TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaEnquantoUmaRecusaEstavaNaTela) {
     fechaTelas();
     tdb().exec(QStringLiteral("UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = NULL"));
   }
+}
+
+// The carcass's sex corrected at the slaughter office after the label was
+// read: the confirmation's product rule refuses the piece.
+TEST_F(PesagemDetalheConfirmacao, ORegraDoProdutoRecusaNaConfirmacao) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  tdb().exec(QStringLiteral("UPDATE kovar_pec.registro_abate SET sexo = 'F' WHERE id_registro_abate = 124"));
+  confirma(q);
+  tdb().exec(QStringLiteral("UPDATE kovar_pec.registro_abate SET sexo = 'M' WHERE id_registro_abate = 124"));
+  EXPECT_EQ(textos(), QStringList{QString::fromUtf8("O Sexo do produto informado não confere com o sexo da carcaça!")});
+  EXPECT_EQ(q->gravacoes, 0);
+  EXPECT_TRUE(q->txtProduto->text().isEmpty());
 }
 
 TEST_F(PesagemDetalheConfirmacao, PesoZerado) {
@@ -427,6 +436,9 @@ TEST_F(PesagemDetalheConfirmacao, RecusasDosParametrosEDaLinha) {
   };
   const Caso casos[] = {
       {"factory code Q", Q, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
+       "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
+       "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
+      {"empty factory code G", G, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = ''",
        "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
        "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
       {"factory code C", C, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
@@ -570,22 +582,16 @@ TEST_F(PesagemDetalheConfirmacao, OFocoDepoisDaConfirmacaoPorLeitorENaGancheira)
     SCOPED_TRACE(c.nome);
     if (c.serial) leitorSerial();
     TF_PesagemDetalhe* t = nullptr;
-    const QString etiqueta = c.gancheira ? kEtiquetaG : kEtiquetaQ;
-    const QString produto = c.gancheira ? QStringLiteral("303") : QStringLiteral("301");
-    const QString escaneada = c.serial && !c.digitada ? etiqueta : QString();
-    if (c.gancheira) {
-      auto* g = armada<TG>(F_PesagemGancheiraDetalhe, etiqueta, produto, 120, escaneada);
-      g->id_pallet = 9;
-      t = g;
-    } else if (c.serial && c.digitada) {
+    if (!c.gancheira && c.serial && c.digitada) {
       // F6 opens the label field and closes the reader; the label typed.
       auto* q = abre<TQ>(F_QuarteioDetalhe);
       ASSERT_FALSE(q->chkManual->isChecked());
       QTest::keyClick(q->focusWidget() ? q->focusWidget() : q, Qt::Key_F6);
       ASSERT_TRUE(q->chkManual->isChecked());
-      t = arma(q, etiqueta, produto);
+      t = arma(q, kEtiquetaQ, QStringLiteral("301"));
     } else {
-      t = armada<TQ>(F_QuarteioDetalhe, etiqueta, produto, 120, escaneada);
+      const QString etiqueta = c.gancheira ? kEtiquetaG : kEtiquetaQ;
+      t = armadaQouG(c.gancheira, 9, c.serial && !c.digitada ? etiqueta : QString());
     }
     if (c.semEtiqueta) t->edtManualID->clear();
     EXPECT_EQ(t->edtManualID->isReadOnly(), c.serial && !c.digitada) << "the label field as the station has it";
