@@ -132,7 +132,8 @@ TEST_F(PesagemCarcaca, BandaInvalidaNaLeitura) {
     EXPECT_EQ(shown[0].text, QString::fromUtf8("\rOperação não permitida! O código da Banda da carcaça informada "
                                                "está errado! São aceitos somente os valores: 1 ou 2 ou A ou B"));
     EXPECT_EQ(shown[0].fontSize, 18);
-    EXPECT_TRUE(t->edtManualID->text().isEmpty());
+    // Quartering clears the label; the hook-rack screen keeps it shown.
+    EXPECT_EQ(t->edtManualID->text().isEmpty(), !gancheira);
     EXPECT_FALSE(t->Pesando);
     fechaTelas();
   }
