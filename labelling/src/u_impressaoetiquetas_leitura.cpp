@@ -6,6 +6,7 @@
 
 #include "peripherals/u_codigobarras.h"
 #include "peripherals/u_rotinabalanca.h"
+#include "rtl/strings.h"
 
 namespace labelling {
 
@@ -24,9 +25,29 @@ int Pos(const QString& sub, const QString& s) {
 // the start); empty when count is not positive or index is past the end.
 QString Copy(const QString& s, int index, int count) { return peripherals::CortaCampo(s, index, count); }
 
+// A weight as a scale writes it: blanks around a sign, digits and at most
+// one "."; an exponent, a second point or any other character is no weight.
+bool PesoEscrito(const QString& texto) {
+  const QString t = rtl::Trim(texto);
+  qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+  bool digito = false;
+  bool ponto = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c >= u'0' && c <= u'9') {
+      digito = true;
+    } else if (c == u'.' && !ponto) {
+      ponto = true;
+    } else {
+      return false;
+    }
+  }
+  return digito;
+}
+
 std::optional<double> Numero(const QString& texto) {
   double valor = 0.0;
-  if (!rtl::TryStrToFloat(texto, valor, SeparadoresLeitura())) return std::nullopt;
+  if (!PesoEscrito(texto) || !rtl::TryStrToFloat(texto, valor, SeparadoresLeitura())) return std::nullopt;
   return valor;
 }
 
@@ -254,7 +275,7 @@ FrameDigitron LeFrameDigitron(const QString& vString, const TParametrizacaoPerif
   f.statusEstavel = Copy(f.linha, p.PosicoesInicioEstab, 1) == p.CaracterEstab;
   f.bruto = Copy(f.linha, p.PosicoesInicioPeso, p.TamanhoString);
   f.digitos = SomenteDigitos(f.bruto);
-  if (const std::optional<double> n = Numero(f.digitos)) {
+  if (const std::optional<double> n = PesoEscrito(f.bruto) ? Numero(f.digitos) : std::nullopt) {
     // The digits alone would turn a negative reading into a positive box.
     const double peso = Escala(*n, p, parametrizado);
     f.peso = f.bruto.contains(u'-') ? -peso : peso;

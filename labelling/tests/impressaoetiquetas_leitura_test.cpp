@@ -308,6 +308,17 @@ TEST(LeituraToledo, SemParametrosDividePorCem) {
   EXPECT_EQ(r.textoBruto, "123.450");  // "###0.000"
 }
 
+// The reading of a TOLEDO frame whose weight is written with an exponent:
+// nothing shown, nothing armed.
+TEST(LeituraToledo, ExpoenteNaoEPeso) {
+  for (const QString& frame : {STX + "0E 1e+003\r", toledo("E", "1e+003")}) {
+    EstadoLeitura e = armado();
+    const ResultadoLeitura r = LeituraToledo(frame, contextoToledo(), e);
+    EXPECT_FALSE(r.exibir) << testing::PrintToString(frame);
+    EXPECT_EQ(nome(r.confirmacao), nome(N)) << testing::PrintToString(frame);
+  }
+}
+
 // --- LIBRATEK: STX, a 25-character line, ETX; weight in 19..25 --------------
 
 LeituraContexto contextoLibraTek() {
@@ -480,6 +491,28 @@ TEST(QuadroBalanca, PesoEEstabilidadePorModelo) {
       {QuadroDigitron, contextoDigitron(), digitron("S", "012345"), true, 12.345, true},
       {QuadroDigitron, contextoDigitron(), digitron("U", "012345"), true, 12.345, false},
       {QuadroDigitron, contextoDigitron(), digitron("S", "-00500"), true, -0.5, true},
+      // Digits, a sign and one decimal point make a weight, blanks around
+      // it; an exponent or a second point is no reading, as garbage is (the
+      // generic layout's own rules are TBalanca's).
+      {QuadroLider, contextoLider(), lider("1e+003"), false, 0, false},
+      {QuadroLider, contextoLider(), lider("12.5E0"), false, 0, false},
+      {QuadroLider, contextoLider(), lider("12.3.4"), false, 0, false},
+      {QuadroLider, contextoLider(), lider("0x1A"), false, 0, false},
+      {QuadroLider, contextoLider(), lider("inf"), false, 0, false},
+      {QuadroLider, contextoLider(), lider(" -1.500"), true, -1.5, true},
+      {QuadroLider, contextoLider(), lider("+12.5 "), true, 12.5, true},
+      // The TOLEDO frame that once read as ten kilos.
+      {QuadroToledo, contextoToledo(), STX + "0E 1e+003\r", false, 0, false},
+      {QuadroToledo, contextoToledo(), toledo("E", "12E+03"), false, 0, false},
+      {QuadroToledo, contextoToledo(), toledo("M", "1.2e01"), false, 0, false},
+      {QuadroToledo, contextoToledo(), toledo("E", "-01234"), true, -1.234, true},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", "1.2e+01"), false, 0, false},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", "1.2.345"), false, 0, false},
+      {QuadroLibraTek, contextoLibraTek(), libratek("ST", " 12.345"), true, 12.345, true},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "1e+003"), false, 0, false},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "01x345"), false, 0, false},
+      {QuadroDigitron, contextoDigitron(), digitron("U", "1.2.34"), false, 0, false},
+      {QuadroDigitron, contextoDigitron(), digitron("S", "-1.234"), true, -1.234, true},
   };
   for (const Caso& c : casos) {
     const QuadroBalanca q = c.quadro(c.frame, c.ctx.parametros, c.ctx.parametrizado);
@@ -502,6 +535,8 @@ TEST(LeituraArquivoBalanca, LinhaPorModelo) {
       {"TOLEDO", "D", "xxx001234yy", true, 12.34}, {"TOLEDO", "T", "xxx001234yy", true, 123.4},
       {"LIDER", "D", "0012.345 kg", true, 12.345}, {"DIGITRON", "D", "  12.345", true, 12.345},
       {"LIDER", "D", "12,345", false, 0},          {"TOLEDO", "D", "xx", false, 0},
+      {"TOLEDO", "D", "xxx1e+003y", false, 0},     {"LIDER", "D", "1.2e+001", false, 0},
+      {"DIGITRON", "D", "  1E+001", false, 0},
       {"FILIZOLA", "D", "0012.345", true, 7.5},  // keeps the last weight
   };
   for (const Caso& c : casos) {

@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Unreadable weights: previous weight (0 here), never stable.
         FrameCase{"Sinal", Layout{}, "S-12345kg", 0.0, false, true},
         FrameCase{"Letra", Layout{}, "S01A345kg", 0.0, false, true},
+        FrameCase{"Expoente", campoInteiro(6, 0), "1e+003", 0.0, false, true},
+        FrameCase{"ExpoenteMaiusculo", campoInteiro(5, 0), "12E03", 0.0, false, true},
         FrameCase{"BrancoEntreDigitos", Layout{}, "S012 45kg", 0.0, false, true},
         FrameCase{"TresPontos", campoInteiro(7, 0), "1.2.3.4", 0.0, false, true},
         FrameCase{"DuasVirgulas", campoInteiro(5, 0), "1,2,3", 0.0, false, true},

@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "consulta.h"
@@ -59,9 +60,10 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
   } fim{*this};
   // The piece's look-ups go out together, and those its checks and its
   // record repeat are read once: nothing the piece writes changes them.
-  db::ReadScope leituras(BancoDaBiblioteca());
-  const QScopedValueRollback<db::ReadScope*> escopo(leiturasDaPeca_, &leituras);
-  LeituraDaPeca(leituras);
+  // A refusal's message ends them (RecusaConfirmacao).
+  std::optional<db::ReadScope> leituras(std::in_place, BancoDaBiblioteca());
+  const QScopedValueRollback<std::optional<db::ReadScope>*> escopo(leiturasDaPeca_, &leituras);
+  LeituraDaPeca(*leituras);
   // G's erro belongs to the label entry: G never arms while it is set.
   if (tela != TelaPesagem::Gancheira) erro = false;
   erro_codigo_barras = false;
@@ -318,6 +320,13 @@ void TF_PesagemDetalhe::RecusaConfirmacao(const weighing::RecusaConfirmacao& r) 
       MostrarMensagemPadrao(m.texto, m.tamanho, true);
     else
       MostrarMensagemTela(this, m.texto, m.tamanho);
+  }
+  // Every refusal comes with a message, its own or its routine's: while the
+  // operator read it another station may have changed what the piece read
+  // before (closed the order), so the checks after it read afresh.
+  if (leiturasDaPeca_) {
+    leiturasDaPeca_->reset();
+    leiturasDaPeca_->emplace(BancoDaBiblioteca());
   }
   erro = true;
   if (r.erroCodigoBarras) erro_codigo_barras = true;

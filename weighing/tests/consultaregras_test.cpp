@@ -41,8 +41,8 @@ VALUES (1, 50, 1, 10, 'U', 60, 110, 1),
        (2, 50, 2, NULL, 'K', NULL, NULL, 2),
        (3, 50, 3, 300, 'K', 0, 0, 1),
        (4, 51, 1, 5, 'U', NULL, NULL, NULL);
--- Boxes of order 50: product 1 counted, product 3 weighed; a cancelled box,
--- a box of another screen and one of another order do not count.
+-- Boxes of order 50: product 1 counted, product 3 weighed, a cancelled box
+-- among them; a box of another screen and one of another order do not count.
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, peso, quarteio, cancelado)
 VALUES (1, 50, 1, 80, 1, 0), (2, 50, 1, 81, 1, 0), (3, 50, 1, 82, 1, 1), (4, 50, 1, 83, NULL, 0),
        (5, 51, 1, 84, 1, 0), (6, 50, 3, 100.25, 1, 0), (7, 50, 3, 99.5, 1, NULL), (8, 50, 3, 500, 1, 1);
@@ -111,15 +111,15 @@ VALUES -- loose quartered pieces at address 1: two counted, then a reversed one,
 };
 
 TEST_F(ConsultaRegras, QuantidadeDoItemDaOrdem) {
-  // Counted boxes: 1 and 2; the cancelled box 3 is no production.
+  // Counted boxes: 1, 2 and the cancelled box 3, whose piece was weighed.
   auto r = QuantidadeItemDaOrdem(banco(), 50, QStringLiteral(" 301 "));
   ASSERT_TRUE(r);
   EXPECT_DOUBLE_EQ(r->QUANTIDADE_PRODUZIR, 10);
-  EXPECT_DOUBLE_EQ(r->QUANTIDADE_PRODUZIDA, 2);
-  // Weighed: boxes 6 and 7 (an empty cancel flag is not cancelled).
+  EXPECT_DOUBLE_EQ(r->QUANTIDADE_PRODUZIDA, 3);
+  // Weighed: boxes 6, 7 and the cancelled 8.
   r = QuantidadeItemDaOrdem(banco(), 50, QStringLiteral("303"));
   ASSERT_TRUE(r);
-  EXPECT_DOUBLE_EQ(r->QUANTIDADE_PRODUZIDA, 199.75);
+  EXPECT_DOUBLE_EQ(r->QUANTIDADE_PRODUZIDA, 699.75);
   // No planned quantity, nothing produced.
   r = QuantidadeItemDaOrdem(banco(), 50, QStringLiteral("302"));
   ASSERT_TRUE(r);

@@ -118,6 +118,27 @@ TEST_F(PesagemCarcaca, GancheiraSoAceitaPontaDeAgulha) {
   // The same label read on the quartering screen passes the piece check.
 }
 
+// A side that is neither 1, 2, A nor B is refused when the label is read,
+// on both screens.
+TEST_F(PesagemCarcaca, BandaInvalidaNaLeitura) {
+  for (const bool gancheira : {false, true}) {
+    SCOPED_TRACE(gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = gancheira ? static_cast<TF_PesagemDetalhe*>(
+                                           cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+                                     : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    t->Pesando = true;
+    const auto shown = le(t, gancheira ? QStringLiteral("R0000000000123C2") : QStringLiteral("R0000000000123C1"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8("\rOperação não permitida! O código da Banda da carcaça informada "
+                                               "está errado! São aceitos somente os valores: 1 ou 2 ou A ou B"));
+    EXPECT_EQ(shown[0].fontSize, 18);
+    // Quartering clears the label; the hook-rack screen keeps it shown.
+    EXPECT_EQ(t->edtManualID->text().isEmpty(), !gancheira);
+    EXPECT_FALSE(t->Pesando);
+    fechaTelas();
+  }
+}
+
 TEST_F(PesagemCarcaca, LimiteDeDiasVazioSoAceitaCarcacaDeHoje) {
   auto* q = cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe, 11, 110);
   q->Pesando = true;
@@ -355,6 +376,37 @@ TEST_F(PesagemCarcaca, RecusaDaLinhaDeAbateLevaOCursorAEtiqueta) {
   EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TRILHO 1"))) << shown[0].text.toStdString();
   ASSERT_TRUE(q->focusWidget());
   EXPECT_EQ(q->focusWidget()->objectName(), QStringLiteral("edtManualID"));
+}
+
+// A product that allows other species: the cursor on the label too, on both
+// screens; the hook-rack scale stops.
+TEST_F(PesagemCarcaca, RecusaDaEspecieLevaOCursorAEtiqueta) {
+  tdb().exec(QStringLiteral(
+      "INSERT INTO kovar_pec.especie_gado (id_especie_gado, descricao, sequencial_produto, sexo) "
+      "VALUES (8, 'BUFALO', 1, 'M');"
+      "INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado) VALUES (1, 8)"));
+  for (const bool gancheira : {false, true}) {
+    SCOPED_TRACE(gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = gancheira ? static_cast<TF_PesagemDetalhe*>(
+                                           cria<TF_PesagemGancheiraDetalhe>(F_PesagemGancheiraDetalhe))
+                                     : cria<TF_QuarteioDetalhe>(F_QuarteioDetalhe);
+    t->edtProduto->setText(QStringLiteral("100"));
+    t->edtTara->setEnabled(true);
+    t->edtTara->setFocus();
+    t->Pesando = true;
+    const auto shown = confirma(t, QStringLiteral("R000000000012411"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("A carcaça lida é da espécie \"7 - BOI\"")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(t->erro);
+    ASSERT_TRUE(t->focusWidget());
+    EXPECT_EQ(t->focusWidget()->objectName(), QStringLiteral("edtManualID"));
+    EXPECT_EQ(t->Pesando, !gancheira);
+    fechaTelas();
+  }
+  tdb().exec(QStringLiteral(
+      "DELETE FROM kovar_pcp.parametro_quarteio_especie WHERE sequencial_produto = 1;"
+      "DELETE FROM kovar_pec.especie_gado WHERE id_especie_gado = 8"));
 }
 
 // A product made of a hindquarter and its P.A.: refused when the other

@@ -8,12 +8,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdint>
 #include <cstdio>
 
 #include "db/database.h"
+#include "devices/datapacket.h"
+#include "devices/serialport.h"
 #include "pesagemdetalhe_tela.h"
+#include "readersim.h"
 #include "scalesim.h"
 #include "testsupport/errors.h"
 #include "weighing/u_entradapesagem.h"
@@ -77,15 +81,59 @@ class PesagemDetalheConfirmacao : public PesagemDetalheTela {
   void TearDown() override {
     fechaTelas();
     exec(QStringLiteral("UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = NULL"));
+    tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'L'"));
     FrameDbSuite::TearDown();
+  }
+
+  // The station's reader made a serial one, on the reader simulator.
+  void leitorSerial() {
+    const QString pty = leitor_.slavePath().isEmpty() ? leitor_.startPty() : leitor_.slavePath();
+    ASSERT_FALSE(pty.isEmpty());
+    mapa_.set(QStringLiteral("COM2=%1\n").arg(pty));
+    tdb().exec(QStringLiteral(
+        "UPDATE kovar_pcp.parametro_balanca\n"
+        "   SET tipo_leitor = 'S', porta_leitor = 'COM2', string_inicio_leitor = chr(2),\n"
+        "       string_fim_leitor = chr(13) || chr(10), bits_segundos_leitor = 9600, bits_dados_leitor = 8,\n"
+        "       bits_parada_leitor = 1, paridade_leitor = 'ppNenhum', controle_fluxo_leitor = 'cfNenhum'"));
+  }
+
+  // The carcass label scanned at a serial-reader station.
+  void escaneia(TF_PesagemDetalhe* t, const QString& etiqueta) {
+    ASSERT_TRUE(t->ComPortLeitor->connected());
+    QSignalSpy pacotes(t->ComDataPacketLeitor, &devices::DataPacket::packet);
+    ui::seam::Scope scope;
+    ASSERT_TRUE(leitor_.scan(etiqueta));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pacotes.count() == 1; }));
+    QApplication::processEvents();
+    for (const auto& m : scope.shown()) ADD_FAILURE() << "label: " << m.text.toStdString();
+    EXPECT_EQ(t->edtManualID->text(), etiqueta);
   }
 
   // The screen open with the carcass label read and the product typed, the
   // piece on the scale and the station armed.
   template <class T, class Global>
-  T* armada(Global*& global, const QString& etiqueta, const QString& produto, double peso = 120) {
-    T* t = abre<T>(global);
-    if (t->edtManualID) {
+  T* armada(Global*& global, const QString& etiqueta, const QString& produto, double peso = 120,
+            const QString& escaneada = QString()) {
+    return arma(abre<T>(global), etiqueta, produto, peso, escaneada);
+  }
+
+  // Q with the hindquarter or G with the P.A. piece on its rack (0: none),
+  // as armada.
+  TF_PesagemDetalhe* armadaQouG(bool gancheira, double gancheiraId = 9, const QString& escaneada = QString()) {
+    if (!gancheira) return armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"), 120, escaneada);
+    auto* g = armada<TG>(F_PesagemGancheiraDetalhe, kEtiquetaG, QStringLiteral("303"), 120, escaneada);
+    g->id_pallet = gancheiraId;
+    return g;
+  }
+
+  // The label read (typed, or the one given scanned through the station's
+  // serial reader), the product typed, the piece on the scale.
+  template <class T>
+  T* arma(T* t, const QString& etiqueta, const QString& produto, double peso = 120,
+          const QString& escaneada = QString()) {
+    if (!escaneada.isEmpty()) {
+      escaneia(t, escaneada);
+    } else if (t->edtManualID) {
       t->edtManualID->setText(etiqueta);
       ui::seam::Scope scope;
       t->edtManualIDExit(t->edtManualID);
@@ -109,6 +157,7 @@ class PesagemDetalheConfirmacao : public PesagemDetalheTela {
   }
 
   QStringList sons_;
+  readersim::ReaderSimulator leitor_;
 };
 
 TEST_F(PesagemDetalheConfirmacao, CadaTelaConfirmaEUsaAArmacao) {
@@ -231,6 +280,74 @@ TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaDepoisDeArmar) {
   EXPECT_TRUE(c->edtProduto->text().isEmpty());
 }
 
+// No order on the entry: Q and G clear the label field for the next label
+// and keep the product, which the product check after it finds.
+TEST_F(PesagemDetalheConfirmacao, SemOrdemLimpaAEtiquetaEGuardaOProduto) {
+  for (const bool gancheira : {false, true}) {
+    SCOPED_TRACE(gancheira ? "G" : "Q");
+    TF_PesagemDetalhe* t = armadaQouG(gancheira);
+    if (gancheira)
+      F_PesagemGancheira->id_tabela_pcp = 0;
+    else
+      F_Quarteio->id_tabela_pcp = 0;
+    const QString descricao = t->txtProduto->text();
+    ASSERT_FALSE(descricao.isEmpty());
+    confirma(t);
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8("Não existe Ordem de Produção de Tendal ativa!")});
+    EXPECT_EQ(t->edtProduto->text(), gancheira ? QStringLiteral("303") : QStringLiteral("301"));
+    EXPECT_EQ(t->txtProduto->text(), descricao);
+    EXPECT_TRUE(t->edtManualID->text().isEmpty());
+    fechaTelas();
+  }
+}
+
+// Another station closes the order while a refusal's message is up: the
+// order's check after it reads the order again and says so.
+TEST_F(PesagemDetalheConfirmacao, OrdemEncerradaEnquantoUmaRecusaEstavaNaTela) {
+  const QString inativa =
+      QString::fromUtf8("Não é possível Realizar a Pesagem, pois a Ordem de Produção 100, não esta Ativa!");
+  struct Caso {
+    const char* nome;
+    bool gancheira;
+    bool taraNegativa;
+    const char* recusa;
+  };
+  const Caso casos[] = {
+      {"Q, negative tare", false, true, "Valor Tara (-1.00) não pode ser menor que zero!"},
+      {"G, no rack", true, false, "É Necessário Iniciar uma Nova Gancheira!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TF_PesagemDetalhe* t = armadaQouG(c.gancheira, 0);
+    if (c.taraNegativa) t->edtTara->setValue(-1);
+    {
+      ui::seam::Scope scope;
+      ui::seam::answerForm(QStringLiteral("TF_Mensagem"), [](ui::Form&) {
+        tdb().exec(QStringLiteral(
+            "UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = now() WHERE id_tabela_pcp = 100"));
+      });
+      t->ConfirmaPesagem();
+      mostradas_ = scope.shown();
+    }
+    EXPECT_EQ(textos(), QStringList({QString::fromUtf8(c.recusa), inativa}));
+    EXPECT_FALSE(t->btnConfirma->isEnabled());
+    fechaTelas();
+    tdb().exec(QStringLiteral("UPDATE kovar_pcp.historico_horas_tabela_pcp SET data_fim = NULL"));
+  }
+}
+
+// The carcass's sex corrected at the slaughter office after the label was
+// read: the confirmation's product rule refuses the piece.
+TEST_F(PesagemDetalheConfirmacao, ORegraDoProdutoRecusaNaConfirmacao) {
+  auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"));
+  tdb().exec(QStringLiteral("UPDATE kovar_pec.registro_abate SET sexo = 'F' WHERE id_registro_abate = 124"));
+  confirma(q);
+  tdb().exec(QStringLiteral("UPDATE kovar_pec.registro_abate SET sexo = 'M' WHERE id_registro_abate = 124"));
+  EXPECT_EQ(textos(), QStringList{QString::fromUtf8("O Sexo do produto informado não confere com o sexo da carcaça!")});
+  EXPECT_EQ(q->gravacoes, 0);
+  EXPECT_TRUE(q->txtProduto->text().isEmpty());
+}
+
 TEST_F(PesagemDetalheConfirmacao, PesoZerado) {
   auto* q = armada<TQ>(F_QuarteioDetalhe, kEtiquetaQ, QStringLiteral("301"), 0);
   confirma(q);
@@ -319,6 +436,9 @@ TEST_F(PesagemDetalheConfirmacao, RecusasDosParametrosEDaLinha) {
   };
   const Caso casos[] = {
       {"factory code Q", Q, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
+       "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
+       "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
+      {"empty factory code G", G, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = ''",
        "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = '01'",
        "É Necessário Configurar o Código de Fábrica no Cadastro de Linha de Produção!", 14},
       {"factory code C", C, "UPDATE kovar_pcp.linha_producao SET codigo_fabrica = NULL",
@@ -434,6 +554,58 @@ TEST_F(PesagemDetalheConfirmacao, OFocoDepoisDaConfirmacao) {
     ASSERT_TRUE(q->focusWidget());
     EXPECT_EQ(q->focusWidget()->objectName(), QString::fromLatin1(c.foco));
     fechaTelas();
+  }
+}
+
+// The same on a serial-reader station, where the next label comes from the
+// reader (also when the operator typed this one), and on the hook-rack
+// screen with either reader.
+TEST_F(PesagemDetalheConfirmacao, OFocoDepoisDaConfirmacaoPorLeitorENaGancheira) {
+  struct Caso {
+    const char* nome;
+    bool gancheira;
+    bool serial;
+    bool digitada;     // the label typed (F6 at a serial station)
+    bool semEtiqueta;  // the label field emptied before F5
+    const char* foco;
+  };
+  const Caso casos[] = {
+      {"Q serial, label scanned", false, true, false, false, "edtProduto"},
+      {"Q serial, label typed after F6", false, true, true, false, "edtProduto"},
+      {"Q serial, no label", false, true, false, true, "edtManualID"},
+      {"G keyboard, label typed", true, false, true, false, "edtManualID"},
+      {"G keyboard, no label", true, false, true, true, "edtManualID"},
+      {"G serial, label scanned", true, true, false, false, "edtProduto"},
+      {"G serial, no label", true, true, false, true, "edtManualID"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.serial) leitorSerial();
+    TF_PesagemDetalhe* t = nullptr;
+    if (!c.gancheira && c.serial && c.digitada) {
+      // F6 opens the label field and closes the reader; the label typed.
+      auto* q = abre<TQ>(F_QuarteioDetalhe);
+      ASSERT_FALSE(q->chkManual->isChecked());
+      QTest::keyClick(q->focusWidget() ? q->focusWidget() : q, Qt::Key_F6);
+      ASSERT_TRUE(q->chkManual->isChecked());
+      t = arma(q, kEtiquetaQ, QStringLiteral("301"));
+    } else {
+      const QString etiqueta = c.gancheira ? kEtiquetaG : kEtiquetaQ;
+      t = armadaQouG(c.gancheira, 9, c.serial && !c.digitada ? etiqueta : QString());
+    }
+    if (c.semEtiqueta) t->edtManualID->clear();
+    EXPECT_EQ(t->edtManualID->isReadOnly(), c.serial && !c.digitada) << "the label field as the station has it";
+    t->edtTara->setFocus();
+    confirma(t);
+    if (c.semEtiqueta) {
+      EXPECT_EQ(textos(), QStringList{QStringLiteral("É necessário informar o Código de Barras!")});
+    } else {
+      EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    }
+    ASSERT_TRUE(t->focusWidget());
+    EXPECT_EQ(t->focusWidget()->objectName(), QString::fromLatin1(c.foco));
+    fechaTelas();
+    tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametro_balanca SET tipo_leitor = 'L'"));
   }
 }
 

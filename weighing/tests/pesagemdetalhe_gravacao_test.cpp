@@ -52,11 +52,12 @@ INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, ti
                                peso_liquido, dias_validade, imprime_etiqueta_quarteio, forma_movimentacao)
 VALUES (910, 5001, 'TRASEIRO ESTOQUE', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, 'N'),
        (911, 5002, 'TRASEIRO SEM CAIXA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, 'S'),
-       (912, 5003, 'TRASEIRO SEM FORMA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, NULL);
+       (912, 5003, 'TRASEIRO SEM FORMA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, NULL),
+       (913, 5004, 'TRASEIRO SEM PESO', '1', 500, NULL, NULL, NULL, NULL, NULL, 30, 0, 'N');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_parametro_lote)
-VALUES (1, 100, 910, 41), (2, 100, 911, NULL), (3, 100, 912, NULL), (11, 210, 910, 42);
+VALUES (1, 100, 910, 41), (2, 100, 911, NULL), (3, 100, 912, NULL), (4, 100, 913, NULL), (11, 210, 910, 42);
 INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado)
-VALUES (910, 1), (911, 1), (912, 1);
+VALUES (910, 1), (911, 1), (912, 1), (913, 1);
 UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
 )SQL"));
   }
@@ -283,6 +284,48 @@ TEST_F(PesagemDetalheGravacao, EtiquetaSoDeAlgunsProdutosUsaOCodigoDaCarcaca) {
                      "com Sucesso"));
   EXPECT_EQ(valor("SELECT tipo_peca FROM kovar_pcp.quarteio ORDER BY id_quarteio DESC LIMIT 1"),
             QStringLiteral("2"));
+}
+
+// The label follows the product typed last: one without a gross weight,
+// refused at its entry, leaves the quartering screen weighing it, and its
+// piece prints no label of the product before it.
+TEST_F(PesagemDetalheGravacao, ProdutoRecusadoNaoImprimeComoOAnterior) {
+  auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+  q->ProcessoEtiqueta = false;
+  q->ProcessoEtiquetaProduto = true;
+  ASSERT_TRUE(q->produtoImprimeEtiqueta);
+  EXPECT_TRUE(digita(q, QStringLiteral("5004")));
+  ASSERT_EQ(textos().size(), 1);
+  EXPECT_TRUE(textos()[0].contains(QStringLiteral("Peso Bruto"), Qt::CaseInsensitive))
+      << textos()[0].toStdString();
+  q->seq_produto = BuscaSequencial(QStringLiteral("5004"));
+  sink_.clear();
+  EXPECT_TRUE(grava(q));
+  EXPECT_TRUE(etiquetas().empty());
+  EXPECT_TRUE(q->lblMensagem->text().endsWith(QStringLiteral("Gravada com Sucesso")))
+      << q->lblMensagem->text().toStdString();
+  EXPECT_EQ(valor("SELECT sequencial_produto FROM kovar_pcp.quarteio"), QStringLiteral("913"));
+}
+
+// The stock label and its second copy are the box's own label, never an
+// internal one: the line's company on both.
+TEST_F(PesagemDetalheGravacao, EtiquetaESegundaViaComAEmpresaDaLinha) {
+  exec(QStringLiteral(
+      "UPDATE kovar_ven.layout_exp SET sql = 'SELECT numero_caixa CAIXA, CAST(:EMPRESA AS varchar) EMPRESA "
+      "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA', "
+      "layout_etiqueta = '^XA^FD<<CAIXA>>^FS^FDE<<EMPRESA>>^FS^XZ' WHERE id_layout_exp = 1"));
+  auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+  q->ProcessoEtiqueta = true;
+  EXPECT_TRUE(grava(q));
+  const QString caixa = q->U.NumeroEtiqueta;
+  const double id =
+      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + caixa + "'").toDouble();
+  q->Imprime_Etiquetas(id, 3, 1, 1);
+  const auto jobs = etiquetas(2);
+  tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const QByteArray& job : jobs)
+    EXPECT_TRUE(job.startsWith("^XA^FD" + caixa.toLatin1() + "^FS^FDE1^FS^XZ")) << job.toStdString();
 }
 
 TEST_F(PesagemDetalheGravacao, FalhaNoBlocoNaoDeixaLinhaEMostraOTextoDoPacote) {

@@ -204,6 +204,26 @@ TEST_F(PesagemDetalheProduto, ProdutoDesconhecidoPorTela) {
   }
 }
 
+// A product refused after one that was found: its description goes with it
+// on every screen, so no description stands beside a code it is not of.
+TEST_F(PesagemDetalheProduto, ProdutoRecusadoDepoisDeUmAceitoLevaADescricao) {
+  for (int tela = 0; tela < 3; ++tela) {
+    SCOPED_TRACE(tela);
+    TF_PesagemDetalhe* t = tela == 0   ? static_cast<TF_PesagemDetalhe*>(abre<TQ>(F_QuarteioDetalhe))
+                           : tela == 1 ? static_cast<TF_PesagemDetalhe*>(abre<TG>(F_PesagemGancheiraDetalhe))
+                                       : abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+    EXPECT_TRUE(digita(t, QStringLiteral("12345")));
+    EXPECT_EQ(t->txtProduto->text(), QStringLiteral("TRASEIRO CCO"));
+    EXPECT_FALSE(digita(t, QStringLiteral("99999")));
+    ASSERT_EQ(mostradas_.size(), 1u);
+    EXPECT_EQ(mostradas_[0].text, tela == 0 ? kForaDaOrdem : kNaoEncontrado);
+    EXPECT_TRUE(t->txtProduto->text().isEmpty()) << t->txtProduto->text().toStdString();
+    fecha();
+    delete F_Quarteio;
+    delete F_PesagemGancheira;
+  }
+}
+
 TEST_F(PesagemDetalheProduto, ProdutoSemPesoBruto) {
   for (int tela = 0; tela < 3; ++tela) {
     TF_PesagemDetalhe* t = tela == 0   ? static_cast<TF_PesagemDetalhe*>(abre<TQ>(F_QuarteioDetalhe))

@@ -44,7 +44,7 @@ INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES
 INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, sexo, limite_peso_minimo,
                                limite_peso_maximo, quarto_traseiro, codigo_material)
 VALUES (1, 301, 'TRASEIRO BOI', 'M', NULL, NULL, 1, 20), (2, 302, 'PA BOI', 'M', NULL, NULL, 0, NULL),
-       (3, 303, 'DIANTEIRO BOI', 'M', 40, 1500, 0, NULL);
+       (3, 303, 'DIANTEIRO BOI', 'M', 40, 1500, 0, NULL), (4, 304, 'ACEM BOI', 'M', NULL, NULL, 0, NULL);
 -- Carcass 600's lot goes where the sex is checked; 601's lot where it is
 -- not, but the carcass ended in the first destination.
 INSERT INTO kovar_pec.destino_abate (id_destino_abate, validar_sexo_carcaca_quarteio) VALUES (1, 1), (2, 0);
@@ -55,12 +55,15 @@ INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, valida_peso) VALUES (1,
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa) VALUES (50, 1);
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, quantidade_produzir,
                                        tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, id_parametro_lote)
-VALUES (1, 50, 1, 10, 'U', 60.5, 1250.5, 1), (2, 50, 3, 10, 'U', NULL, NULL, 1);
+VALUES (1, 50, 1, 10, 'U', 60.5, 1250.5, 1), (2, 50, 3, 10, 'U', NULL, NULL, 1), (3, 50, 4, 10, 'U', NULL, NULL, 1);
 -- Product 301: ten boxes produced. Product 303: nine and a cancelled one.
+-- Product 304: nine.
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, peso, quarteio, cancelado)
 SELECT n, 50, 1, 80, 1, 0 FROM generate_series(1, 10) n;
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, peso, quarteio, cancelado)
 SELECT 10 + n, 50, 3, 80, 1, CASE WHEN n = 10 THEN 1 ELSE 0 END FROM generate_series(1, 10) n;
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, peso, quarteio, cancelado)
+SELECT 40 + n, 50, 4, 80, 1, 0 FROM generate_series(1, 9) n;
 
 INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao) VALUES (1, 'PRODUCAO');
 INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, busca, codigo_almoxarifado, ativo,
@@ -115,15 +118,18 @@ VALUES (1, 1, 3, 'Q', 'Q', NULL, NULL, NULL, NULL, NULL, NULL),
 };
 
 TEST_F(RegrasPesagem, QuantidadeDaOrdemEsgotada) {
-  q_->edtProduto->setText(QStringLiteral("301"));
-  {
+  // Ten boxes of ten; nine and a cancelled one, whose piece was weighed all
+  // the same.
+  for (const char* produto : {"301", "303"}) {
     ui::seam::Scope scope;
+    q_->erro = false;
+    q_->edtProduto->setText(QString::fromLatin1(produto));
     q_->ValidaQuantidadeOP();
     const auto m = UnicaMensagem(scope);
     EXPECT_EQ(m.kind, QStringLiteral("TF_Mensagem"));
-    EXPECT_EQ(m.text,
-              CR + QStringLiteral("Operação não permitida! A quantidade a produzir do produto \"301\"") + CR +
-                  QStringLiteral(" na OP 50 foi esgotada!"));
+    EXPECT_EQ(m.text, CR + QStringLiteral("Operação não permitida! A quantidade a produzir do produto \"") +
+                          QString::fromLatin1(produto) + QStringLiteral("\"") + CR +
+                          QStringLiteral(" na OP 50 foi esgotada!"));
     EXPECT_EQ(m.fontSize, 14);
     EXPECT_TRUE(q_->erro);
   }
@@ -133,9 +139,9 @@ TEST_F(RegrasPesagem, QuantidadeDaOrdemEsgotada) {
     q_->ValidaQuantidadeOP();
     EXPECT_TRUE(scope.shown().empty());
   }
-  // Nine boxes and a cancelled one: one more may be produced; a product that
-  // is not an item of the order passes.
-  for (const char* produto : {"303", "302", ""}) {
+  // Nine boxes: one more may be produced; a product that is not an item of
+  // the order passes.
+  for (const char* produto : {"304", "302", ""}) {
     ui::seam::Scope scope;
     q_->erro = false;
     q_->edtProduto->setText(QString::fromLatin1(produto));

@@ -21,8 +21,8 @@ namespace weighing {
 // The item of the order for the product of that code (the code as typed; one
 // that is no number names no product): its planned quantity and what the
 // quartering boxes of the item produced, boxes counted for an item in units
-// ('U'), weighed otherwise. A cancelled box is no production. nullopt: the
-// product is not an item of the order.
+// ('U'), weighed otherwise. A cancelled box counts too: its piece was
+// weighed for the order. nullopt: the product is not an item of the order.
 std::optional<QuantidadeItemOrdem> QuantidadeItemDaOrdem(db::Database& banco, double idTabelaPcp,
                                                          const QString& codigoProduto);
 
