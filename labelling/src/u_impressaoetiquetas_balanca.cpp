@@ -201,9 +201,12 @@ QString TF_ImpressaoEtiquetas::OrigemDaLinha() const { return Login() ? Login()-
 void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& Str) {
   AjustaSeparadoresDecimais();
   if (CheckBox5->isChecked() || !ArquivoBalanca().isEmpty()) return;
+  // Only an armed weighing takes the answer to its command: a late one, with
+  // a dialog up or the box already confirmed, confirms nothing.
+  const bool armada = pesagemAtiva && Nova_Pesagem;
   LeQuadroBalanca(Str);
   // The answer to a weighing command confirms the box.
-  if (parametroPeriferico.protocoloBalancaPrix == 1) BitBtn31Click(ComDataPacketBalanca);
+  if (parametroPeriferico.protocoloBalancaPrix == 1 && armada) BitBtn31Click(ComDataPacketBalanca);
 }
 
 void TF_ImpressaoEtiquetas::ssClientBalancaRead() {

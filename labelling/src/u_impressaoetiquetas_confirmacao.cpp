@@ -132,16 +132,14 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   if (conferida.zeraLotes && Q_LoteAbate->Active()) {
     Q_LoteAbate->First();
     TolvekSpinEdit1->setValue(0);
-    if (conferida.aceita()) {
-      // Lots without pieces go with no box.
-      for (Q_LoteAbate->First(); !Q_LoteAbate->Eof();) {
-        if (Numero(Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value()) == 0)
-          Q_LoteAbate->Delete();
-        else
-          Q_LoteAbate->Next();
-      }
-      Q_LoteAbate->First();
+    // Lots without pieces go with no box, also when a later check refuses it.
+    for (Q_LoteAbate->First(); !Q_LoteAbate->Eof();) {
+      if (Numero(Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value()) == 0)
+        Q_LoteAbate->Delete();
+      else
+        Q_LoteAbate->Next();
     }
+    Q_LoteAbate->First();
   }
   if (!conferida.aceita()) {
     Mostra(conferida.mensagem);
@@ -292,7 +290,7 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
     lblPesoBruto->setText(QStringLiteral("0.000"));
     lblTara->setText(QStringLiteral("0.000"));
     lblPesoLiq->setText(QStringLiteral("0.000"));
-    BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+    BuscaResumoProducao(UsuarioAtual(), OrdemAtual());
     cbDataFixa->setChecked(false);
   }
   return FimConfirmacao::Segue;
