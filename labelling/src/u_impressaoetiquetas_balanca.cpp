@@ -205,8 +205,13 @@ void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& Str) {
   // a dialog up or the box already confirmed, confirms nothing.
   const bool armada = pesagemAtiva && Nova_Pesagem;
   LeQuadroBalanca(Str);
-  // The answer to a weighing command confirms the box.
-  if (parametroPeriferico.protocoloBalancaPrix == 1 && armada) BitBtn31Click(ComDataPacketBalanca);
+  // The answer to a weighing command confirms the box; one that was read
+  // unasked leaves the screen waiting for the press again.
+  if (parametroPeriferico.protocoloBalancaPrix != 1) return;
+  if (armada)
+    BitBtn31Click(ComDataPacketBalanca);
+  else if (pesagemAtiva && !confirmando_)
+    LimpezaConfirmacao();
 }
 
 void TF_ImpressaoEtiquetas::ssClientBalancaRead() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/readings.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_consulta.h"
@@ -351,4 +352,7 @@ void TF_ImpressaoEtiquetas::AguardaEtiquetasEmAndamento() {
   const std::shared_ptr<TGeraEtiquetaTesteira> job = jobCaixa_.lock();
   if (!job || job->processoTerminado()) return;
   ui::waitFor([&job] { return job->processoTerminado(); });
+  // What the jobs recorded meanwhile, and what they asked the operator, are
+  // after every reading the box made before the wait.
+  db::EndReadings();
 }

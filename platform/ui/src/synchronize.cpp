@@ -14,7 +14,6 @@
 #include <mutex>
 #include <vector>
 
-#include "db/readings.h"
 #include "system/handlerwait.h"
 #include "ui/application.h"
 
@@ -169,13 +168,9 @@ void waitFor(const std::function<bool()>& finished) {
     while (!finished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   } catch (...) {
     std::erase(waiters(), &self);
-    db::EndReadings();
     throw;
   }
   std::erase(waiters(), &self);
-  // What the jobs did meanwhile, and the messages they showed, are after
-  // every reading made before the wait.
-  db::EndReadings();
 }
 
 void waitFor(QThread* thread) {
