@@ -120,15 +120,6 @@ TEST_F(PedidoTela, OPedidoDaCaixaPorCaso) {
       {"receiving order's origin",
        "UPDATE kovar_pcp.linha_producao SET obriga_ordem_recebimento_op = 1 WHERE id_linha_producao = 21",
        nada, "12.000|0.500|30|-|-|-|0|0|77|88|0|1|0|0", 1},
-      // Outside production mode the request asks for no yield check: a
-      // product without its yield parameter is recorded on a yield line.
-      {"outside production, yield on", "",
-       [](Tela* t) {
-         t->utiliza_rendimento = rtl::Variant(1.0);
-         t->producao = false;
-         t->Operacao = QStringLiteral("RP");
-       },
-       "12.000|0.500|30|-|-|-|0|0|-|-|0|1|0|0", 1},
       // The screen's language, else the default one.
       {"the screen's language", "",
        [](Tela* t) {
@@ -154,6 +145,15 @@ TEST_F(PedidoTela, OPedidoDaCaixaPorCaso) {
       {"secondary layout",
        "UPDATE kovar_pcp.item_tabela_pcp SET id_layout_exp_secundario = 72 WHERE id_item_tabela_pcp = 41",
        nada, "12.000|0.500|30|-|-|-|0|0|-|-|0|1|0|0", 2},
+      // Outside production mode the request asks for no yield check: a
+      // product without its yield parameter is recorded on a yield line.
+      {"outside production, yield on", "",
+       [](Tela* t) {
+         t->utiliza_rendimento = rtl::Variant(1.0);
+         t->producao = false;
+         t->Operacao = QStringLiteral("RP");
+       },
+       "12.000|0.500|30|-|-|-|0|0|-|-|0|1|0|0", 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
