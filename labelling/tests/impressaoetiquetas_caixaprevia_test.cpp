@@ -215,8 +215,9 @@ TEST_F(CaixaPrevia, OsLotesSemPecasSaemAindaQueACaixaSejaRecusada) {
   le(12.5);
   le(12.5);
   fimDosJobs();
-  EXPECT_EQ(mostradas(), QStringList{QStringLiteral("Ordem de Produção inválida!\nVerifique se a OP existe e foi "
-                                                    "iniciada pelo controle de Produção")});
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral("Ordem de Produção inválida!\nVerifique se a OP existe e foi "
+                                       "iniciada pelo controle de Produção")});
   EXPECT_EQ(caixas(), 0);
   EXPECT_EQ(sink_.jobCount(), 0);
   EXPECT_EQ(lotes(t), (QStringList{"5|3", "6|2"}));

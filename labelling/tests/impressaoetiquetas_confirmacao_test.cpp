@@ -228,10 +228,10 @@ TEST_F(ConfirmacaoCaixa, ACaixaLevaSeusLotesDeAbate) {
 // passes the day start while the piece-count message is up, and the box's
 // production day and the print date shown are the new day's.
 TEST_F(ConfirmacaoCaixa, OQueACaixaLeuNaoAtravessaAMensagem) {
-  tdb().exec(QStringLiteral(
-      "UPDATE kovar_pcp.parametros SET hora_inicio_dia = '06:00';"
-      "UPDATE kovar_pcp.item_tabela_pcp SET qtd_minima_pecas = 2, qtd_maxima_pecas = 5 "
-      "WHERE id_item_tabela_pcp = 41"));
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET hora_inicio_dia = '06:00';"
+                     "UPDATE kovar_pcp.item_tabela_pcp SET qtd_minima_pecas = 2, qtd_maxima_pecas = 5 "
+                     "WHERE id_item_tabela_pcp = 41"));
   const auto volta = qScopeGuard([] {
     tdb().exec(QStringLiteral(
         "UPDATE kovar_pcp.parametros SET hora_inicio_dia = NULL;"

@@ -112,9 +112,10 @@ TEST_F(ProducaoDepoisDaReimpressao, ACaixaDaReimpressaoImprime) {
   ASSERT_TRUE(sink_.waitForJobs(2));
   fimDosJobs();
   EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0 12.000|-|1|1"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('|', id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote) "
-                                 "FROM kovar_pcp.lote_entrada WHERE reimpressao = 1")),
-            QStringLiteral("410|41|9"));
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT concat_ws('|', id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote) "
+                           "FROM kovar_pcp.lote_entrada WHERE reimpressao = 1")),
+      QStringLiteral("410|41|9"));
   const QString numero =
       valor(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada WHERE reimpressao = 1"));
   EXPECT_EQ(QString::fromLatin1(sink_.jobs()[1]).trimmed(),

@@ -167,7 +167,7 @@ struct ReadScope::Reading {
   const Handle* handle = nullptr;
   std::uint64_t ended = 0;   // gReadingsEnded when it was read: it stands only until it moves
   std::uint64_t number = 0;  // the reading's number once opened: each copy is the same reading
-  BatchOutcome outcome;  // Done (its rows, copied for each open) or Failed
+  BatchOutcome outcome;      // Done (its rows, copied for each open) or Failed
 };
 
 // The rows added on this side, and where each visible row comes from.
@@ -384,8 +384,7 @@ void Query::run(bool wantRows, ReadMode mode) {
     } else if (ReadScope* scope = mode == ReadMode::Kept ? ReadScope::current(*db_) : nullptr) {
       std::string key = readKey();
       // A reading from before a wait for the operator is read again.
-      std::erase_if(scope->readings_,
-                    [](const auto& r) { return r.second->ended != gReadingsEnded.load(); });
+      std::erase_if(scope->readings_, [](const auto& r) { return r.second->ended != gReadingsEnded.load(); });
       for (const auto& [k, reading] : scope->readings_) {
         if (k != key || reading->handle != &h) continue;
         const BatchOutcome& o = reading->outcome;
