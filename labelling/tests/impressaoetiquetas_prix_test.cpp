@@ -145,8 +145,11 @@ TEST_F(PrixTela, UmaRespostaAtrasadaNaoConfirma) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; }));
     fimDosJobs();
   };
-  const QString sequencia = QStringLiteral("SELECT last_value FROM kovar_pcp.sq_numero_caixa");
-  const QString numero = valor(sequencia);
+  // A sequence's state is the owner's to read, not a station's.
+  const auto sequencia = [] {
+    return tdb().value(QStringLiteral("SELECT last_value FROM kovar_pcp.sq_numero_caixa")).toString();
+  };
+  const QString numero = sequencia();
 
   // A dialog up: the weighing is off while it waits for the operator.
   t->pesagemAtiva = false;
@@ -155,7 +158,7 @@ TEST_F(PrixTela, UmaRespostaAtrasadaNaoConfirma) {
   EXPECT_EQ(mostradas(), QStringList());
   EXPECT_EQ(caixas(), 0);
   EXPECT_EQ(sink_.jobCount(), 0);
-  EXPECT_EQ(valor(sequencia), numero);
+  EXPECT_EQ(sequencia(), numero);
   EXPECT_EQ(t->lblPesoBruto->text(), kAguardando);
   EXPECT_TRUE(t->BitBtn3->isEnabled());
   EXPECT_TRUE(t->LedConfirma->Active());
@@ -167,12 +170,12 @@ TEST_F(PrixTela, UmaRespostaAtrasadaNaoConfirma) {
   ASSERT_TRUE(sink_.waitForJobs(1));
   fimDosJobs();
   EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
-  const QString depois = valor(sequencia);
+  const QString depois = sequencia();
   chega();
   EXPECT_EQ(mostradas(), QStringList());
   EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
   EXPECT_EQ(sink_.jobCount(), 1);
-  EXPECT_EQ(valor(sequencia), depois);
+  EXPECT_EQ(sequencia(), depois);
   EXPECT_EQ(t->lblPesoBruto->text(), kAguardando);
   EXPECT_TRUE(t->BitBtn3->isEnabled());
 }
