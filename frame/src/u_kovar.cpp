@@ -10,7 +10,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "controles.h"
 #include "db/database.h"
@@ -84,10 +86,27 @@ rtl::DateTime ValorDataHoraServidor(db::Query& q) {
   return LeDataHoraServidor(q);
 }
 
+namespace {
+
+// A test clock moves the server with the station (0 outside tests); a
+// reading kept since keeps the moment it was read, as the server's would.
+qint64 DeslocamentoDaLeitura(std::uint64_t leitura) {
+  const qint64 agora = rtl::serverShiftForTests();
+  if (agora == 0 || leitura == 0) return agora;
+  static std::mutex m;
+  static std::map<std::uint64_t, qint64> lidas;
+  std::lock_guard l(m);
+  const auto [it, nova] = lidas.emplace(leitura, agora);
+  const qint64 deslocamento = it->second;
+  if (nova && lidas.size() > 256) lidas.erase(lidas.begin());
+  return deslocamento;
+}
+
+}  // namespace
+
 rtl::DateTime LeDataHoraServidor(const db::Query& q) {
   const rtl::DateTime servidor = q.FieldByName(QStringLiteral("Data")).AsDateTime();
-  // A test clock moves the server with the station (0 outside tests).
-  const qint64 deslocamento = rtl::serverShiftForTests();
+  const qint64 deslocamento = DeslocamentoDaLeitura(q.ReadingNumber());
   if (deslocamento == 0) return servidor;
   return rtl::fromQDateTime(rtl::toQDateTime(servidor).addMSecs(deslocamento));
 }

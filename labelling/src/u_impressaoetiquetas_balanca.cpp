@@ -201,9 +201,17 @@ QString TF_ImpressaoEtiquetas::OrigemDaLinha() const { return Login() ? Login()-
 void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& Str) {
   AjustaSeparadoresDecimais();
   if (CheckBox5->isChecked() || !ArquivoBalanca().isEmpty()) return;
+  // Only an armed weighing takes the answer to its command: a late one, with
+  // a dialog up or the box already confirmed, confirms nothing.
+  const bool armada = pesagemAtiva && Nova_Pesagem;
   LeQuadroBalanca(Str);
-  // The answer to a weighing command confirms the box.
-  if (parametroPeriferico.protocoloBalancaPrix == 1) BitBtn31Click(ComDataPacketBalanca);
+  // The answer to a weighing command confirms the box; one that was read
+  // unasked leaves the screen waiting for the press again.
+  if (parametroPeriferico.protocoloBalancaPrix != 1) return;
+  if (armada)
+    BitBtn31Click(ComDataPacketBalanca);
+  else if (pesagemAtiva && !confirmando_)
+    LimpezaConfirmacao();
 }
 
 void TF_ImpressaoEtiquetas::ssClientBalancaRead() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/readings.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
 #include "frame/u_consulta.h"
@@ -132,16 +133,14 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
   if (conferida.zeraLotes && Q_LoteAbate->Active()) {
     Q_LoteAbate->First();
     TolvekSpinEdit1->setValue(0);
-    if (conferida.aceita()) {
-      // Lots without pieces go with no box.
-      for (Q_LoteAbate->First(); !Q_LoteAbate->Eof();) {
-        if (Numero(Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value()) == 0)
-          Q_LoteAbate->Delete();
-        else
-          Q_LoteAbate->Next();
-      }
-      Q_LoteAbate->First();
+    // Lots without pieces go with no box, also when a later check refuses it.
+    for (Q_LoteAbate->First(); !Q_LoteAbate->Eof();) {
+      if (Numero(Q_LoteAbate->FieldByName(QStringLiteral("QUANTIDADE_PECA")).Value()) == 0)
+        Q_LoteAbate->Delete();
+      else
+        Q_LoteAbate->Next();
     }
+    Q_LoteAbate->First();
   }
   if (!conferida.aceita()) {
     Mostra(conferida.mensagem);
@@ -292,7 +291,7 @@ TF_ImpressaoEtiquetas::FimConfirmacao TF_ImpressaoEtiquetas::ConfirmaCaixa(QObje
     lblPesoBruto->setText(QStringLiteral("0.000"));
     lblTara->setText(QStringLiteral("0.000"));
     lblPesoLiq->setText(QStringLiteral("0.000"));
-    BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+    BuscaResumoProducao(UsuarioAtual(), OrdemAtual());
     cbDataFixa->setChecked(false);
   }
   return FimConfirmacao::Segue;
@@ -353,4 +352,7 @@ void TF_ImpressaoEtiquetas::AguardaEtiquetasEmAndamento() {
   const std::shared_ptr<TGeraEtiquetaTesteira> job = jobCaixa_.lock();
   if (!job || job->processoTerminado()) return;
   ui::waitFor([&job] { return job->processoTerminado(); });
+  // What the jobs recorded meanwhile, and what they asked the operator, are
+  // after every reading the box made before the wait.
+  db::EndReadings();
 }

@@ -69,7 +69,11 @@ double TF_ImpressaoEtiquetas::OrdemAtual() const {
 void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigo_produto) {
   const rtl::Variant lembrada = CampoDe(Q_OrdemProducao, QStringLiteral("ID_TABELA_PCP"));
   vIdTabelaPcP = -1;
-  if (Operacao == QLatin1String("RE")) return;
+  if (Operacao == QLatin1String("RE")) {
+    // A reprint goes on the order current when it was asked for.
+    if (Id(lembrada) > 0) vIdTabelaPcP = Id(lembrada);
+    return;
+  }
 
   Q_Prioridade_OP->Close();
   Q_OrdemProducaoDefault->Close();

@@ -351,8 +351,11 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
   // The box shows in the summary at once, on top, until the label service's
   // row takes its place.
   caixaPrevia_ = {etq.numeroCaixa, etq.pesoLiquido, std::move(lotesDaCaixa), false};
+  // The summary of the order the box went to (the one chosen in the combo
+  // too), so the job's refresh keeps it.
+  const double ordemDaCaixa = etq.idTabelaPcp.isEmpty() ? vIdTabelaPcP : Numero(etq.idTabelaPcp);
   try {
-    BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+    BuscaResumoProducao(UsuarioAtual(), ordemDaCaixa);
   } catch (const rtl::EAbort&) {
     caixaPrevia_ = {};
     throw;
@@ -373,7 +376,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     else
       Foca(Edit2);
   }
-  BuscaResumoProducao(UsuarioAtual(), vIdTabelaPcP);
+  BuscaResumoProducao(UsuarioAtual(), ordemDaCaixa);
   ConfiguraDataImpressao();
   vPreEtiquetasID = 0;
   return etq.numeroCaixa;

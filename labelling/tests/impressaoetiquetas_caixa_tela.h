@@ -22,6 +22,7 @@
 #include "printersink.h"
 #include "scalesim.h"
 #include "system/handlerwait.h"
+#include "ui/dbgrid.h"
 
 // The library's label lock held by the test until it lets go (or ends):
 // the label jobs asked for meanwhile wait their turn.
@@ -185,6 +186,19 @@ INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha
 INSERT INTO kovar_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate)
 VALUES (11, 90, 81), (12, 90, 82);
 )SQL"));
+  }
+
+  // The visible cells of a grid, row by row.
+  template <class Grade>
+  static QStringList linhas(Grade* g) {
+    QStringList r;
+    for (int row = 0; row < g->model()->rowCount(); ++row) {
+      QStringList l;
+      for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) l << g->model()->data(g->model()->index(row, c)).toString();
+      r << l.join(u'|');
+    }
+    return r;
   }
 
   static int caixas() { return valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.lote_entrada")).toInt(); }

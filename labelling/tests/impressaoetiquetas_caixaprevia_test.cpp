@@ -65,15 +65,10 @@ class CaixaPrevia : public ConfirmacaoCaixa {
     EXPECT_EQ(mostradas(), QStringList());
   }
 
-  // The visible cells of a grid, row by row.
-  static QStringList linhas(ui::DBGrid* g) {
-    QStringList r;
-    for (int row = 0; row < g->model()->rowCount(); ++row) {
-      QStringList l;
-      for (int c = 0; c < g->model()->columnCount(); ++c)
-        if (!g->isColumnHidden(c)) l << g->model()->data(g->model()->index(row, c)).toString();
-      r << l.join(u'|');
-    }
+  // The lot group's rows the operator filled in, as "sequence|pieces".
+  static QStringList lotes(TF_ImpressaoEtiquetas* t) {
+    QStringList r = linhas(t->DBCtrlGrid3);
+    r.removeAll(QStringLiteral("|"));
     return r;
   }
   static QString numeroDaCaixa(const QString& pesoTexto) {
@@ -206,6 +201,26 @@ TEST_F(CaixaPrevia, OResumoLidoDeNovoDeixaACaixaAteOServicoAGravar) {
   handle()->execute(QStringLiteral("SELECT 1"));
   t->BuscaResumoProducao(QString(), 410);
   EXPECT_EQ(linhas(t->DBCtrlGrid1), gravada);
+}
+
+// The lot rows of no pieces go when the lots are checked, also when a later
+// check refuses the box (here the order: none was found for it): after the
+// refusal the lot group lists the lots that carry pieces, and nothing was
+// asked for.
+TEST_F(CaixaPrevia, OsLotesSemPecasSaemAindaQueACaixaSejaRecusada) {
+  TF_ImpressaoEtiquetas* t = tela(true);
+  informaLotes(t, {{"5", "3"}, {"6", "0"}, {"6", "2"}});
+  ASSERT_EQ(lotes(t), (QStringList{"5|3", "6|0", "6|2"}));
+  t->vIdTabelaPcP = -1;
+  le(12.5);
+  le(12.5);
+  fimDosJobs();
+  EXPECT_EQ(mostradas(),
+            QStringList{QStringLiteral("Ordem de Produção inválida!\nVerifique se a OP existe e foi "
+                                       "iniciada pelo controle de Produção")});
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(sink_.jobCount(), 0);
+  EXPECT_EQ(lotes(t), (QStringList{"5|3", "6|2"}));
 }
 
 // The service fails to record the box: once it gave up, the summary shows

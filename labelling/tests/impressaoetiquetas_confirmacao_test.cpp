@@ -6,7 +6,11 @@
 // labelled per piece; a confirmation while a job runs waits its turn.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "impressaoetiquetas_caixa_tela.h"
+#include "ui/form.h"
+#include "ui/testclock.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -219,6 +223,50 @@ TEST_F(ConfirmacaoCaixa, ACaixaLevaSeusLotesDeAbate) {
             QStringLiteral("81/3"));
   tdb().exec(
       QStringLiteral("UPDATE kovar_pcp.tabela_pcp SET lote_abate_etiqueta = NULL WHERE id_tabela_pcp = 410"));
+}
+
+// A message the box waits on ends what the box read before it: the clock
+// passes the day start while the piece-count message is up, and the box's
+// production day and the print date shown are the new day's.
+TEST_F(ConfirmacaoCaixa, OQueACaixaLeuNaoAtravessaAMensagem) {
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.parametros SET hora_inicio_dia = '06:00';"
+                     "UPDATE kovar_pcp.item_tabela_pcp SET qtd_minima_pecas = 2, qtd_maxima_pecas = 5 "
+                     "WHERE id_item_tabela_pcp = 41"));
+  const auto volta = qScopeGuard([] {
+    tdb().exec(QStringLiteral(
+        "UPDATE kovar_pcp.parametros SET hora_inicio_dia = NULL;"
+        "UPDATE kovar_pcp.item_tabela_pcp SET qtd_minima_pecas = NULL, qtd_maxima_pecas = NULL "
+        "WHERE id_item_tabela_pcp = 41"));
+  });
+  const QDate hoje = QDate::currentDate();
+  ui::seam::TestClock relogio(QDateTime(hoje, QTime(5, 59, 50)));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->valida_qtde_peca = 1;  // the lot checks the pieces
+  t->AtualizaDataProducao();
+  ASSERT_EQ(t->TolvekDateTimeEdit1->Date(), rtl::fromQDate(hoje.addDays(-1)));
+  t->pesagemAtiva = true;  // the date's change disarmed the weighing
+  mostradas();
+  // The message of one piece where two to five are asked for stays up
+  // while the clock passes 06:00.
+  bool mostrou = false;
+  ui::seam::answerForm(QStringLiteral("TF_ImpressaoEtiquetasMensagem"), [&](ui::Form&) {
+    mostrou = true;
+    relogio.advance(20 * 1000);
+  });
+  pesa(12.5);
+  fimDosJobs();
+  ASSERT_TRUE(mostrou) << [this] {
+    std::string r;
+    for (const auto& m : scope_.shown()) r += (m.kind + u'/' + m.name + u'/' + m.text + u'\n').toStdString();
+    return r;
+  }();
+  EXPECT_EQ(t->data_producao.toDateTime(), rtl::fromQDate(hoje));
+  EXPECT_EQ(t->TolvekDateTimeEdit1->Date(), rtl::fromQDate(hoje));
+  const QStringList m = mostradas();
+  ASSERT_FALSE(m.isEmpty());
+  EXPECT_TRUE(m[0].startsWith(QStringLiteral("A quantidade de peças informada está fora do intervalo")))
+      << m[0].toStdString();
 }
 
 }  // namespace

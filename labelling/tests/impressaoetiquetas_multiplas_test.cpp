@@ -6,6 +6,8 @@
 // next F5 prints one box.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "impressaoetiquetas_operador.h"
 #include "labelling/u_impressaoetiquetaquantidade.h"
 
@@ -99,6 +101,24 @@ TEST_F(MultiplasTela, AContagemDigitadaGravaEImprimeUmaCaixaPorEtiqueta) {
   EXPECT_EQ(confirma(), QStringList());
   EXPECT_EQ(dialogos_, 1);
   EXPECT_EQ(caixas(), 4);
+}
+
+// At a station whose scale writes a file, the switch that reads the file
+// is back on and can be used after the run, without automatic weighing.
+TEST_F(MultiplasTela, NaEstacaoDeArquivoDeBalancaALeituraVoltaLigada) {
+  Tela* t = multiplas();
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  login_->arquivo_balanca = pasta.filePath(QStringLiteral("peso.txt"));
+  ASSERT_FALSE(t->CheckBox2->isChecked());
+  contagens({QStringLiteral("2")});
+  tecla(Qt::Key_F5);
+  fimDosJobs();
+  EXPECT_EQ(mensagens(), QStringList());
+  EXPECT_EQ(caixas(), 2);
+  EXPECT_TRUE(t->b_Liga->isEnabled());
+  EXPECT_TRUE(t->b_Liga->isChecked());
+  login_->arquivo_balanca.clear();
 }
 
 // What the dialog refuses leaves no box: a zero count, a count above the

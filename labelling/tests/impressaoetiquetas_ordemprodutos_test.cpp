@@ -261,7 +261,8 @@ TEST_F(OrdemEProdutos, CliqueNaGradeEntraOProduto) {
 }  // namespace
 
 // The order chosen in the combo is the order of the box weighed next: the
-// confirmation's fresh read of the orders stays on it.
+// confirmation's fresh read of the orders stays on it, and the production
+// summary shows the box there once its label job recorded it.
 TEST_F(OrdemEProdutos, ACaixaVaiParaAOrdemEscolhidaNoCombo) {
   TF_ImpressaoEtiquetas* t = naLinhaDeProcessos();
   escolhe(t->cmbPrioridadeOP, 1);
@@ -277,4 +278,14 @@ TEST_F(OrdemEProdutos, ACaixaVaiParaAOrdemEscolhidaNoCombo) {
             QStringLiteral("420/42/%1").arg(qint64(pallet)));
   EXPECT_TRUE(t->cmbPrioridadeOP->Text().startsWith(QStringLiteral("420")));
   EXPECT_TRUE(t->PnlPallet->isVisibleTo(t));
+  QApplication::processEvents();
+  // The summary after the job's refresh: the box as recorded, its number,
+  // weight and product.
+  const QStringList resumo = linhas(t->DBCtrlGrid1);
+  ASSERT_EQ(resumo.size(), 1) << resumo.join(u' ').toStdString();
+  EXPECT_TRUE(resumo[0].startsWith(valor(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada")) +
+                                   QStringLiteral("|12.000|")))
+      << resumo[0].toStdString();
+  EXPECT_TRUE(resumo[0].endsWith(QStringLiteral("|3001"))) << resumo[0].toStdString();
+  EXPECT_EQ(mostradas(), QStringList());
 }

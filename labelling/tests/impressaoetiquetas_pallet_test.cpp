@@ -6,6 +6,8 @@
 // label and open the next, never in a loop for an item without a quantity.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "impressaoetiquetas_pallet_tela.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -40,6 +42,34 @@ TEST_F(PalletTela, PrimeiraCaixaAbrePalletEEnchendoFechaEAbreOProximo) {
   EXPECT_EQ(pallets(), QStringLiteral("%1/C/2 %2/I/1").arg(qint64(primeiro)).arg(qint64(t->nId_Pallet)));
   EXPECT_EQ(t->lb_Produzido->text(), QStringLiteral("1"));
   EXPECT_EQ(t->lb_Saldo->text(), QStringLiteral("1"));
+  // The pallet's label is no box: the boxes around it are numbered one
+  // after the other.
+  EXPECT_EQ(valor(QStringLiteral("SELECT max(numero_caixa::bigint) - min(numero_caixa::bigint) "
+                                 "FROM kovar_pcp.lote_entrada")),
+            QStringLiteral("2"));
+}
+
+// An order item without a pallet layout: the full pallet's label is the
+// company's homogeneous pallet layout.
+TEST_F(PalletTela, SemLayoutNaOrdemOPalletSaiNoLayoutHomogeneo) {
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.item_tabela_pcp SET id_layout_etiqueta_pallet = NULL WHERE id_item_tabela_pcp = 41"));
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET layout_pallet_homogeneo = 1"));
+  const auto volta = qScopeGuard(
+      [] { tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET layout_pallet_homogeneo = NULL")); });
+  TF_ImpressaoEtiquetas* t = pronta();
+  EXPECT_TRUE(t->PnlPallet->isVisibleTo(t));
+  const double primeiro = t->nId_Pallet;
+  ASSERT_GT(primeiro, 0);
+  caixa(t, 12.5);
+  caixa(t, 13.5);
+  // The pallet's label follows the box that filled it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink_.jobCount() >= 3; }, 30000));
+  const std::vector<QString> impressas = textos(fimDosJobs());
+  EXPECT_EQ(mostradas(), QStringList());
+  ASSERT_EQ(impressas.size(), 3u) << pallets().toStdString() << " " << mostradas().join(u'|').toStdString();
+  EXPECT_EQ(impressas[2], QStringLiteral("^XA^FDP%1^FS^XZ").arg(qint64(primeiro)));
+  EXPECT_EQ(pallets(), QStringLiteral("%1/C/2 %2/I/0").arg(qint64(primeiro)).arg(qint64(t->nId_Pallet)));
 }
 
 // A box confirmed while the previous box's job still waits: the pallet the

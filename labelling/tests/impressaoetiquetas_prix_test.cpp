@@ -127,6 +127,59 @@ TEST_F(PrixTela, APressaoSemRespostaNaoImprime) {
   EXPECT_TRUE(t->LedConfirma->Active());
 }
 
+// An answer nobody pressed for confirms nothing: one that comes while a
+// dialog has the weighing off, and a second one after the press's box was
+// confirmed. No box number is drawn, nothing prints, nothing is shown, and
+// the screen waits for the operator's press as before.
+TEST_F(PrixTela, UmaRespostaAtrasadaNaoConfirma) {
+  carga(12.5);
+  Tela* t = comProduto();
+  const QByteArray resposta = [] {
+    scalesim::GenericFormatter::Layout l;
+    l.start = "\x02";
+    return scalesim::GenericFormatter(l).format({12.5, true});
+  }();
+  const auto chega = [&] {
+    const int antes = lidos_;
+    sim_.configure([resposta](scalesim::ScaleSimulator& s) { s.send(resposta); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; }));
+    fimDosJobs();
+  };
+  // A sequence's state is the owner's to read, not a station's.
+  const auto sequencia = [] {
+    return tdb().value(QStringLiteral("SELECT last_value FROM kovar_pcp.sq_numero_caixa")).toString();
+  };
+  const QString numero = sequencia();
+
+  // A dialog up: the weighing is off while it waits for the operator.
+  t->pesagemAtiva = false;
+  chega();
+  t->pesagemAtiva = true;
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(sink_.jobCount(), 0);
+  EXPECT_EQ(sequencia(), numero);
+  EXPECT_EQ(t->lblPesoBruto->text(), kAguardando);
+  EXPECT_TRUE(t->BitBtn3->isEnabled());
+  EXPECT_TRUE(t->LedConfirma->Active());
+
+  // The press's box, then a late second answer.
+  const int antes = lidos_;
+  tecla(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lidos_ > antes && sys::heldBack() == 0; }));
+  ASSERT_TRUE(sink_.waitForJobs(1));
+  fimDosJobs();
+  EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
+  const QString depois = sequencia();
+  chega();
+  EXPECT_EQ(mostradas(), QStringList());
+  EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
+  EXPECT_EQ(sink_.jobCount(), 1);
+  EXPECT_EQ(sequencia(), depois);
+  EXPECT_EQ(t->lblPesoBruto->text(), kAguardando);
+  EXPECT_TRUE(t->BitBtn3->isEnabled());
+}
+
 // With the standard weight the scale is not asked: F5 records the weight
 // typed, and no "Aguardando pesagem..." follows.
 TEST_F(PrixTela, ComPesoPadraoAConfirmacaoNaoPedePesagem) {

@@ -98,4 +98,44 @@ TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoDuasVezesEsperaOF1) {
   EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0"));
 }
 
+// A box confirmed in reprint mode prints: the order current when the mode
+// began holds (its lot is the reprint's), the request is print-only and the
+// label service records the box as a reprint (with the production flag it
+// gives every box it records). With no order current the box is refused.
+TEST_F(ProducaoDepoisDaReimpressao, ACaixaDaReimpressaoImprime) {
+  Tela* t = inicia();
+  EXPECT_EQ(caixa(t), QStringList());
+  ASSERT_TRUE(sink_.waitForJobs(1));
+  reimpressao(t);
+  ASSERT_EQ(t->Operacao, QStringLiteral("RE"));
+  EXPECT_EQ(caixa(t), QStringList());
+  ASSERT_TRUE(sink_.waitForJobs(2));
+  fimDosJobs();
+  EXPECT_EQ(gravadas(), QStringLiteral("12.000|-|1|0 12.000|-|1|1"));
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT concat_ws('|', id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote) "
+                           "FROM kovar_pcp.lote_entrada WHERE reimpressao = 1")),
+      QStringLiteral("410|41|9"));
+  const QString numero =
+      valor(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada WHERE reimpressao = 1"));
+  EXPECT_EQ(QString::fromLatin1(sink_.jobs()[1]).trimmed(),
+            QStringLiteral("^XA^FD") + numero + QStringLiteral("^FS^FD12.000^FS^FD1^FS^XZ"));
+  EXPECT_EQ(t->Operacao, QStringLiteral("RE"));
+}
+
+TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoSemOrdemRecusaACaixa) {
+  Tela* t = inicia();
+  reimpressao(t);
+  t->Q_OrdemProducao->Close();  // no order listed when the mode began
+  entra(QStringLiteral("3001"));
+  le(0);
+  pesa(12.5);
+  tecla(Qt::Key_F5);
+  fimDosJobs();
+  EXPECT_TRUE(mostradas().contains(QStringLiteral(
+      "Ordem de Produção inválida!\nVerifique se a OP existe e foi iniciada pelo controle de Produção")));
+  EXPECT_EQ(caixas(), 0);
+  EXPECT_EQ(sink_.jobCount(), 0);
+}
+
 }  // namespace

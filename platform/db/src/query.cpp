@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "db/readings.h"
 #include "handle_impl.h"
 #include "servertext.h"
 #include "sqlparse.h"
@@ -146,6 +147,7 @@ struct Query::Result {
 struct Query::Ahead {
   const Handle* handle = nullptr;
   std::uint64_t epoch = 0;
+  std::uint64_t ended = 0;  // gReadingsEnded when it was sent
   QueryBatch::Validity validity = QueryBatch::Validity::UntilNextStatement;
   std::thread::id thread;
   std::uint64_t threadEpoch = 0;
@@ -156,9 +158,16 @@ struct Query::Ahead {
   BatchOutcome outcome;
 };
 
+namespace {
+// Moved by EndReadings: a reading made before it stands for nothing after.
+std::atomic<std::uint64_t> gReadingsEnded{0};
+}  // namespace
+
 struct ReadScope::Reading {
   const Handle* handle = nullptr;
-  BatchOutcome outcome;  // Done (its rows, copied for each open) or Failed
+  std::uint64_t ended = 0;   // gReadingsEnded when it was read: it stands only until it moves
+  std::uint64_t number = 0;  // the reading's number once opened: each copy is the same reading
+  BatchOutcome outcome;      // Done (its rows, copied for each open) or Failed
 };
 
 // The rows added on this side, and where each visible row comes from.
@@ -171,6 +180,7 @@ struct Query::ClientRows {
 struct Query::LastRead {
   const Handle* handle = nullptr;
   std::uint64_t epoch = 0;
+  std::uint64_t ended = 0;  // gReadingsEnded when it was read
   std::string key;
   std::shared_ptr<Result> result;
   std::int64_t rowsAffected = 0;
@@ -373,34 +383,45 @@ void Query::run(bool wantRows, ReadMode mode) {
       keepRows(r.release(), wantRows);
     } else if (ReadScope* scope = mode == ReadMode::Kept ? ReadScope::current(*db_) : nullptr) {
       std::string key = readKey();
+      // A reading from before a wait for the operator is read again.
+      std::erase_if(scope->readings_, [](const auto& r) { return r.second->ended != gReadingsEnded.load(); });
       for (const auto& [k, reading] : scope->readings_) {
         if (k != key || reading->handle != &h) continue;
         const BatchOutcome& o = reading->outcome;
         if (o.kind == BatchOutcome::Kind::Failed) throw EDatabaseError(o.message, o.sqlState);
         keepRows(PQcopyResult(o.result.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES), wantRows);
+        // Each copy is the same reading.
+        if (result_) {
+          if (reading->number == 0) reading->number = result_->number;
+          result_->number = reading->number;
+        }
         key.clear();
         break;
       }
       if (!key.empty()) {
+        auto reading = std::make_shared<ReadScope::Reading>();
+        reading->ended = gReadingsEnded.load();
         PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
                                     bindValues_.data());
-        auto reading = std::make_shared<ReadScope::Reading>();
         reading->handle = &h;
         reading->outcome.kind = BatchOutcome::Kind::Done;
         reading->outcome.result.reset(PQcopyResult(r.get(), PG_COPYRES_ATTRS | PG_COPYRES_TUPLES));
-        scope->readings_.emplace_back(std::move(key), std::move(reading));
         keepRows(r.release(), wantRows);
+        if (result_) reading->number = result_->number;
+        scope->readings_.emplace_back(std::move(key), std::move(reading));
       }
     } else if (mode == ReadMode::Again) {
       readsAgain_ = true;
       std::string key = readKey();
       std::shared_ptr<LastRead> last = std::move(previous);
-      if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() && last->key == key) {
+      if (last && last->handle == &h && last->epoch == h.impl()->epoch.load() &&
+          last->ended == gReadingsEnded.load() && last->key == key) {
         result_ = last->result;
         rowsAffected_ = last->rowsAffected;
         readingStood_ = true;
       } else {
         last = std::make_shared<LastRead>();
+        last->ended = gReadingsEnded.load();
         PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
                                     bindValues_.data(), &last->epoch);
         keepRows(r.release(), wantRows);
@@ -417,6 +438,7 @@ void Query::run(bool wantRows, ReadMode mode) {
     } else {
       // Kept only for a query read again this way: a closed query keeps no rows otherwise.
       auto last = wantRows && readsAgain_ ? std::make_shared<LastRead>() : nullptr;
+      if (last) last->ended = gReadingsEnded.load();
       PgResult r = h.impl()->exec(sqlUtf8_.c_str(), static_cast<int>(params_.size()), bindTypes_.data(),
                                   bindValues_.data(), last ? &last->epoch : nullptr);
       keepRows(r.release(), wantRows);
@@ -456,10 +478,11 @@ bool Query::readAhead(const Ahead& a, const Handle& h) const {
   if (a.handle != &h) return false;
   switch (a.validity) {
     case QueryBatch::Validity::UntilNextStatement:
-      if (a.epoch != h.impl()->epoch.load()) return false;
+      if (a.epoch != h.impl()->epoch.load() || a.ended != gReadingsEnded.load()) return false;
       break;
     case QueryBatch::Validity::UntilThisThreadsNextStatement:
-      if (a.thread != std::this_thread::get_id() || a.threadEpoch != Handle::Impl::threadEpoch())
+      if (a.thread != std::this_thread::get_id() || a.threadEpoch != Handle::Impl::threadEpoch() ||
+          a.ended != gReadingsEnded.load())
         return false;
       break;
     case QueryBatch::Validity::Kept:
@@ -525,6 +548,7 @@ void QueryBatch::open() {
   for (auto& [q, validity] : queries_) all.push_back(q);
   for (Query* q : all) q->ahead_.reset();
   std::uint64_t epoch = 0;
+  const std::uint64_t ended = gReadingsEnded.load();
   std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch, applied_.size());
   // An applied statement's outcome stands whatever runs after it.
   const auto validityOf = [this](const Query* q) {
@@ -540,6 +564,7 @@ void QueryBatch::open() {
     a->handle = &h;
     a->validity = validityOf(&q);
     a->epoch = epoch;
+    a->ended = ended;
     a->thread = std::this_thread::get_id();
     a->threadEpoch = Handle::Impl::threadEpoch();
     a->sql = q.sqlUtf8_;
@@ -575,6 +600,8 @@ ReadScope* ReadScope::current(const Database& db) {
 
 void ReadScope::add(Query& q) { pending_.push_back(&q); }
 
+void EndReadings() { ++gReadingsEnded; }
+
 void ReadScope::open() {
   if (pending_.empty()) return;
   std::vector<Query*> all = std::move(pending_);
@@ -582,6 +609,8 @@ void ReadScope::open() {
   Handle& h = db_.requireHandle();
   std::vector<Query*> sent;
   std::uint64_t epoch = 0;
+  const std::uint64_t ended = gReadingsEnded.load();
+  std::erase_if(readings_, [ended](const auto& r) { return r.second->ended != ended; });
   std::vector<BatchOutcome> outcomes = Query::sendTogether(h, all, sent, epoch);
   for (size_t i = 0; i < sent.size(); ++i) {
     if (outcomes[i].kind == BatchOutcome::Kind::NotRun) continue;
@@ -590,6 +619,7 @@ void ReadScope::open() {
       continue;
     auto r = std::make_shared<Reading>();
     r->handle = &h;
+    r->ended = ended;
     r->outcome = std::move(outcomes[i]);
     readings_.emplace_back(std::move(key), std::move(r));
   }

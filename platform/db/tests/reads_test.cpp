@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/readings.h"
 #include "support/dbsuite.h"
 
 using db::EDatabaseError;
@@ -299,6 +300,44 @@ TEST_F(ReadsTest, AScopesReadsGoTogetherAndStandForTheTaskInTheirOrder) {
   EXPECT_EQ(handle->stats().roundTrips, 10u);
   // Nothing the scope's batch ran was applied: the server saw only the insert.
   EXPECT_EQ(scalarElsewhere("SELECT count(*) FROM rd_item"), "3");
+}
+
+// A wait for the operator ends the readings: another station's change
+// made meanwhile is read, by a read repeated and by a task's scope, each
+// once and then standing again; a reading number tells a kept reading from
+// a new one.
+TEST_F(ReadsTest, AWaitForTheOperatorEndsTheReadings) {
+  db::ReadScope scope(database);
+  Query kept(database);
+  kept.setSQL("SELECT max(id) FROM rd_item");
+  scope.add(kept);
+  scope.open();
+  kept.OpenKept();
+  const std::uint64_t reading = kept.ReadingNumber();
+  kept.OpenKept();
+  EXPECT_EQ(kept.ReadingNumber(), reading);  // a copy of the scope's reading
+  Query list(database);
+  list.setSQL("SELECT string_agg(nome, ',' ORDER BY id) FROM rd_item");
+  list.OpenAgain();
+  tdb->exec("INSERT INTO rd_item VALUES (3, 'tres')");  // elsewhere, while the operator looked
+  handle->resetStats();
+  list.OpenAgain();
+  kept.OpenKept();
+  EXPECT_EQ(list.Fields(0).AsString(), "um,dois");
+  EXPECT_EQ(kept.Fields(0).AsString(), "2");
+  EXPECT_EQ(handle->stats().roundTrips, 0u);
+
+  db::EndReadings();
+  kept.OpenKept();
+  EXPECT_EQ(kept.Fields(0).AsString(), "3");
+  EXPECT_NE(kept.ReadingNumber(), reading);
+  list.OpenAgain();
+  EXPECT_EQ(list.Fields(0).AsString(), "um,dois,tres");
+  EXPECT_EQ(handle->stats().roundTrips, 2u);
+  // Read again, each stands as before.
+  kept.OpenKept();
+  list.OpenAgain();
+  EXPECT_EQ(handle->stats().roundTrips, 2u);
 }
 
 TEST_F(ReadsTest, EachThreadCountsWhatItRan) {

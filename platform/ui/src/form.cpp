@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "db/readings.h"
 #include "rtl/exceptions.h"
 #include "seam_internal.h"
 #include "ui/dbgrid.h"
@@ -264,6 +265,8 @@ class KeyFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    // Each of the operator's actions reads the world afresh.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) db::EndReadings();
     if (e->type() == QEvent::KeyRelease) last_ = nullptr;
     if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(obj);
@@ -418,6 +421,8 @@ int Form::ShowModal() {
   QPointer<Form> self = this;
   modalResult_ = mrNone;
   inModal_ = true;
+  // A wait for the operator: nothing read before it holds after it.
+  db::EndReadings();
   const bool wasModal = testAttribute(Qt::WA_ShowModal);
   setAttribute(Qt::WA_ShowModal, true);
   seam::beforeModal(this);
@@ -428,6 +433,7 @@ int Form::ShowModal() {
     loop.exec(QEventLoop::DialogExec);
     if (self) loop_ = nullptr;
   }
+  db::EndReadings();
   if (!self) return mrCancel;  // deleted while up
   inModal_ = false;
   if (isVisible()) hide();
