@@ -8,7 +8,8 @@
 # and prints where its label landed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/default
+# KOVAR_DEMO_BUILD: another build folder (build/asan) to run the demo from.
+bin=${KOVAR_DEMO_BUILD:-$root/build/default}
 state=$root/.kovar
 module=${1:-etiqmod}
 case $module in pesamod|etiqmod) ;; *) echo "usage: ./run demo [pesamod|etiqmod]" >&2; exit 2 ;; esac
