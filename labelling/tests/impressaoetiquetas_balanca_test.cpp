@@ -409,8 +409,9 @@ TEST_P(BalancaTela, OutraBalancaConectaAEla) {
   if (GetParam() == Via::Tcp) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return a.simulator()->clientCount() == 0; }));
   }
-  // The other scale's reading is gone with it: the net is the empty scale's.
-  EXPECT_EQ(pesos(t), (QStringList{"0.00", "-0.500"}));
+  // The other scale's reading is gone with it: the net is the empty scale's,
+  // in the new scale's format.
+  EXPECT_EQ(pesos(t), (QStringList{"0.00", "-000.500"}));
   le(kLider, 4.321, true, 2);
   EXPECT_EQ(pesos(t)[0], "004.321");
   // And back.

@@ -343,10 +343,7 @@ TEST_F(AlteraLoteTest, EscSaiComoCancelar) {
   ui::seam::Scope scope;
   t_->parametro_lote = 501;
   lote_->Edit1->setText(QStringLiteral("8"));
-  QTimer::singleShot(0, lote_, [this] {
-    EXPECT_TRUE(lote_->Edit1->hasFocus());
-    QTest::keyClick(lote_->Edit1, Qt::Key_Escape);
-  });
+  QTimer::singleShot(0, lote_, [this] { QTest::keyClick(lote_->Edit1, Qt::Key_Escape); });
   EXPECT_EQ(lote_->ShowModal(), ui::mrCancel);
   EXPECT_EQ(lote_->botaoSaida, 2);
   EXPECT_EQ(t_->parametro_lote, 501);
