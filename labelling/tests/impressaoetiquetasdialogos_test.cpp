@@ -343,7 +343,15 @@ TEST_F(AlteraLoteTest, EscSaiComoCancelar) {
   ui::seam::Scope scope;
   t_->parametro_lote = 501;
   lote_->Edit1->setText(QStringLiteral("8"));
-  QTimer::singleShot(0, lote_, [this] { QTest::keyClick(lote_->Edit1, Qt::Key_Escape); });
+  QTimer::singleShot(0, lote_, [this] {
+    QTest::keyClick(lote_->Edit1, Qt::Key_Escape);
+    // A dialog Esc left up is closed, so the test says so and goes on.
+    QTimer::singleShot(0, lote_, [this] {
+      if (!lote_->inModalLoop()) return;
+      ADD_FAILURE() << "Esc left the lot dialog up";
+      lote_->SpeedButton1->click();
+    });
+  });
   EXPECT_EQ(lote_->ShowModal(), ui::mrCancel);
   EXPECT_EQ(lote_->botaoSaida, 2);
   EXPECT_EQ(t_->parametro_lote, 501);
