@@ -322,27 +322,19 @@ class Visit {
       const QRect area = s->availableGeometry();
       // With the window manager's title bar and borders.
       const QRect moldura = ui::frameRect(window_);
+      const QString onde = QStringLiteral("with its frame at %1,%2 %3x%4")
+                               .arg(moldura.x())
+                               .arg(moldura.y())
+                               .arg(moldura.width())
+                               .arg(moldura.height());
       if (!area.contains(moldura))
-        add(window_, "screen",
-            QStringLiteral("with its frame at %1,%2 %3x%4, the screen is %5x%6")
-                .arg(moldura.x())
-                .arg(moldura.y())
-                .arg(moldura.width())
-                .arg(moldura.height())
-                .arg(area.width())
-                .arg(area.height()));
+        add(window_, "screen", onde + QStringLiteral(", the screen is %1x%2").arg(area.width()).arg(area.height()));
       auto* form = qobject_cast<ui::Form*>(window_);
       const QPoint desvio = moldura.center() - area.center();
       if (form && form->position() == ui::Form::Position::ScreenCenter && moldura.width() <= area.width() &&
           moldura.height() <= area.height() && (std::abs(desvio.x()) > 2 || std::abs(desvio.y()) > 2))
         add(window_, "centre",
-            QStringLiteral("with its frame at %1,%2 %3x%4, %5 px right and %6 px down of the middle")
-                .arg(moldura.x())
-                .arg(moldura.y())
-                .arg(moldura.width())
-                .arg(moldura.height())
-                .arg(desvio.x())
-                .arg(desvio.y()));
+            onde + QStringLiteral(", %1 px right and %2 px down of the middle").arg(desvio.x()).arg(desvio.y()));
     }
     const QRect janela = window_->rect();
     for (QWidget* w : window_->findChildren<QWidget*>()) {
