@@ -692,12 +692,16 @@ void fitToContents(QWidget* window) {
   if (QScreen* tela = window->screen()) {
     const QRect area = tela->availableGeometry();
     const QMargins moldura = windowFrame(window);
-    // Taller or wider than the screen with its frame: only what fits.
+    // Taller or wider than the screen with its frame: only what fits, where
+    // the form's own size is not fixed.
     const QSize cabe = area.size().shrunkBy(moldura);
-    if (window->width() > cabe.width() || window->height() > cabe.height()) {
-      window->setMinimumSize(std::min(window->minimumWidth(), cabe.width()),
-                             std::min(window->minimumHeight(), cabe.height()));
-      window->resize(std::min(window->width(), cabe.width()), std::min(window->height(), cabe.height()));
+    const bool larguraFixa = window->minimumWidth() == window->maximumWidth();
+    const bool alturaFixa = window->minimumHeight() == window->maximumHeight();
+    const int largura = larguraFixa ? window->width() : std::min(window->width(), cabe.width());
+    const int altura = alturaFixa ? window->height() : std::min(window->height(), cabe.height());
+    if (largura != window->width() || altura != window->height()) {
+      window->setMinimumSize(std::min(window->minimumWidth(), largura), std::min(window->minimumHeight(), altura));
+      window->resize(largura, altura);
     }
     QRect g = frameRect(window);
     if (g.right() > area.right()) g.moveRight(area.right());
