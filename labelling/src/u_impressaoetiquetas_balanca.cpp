@@ -365,10 +365,9 @@ void TF_ImpressaoEtiquetas::ReexibeLiquido() {
   labelling::ResultadoLeitura r;
   const auto modelo = labelling::ModeloBalancaDoNome(Texto(qryBalanca, QStringLiteral("NOME_MODELO_BALANCA")));
   labelling::MostraLeitura(r, leitura, ContextoLeitura(), labelling::MascaraDoModelo(modelo));
-  // A reading's net is the box's weight, as a frame would have given it; a
-  // gross the screen wrote is no reading and changes only the display.
+  // Only the display: the weight to record is the next frame's (or the
+  // standard weight's), as the confirmation takes it.
   if (leituraExibida_) {
-    Peso_Gravar = r.pesoLiquido;
     lblPesoBruto->setText(r.textoBruto);
     leituraExibida_->textoBruto = r.textoBruto;
   }

@@ -431,14 +431,15 @@ TEST_P(BalancaTela, OLiquidoSegueATaraNova) {
   t->p_tara = 0.73;
   t->ReexibeLiquido();
   EXPECT_EQ(pesos(t), (QStringList{"9.000", "8.270"}));
-  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.73);
+  // The display only: the weight to record is the next frame's.
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.5);
   // A gross the screen wrote itself is no reading: the display follows the
-  // tare, the weight to record stays.
+  // tare as well.
   t->lblPesoBruto->setText(QStringLiteral("0.000"));
   t->p_tara = 0.64;
   t->ReexibeLiquido();
   EXPECT_EQ(pesos(t), (QStringList{"0.000", "-0.640"}));
-  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.73);
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.5);
   t->p_tara = 0.715;
   t->ReexibeLiquido();
   EXPECT_EQ(pesos(t)[1], "-0.715");
