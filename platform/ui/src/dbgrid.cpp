@@ -101,7 +101,9 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (index.isValid() && role == Qt::TextAlignmentRole) {
     const auto c = std::size_t(index.column());
     const bool direita = c < rightAligned_.size() && rightAligned_[c];
-    return QVariant::fromValue(Qt::AlignVCenter | (direita ? Qt::AlignRight : Qt::AlignLeft));
+    // As a plain int: a flags type's metatype would be registered from this
+    // library's copy of it and outlive the module once the host unloads it.
+    return int(Qt::AlignVCenter | (direita ? Qt::AlignRight : Qt::AlignLeft));
   }
   if (!index.isValid() || role != Qt::DisplayRole) return {};
   const auto r = std::size_t(index.row());
