@@ -8,7 +8,8 @@
 # and prints where its label landed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/default
+# KOVAR_DEMO_BUILD: another build folder (build/asan) to run the demo from.
+bin=${KOVAR_DEMO_BUILD:-$root/build/default}
 state=$root/.kovar
 module=${1:-etiqmod}
 case $module in pesamod|etiqmod) ;; *) echo "usage: ./run demo [pesamod|etiqmod]" >&2; exit 2 ;; esac
@@ -27,32 +28,27 @@ cleanup() {
 trap cleanup EXIT
 
 # The demo plant's devices (erp/demo/030_planta.sql): a simulator per scale
-# port, the label station's reader and a printer sink. Each simulator prints
-# its pseudo-terminal (or TCP port) on its first output line.
+# port, the label station's reader and a printer sink, each waited for until
+# it says where it listens.
 sim=$bin/tools/scalesim/kovar-scalesim
-start_sim() {  # variable, name, then the simulator's command line
-  # Not called in $(...): the simulator's pid must reach the clean-up list.
-  local var=$1 name=$2; shift 2
-  "$@" > "$state/run/$name.out" &
-  pids+=("$!")
-  for _ in $(seq 50); do [ -s "$state/run/$name.out" ] && break; sleep 0.1; done
-  printf -v "$var" '%s' "$(head -n1 "$state/run/$name.out")"
-}
-start_sim com1 com1 "$sim" --pty --weight 12.345 --settle
+# shellcheck source=demo/devices.sh
+. "$root/tools/demo/devices.sh"
+device_out=$state/run
+pty='^/dev/'
+start_device com1 "COM1 (generic scale)" "$pty" "$sim" --pty --weight 12.345 --settle
 # The weighing stations' scales take their next load from a fifo each
 # (echo 62.5 > .kovar/run/com3.fifo hangs a piece, echo 0 takes it off).
 for port in com3 com4 com5; do rm -f "$state/run/$port.fifo"; mkfifo "$state/run/$port.fifo"; done
-start_sim com3 com3 "$sim" --pty --model LIDER --weight 0 --settle --weights-from "$state/run/com3.fifo"
-start_sim com4 com4 "$sim" --pty --model TOLEDO --weight 0 --settle --weights-from "$state/run/com4.fifo"
-start_sim com5 com5 "$sim" --pty --model DIGITRON --weight 18.75 --settle --weights-from "$state/run/com5.fifo"
-start_sim com6 com6 "$sim" --pty --model LIBRATEK --weight 8.5 --settle
-start_sim tcp_scale tcpscale "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle
+start_device com3 "COM3 (LIDER scale)" "$pty" "$sim" --pty --model LIDER --weight 0 --settle --weights-from "$state/run/com3.fifo"
+start_device com4 "COM4 (TOLEDO scale)" "$pty" "$sim" --pty --model TOLEDO --weight 0 --settle --weights-from "$state/run/com4.fifo"
+start_device com5 "COM5 (DIGITRON scale)" "$pty" "$sim" --pty --model DIGITRON --weight 18.75 --settle --weights-from "$state/run/com5.fifo"
+start_device com6 "COM6 (LIBRATEK scale)" "$pty" "$sim" --pty --model LIBRATEK --weight 8.5 --settle
+start_device tcp_scale "TCP scale on 127.0.0.1:47001" '^[0-9]+$' "$sim" --tcp 47001 --start '\x02' --weight 6.2 --settle
 rm -f "$state/run/reader.fifo"; mkfifo "$state/run/reader.fifo"
-start_sim com2 com2 "$bin/tools/readersim/kovar-readersim" --pty --codes-from "$state/run/reader.fifo"
-"$bin/tools/printersink/kovar-printersink" --port 0 --dir "$state/labels" > "$state/printersink.out" &
-pids+=("$!")
-for _ in $(seq 50); do grep -q listening "$state/printersink.out" 2>/dev/null && break; sleep 0.1; done
-sink_port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$state/printersink.out" | head -n1)
+start_device com2 "COM2 (barcode reader)" "$pty" "$bin/tools/readersim/kovar-readersim" --pty --codes-from "$state/run/reader.fifo"
+start_device sink "ZEBRA/LPT1 (printer sink)" 'listening on 127\.0\.0\.1:[0-9]+' \
+  "$bin/tools/printersink/kovar-printersink" --port 0 --dir "$state/labels"
+sink_port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' <<<"$sink")
 
 cat > "$state/station/station-map.ini" <<MAP
 COM1=$com1
@@ -70,7 +66,7 @@ if [ ! -e "$state/station/PORTIMPRESSORA.INI" ]; then
     F_PesagemGancheiraDetalheCorteMenor > "$state/station/PORTIMPRESSORA.INI"
 fi
 echo "scales: generic $com1 (COM1), LIDER $com3 (COM3), TOLEDO $com4 (COM4), DIGITRON $com5 (COM5)," \
-     "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:${tcp_scale:-?}"
+     "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:$tcp_scale"
 echo "reader on $com2 (COM2): echo a code > $state/run/reader.fifo to scan it"
 echo "weighing scales: echo a weight in kg > $state/run/com3.fifo (com4, com5) puts that load on COM3 (COM4, COM5);" \
      "a carcass label to scan: R000000000000111 (record 1, side 1, hindquarter), ...112 its P.A. piece"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +18,17 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
+#include "ui/form.h"
+#include "ui/numedit.h"
 #include "ui/style.h"
 
 namespace screenaudit {
@@ -68,6 +74,50 @@ bool insideScrolled(const QWidget* w, const QWidget* window) {
   return false;
 }
 
+// A number as a screen writes it: digits, maybe groups, maybe decimals.
+const QRegularExpression& numeroExpr() {
+  static const QRegularExpression e(QStringLiteral("^[-\u2212]?\\d{1,3}(?:[.,]\\d{3})*(?:[.,]\\d+)?$|^[-\u2212]?\\d+(?:[.,]\\d+)?$"));
+  return e;
+}
+
+// The decimal separator of a number text, and how many decimals follow it;
+// none when the text has no decimals or may be read either way ("1.234").
+struct Decimais {
+  QChar separador;
+  int casas = 0;
+};
+std::optional<Decimais> decimaisDe(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (!numeroExpr().match(t).hasMatch()) return std::nullopt;
+  const qsizetype ponto = t.lastIndexOf(u'.'), virgula = t.lastIndexOf(u',');
+  if (ponto < 0 && virgula < 0) return std::nullopt;
+  const qsizetype ultimo = std::max(ponto, virgula);
+  const QChar sep = t.at(ultimo);
+  if (ponto >= 0 && virgula >= 0) return Decimais{sep, int(t.size() - ultimo - 1)};
+  if (t.count(sep) > 1) return std::nullopt;  // groups only
+  const int casas = int(t.size() - ultimo - 1);
+  QString inteiro = t.left(ultimo);
+  inteiro.remove(u'-').remove(QChar(0x2212));
+  if (casas == 3 && inteiro != u"0") return std::nullopt;  // a group or three decimals
+  return Decimais{sep, casas};
+}
+
+// Dates as the stations write them: day/month/year, a time only when it is
+// not midnight.
+bool dataForaDoFormato(const QString& texto, QString& porque) {
+  static const QRegularExpression iso(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
+  static const QRegularExpression meiaNoite(QStringLiteral("\\d{2}/\\d{2}/\\d{4} 00:00(:00)?\\b"));
+  if (iso.match(texto).hasMatch()) {
+    porque = QStringLiteral("a date written year first");
+    return true;
+  }
+  if (meiaNoite.match(texto).hasMatch()) {
+    porque = QStringLiteral("a date with the time of midnight");
+    return true;
+  }
+  return false;
+}
+
 class Visit {
  public:
   Visit(const QString& state, QWidget* window, std::vector<Finding>& out)
@@ -75,6 +125,19 @@ class Visit {
 
   void add(const QWidget* w, const char* check, const QString& detail) {
     out_.push_back({state_, window_->objectName(), nameOf(w), QString::fromLatin1(check), detail});
+  }
+
+  // A text the operator reads: dates in the stations' form; a number's
+  // decimal separator noted for the window; in labels and edits a weight's
+  // three decimals (grids keep the format of their columns).
+  void format(const QWidget* w, const QString& texto, bool grade) {
+    QString porque;
+    if (dataForaDoFormato(texto, porque)) add(w, "format", QStringLiteral("\"%1\": %2").arg(texto, porque));
+    const std::optional<Decimais> d = decimaisDe(texto);
+    if (!d) return;
+    separadores_[d->separador] = nameOf(w) + QStringLiteral(" \"") + texto.trimmed() + u'"';
+    if (!grade && d->casas != 3)
+      add(w, "format", QStringLiteral("\"%1\" has %2 decimals, a weight has 3").arg(texto.trimmed()).arg(d->casas));
   }
 
   void fitsLine(const QWidget* w, const QFont& font, const QString& text, const QRect& room) {
@@ -117,6 +180,7 @@ class Visit {
       fitsLine(l, l->font(), t, room);
     }
     if (!t.trimmed().isEmpty()) contrast(l, l->palette().color(l->foregroundRole()), ui::backgroundOf(l));
+    format(l, t, false);
   }
 
   void button(QAbstractButton* b) {
@@ -159,6 +223,7 @@ class Visit {
   }
 
   void grid(QAbstractItemView* v) {
+    alinhadas_.clear();
     QHeaderView* h = nullptr;
     if (auto* t = qobject_cast<QTableView*>(v)) h = t->horizontalHeader();
     if (auto* t = qobject_cast<QTreeView*>(v)) h = t->header();
@@ -179,6 +244,16 @@ class Visit {
                 .arg(largura));
       for (int r = 0; r < linhas; ++r) {
         const QString valor = m->index(r, c).data().toString();
+        format(v, valor, true);
+        // A quantity or weight (a box number is text, as its column says).
+        const bool numero = numeroExpr().match(valor.trimmed()).hasMatch() &&
+                            (valor.contains(u'.') || valor.contains(u','));
+        if (numero && !alinhadas_.contains(c) &&
+            !(Qt::Alignment(m->index(r, c).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight)) {
+          alinhadas_ << c;
+          add(v, "align",
+              QStringLiteral("column %1 \"%2\": the number \"%3\" stands left").arg(c).arg(titulo, valor));
+        }
         if (celula.horizontalAdvance(valor) + 6 > largura) {
           add(v, "fits",
               QStringLiteral("column %1 \"%2\" row %3 \"%4\" needs %5 px, has %6")
@@ -208,6 +283,14 @@ class Visit {
         return;
       field(e, e->echoMode() == QLineEdit::Normal ? e->text() : QString(), 8);
       if (e->isEnabled()) contrast(e, e->palette().color(QPalette::Text), e->palette().color(QPalette::Base));
+      // A number edit without the focus draws its value, not its text.
+      auto* numero = qobject_cast<ui::TNumEdit*>(e);
+      if (e->echoMode() == QLineEdit::Normal)
+        format(e, numero && !numero->hasFocus() ? numero->DisplayText() : e->text(), false);
+      // An edit the operator cannot type in does not look like one he can.
+      if (e->isEnabled() && e->isReadOnly() &&
+          e->palette().color(QPalette::Base) == QApplication::palette(e).color(QPalette::Base))
+        add(e, "editable", QStringLiteral("read-only, painted as an edit one types in"));
       return;
     }
     if (auto* c = qobject_cast<QComboBox*>(w)) return field(c, c->currentText(), 28);
@@ -237,15 +320,21 @@ class Visit {
     }
     if (QScreen* s = window_->screen()) {
       const QRect area = s->availableGeometry();
-      if (!area.contains(window_->frameGeometry()))
-        add(window_, "screen",
-            QStringLiteral("at %1,%2 %3x%4, the screen is %5x%6")
-                .arg(window_->frameGeometry().x())
-                .arg(window_->frameGeometry().y())
-                .arg(window_->frameGeometry().width())
-                .arg(window_->frameGeometry().height())
-                .arg(area.width())
-                .arg(area.height()));
+      // With the window manager's title bar and borders.
+      const QRect moldura = ui::frameRect(window_);
+      const QString onde = QStringLiteral("with its frame at %1,%2 %3x%4")
+                               .arg(moldura.x())
+                               .arg(moldura.y())
+                               .arg(moldura.width())
+                               .arg(moldura.height());
+      if (!area.contains(moldura))
+        add(window_, "screen", onde + QStringLiteral(", the screen is %1x%2").arg(area.width()).arg(area.height()));
+      auto* form = qobject_cast<ui::Form*>(window_);
+      const QPoint desvio = moldura.center() - area.center();
+      if (form && form->position() == ui::Form::Position::ScreenCenter && moldura.width() <= area.width() &&
+          moldura.height() <= area.height() && (std::abs(desvio.x()) > 2 || std::abs(desvio.y()) > 2))
+        add(window_, "centre",
+            onde + QStringLiteral(", %1 px right and %2 px down of the middle").arg(desvio.x()).arg(desvio.y()));
     }
     const QRect janela = window_->rect();
     for (QWidget* w : window_->findChildren<QWidget*>()) {
@@ -265,12 +354,18 @@ class Visit {
         control(w);
       }
     }
+    if (separadores_.size() > 1)
+      add(window_, "format",
+          QStringLiteral("decimal separators differ: %1 and %2")
+              .arg(separadores_.value(u'.'), separadores_.value(u',')));
   }
 
  private:
   QString state_;
   QWidget* window_;
   std::vector<Finding>& out_;
+  QHash<QChar, QString> separadores_;  // decimal separator -> where it was seen
+  QSet<int> alinhadas_;                // grid columns already reported
 };
 
 bool matches(const char* pattern, const QString& v) {

@@ -45,8 +45,12 @@ class AuditoriaEtiquetas : public EntradaNaLinha {
   }
 
   QString estado_;
-  // No listed exceptions: every screen of the module is checked whole.
-  screenaudit::Auditor auditor_{QStringLiteral(KOVAR_AUDIT_FOLDER), {}};
+  // Every screen of the module is checked whole; the label screen opens in
+  // the middle and then stands at the screen's top with the height its lot
+  // panels take.
+  screenaudit::Auditor auditor_{
+      QStringLiteral(KOVAR_AUDIT_FOLDER),
+      {{"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "centre", "placed at the top by the screen"}}};
 };
 
 TEST_F(AuditoriaEtiquetas, TheLoginAndTheLabelScreenAtItsEntry) {

@@ -19,6 +19,8 @@ namespace {
 
 const std::vector<screenaudit::Exception> kExcecoes = {
     {"*", "*", "none", "a placeholder: no check is named so"},
+    // An empty rack's weight is written "0.0", as the dialog clears it.
+    {"F_PesagemGancheiraDetalheEtiquetaPallet", "lblPesoLiquido", "format", "the cleared weight's own text"},
 };
 
 class AuditoriaPesagem : public PesagemDetalheTela {

@@ -93,6 +93,7 @@ BarraFerramentas5 MontaBarraFerramentas5(QWidget* form, QSize tamanhoBotao) {
 
 TF_Global_Form5::TF_Global_Form5(QWidget* owner)
     : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
+  setPosition(Position::ScreenCenter);
   Panel_ToolBar = barra_.Panel_ToolBar;
   Bevel_Panel = barra_.Bevel_Panel;
   Panel_TopToolBar = barra_.Panel_TopToolBar;

@@ -192,6 +192,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     : ui::Form(owner), barra_(MontaBarraFerramentas5(this, QSize(70, 26))) {
   setObjectName(QStringLiteral("F_PesquisaGlobal"));
   setWindowTitle(QStringLiteral("Pesquisa "));
+  // Over the screen's middle, not over its tool bar.
+  setPosition(Position::ScreenCenter);
   setSizeGripEnabled(true);
   resize(640, 420);
   Panel_ToolBar = barra_.Panel_ToolBar;

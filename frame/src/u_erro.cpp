@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +37,7 @@ TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_Erro"));
   setWindowTitle(QStringLiteral("Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setPosition(Position::ScreenCenter);
   ui::setBackground(this, ui::colorOf(ui::clWhite));
   resize(460, 210);
 
@@ -159,8 +159,6 @@ void TF_Erro::mostraMensagem(const QString& mensagem) {
           .height();
   resize(width(),
          std::max(210, height() - Memo1->height() + alto + 2 * int(Memo1->document()->documentMargin()) + 8));
-  if (QScreen* tela = QGuiApplication::primaryScreen())
-    move(tela->availableGeometry().center() - rect().center());
   ShowModal();
 }
 

@@ -34,6 +34,7 @@ QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto) {
 TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
   setWindowTitle(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
+  setPosition(Position::ScreenCenter);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   // The design width holds; a longer text wraps and the form grows down.
   setFixedWidth(896);

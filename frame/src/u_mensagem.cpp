@@ -26,6 +26,7 @@ QPushButton* botaoGrande(QWidget* pai, const QString& nome, const QString& texto
 TF_Mensagem::TF_Mensagem(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_Mensagem"));
   setWindowTitle(QStringLiteral("F_Mensagem"));
+  setPosition(Position::ScreenCenter);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   // The design width holds; a longer text wraps and the form grows down.
   setFixedWidth(760);

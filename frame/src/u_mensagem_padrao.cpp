@@ -1,9 +1,7 @@
 #include "frame/u_mensagem_padrao.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <memory>
@@ -19,6 +17,7 @@ TF_MensagemPadrao* F_MensagemPadrao = nullptr;
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* owner) : ui::Form(owner) {
   setObjectName(QStringLiteral("F_MensagemPadrao"));
   setWindowTitle(QStringLiteral("Mensagem"));
+  setPosition(Position::ScreenCenter);
   // No border icons under any window manager: some draw minimise, maximise
   // and close on every title bar they draw, whatever the hints ask, so the
   // form asks for no title bar; its lowered panel is its border.
@@ -95,7 +94,5 @@ void MostrarMensagemPadrao(const QString& texto, int tamanhoFonte, bool tocaSom)
   form->adjustSize();
   ui::fitToContents(form.get());
   form->setFixedSize(form->size());
-  if (QScreen* tela = QGuiApplication::primaryScreen())
-    form->move(tela->availableGeometry().center() - form->rect().center());
   form->ShowModal();
 }

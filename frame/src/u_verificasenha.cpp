@@ -1,8 +1,6 @@
 #include "frame/u_verificasenha.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
@@ -66,16 +64,12 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* owner)
   setTabOrder(Usuario, Senha);
   ui::setOnExit(Usuario, [this] { return UsuarioExit(); });
   resize(300, 150);
+  setPosition(Position::ScreenCenter);
 }
 
 TF_VerificaSenha::~TF_VerificaSenha() = default;
 
 void TF_VerificaSenha::FormShow() {
-  if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(tela->availableGeometry().center());
-    move(r.topLeft());
-  }
   Usuario->setText(UsuarioAtual());
   Conectou = false;
   if (Senha->isVisible() && Senha->isEnabled()) Senha->setFocus();

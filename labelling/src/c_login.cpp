@@ -7,6 +7,7 @@
 #include "ui/label.h"
 
 TCF_Login::TCF_Login(QWidget* owner, const QString& nomeBanco) : TFilter5(owner), Database_Login(nomeBanco) {
+  setPosition(Position::ScreenCenter);
   SpeedButton2->setToolTip(QStringLiteral("Loga o usuário"));
   SpeedButton1->setToolTip(QStringLiteral("Fecha a tela"));
   grade_ = new QGridLayout(clientArea());

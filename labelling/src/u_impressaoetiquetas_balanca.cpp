@@ -186,6 +186,8 @@ void TF_ImpressaoEtiquetas::cmbBalancaClick(QObject*) {
     lblPesoBruto->setText(QStringLiteral("0.00"));
     BitBtn3->setEnabled(false);
     LedConfirma->setActive(false);
+    // The other scale's reading is gone: the net is that of the empty scale.
+    ReexibeLiquido();
   }
   ConfiguraPesoPadrao(false);
 }
@@ -340,14 +342,44 @@ void TF_ImpressaoEtiquetas::AplicaLeitura(
     const std::function<labelling::ResultadoLeitura(const labelling::LeituraContexto&,
                                                     labelling::EstadoLeitura&)>& leitura) {
   labelling::EstadoLeitura e = EstadoDaLeitura();
-  const labelling::ResultadoLeitura r = leitura(ContextoLeitura(), e);
+  const labelling::LeituraContexto ctx = ContextoLeitura();
+  const labelling::ResultadoLeitura r = leitura(ctx, e);
   GuardaEstadoDaLeitura(e);
   if (r.exibir) {
     lblPesoBruto->setText(r.textoBruto);
     lblPesoLiq->setText(r.textoLiquido);
+    leituraExibida_ = LeituraExibida{r.textoBruto, r.pesoLiquido + ctx.p_tara};
   }
   MostraConfirmacao(r.confirmacao);
   if (r.pesagemAceita) PesagemAceita();
+}
+
+void TF_ImpressaoEtiquetas::ReexibeLiquido() {
+  // A standard weight and a portioned product's label show weights of their
+  // own; a request to the scale shows none yet.
+  if (CheckBox5->isChecked() || leituraEtiquetaPorcionado) return;
+  double leitura = 0;
+  const QString bruto = lblPesoBruto->text();
+  if (leituraExibida_ && bruto == leituraExibida_->textoBruto) {
+    leitura = leituraExibida_->peso;
+  } else {
+    // A gross written by the screen itself ("0.000") is the reading, unless
+    // the packaging's tare went into it.
+    leituraExibida_.reset();
+    if (vUtilizaEmbalagemPlastica == 1 ||
+        !rtl::TryStrToFloat(bruto.trimmed(), leitura, labelling::SeparadoresLeitura()))
+      return;
+  }
+  labelling::ResultadoLeitura r;
+  const auto modelo = labelling::ModeloBalancaDoNome(Texto(qryBalanca, QStringLiteral("NOME_MODELO_BALANCA")));
+  labelling::MostraLeitura(r, leitura, ContextoLeitura(), labelling::MascaraDoModelo(modelo));
+  // Only the display: the weight to record is the next frame's (or the
+  // standard weight's), as the confirmation takes it.
+  if (leituraExibida_) {
+    lblPesoBruto->setText(r.textoBruto);
+    leituraExibida_->textoBruto = r.textoBruto;
+  }
+  lblPesoLiq->setText(r.textoLiquido);
 }
 
 void TF_ImpressaoEtiquetas::LeituraLider(const QString& vString) {
@@ -420,6 +452,7 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
   GuardaEstadoDaLeitura(e);
   if (!r.lido) return;
   lblPesoBruto->setText(r.textoBruto);
+  leituraExibida_ = LeituraExibida{r.textoBruto, r.peso};
   if (!verifica_tara) Atualiza_Tara();
   double tara = 0.0;
   rtl::TryStrToFloat(lblTara->text().trimmed(), tara, labelling::SeparadoresLeitura());

@@ -63,13 +63,8 @@ bool SemProduto(const LeituraContexto& ctx) { return ctx.produto.isEmpty() || ct
 
 void Exibe(ResultadoLeitura& r, double peso, const LeituraContexto& ctx, EstadoLeitura& e,
            const QString& mascara) {
-  r.exibir = true;
-  r.pesoBruto = ctx.vUtilizaEmbalagemPlastica == 1 ? peso - ctx.p_tara + ctx.taraAgregada : peso;
-  r.pesoLiquido = peso - ctx.p_tara;
+  MostraLeitura(r, peso, ctx, mascara);
   e.Peso_Gravar = r.pesoLiquido;
-  const rtl::FormatSettings fs = SeparadoresLeitura();
-  r.textoBruto = rtl::FormatFloat(mascara, r.pesoBruto, fs);
-  r.textoLiquido = rtl::FormatFloat(mascara, r.pesoLiquido, fs);
 }
 
 bool AbaixoDoLimite(double peso, const LeituraContexto& ctx) {
@@ -289,6 +284,17 @@ QString CaractereDoCodigo(int codigo) {
   if (codigo <= 0 || codigo > 0xFFFF) return QString();
   return QString(QChar(static_cast<char16_t>(codigo)));
 }
+
+void MostraLeitura(ResultadoLeitura& r, double peso, const LeituraContexto& ctx, const QString& mascara) {
+  r.exibir = true;
+  r.pesoBruto = ctx.vUtilizaEmbalagemPlastica == 1 ? peso - ctx.p_tara + ctx.taraAgregada : peso;
+  r.pesoLiquido = peso - ctx.p_tara;
+  const rtl::FormatSettings fs = SeparadoresLeitura();
+  r.textoBruto = rtl::FormatFloat(mascara, r.pesoBruto, fs);
+  r.textoLiquido = rtl::FormatFloat(mascara, r.pesoLiquido, fs);
+}
+
+QString MascaraDoModelo(ModeloBalanca modelo) { return modelo == ModeloBalanca::Lider ? kMascaraLider : kMascaraPeso; }
 
 rtl::FormatSettings SeparadoresLeitura() {
   rtl::FormatSettings fs = rtl::formatSettings();

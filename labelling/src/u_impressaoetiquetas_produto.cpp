@@ -546,8 +546,11 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
   if (precisa) {
     pnlLoteAbate->setVisible(true);
     pnlResumoLote->setVisible(true);
-    resize(width(), 757);
-    move(x(), 0);
+    // The form's height and top are its frame's: the title bar stays on
+    // the screen.
+    const QMargins moldura = ui::windowFrame(this);
+    resize(width(), 757 - moldura.top() - moldura.bottom());
+    move(x(), moldura.top() - (geometry().top() - frameGeometry().top()));
     PecasEditaveis(false);
     if (!Q_ResumoLote->text().trimmed().isEmpty()) {
       Q_ResumoLote->Close();
@@ -557,7 +560,10 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
   }
   pnlLoteAbate->setVisible(false);
   pnlResumoLote->setVisible(false);
-  resize(width(), 757 - pnlLoteAbate->height());
+  {
+    const QMargins moldura = ui::windowFrame(this);
+    resize(width(), 757 - moldura.top() - moldura.bottom() - pnlLoteAbate->height());
+  }
   PecasEditaveis(NumeroDe(LinhaLogin(QStringLiteral("INFORMAR_QTDE_PECAS"))) == 1 &&
                  NumeroDe(Detalhe(QStringLiteral("EXIGE_ETIQUETA_INTERNA"))) != 1);
 }

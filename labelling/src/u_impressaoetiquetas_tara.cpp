@@ -148,6 +148,7 @@ void TF_ImpressaoEtiquetas::Atualiza_Tara() {
   lblCarretilha->setText(rtl::FormatFloat(kFormatoPeso, p_pesoCarretilha));
   lblGancheira->setText(rtl::FormatFloat(kFormatoPeso, p_pesoGancheira));
   lblTara->setText(rtl::FormatFloat(kFormatoPeso, p_tara));
+  ReexibeLiquido();
   // The labels show the refused tare too: the scale readings take it from
   // there.
   if (negativa) {

@@ -62,6 +62,12 @@ TF_ImpressaoEtiquetasAlteraLote::TF_ImpressaoEtiquetasAlteraLote(QWidget* owner)
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   ui::setFontSize(Edit1, 20);
+  // The edit says what it asks for.
+  auto* titulo = new QLabel(QStringLiteral("&Lote"), this);
+  titulo->setObjectName(QStringLiteral("lblLote"));
+  titulo->setBuddy(Edit1);
+  ui::setFontSize(titulo, 14);
+  linha->addWidget(titulo);
   SpeedButton3 = new QPushButton(QStringLiteral("..."), this);
   SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
   SpeedButton3->setToolTip(QStringLiteral("Pesquisa Produto"));
@@ -84,6 +90,8 @@ TF_ImpressaoEtiquetasAlteraLote::TF_ImpressaoEtiquetasAlteraLote(QWidget* owner)
   botoes->addWidget(SpeedButton1);
   layout->addLayout(botoes);
 
+  // Esc leaves as Cancel does: always, with the lot as it was.
+  keys().add(Qt::Key_Escape, [this] { SpeedButton1Click(SpeedButton1); });
   ui::setOnExit(Edit1, [this] { return ConfereLoteInformado(); });
   ui::setOnKeyDown(Edit1, [this](int& key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_F3 && SpeedButton3->isEnabled()) {

@@ -377,9 +377,10 @@ void TF_ImpressaoEtiquetasDetalhe::MostraDetalhes(const db::Query& q, bool comUs
   Label6->setText(Campo(q, "data_producao"));
   Label8->setText(Campo(q, "quantidade"));
   Label10->setText(Campo(q, "numero_caixa"));
-  Label14->setText(Campo(q, "peso_bruto"));
-  Label15->setText(Campo(q, "tara_total"));
-  Label16->setText(Campo(q, "peso_liquido"));
+  // Weights with three decimals, as the screen shows them.
+  for (const auto& [l, nome] : {std::pair{Label14, "peso_bruto"}, std::pair{Label15, "tara_total"},
+                                std::pair{Label16, "peso_liquido"}})
+    l->setText(ui::weightText(q.FieldByName(QString::fromLatin1(nome))));
   if (comUsuario) Label20->setText(Campo(q, "usuario_criacao"));
   if (TF_ImpressaoEtiquetas* tela = Tela())
     tela->idioma_padrao = q.FieldByName(QStringLiteral("id_idioma")).AsFloat();

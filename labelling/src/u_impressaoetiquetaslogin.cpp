@@ -12,6 +12,7 @@
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/messages.h"
+#include "ui/style.h"
 #include "ui/toolbar.h"
 
 TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin = nullptr;
@@ -116,6 +117,8 @@ void TF_ImpressaoEtiquetasLogin::layoutTela() {
   setTabOrder(cmbProcessos, Edit1);
   setTabOrder(Edit2, ComboBox1);
   Edit1->setReadOnly(true);
+  // Filled by the form, never typed: it looks so.
+  ui::setBackground(Edit1, Edit1->palette().color(QPalette::Button));
   resize(420, 260);
 
   DBLookupComboBox2->setListSource(Q_Linha, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DESCRICAO"));

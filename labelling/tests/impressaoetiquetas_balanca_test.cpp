@@ -409,13 +409,45 @@ TEST_P(BalancaTela, OutraBalancaConectaAEla) {
   if (GetParam() == Via::Tcp) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return a.simulator()->clientCount() == 0; }));
   }
-  EXPECT_EQ(pesos(t)[0], "0.00");
+  // The other scale's reading is gone with it: the net is the empty scale's,
+  // in the new scale's format.
+  EXPECT_EQ(pesos(t), (QStringList{"0.00", "-000.500"}));
   le(kLider, 4.321, true, 2);
   EXPECT_EQ(pesos(t)[0], "004.321");
   // And back.
   escolhe(t, 1);
   le(kToledo, 6, true, 1);
   EXPECT_EQ(pesos(t)[0], "6.000");
+}
+
+// A new tare (a product, an order, a container) weighs the reading on the
+// display again: the net never stays that of the tare before.
+TEST_P(BalancaTela, OLiquidoSegueATaraNova) {
+  simulador();
+  item(1, 1, kToledo);
+  TF_ImpressaoEtiquetas* t = abre();
+  le(kToledo, 9);
+  EXPECT_EQ(pesos(t), (QStringList{"9.000", "8.500"}));
+  t->p_tara = 0.73;
+  t->ReexibeLiquido();
+  EXPECT_EQ(pesos(t), (QStringList{"9.000", "8.270"}));
+  // The display only: the weight to record is the next frame's.
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.5);
+  // A gross the screen wrote itself is no reading: the display follows the
+  // tare as well.
+  t->lblPesoBruto->setText(QStringLiteral("0.000"));
+  t->p_tara = 0.64;
+  t->ReexibeLiquido();
+  EXPECT_EQ(pesos(t), (QStringList{"0.000", "-0.640"}));
+  EXPECT_DOUBLE_EQ(t->Peso_Gravar, 9 - 0.5);
+  t->p_tara = 0.715;
+  t->ReexibeLiquido();
+  EXPECT_EQ(pesos(t)[1], "-0.715");
+  // Waiting for the scale's answer: nothing to weigh yet.
+  t->lblPesoBruto->setText(QStringLiteral("Aguardando pesagem..."));
+  t->lblPesoLiq->setText(QStringLiteral("0.000"));
+  t->ReexibeLiquido();
+  EXPECT_EQ(pesos(t), (QStringList{"Aguardando pesagem...", "0.000"}));
 }
 
 // A scale whose link goes: the lamp goes out and no weight is confirmed

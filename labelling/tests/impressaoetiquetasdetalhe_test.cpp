@@ -140,9 +140,9 @@ TEST_F(ImpressaoEtiquetasDetalhe, EnterInTheBoxNumberShowsItsDetailsAndGoesOnToT
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit3"));
   EXPECT_EQ(d->Label6->text(), QStringLiteral("16/12/2026"));
   EXPECT_EQ(d->Label8->text(), QStringLiteral("2"));
-  EXPECT_EQ(d->Label14->text(), QStringLiteral("19.5"));
-  EXPECT_EQ(d->Label15->text(), QStringLiteral("1.5"));
-  EXPECT_EQ(d->Label16->text(), QStringLiteral("18"));
+  EXPECT_EQ(d->Label14->text(), QStringLiteral("19.500"));
+  EXPECT_EQ(d->Label15->text(), QStringLiteral("1.500"));
+  EXPECT_EQ(d->Label16->text(), QStringLiteral("18.000"));
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
 }
 

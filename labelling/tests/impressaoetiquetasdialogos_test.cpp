@@ -337,6 +337,30 @@ TEST_F(AlteraLoteTest, OkSoFechaComLoteValidoCancelarSempreFecha) {
   EXPECT_EQ(t_->parametro_lote, 501);
 }
 
+// Esc in the lot's edit leaves as Cancel does, whatever was typed; the edit
+// is captioned.
+TEST_F(AlteraLoteTest, EscSaiComoCancelar) {
+  ui::seam::Scope scope;
+  t_->parametro_lote = 501;
+  lote_->Edit1->setText(QStringLiteral("8"));
+  QTimer::singleShot(0, lote_, [this] {
+    QTest::keyClick(lote_->Edit1, Qt::Key_Escape);
+    // A dialog Esc left up is closed, so the test says so and goes on.
+    QTimer::singleShot(0, lote_, [this] {
+      if (!lote_->inModalLoop()) return;
+      ADD_FAILURE() << "Esc left the lot dialog up";
+      lote_->SpeedButton1->click();
+    });
+  });
+  EXPECT_EQ(lote_->ShowModal(), ui::mrCancel);
+  EXPECT_EQ(lote_->botaoSaida, 2);
+  EXPECT_EQ(t_->parametro_lote, 501);
+  EXPECT_EQ(scope.shown().size(), 1u) << "no refusal on the way out";
+  auto* titulo = lote_->findChild<QLabel*>(QStringLiteral("lblLote"));
+  ASSERT_TRUE(titulo);
+  EXPECT_EQ(titulo->buddy(), lote_->Edit1);
+}
+
 // F3 in the lot searches the user's lots of the screen's origin and
 // operation; the one chosen is looked up as if typed.
 TEST_F(AlteraLoteTest, PesquisaListaOsLotesDoUsuarioEConfereOEscolhido) {

@@ -103,9 +103,6 @@ SELECT n, date_trunc('day', LOCALTIMESTAMP(0)) + interval '6 hours' + n * interv
 UPDATE kovar_pcp.item_tabela_pcp SET quantidade_produzir = 100000 WHERE id_tabela_pcp IN (2, 3, 4);
 -- The label stations keep track of their stops, with the plant's reasons.
 UPDATE kovar_pcp.parametros SET utiliza_controle_paradas = 1, tempo_ocioso_ctrl_paradas = 600 WHERE codigo_empresa = 1;
-INSERT INTO kovar_pcp.categoria_parada (id_categoria_parada, descricao) VALUES (1, 'MANUTENCAO'), (2, 'PROCESSO');
-INSERT INTO kovar_pcp.categoria_parada_motivo (id_categoria_parada_motivo, id_categoria_parada, descricao)
-VALUES (1, 1, 'BALANCA'), (2, 1, 'IMPRESSORA'), (3, 2, 'FALTA DE MATERIA-PRIMA');
 -- The picanha boxes go on pallets of three boxes, one pallet per station at
 -- a time, each closed with its pallet label.
 INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta,

@@ -150,14 +150,17 @@ void TF_PesagemDetalheEstorno::CarregaEtiquetaEstorno(const QString& numero_caix
     return;
   }
   const auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)).AsString(); };
+  // Dates and quantities as the grids show them, weights with three decimals.
+  const auto mostra = [&q](const char* nome) { return ui::displayText(q.FieldByName(QString::fromLatin1(nome))); };
+  const auto peso = [&q](const char* nome) { return ui::weightText(q.FieldByName(QString::fromLatin1(nome))); };
   lblProduto->setText(campo("codigo_produto") + QStringLiteral(" - ") + campo("descricao"));
   lblLote->setText(campo("numero_lote"));
-  lblDataProducao->setText(campo("data_producao"));
-  lblQuantidade->setText(campo("quantidade"));
+  lblDataProducao->setText(mostra("data_producao"));
+  lblQuantidade->setText(mostra("quantidade"));
   lblSerie->setText(campo("numero_caixa"));
-  lblPesoBruto->setText(campo("peso_bruto"));
-  lblTara->setText(campo("tara_total"));
-  lblPesoLiquido->setText(campo("peso_liquido"));
+  lblPesoBruto->setText(peso("peso_bruto"));
+  lblTara->setText(peso("tara_total"));
+  lblPesoLiquido->setText(peso("peso_liquido"));
   lblUsuario->setText(campo("usuario_criacao"));
   const bool etiqueta = rdbEtiqueta->isChecked();
   idQuarteio = etiqueta ? q.FieldByName(QStringLiteral("id_quarteio")).AsFloat() : 0;

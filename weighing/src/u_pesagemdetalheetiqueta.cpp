@@ -12,6 +12,7 @@
 #include "peripherals/rotinas.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "weighing/u_pesagemdetalhe.h"
 
@@ -115,14 +116,17 @@ void TF_PesagemDetalheEtiqueta::LimpaDetalhes() {
 void TF_PesagemDetalheEtiqueta::MostraDetalhes() {
   db::Query& q = *Q_Etiqueta;
   const auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)).AsString(); };
+  // Dates and quantities as the grids show them, weights with three decimals.
+  const auto mostra = [&q](const char* nome) { return ui::displayText(q.FieldByName(QString::fromLatin1(nome))); };
+  const auto peso = [&q](const char* nome) { return ui::weightText(q.FieldByName(QString::fromLatin1(nome))); };
   Label4->setText(campo("codigo_produto") + QStringLiteral(" - ") + campo("descricao"));
   Label18->setText(campo("numero_lote"));
-  Label6->setText(campo("data_producao"));
-  Label8->setText(campo("quantidade"));
+  Label6->setText(mostra("data_producao"));
+  Label8->setText(mostra("quantidade"));
   Label10->setText(campo("numero_caixa"));
-  Label14->setText(campo("peso_bruto"));
-  Label15->setText(campo("tara_total"));
-  Label16->setText(campo("peso_liquido"));
+  Label14->setText(peso("peso_bruto"));
+  Label15->setText(peso("tara_total"));
+  Label16->setText(peso("peso_liquido"));
   Label20->setText(campo("usuario_criacao"));
 }
 

@@ -4,6 +4,7 @@
 #include "frame/u_kovar.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "weighing/u_pesagemdetalhe.h"
@@ -125,10 +126,13 @@ void TF_PesagemGancheiraDetalheEtiquetaPallet::CarregaEtiquetaPallet(double id_p
     return;
   }
   const auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)).AsString(); };
+  // Dates and quantities as the grids show them, weights with three decimals.
+  const auto mostra = [&q](const char* nome) { return ui::displayText(q.FieldByName(QString::fromLatin1(nome))); };
+  const auto peso = [&q](const char* nome) { return ui::weightText(q.FieldByName(QString::fromLatin1(nome))); };
   lblPallet->setText(campo("ID_PALLET"));
-  lblData->setText(campo("DATA_ABERTURA"));
-  lblQuantidade->setText(campo("QTD_PECAS"));
-  lblPesoLiquido->setText(campo("PESO_LIQUIDO"));
+  lblData->setText(mostra("DATA_ABERTURA"));
+  lblQuantidade->setText(mostra("QTD_PECAS"));
+  lblPesoLiquido->setText(peso("PESO_LIQUIDO"));
   lblUsuario->setText(campo("USUARIO_ABERTURA"));
   SpeedButton2->setEnabled(true);
 }

@@ -55,7 +55,8 @@ TEST_F(GradeGancheira, ASPecasDoPalletFicamSobSeusTitulos) {
   QStringList titulos;
   for (int c = 0; c < grade->model()->columnCount(); ++c)
     titulos << grade->model()->headerData(c, Qt::Horizontal).toString();
-  EXPECT_EQ(titulos, (QStringList{"Pallet", "Peças", "Peso Líquido", "", "", "", ""}));
+  // The racks' three, then the pieces' titles where only pieces have values.
+  EXPECT_EQ(titulos, (QStringList{"Pallet", "Peças", "Peso Líquido", "Descrição", "Peso", "Peças", "Data Impressão"}));
   EXPECT_EQ(grade->masterText(0, 0), QStringLiteral("500"));
   EXPECT_EQ(grade->masterText(0, 1), QStringLiteral("3"));
   EXPECT_EQ(grade->masterText(0, 2), QStringLiteral("10.2"));

@@ -169,7 +169,7 @@ TEST_F(PesagemDetalheEstorno, ALastWeighingOnlyRight) {
   EXPECT_EQ(d->lblProduto->text(), QStringLiteral("12345 - TRASEIRO CCO"));
   EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
   EXPECT_EQ(d->lblLote->text(), QStringLiteral("42"));
-  EXPECT_EQ(d->lblPesoBruto->text(), QStringLiteral("22.0000"));
+  EXPECT_EQ(d->lblPesoBruto->text(), QStringLiteral("22.000"));
   EXPECT_EQ(d->idQuarteio, 11);
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
 

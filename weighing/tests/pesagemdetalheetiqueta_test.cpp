@@ -146,7 +146,7 @@ TEST_F(PesagemDetalheEtiqueta, TheBoxAndItsDetails) {
   EXPECT_TRUE(mostradas_.empty());
   EXPECT_EQ(d->Label4->text(), QStringLiteral("12345 - TRASEIRO CCO"));
   EXPECT_EQ(d->Label10->text(), QStringLiteral("000001"));
-  EXPECT_EQ(d->Label14->text(), QStringLiteral("22.0000"));
+  EXPECT_EQ(d->Label14->text(), QStringLiteral("22.000"));
   EXPECT_TRUE(d->SpeedButton2->isEnabled());
 
   EXPECT_TRUE(digitaNo(d->Edit1, QStringLiteral("999999")));

@@ -175,8 +175,10 @@ VALUES (1, 1, 900, LOCALTIMESTAMP(0), 6.2, 2.5, 10, 'G', 500, 'ESTACAO01', 9001,
   // Details of rack 500 as the dialog shows them: its standing pieces only.
   static QStringList detalhes500() {
     return {QStringLiteral("500"),
-            valor(QStringLiteral("SELECT data_abertura FROM kovar_pcp.pallet WHERE id_pallet = 500")),
-            QStringLiteral("2"), QStringLiteral("10.2"), QStringLiteral("OPER1")};
+            // The opening as the stations write dates, the weight with three decimals.
+            valor(QStringLiteral(
+                "SELECT to_char(data_abertura, 'DD/MM/YYYY HH24:MI:SS') FROM kovar_pcp.pallet WHERE id_pallet = 500")),
+            QStringLiteral("2"), QStringLiteral("10.200"), QStringLiteral("OPER1")};
   }
 
   printersink::PrinterSink sink_;

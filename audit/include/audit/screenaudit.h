@@ -22,8 +22,13 @@ struct Exception {
 };
 
 // Checks: "fits" (a text wider than its control), "height" (lines taller
-// than it), "contrast", "ampersand", "title", "screen" (the window off the
-// screen), "outside" (a control beyond its window's edge).
+// than it), "contrast", "ampersand", "title", "screen" (the window with the
+// window manager's frame off the screen), "centre" (a form that opens in the
+// middle of the screen elsewhere), "outside" (a control beyond its window's
+// edge), "format" (a date not day/month/year or with a midnight time, a
+// weight without three decimals, two decimal separators in one window),
+// "align" (a grid's numbers not against the right edge), "editable" (a
+// read-only edit painted as one to type in).
 struct Finding {
   QString state;
   QString window;

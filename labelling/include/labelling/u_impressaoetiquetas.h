@@ -553,6 +553,15 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
                                                                      labelling::EstadoLeitura&)>& leitura);
   bool listaBalancasCriada_ = false;
   bool pacoteBalancaLigado_ = true;  // off while the scale is being changed
+  // The last reading shown and the gross text it gave: a new tare weighs it
+  // again while the display still shows it.
+  struct LeituraExibida {
+    QString textoBruto;
+    double peso = 0;
+  };
+  std::optional<LeituraExibida> leituraExibida_;
+  // The net of what the gross display shows, under the current tare.
+  void ReexibeLiquido();
 
   // --- box confirmation
   void BitBtn31Click(QObject* Sender);

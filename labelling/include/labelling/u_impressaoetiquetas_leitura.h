@@ -74,6 +74,12 @@ ModeloBalanca ModeloBalancaDoNome(const QString& nome);
 // is no character.
 QString CaractereDoCodigo(int codigo);
 
+// A reading's gross and net as the display shows them under the context's
+// tare (the plastic packaging's gross less the tare plus its aggregate).
+void MostraLeitura(ResultadoLeitura& r, double peso, const LeituraContexto& ctx, const QString& mascara);
+// The display's mask for a model's weights.
+QString MascaraDoModelo(ModeloBalanca modelo);
+
 // The decimal separator the screen sets process-wide while it lives.
 rtl::FormatSettings SeparadoresLeitura();
 

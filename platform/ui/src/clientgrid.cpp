@@ -1,9 +1,12 @@
 #include "ui/clientgrid.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QItemSelectionModel>
 
 #include "rtl/format.h"
 #include "ui/guard.h"
+#include "ui/style.h"
 
 namespace ui {
 
@@ -132,6 +135,13 @@ void DBEdit::setDataSource(ClientDataSet* ds, const QString& field) {
       ui::on(ds, signal, this, [this] { showField(); });
   }
   showField();
+}
+
+void DBEdit::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (e->type() == QEvent::ReadOnlyChange)
+    ui::setBackground(this, isReadOnly() ? palette().color(QPalette::Button)
+                                         : QApplication::palette(this).color(QPalette::Base));
 }
 
 void DBEdit::showField() {

@@ -26,6 +26,8 @@ QString displayText(const db::Field& f, const QString& mask) {
   return rtl::VarToStr(v);
 }
 
+QString weightText(const db::Field& f) { return displayText(f, QStringLiteral("###0.000")); }
+
 void QueryModel::setFieldTitle(const QString& field, const QString& title) {
   if (title.isEmpty())
     titles_.remove(field.toUpper());
@@ -44,6 +46,7 @@ void QueryModel::refresh() {
   fields_.clear();
   serverFields_.clear();
   rows_.clear();
+  rightAligned_.clear();
   db::Query* q = query_.data();
   if (q && q->Active()) {
     const int n = q->FieldCount();
@@ -56,9 +59,19 @@ void QueryModel::refresh() {
     // Read in place: the cursor (and whoever watches it) stays where it is.
     const int count = q->RecordCount();
     rows_.reserve(std::size_t(count));
+    // Numbers stand against the right edge, so their digits line up.
+    rightAligned_.assign(std::size_t(n), false);
+    std::vector<bool> visto(std::size_t(n), false);
     for (int r = 1; r <= count; ++r) {
       QStringList row;
-      for (int c = 0; c < n; ++c) row << displayText(q->FieldAt(r, c), masks.at(c));
+      for (int c = 0; c < n; ++c) {
+        const db::Field f = q->FieldAt(r, c);
+        if (!visto[std::size_t(c)] && !f.IsNull()) {
+          visto[std::size_t(c)] = true;
+          rightAligned_[std::size_t(c)] = f.AsVariant().isNumeric();
+        }
+        row << displayText(f, masks.at(c));
+      }
       rows_.push_back(row);
     }
   }
@@ -85,6 +98,13 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
+  if (index.isValid() && role == Qt::TextAlignmentRole) {
+    const auto c = std::size_t(index.column());
+    const bool direita = c < rightAligned_.size() && rightAligned_[c];
+    // As a plain int: a flags type's metatype would be registered from this
+    // library's copy of it and outlive the module once the host unloads it.
+    return int(Qt::AlignVCenter | (direita ? Qt::AlignRight : Qt::AlignLeft));
+  }
   if (!index.isValid() || role != Qt::DisplayRole) return {};
   const auto r = std::size_t(index.row());
   if (r >= rows_.size() || index.column() >= rows_[r].size()) return {};

@@ -518,6 +518,16 @@ bool Form::event(QEvent* e) {
 
 void Form::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  // A centred form that settles its size once shown stays centred, unless
+  // it was moved from where it was put.
+  if (centrado_ && isVisible()) {
+    if (pos() == *centrado_) {
+      centreOnScreen(this);
+      centrado_ = pos();
+    } else {
+      centrado_.reset();
+    }
+  }
   Application::instance().runGuarded([this] { FormResize(); });
 }
 
@@ -631,6 +641,29 @@ void giveMnemonicsBuddies(QWidget* window) {
   }
 }
 
+namespace {
+// move() places the frame's corner as the window system knows the frame,
+// which may be less than the frame counted here.
+void moveFrameTo(QWidget* window, const QPoint& canto) {
+  const QMargins m = windowFrame(window);
+  const QPoint cliente = canto + QPoint(m.left(), m.top());
+  window->move(cliente - (window->geometry().topLeft() - window->frameGeometry().topLeft()));
+}
+}  // namespace
+
+QMargins windowFrame(const QWidget* window) {
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  const QRect f = window->frameGeometry(), g = window->geometry();
+  const QMargins sistema(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  // A title bar of 20 pixels with a 5-pixel bottom edge, as the stations'
+  // window manager draws it.
+  const QMargins minimo(1, 20, 1, 5);
+  return QMargins(std::max(sistema.left(), minimo.left()), std::max(sistema.top(), minimo.top()),
+                  std::max(sistema.right(), minimo.right()), std::max(sistema.bottom(), minimo.bottom()));
+}
+
+QRect frameRect(const QWidget* window) { return window->geometry().marginsAdded(windowFrame(window)); }
+
 // The window grows to what its layout needs at its width (wrapped texts,
 // wrapped tool bars), and stays within its screen.
 void fitToContents(QWidget* window) {
@@ -664,13 +697,36 @@ void fitToContents(QWidget* window) {
   }
   if (QScreen* tela = window->screen()) {
     const QRect area = tela->availableGeometry();
-    QRect g = window->frameGeometry();
+    const QMargins moldura = windowFrame(window);
+    // Taller or wider than the screen with its frame: only what fits, where
+    // the form's own size is not fixed.
+    const QSize cabe = area.size().shrunkBy(moldura);
+    const bool larguraFixa = window->minimumWidth() == window->maximumWidth();
+    const bool alturaFixa = window->minimumHeight() == window->maximumHeight();
+    const int largura = larguraFixa ? window->width() : std::min(window->width(), cabe.width());
+    const int altura = alturaFixa ? window->height() : std::min(window->height(), cabe.height());
+    if (largura != window->width() || altura != window->height()) {
+      window->setMinimumSize(std::min(window->minimumWidth(), largura), std::min(window->minimumHeight(), altura));
+      window->resize(largura, altura);
+    }
+    QRect g = frameRect(window);
     if (g.right() > area.right()) g.moveRight(area.right());
     if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
     if (g.left() < area.left()) g.moveLeft(area.left());
     if (g.top() < area.top()) g.moveTop(area.top());
-    if (g.topLeft() != window->frameGeometry().topLeft()) window->move(g.topLeft());
+    if (g.topLeft() != frameRect(window).topLeft()) moveFrameTo(window, g.topLeft());
   }
+}
+
+void centreOnScreen(QWidget* window) {
+  const QScreen* tela = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  QRect g = frameRect(window);
+  g.moveCenter(area.center());
+  if (g.top() < area.top()) g.moveTop(area.top());
+  if (g.left() < area.left()) g.moveLeft(area.left());
+  moveFrameTo(window, g.topLeft());
 }
 
 void Form::showEvent(QShowEvent* e) {
@@ -683,6 +739,10 @@ void Form::showEvent(QShowEvent* e) {
     // screen yet.
     giveMnemonicsBuddies(this);
     fitToContents(this);
+    if (position_ == Position::ScreenCenter) {
+      centreOnScreen(this);
+      centrado_ = pos();
+    }
   }
   seam::afterShow(this);
 }

@@ -97,12 +97,13 @@ void MasterDetailGrid::refresh() {
   const QStringList df = shown(detail_, detailFields_);
   const int columns = std::max<int>(int(mf.size()), int(df.size()));
   model_->setColumnCount(columns);
+  const QStringList dt = detailTitles();
+  // Past the master's columns only the details hold values: their titles.
   for (int c = 0; c < columns; ++c)
     model_->setHeaderData(c, Qt::Horizontal,
-                          c >= mf.size()             ? QString()
+                          c >= mf.size()             ? dt.value(c)
                           : c < masterTitles_.size() ? masterTitles_.at(c)
                                                      : mf.at(c));
-  const QStringList dt = detailTitles();
   QFont titleFont = font();
   titleFont.setBold(true);
   if (!master_ || !master_->Active()) return;

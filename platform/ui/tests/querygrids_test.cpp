@@ -137,8 +137,9 @@ TEST_F(Grids, ARacksPiecesLineUpUnderTheirOwnTitles) {
   grid->setSources(&racks, QStringLiteral("ID_PALLET"), &pieces, QStringLiteral("ID_PALLET"));
   showActive(&s);
   grid->expandMasters();
-  // The grid's titles are the racks'; no column is titled by its number.
-  const QStringList header{"Pallet", "Peças", "Peso Líquido", "", "", ""};
+  // The grid's titles are the racks'; past them, where only the pieces have
+  // values, the pieces' own. No column is untitled or titled by its number.
+  const QStringList header{"Pallet", "Peças", "Peso Líquido", "Peso", "Peças", "Data Impressão"};
   for (int c = 0; c < int(header.size()); ++c) EXPECT_EQ(title(grid, c), header.at(c)) << c;
   EXPECT_EQ(grid->masterText(0, 1), QStringLiteral("2"));
   // The rack's pieces sit under a row of their own titles, each value in

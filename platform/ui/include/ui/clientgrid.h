@@ -54,6 +54,10 @@ class DBEdit : public QLineEdit {
   ClientDataSet* DataSource() const { return ds_; }
   QString DataField() const { return field_; }
 
+ protected:
+  // Read-only (no data, or locked by the screen) it looks so: grey.
+  void changeEvent(QEvent* e) override;
+
  private:
   void showField();
   QPointer<ClientDataSet> ds_;

@@ -51,6 +51,9 @@ class QueryModel : public QAbstractTableModel {
 // A value as a grid or a label shows it: through the mask when one is given
 // (numbers only), otherwise under the library's format settings; empty for NULL.
 QString displayText(const db::Field& f, const QString& mask = QString());
+// A weight as the screens show it: three decimals with the library's
+// decimal separator; empty for NULL.
+QString weightText(const db::Field& f);
 
 class DBGrid : public QTableView {
   Q_OBJECT

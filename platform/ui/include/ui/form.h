@@ -5,7 +5,9 @@
 // show/close handlers.
 #include <QDialog>
 #include <QKeySequence>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -99,6 +101,14 @@ class DBGrid;
 // width and stays within its screen.
 void giveMnemonicsBuddies(QWidget* window);
 void fitToContents(QWidget* window);
+// The frame a window manager puts around a window with a title bar: what the
+// window system reports once it is mapped, and before that (or when it
+// reports less) at least a title bar and thin borders.
+QMargins windowFrame(const QWidget* window);
+// The window with its frame, where it is or would be.
+QRect frameRect(const QWidget* window);
+// Places the window, with its frame, in the middle of its screen's free area.
+void centreOnScreen(QWidget* window);
 
 class Form : public QDialog {
   Q_OBJECT
@@ -106,6 +116,11 @@ class Form : public QDialog {
   explicit Form(QWidget* owner = nullptr);
   ~Form() override;
 
+  // Where the form opens: where the window system puts it (over its owner),
+  // or in the middle of the screen.
+  enum class Position { Default, ScreenCenter };
+  Position position() const { return position_; }
+  void setPosition(Position p) { position_ = p; }
   // Caption of the window.
   QString Caption() const { return windowTitle(); }
   void setCaption(const QString& c) { setWindowTitle(c); }
@@ -203,6 +218,8 @@ class Form : public QDialog {
   bool escCloses_ = false;
   bool inModal_ = false;
   bool closingNow_ = false;
+  Position position_ = Position::Default;
+  std::optional<QPoint> centrado_;  // where a centred form was put
   int modalResult_ = mrNone;
   KeyMap keys_;
 };
