@@ -344,6 +344,8 @@ END $$;
 -- frees the box's shelf slot, deletes the box with the reason of the failure
 -- (the package variables tell the box's delete trigger), and restores the
 -- box a reprocessing had cancelled, removing the ledger row it wrote.
+-- 1 when the box asked for was removed (or none was asked for), 0 when
+-- there was no such box.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
   p_libera_prateleira numeric,
   p_apaga_lote numeric,
@@ -352,6 +354,8 @@ CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
   p_id_lote_anterior numeric,
   p_id_conta_corrente_lote numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+  removida boolean := true;  -- 0 tells the caller there was no such box to remove
 BEGIN
   IF p_libera_prateleira = 1 THEN
     UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = p_id_lote_entrada;
@@ -361,6 +365,7 @@ BEGIN
       CALL pkg_lote_entrada.set_v_cancelando_impressao(1);
       CALL pkg_lote_entrada.set_v_motivo_nao_impressao(p_motivo);
       DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada;
+      removida := FOUND;
       CALL pkg_lote_entrada.set_v_cancelando_impressao(0);
     EXCEPTION WHEN OTHERS THEN
       CALL pkg_lote_entrada.set_v_cancelando_impressao(0);
@@ -372,5 +377,5 @@ BEGIN
     DELETE FROM kovar_pcp.conta_corrente_lote
      WHERE id_conta_corrente_lote = p_id_conta_corrente_lote AND id_lote_entrada = p_id_lote_anterior;
   END IF;
-  RETURN 1;
+  RETURN CASE WHEN removida THEN 1 ELSE 0 END;
 END $$;
