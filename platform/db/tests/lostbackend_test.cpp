@@ -12,6 +12,7 @@
 
 #include "db/replywait.h"
 #include "support/dbsuite.h"
+#include "testsupport/backends.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ class Outra {
     return q.Eof() ? QString() : q.Fields(0).AsString();
   }
   db::Database& database() { return d_; }
-  // The backend of the role's statement while it runs.
-  QString backendAtWork(const QString& like) {
-    for (int i = 0; i < 500; ++i) {
-      const QString pid = value(
-          "SELECT pid FROM pg_stat_activity WHERE usename = 'LBESTACAO' AND state = 'active' AND query LIKE '" +
-          like + "'");
-      if (!pid.isEmpty()) return pid;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
-  }
-  bool listed(const QString& pid) { return value("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0"; }
 
  private:
   std::unique_ptr<db::Handle> handle_;
@@ -94,7 +83,7 @@ TEST_F(LostBackend, AStatementGivenUpIsFinalOnceTheNextOneRuns) {
     // while the client still waits, as it gives up, while it asks again, after.
     QString velho;
     std::thread soltar([&] {
-      velho = vigia.backendAtWork("INSERT INTO lb_item%");
+      velho = testsupport::backendAtWork(vigia.database(), kRole, "INSERT INTO lb_item%");
       std::this_thread::sleep_for(std::chrono::milliseconds(250 + rodada * 25));
       outra.database().rollback();
     });
@@ -112,7 +101,7 @@ TEST_F(LostBackend, AStatementGivenUpIsFinalOnceTheNextOneRuns) {
     soltar.join();
     ASSERT_FALSE(velho.isEmpty());
     if (perdida) {
-      EXPECT_FALSE(vigia.listed(velho)) << "the given-up backend still runs";
+      EXPECT_FALSE(testsupport::backendListed(vigia.database(), velho)) << "the given-up backend still runs";
       EXPECT_GT(h->stats().reconnects, 0u);
     }
     // Nothing of the old backend lands after the reading: it stays what it was.
@@ -148,13 +137,12 @@ TEST_F(LostBackend, ACommitPastItsBoundIsShownAndEndedBeforeTheAnswer) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
   EXPECT_EQ(avisos, 1);
-  const QString velho = vigia.value(
-      "SELECT pid FROM pg_stat_activity WHERE usename = 'LBESTACAO' AND query = 'COMMIT' AND state = 'active'");
+  const QString velho = testsupport::backendAtWork(vigia.database(), kRole, "COMMIT", 0);
   ASSERT_FALSE(velho.isEmpty()) << "the COMMIT still runs at the server";
   // The answer comes once the COMMIT's backend ended: it was not committed,
   // and letting the lock go now changes nothing.
   EXPECT_EQ(count(d, "lb_pesagem", 1), "0");
-  EXPECT_FALSE(vigia.listed(velho));
+  EXPECT_FALSE(testsupport::backendListed(vigia.database(), velho));
   outra.database().rollback();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(vigia.value("SELECT count(*) FROM lb_pesagem"), "0");
