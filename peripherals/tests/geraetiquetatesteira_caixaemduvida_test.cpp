@@ -40,14 +40,23 @@ TEtiqueta caixa(const QString& numero) {
   return e;
 }
 
-// The station's login and the box's layout.
-void preparaEstacao(const testsupport::TestDatabase& tdb) {
-  tdb.createLoginRole("ESTDUVIDA", "senha-duvida");
-  tdb.exec(
-      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
-      "VALUES (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual', "
-      "'^XA^FD<<CAIXA>>^FS^XZ')");
-}
+// The station's login, the box's layout and its printer.
+class GeraEtiquetaTesteiraCaixaEmDuvida : public ::testing::Test {
+ protected:
+  GeraEtiquetaTesteiraCaixaEmDuvida() {
+    tdb.createLoginRole("ESTDUVIDA", "senha-duvida");
+    tdb.exec(
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
+        "VALUES (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual', "
+        "'^XA^FD<<CAIXA>>^FS^XZ')");
+    mapa.set("ZEBRA1=" + sink.url() + "\n");
+  }
+
+  testsupport::TestDatabase tdb;
+  printersink::PrinterSink sink;
+  devtest::StationMapFile mapa;
+  EnvGuard estacao{"ClientName", QByteArray("ESTDUVIDA")};
+};
 
 QString textos(const ui::seam::Scope& scope) {
   QString avisos;
@@ -55,13 +64,7 @@ QString textos(const ui::seam::Scope& scope) {
   return avisos;
 }
 
-TEST(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoAConexaoVolta) {
-  testsupport::TestDatabase tdb;
-  preparaEstacao(tdb);
-  printersink::PrinterSink sink;
-  devtest::StationMapFile mapa;
-  mapa.set("ZEBRA1=" + sink.url() + "\n");
-  EnvGuard estacao("ClientName", QByteArray("ESTDUVIDA"));
+TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoAConexaoVolta) {
 
   struct Caso {
     TcpProxy::Cut corte;
@@ -122,13 +125,7 @@ TEST(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACone
 // insert commits before its backend is ended: the box undone, "05-"), or
 // later (the backend ended first: no box, and the undo finds none, so the
 // operator is told the number). Never a box kept, unlabelled and untold.
-TEST(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvisadaDepoisDoFimDaSessao) {
-  testsupport::TestDatabase tdb;
-  preparaEstacao(tdb);
-  printersink::PrinterSink sink;
-  devtest::StationMapFile mapa;
-  mapa.set("ZEBRA1=" + sink.url() + "\n");
-  EnvGuard estacao("ClientName", QByteArray("ESTDUVIDA"));
+TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvisadaDepoisDoFimDaSessao) {
   auto handle = db::Handle::connect(tdb.params("ESTDUVIDA", "senha-duvida"));
   handle->setReplyTimeout(400);
   handle->execute("CALL kovar.set_nls_parameters()");

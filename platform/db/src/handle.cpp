@@ -340,17 +340,19 @@ void Handle::Impl::reconnect() {
   savepointsPrepared = false;
   moved();  // a new session: nothing read on the old one is taken for it
   keptReads.clear();
+  // Still counted lost (broken) until the lost backend is gone, so that a
+  // failure meanwhile keeps that backend, not this one, to be ended.
   try {
     startSession();
     // Before the steps: the session's role may not end the login's backends.
     endLostBackend();
-  } catch (const EDatabaseError& e) {
-    throw EDatabaseError(e.message(), kConnectState);  // still lost: the next statement tries again
-  }
-  broken = false;
-  try {
+    broken = false;
     for (const SessionStep& step : steps) runStep(step);
   } catch (const EDatabaseError& e) {
+    if (e.sqlState() == kConnectState) {
+      broken = true;
+      throw;  // the lost backend's end: the next statement tries again
+    }
     broken = true;  // no statement runs on a session that is not what it was
     throw EDatabaseError(
         QStringLiteral(

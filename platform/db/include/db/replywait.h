@@ -11,7 +11,8 @@ namespace db {
 // same failure when it passes, and tells of a slow reply: once a statement
 // has waited noticeMs, notice runs once, on this thread, inside the wait
 // (the statement still under way: it must not use the database). The bound
-// is what a caller whose operator waits can stand. Scopes nest.
+// is what a caller whose operator waits can stand; a notice needs a bound
+// (this one or the handle's). Scopes nest.
 class KOVARDB_EXPORT ReplyWait {
  public:
   ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {});
