@@ -287,9 +287,13 @@ void Handle::Impl::endLostBackend() {
   const char* values[] = {pid.c_str(), lostBackend.start.c_str()};
   const auto until = Clock::now() + std::chrono::milliseconds(kLostBackendEndMs);
   for (int round = 0;; ++round) {
+    // Part of making the connection, as its settings and steps: not counted.
     PgResult r;
     try {
-      r = execAutocommit(kEndBackend, 2, nullptr, values);
+      const auto wait = deadline();
+      if (PQsendQueryParams(conn, kEndBackend, 2, nullptr, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
+      r = takeQueryResult(wait);
+      if (!isOk(r.get())) throwFailure(r.get());
     } catch (const EDatabaseError& e) {
       throw EDatabaseError(
           QStringLiteral("The lost connection's session could not be ended on the server: ") + e.message(),
