@@ -380,7 +380,8 @@ DECLARE
 BEGIN
   SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
   IF NOT FOUND THEN
-    RETURN 0;
+    -- 0 only when a box was to be removed: its caller then names it.
+    RETURN CASE WHEN p_apaga_lote = 1 THEN 0 ELSE 1 END;
   END IF;
   IF NOT v_dono THEN
     IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN

@@ -1,17 +1,60 @@
 #include "frame/u_commitconfirmado.h"
 
+#include <QLabel>
+#include <QPointer>
+#include <optional>
+
 #include "db/database.h"
+#include "db/replywait.h"
+#include "ui/cursor.h"
 
 bool CommitEmDuvida(const std::exception& e) {
   const auto* d = dynamic_cast<const db::EDatabaseError*>(&e);
   return d && d->sqlState() == QLatin1String("08007");  // transaction resolution unknown
 }
 
-void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado) {
+namespace {
+
+// The line shows the wait while a COMMIT is slow, and what it showed before
+// once the outcome is known.
+class AvisoEspera {
+ public:
+  explicit AvisoEspera(QLabel* linha) : linha_(linha) {}
+  ~AvisoEspera() {
+    if (mostrado_ && linha_ && linha_->text() == TextoAguardandoBanco()) linha_->setText(antes_);
+  }
+  AvisoEspera(const AvisoEspera&) = delete;
+  AvisoEspera& operator=(const AvisoEspera&) = delete;
+
+  // Inside the COMMIT's wait: painted at once, nothing else of the screen runs.
+  void Mostrar() {
+    if (mostrado_) return;
+    mostrado_ = true;
+    cursor_.emplace();
+    if (!linha_) return;
+    antes_ = linha_->text();
+    linha_->setText(TextoAguardandoBanco());
+    linha_->repaint();
+  }
+
+ private:
+  QPointer<QLabel> linha_;
+  QString antes_;
+  bool mostrado_ = false;
+  std::optional<ui::HourGlass> cursor_;
+};
+
+}  // namespace
+
+void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado, QLabel* linha) {
+  AvisoEspera aviso(linha);
   try {
+    const db::ReplyWait espera(kEsperaCommitMs, kAvisoCommitMs, [&aviso] { aviso.Mostrar(); });
     banco.commit();
   } catch (const db::EDatabaseError& e) {
     if (!CommitEmDuvida(e)) throw;
+    // The question reconnects, and the lost connection's backend is ended
+    // first: what it finds is final.
     bool encontrado = false;
     try {
       encontrado = gravado();
@@ -37,3 +80,5 @@ QString TextoCaixaTalvezSemEtiqueta(const QString& numeroCaixa) {
   return QStringLiteral("A conexão com o banco de dados caiu: a caixa ") + numeroCaixa +
          QStringLiteral(" pode ter ficado gravada sem etiqueta! Verifique-a.");
 }
+
+QString TextoAguardandoBanco() { return QStringLiteral("Aguardando o banco de dados..."); }

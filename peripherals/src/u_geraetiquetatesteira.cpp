@@ -371,8 +371,8 @@ void TGeraEtiquetaTesteira::MarcarRegistroAbateImpresso() {
   ::MarcarRegistroAbateImpresso(etiqueta, dataBaseNameThread);
 }
 void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) {
-  ::DesfazerEtiqueta(*this, motivo);
-  caixaDesfeita_ = true;
+  // An undo that found no box leaves the box in doubt: the warning names it.
+  caixaDesfeita_ = ::DesfazerEtiqueta(*this, motivo);
 }
 
 // ---- a box left recorded when the connection was lost ----

@@ -396,12 +396,12 @@ void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseNa
   q.ExecSQL();
 }
 
-void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
+bool DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
   const TEtiqueta& e = job.etiqueta;
   Reprocesso r;
   const bool restaura = e.reprocessamento == 1 && !e.idLoteEntradaGerado.isEmpty() &&
                         tomaReprocesso(&job, e.idLoteEntradaGerado.toDouble(), r);
-  if (!e.atualizaPrateleira && !e.geraLoteEntrada && !restaura) return;
+  if (!e.atualizaPrateleira && !e.geraLoteEntrada && !restaura) return true;
   db::Database& b = banco(job.dataBaseNameThread);
   // One statement, so the slot, the box and the earlier box come back
   // together or not at all.
@@ -422,5 +422,7 @@ void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
     q.ParamByName(QStringLiteral("id_conta_corrente_lote")).clear();
   }
   q.Open();
+  const bool removida = q.Fields(0).AsInteger() == 1;
   b.commitPending();
+  return removida;
 }

@@ -828,7 +828,7 @@ TEST_F(ValidacaoEtiqueta, DesfazerSoImpressaoNaoExecutaNada) {
   JobDireto job(e);
   db::Handle& h = banco().requireHandle();
   h.resetStats();
-  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_TRUE(DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão")));
   EXPECT_EQ(h.stats().roundTrips, 0u);
 }
 
@@ -846,7 +846,7 @@ TEST_F(ValidacaoEtiqueta, DesfazerLiberaAVagaApagaACaixaEComitaUmaVez) {
   banco().startTransaction();  // the screen's transaction: the undo's commit covers it
   db::Handle& h = banco().requireHandle();
   h.resetStats();
-  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  EXPECT_TRUE(DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão")));
   EXPECT_EQ(h.stats().statements, 1u);
   EXPECT_TRUE(banco().inTransaction());
   banco().rollback();  // nothing left to undo: it was committed
@@ -857,6 +857,28 @@ TEST_F(ValidacaoEtiqueta, DesfazerLiberaAVagaApagaACaixaEComitaUmaVez) {
   EXPECT_EQ(valor("SELECT motivo FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " + id),
             QStringLiteral("04-Falha na impressão"));
   EXPECT_EQ(valor("SELECT pkg_lote_entrada.v_cancelando_impressao()"), QStringLiteral("0"));
+}
+
+// An undo whose box is not there says so: the station cannot count it undone.
+TEST_F(ValidacaoEtiqueta, DesfazerSemACaixaDizQueNaoAHavia) {
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.atualizaPrateleira = true;
+  e.tipoPrateleira = QStringLiteral("P");
+  JobDireto job(e);
+  job.etiqueta.idLoteEntradaGerado = rtl::Variant(987654.0);
+  EXPECT_FALSE(DesfazerEtiqueta(job, QStringLiteral("05-x")));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso"), 0);
+  EXPECT_EQ(valor("SELECT pkg_lote_entrada.v_cancelando_impressao()"), QStringLiteral("0"));
+  // The routine itself, as the station calls it: 0 without the box, 1 with it.
+  EXPECT_EQ(valor("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 987654, '05-x', NULL, NULL)"),
+            QStringLiteral("0"));
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  EXPECT_EQ(valor("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " +
+                  job.etiqueta.idLoteEntradaGerado.toString() + ", '05-x', NULL, NULL)"),
+            QStringLiteral("1"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
 }
 
 TEST_F(ValidacaoEtiqueta, DesfazerQueFalhaNaoAplicaNadaEZeraOIndicador) {
@@ -917,7 +939,7 @@ TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJo
       QStringLiteral("UPDATE kovar_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 900077"));
   JobDireto outro(e);
   outro.etiqueta.idLoteEntradaGerado = rtl::Variant(123456.0);
-  DesfazerEtiqueta(outro, QStringLiteral("04-Falha na impressão"));
+  EXPECT_FALSE(DesfazerEtiqueta(outro, QStringLiteral("04-Falha na impressão")));
   EXPECT_EQ(valor("SELECT cancelado FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 900077"),
             QStringLiteral("1"));
 }

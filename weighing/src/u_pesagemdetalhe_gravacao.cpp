@@ -247,10 +247,13 @@ bool TF_PesagemDetalhe::GravaPesagem() {
     idIdioma = b.FieldByName(QStringLiteral("ID_IDIOMA")).AsFloat();
     b.Close();
     // A COMMIT whose reply was lost: the weighing row tells what became of it.
-    CommitConfirmado(banco, [&] {
-      return ExisteRegistro(banco, QStringLiteral("SELECT 1 FROM kovar_pcp.quarteio WHERE id_quarteio = :id"),
-                            idQuarteio);
-    });
+    CommitConfirmado(
+        banco,
+        [&] {
+          return ExisteRegistro(
+              banco, QStringLiteral("SELECT 1 FROM kovar_pcp.quarteio WHERE id_quarteio = :id"), idQuarteio);
+        },
+        lblMensagem);
   } catch (const rtl::EAbort&) {
     banco.rollback();
     throw;

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <thread>
 
 #include "db/database.h"
+#include "frame/u_commitconfirmado.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "pesagemdetalhe_tela.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
+#include "testsupport/backends.h"
 #include "testsupport/tcpproxy.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
@@ -578,6 +584,116 @@ TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
     exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));  // the new session's company, as at set-up
     sink_.clear();
   }
+}
+
+// What a label showed each time it was painted: what the operator saw.
+class Pintado : public QObject {
+ public:
+  explicit Pintado(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  ~Pintado() override {
+    if (label_) label_->removeEventFilter(this);
+  }
+  QStringList textos;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == label_ && e->type() == QEvent::Paint) textos << label_->text();
+    return false;
+  }
+
+ private:
+  QPointer<QLabel> label_;
+};
+
+// The COMMIT held at the server past the reply timeout: the weighing's
+// deferred check waits on a lock another session holds, and that session
+// lets go at a moment that moves across the rounds: before the station
+// gives up (an ordinary commit), just after (the COMMIT ends at the server
+// before its backend is ended: found, labelled, nothing said), or later (the
+// backend ended first: not committed, the failure path). Meanwhile the
+// message line tells the operator that the station waits for the database.
+TEST_F(PesagemDetalheGravacao, CommitPresoNoServidorSegueOQueOBancoGuardouDepoisDoFimDaSessao) {
+  tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
+CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
+)SQL"));
+  const int antes = handle()->replyTimeout();
+  handle()->setReplyTimeout(700);
+  auto seguraHandle = tdb().connectAdmin();
+  auto vigiaHandle = tdb().connectAdmin();
+  db::Database segura, vigia;
+  segura.setHandle(seguraHandle.get());
+  vigia.setHandle(vigiaHandle.get());
+  int comuns = 0, achadas = 0, desfeitas = 0;
+  constexpr int kRodadas = 20;
+  for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    SCOPED_TRACE(rodada);
+    auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+    q->ProcessoEtiqueta = true;
+    const auto reconexoes = handle()->stats().reconnects;
+    segura.startTransaction();
+    {
+      db::Query trava(segura);
+      trava.setSQL(QStringLiteral("SELECT pg_advisory_xact_lock(6902)"));
+      trava.Open();
+    }
+    QString velho;
+    std::thread soltar([&] {
+      velho = testsupport::backendAtWork(vigia, QStringLiteral("OPER1"), QStringLiteral("COMMIT"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(560 + rodada * 20));
+      segura.rollback();
+    });
+    bool seguiu = false;
+    QStringList vistos;
+    {
+      Pintado pintado(q->lblMensagem);
+      seguiu = grava(q);
+      vistos = pintado.textos;
+    }
+    soltar.join();
+    ASSERT_FALSE(velho.isEmpty());
+    EXPECT_TRUE(seguiu);
+    EXPECT_FALSE(banco().inTransaction());
+    // The wait was shown while it lasted, and is gone once the outcome is known.
+    EXPECT_TRUE(vistos.contains(TextoAguardandoBanco())) << vistos.join(u'|').toStdString();
+    EXPECT_NE(q->lblMensagem->text(), TextoAguardandoBanco());
+    const bool perdida = handle()->stats().reconnects > reconexoes;
+    if (perdida) {
+      EXPECT_FALSE(testsupport::backendListed(vigia, velho)) << "the given-up COMMIT is still at work";
+    }
+    const bool gravada = linhas("quarteio") == 1;
+    if (gravada) {
+      // Recorded: its label, and no word of a rollback.
+      EXPECT_TRUE(mostradas_.empty()) << mostradas_[0].text.toStdString();
+      const auto jobs = etiquetas(1);
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_TRUE(jobs[0].contains(q->U.NumeroEtiqueta.toLatin1())) << jobs[0].toStdString();
+      (perdida ? achadas : comuns)++;
+    } else {
+      // Not recorded: the failure path (step of the rollback), nothing left.
+      EXPECT_TRUE(perdida);
+      ASSERT_EQ(mostradas_.size(), 1u);
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back"))) << mostradas_[0].text.toStdString();
+      EXPECT_EQ(linhas("lote_entrada"), 0);
+      EXPECT_TRUE(etiquetas().empty());
+      ++desfeitas;
+    }
+    // Nothing of the old backend lands later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(linhas("quarteio"), gravada ? 1 : 0);
+    fechaTelas();
+    exec(QStringLiteral("DELETE FROM kovar_pcp.quarteio"));
+    exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+    sink_.clear();
+  }
+  handle()->setReplyTimeout(antes);
+  std::printf("rounds: %d, committed in time %d, committed and found %d, rolled back %d\n", kRodadas, comuns,
+              achadas, desfeitas);
+  EXPECT_EQ(comuns + achadas + desfeitas, kRodadas);
+  EXPECT_GT(achadas + desfeitas, 0);
 }
 
 }  // namespace

@@ -1,23 +1,35 @@
 #pragma once
 // A commit whose outcome the station finds out: when the connection went
 // while the COMMIT was with the server, the server may have committed or
-// not, and the station asks once the connection is back.
+// not, and the station asks once the connection is back (and the lost
+// connection's backend has ended, so the answer is final).
 #include <QString>
 #include <exception>
 #include <functional>
 
+class QLabel;
 namespace db {
 class Database;
 }  // namespace db
 
-// Commits the open transaction of banco. With the COMMIT's outcome unknown,
-// asks through gravado (true when the transaction's work is there; its
-// statement makes the connection again): found, it returns as a commit
-// does; not found, it raises the loss of the transaction; when it cannot
-// ask, it raises the doubt (CommitEmDuvida).
-void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado);
+// How long an operator waits for a COMMIT before the station gives its
+// connection up (the handle's reply timeout when shorter), and after how
+// long the wait is shown.
+inline constexpr int kEsperaCommitMs = 10000;
+inline constexpr int kAvisoCommitMs = 500;
+
+// Commits the open transaction of banco. A slow COMMIT shows
+// TextoAguardandoBanco on linha (when given) and the hourglass until its
+// outcome is known. With the COMMIT's outcome unknown, asks through gravado
+// (true when the transaction's work is there; its statement makes the
+// connection again): found, it returns as a commit does; not found, it
+// raises the loss of the transaction; when it cannot ask, it raises the
+// doubt (CommitEmDuvida).
+void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado, QLabel* linha = nullptr);
 bool CommitEmDuvida(const std::exception& e);
 // Whether the query (one :id bind) finds a row on banco.
 bool ExisteRegistro(db::Database& banco, const QString& sql, double id);
 // The warning for a box the database may hold without its label.
 QString TextoCaixaTalvezSemEtiqueta(const QString& numeroCaixa);
+// The screens' line while the station waits for the database.
+QString TextoAguardandoBanco();

@@ -12,7 +12,8 @@
 //   AtualizarLoteAbate      consumes job.etiqueta.listaLoteAbate; on failure "06-" undo and throws
 //   AtualizarPrateleira     false after a "01-" undo
 //   MarcarRegistroAbateImpresso  marks KOVAR_PEC.REGISTRO_ABATE (called only after the label was sent)
-//   DesfazerEtiqueta        takes back what the job wrote for the label; commits when it ran anything
+//   DesfazerEtiqueta        takes back what the job wrote for the label; commits when it ran anything;
+//                           false when the box it was to remove was not there
 //
 // A label whose box number could not be drawn is refused (ValidarEtiqueta,
 // or GerarLoteEntrada when the request does not validate) and nothing is
@@ -34,7 +35,7 @@ void GerarLoteEntrada(TGeraEtiquetaTesteira& job);
 void AtualizarLoteAbate(TGeraEtiquetaTesteira& job);
 bool AtualizarPrateleira(TGeraEtiquetaTesteira& job);
 void MarcarRegistroAbateImpresso(const TEtiqueta& etq, const QString& dataBaseName);
-void DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo);
+bool DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo);
 
 // The piece balance of an order item for its product, one row: pieces of the
 // product (QUANTIDADE_PC_SAIDA_PRODUTO), of its group (_SAIDA_GRUPO), of its

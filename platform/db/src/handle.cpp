@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "db/replywait.h"
 #include "handle_impl.h"
 
 namespace db {
@@ -32,6 +34,19 @@ const QString kInDoubtText = QStringLiteral(
 const QString kLostState = QStringLiteral("08006");     // connection failure
 const QString kInDoubtState = QStringLiteral("08007");  // transaction resolution unknown
 const QString kConnectState = QStringLiteral("08001");  // could not connect
+// The connection's backend as the server lists it, read with the settings.
+constexpr const char* kOwnBackend =
+    "SELECT pg_backend_pid(), extract(epoch FROM backend_start)::text FROM pg_catalog.pg_stat_activity"
+    " WHERE pid = pg_backend_pid()";
+// A lost connection's backend while the server lists it (its start unseen,
+// on a backend of another role, counts as still there); signalled only when
+// it is that backend: a pid the server gave again is another session's.
+constexpr const char* kEndBackend =
+    "SELECT CASE WHEN extract(epoch FROM backend_start) = $2::numeric THEN pg_terminate_backend(pid) END"
+    " FROM pg_catalog.pg_stat_activity"
+    " WHERE pid = $1::int AND (backend_start IS NULL OR extract(epoch FROM backend_start) = $2::numeric)";
+// How long a new connection waits for the lost one's backend to end.
+constexpr int kLostBackendEndMs = 5000;
 
 QString firstLine(const char* text) {
   return QString::fromUtf8(text ? text : "").trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -66,7 +81,33 @@ void leavePipeline(PGconn* conn) {
 
 thread_local Stats tThreadStats;
 
+// This thread's ReplyWait, and the notice of the statement it waits for.
+struct ReplyWaitState {
+  int boundMs = 0;
+  int noticeMs = 0;
+  const std::function<void()>* notice = nullptr;
+};
+thread_local ReplyWaitState tReplyWait;
+thread_local int tWaitMs = 0;  // the bound of the statement being waited for
+thread_local std::chrono::steady_clock::time_point tNoticeAt = std::chrono::steady_clock::time_point::max();
+
 }  // namespace
+
+ReplyWait::ReplyWait(int boundMs, int noticeMs, std::function<void()> notice)
+    : notice_(std::move(notice)),
+      previousBoundMs_(tReplyWait.boundMs),
+      previousNoticeMs_(tReplyWait.noticeMs),
+      previousNotice_(tReplyWait.notice) {
+  tReplyWait.boundMs = boundMs > 0 ? boundMs : 0;
+  tReplyWait.noticeMs = noticeMs > 0 && notice_ ? noticeMs : 0;
+  tReplyWait.notice = tReplyWait.noticeMs > 0 ? &notice_ : nullptr;
+}
+
+ReplyWait::~ReplyWait() {
+  tReplyWait.boundMs = previousBoundMs_;
+  tReplyWait.noticeMs = previousNoticeMs_;
+  tReplyWait.notice = previousNotice_;
+}
 
 static thread_local std::uint64_t tThreadEpoch = 0;
 
@@ -103,17 +144,35 @@ void throwResultError(PGconn* conn, const PGresult* r) {
 }
 
 Handle::Impl::Clock::time_point Handle::Impl::deadline() const {
-  const int ms = replyTimeoutMs.load();
-  return ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point::max();
+  int ms = replyTimeoutMs.load();
+  if (tReplyWait.boundMs > 0 && (ms == 0 || tReplyWait.boundMs < ms)) ms = tReplyWait.boundMs;
+  tWaitMs = ms;
+  const auto now = Clock::now();
+  tNoticeAt = tReplyWait.notice ? now + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
+  return ms > 0 ? now + std::chrono::milliseconds(ms) : Clock::time_point::max();
 }
 
 PGresult* Handle::Impl::nextResult(Clock::time_point until) {
   if (until != Clock::time_point::max()) {
     while (PQisBusy(conn)) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      const auto now = Clock::now();
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      const bool noticing = tReplyWait.notice && tNoticeAt != Clock::time_point::max();
+      const auto toNotice =
+          noticing ? std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(tNoticeAt - now).count())
+                   : std::int64_t(left);
       pollfd p{PQsocket(conn), POLLIN, 0};
-      const int n = left > 0 ? ::poll(&p, 1, int(left)) : 0;
+      const int n = left > 0 ? ::poll(&p, 1, int(std::min<std::int64_t>(left, toNotice))) : 0;
       if (n < 0 && errno == EINTR) continue;
+      if (n == 0 && noticing && toNotice < left) {
+        // Slow: the caller tells its operator, once per statement.
+        tNoticeAt = Clock::time_point::max();
+        try {
+          (*tReplyWait.notice)();
+        } catch (...) {
+        }
+        continue;
+      }
       if (n == 0) {
         // Silent past the deadline: the connection is given up, so nothing
         // of this statement can still arrive and be taken for the next one.
@@ -121,8 +180,7 @@ PGresult* Handle::Impl::nextResult(Clock::time_point until) {
         PQconsumeInput(conn);
         noteLost();
         throw EDatabaseError(
-            QStringLiteral("The database did not answer within %1 ms: the connection was closed")
-                .arg(replyTimeoutMs.load()),
+            QStringLiteral("The database did not answer within %1 ms: the connection was closed").arg(tWaitMs),
             kLostState);
       }
       if (PQconsumeInput(conn) != 1) break;  // PQgetResult reports the failure
@@ -166,7 +224,10 @@ PgResult Handle::Impl::simple(const char* sql) {
 }
 
 void Handle::Impl::noteLost() {
-  if (!broken) ++losses;
+  if (!broken) {
+    ++losses;
+    lostBackend = backend;  // it may still be at work: ended before anything else runs
+  }
   broken = true;
   keptReads.clear();
   savepointsPrepared = false;
@@ -206,6 +267,51 @@ void Handle::Impl::applyEngineSettings() {
   if (!isOk(r.get())) throwFailure(r.get());
 }
 
+void Handle::Impl::startSession() {
+  const auto until = deadline();
+  const std::string sql = std::string(kEngineSettings) + "; " + kOwnBackend;
+  if (PQsendQuery(conn, sql.c_str()) != 1) throwFailure(nullptr);
+  PgResult r = takeQueryResult(until);
+  if (!isOk(r.get())) throwFailure(r.get());
+  backend = Backend{PQbackendPID(conn), {}};
+  if (PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 1)) backend.start = PQgetvalue(r.get(), 0, 1);
+}
+
+void Handle::Impl::endLostBackend() {
+  // A backend whose start was not read cannot be told from another.
+  if (lostBackend.pid == 0 || lostBackend.start.empty()) {
+    lostBackend = Backend{};
+    return;
+  }
+  const std::string pid = std::to_string(lostBackend.pid);
+  const char* values[] = {pid.c_str(), lostBackend.start.c_str()};
+  const auto until = Clock::now() + std::chrono::milliseconds(kLostBackendEndMs);
+  for (int round = 0;; ++round) {
+    // Part of making the connection, as its settings and steps: not counted.
+    PgResult r;
+    try {
+      const auto wait = deadline();
+      if (PQsendQueryParams(conn, kEndBackend, 2, nullptr, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
+      r = takeQueryResult(wait);
+      if (!isOk(r.get())) throwFailure(r.get());
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError(
+          QStringLiteral("The lost connection's session could not be ended on the server: ") + e.message(),
+          kConnectState);
+    }
+    if (PQntuples(r.get()) == 0) {
+      lostBackend = Backend{};
+      return;
+    }
+    if (Clock::now() >= until)
+      throw EDatabaseError(QStringLiteral("The lost connection's session is still at work on the server "
+                                          "(backend %1): nothing of its work can be taken as done or undone")
+                               .arg(lostBackend.pid),
+                           kConnectState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(2 << std::min(round, 4), 20)));
+  }
+}
+
 void Handle::Impl::keepEngineSettings() {
   if (PQstatus(conn) != CONNECTION_OK || engineSettingsKept(conn)) return;
   if (PQtransactionStatus(conn) == PQTRANS_INERROR) return;
@@ -235,14 +341,22 @@ void Handle::Impl::reconnect() {
     throw EDatabaseError(QStringLiteral("Connection to the database lost; it could not be made again: ") +
                              firstLine(PQerrorMessage(conn)),
                          kConnectState);
-  broken = false;
   savepointsPrepared = false;
   moved();  // a new session: nothing read on the old one is taken for it
   keptReads.clear();
+  // Still counted lost (broken) until the lost backend is gone, so that a
+  // failure meanwhile keeps that backend, not this one, to be ended.
   try {
-    applyEngineSettings();
+    startSession();
+    // Before the steps: the session's role may not end the login's backends.
+    endLostBackend();
+    broken = false;
     for (const SessionStep& step : steps) runStep(step);
   } catch (const EDatabaseError& e) {
+    if (e.sqlState() == kConnectState) {
+      broken = true;
+      throw;  // the lost backend's end: the next statement tries again
+    }
     broken = true;  // no statement runs on a session that is not what it was
     throw EDatabaseError(
         QStringLiteral(
@@ -749,7 +863,7 @@ std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
       },
       h->d_.get());
   std::lock_guard lock(h->d_->mutex);
-  h->d_->applyEngineSettings();
+  h->d_->startSession();
   return h;
 }
 

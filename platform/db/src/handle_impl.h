@@ -43,6 +43,13 @@ struct SessionStep {
   std::vector<bool> nulls;
 };
 
+// A server backend as the server lists it: its pid and its start (the
+// seconds since the epoch, as text); pid 0: none.
+struct Backend {
+  int pid = 0;
+  std::string start;
+};
+
 struct Handle::Impl {
   using Clock = std::chrono::steady_clock;
 
@@ -56,6 +63,11 @@ struct Handle::Impl {
   bool serverEnding = false;  // under mutex: the server said FATAL between statements (it is going away)
   bool savepointsPrepared = false;  // under mutex: the connection holds kovardb_sp / kovardb_rel
   std::vector<SessionStep> steps;   // under mutex
+  Backend backend;                  // under mutex: the connection's own
+  // Under mutex: the backend of the connection found lost, while it may
+  // still be at work at the server (a statement or a COMMIT it never
+  // answered). No statement runs on a new connection until it is gone.
+  Backend lostBackend;
   std::atomic<int> replyTimeoutMs{0};
   std::atomic<std::uint64_t> statements{0};
   std::atomic<std::uint64_t> roundTrips{0};
@@ -103,6 +115,13 @@ struct Handle::Impl {
 
   // Under mutex. The engine's settings on a fresh connection; throws.
   void applyEngineSettings();
+  // Under mutex: a fresh connection's settings, and its backend read in the
+  // same round trip; throws.
+  void startSession();
+  // Under mutex, on a new connection, before its session steps: the lost
+  // connection's backend is ended and seen gone from the server's list in
+  // bounded time; throws EDatabaseError (class 08) when it is not.
+  void endLostBackend();
   // Under mutex: the connection is usable for the next statement (made
   // again and prepared when it was lost); throws EDatabaseError (class 08).
   void prepareConnection();

@@ -1,0 +1,17 @@
+#pragma once
+// The server's backends as a test watches them, for faults that need a
+// session still at work at the server (a statement given up by its client).
+#include <QString>
+
+#include "db/database.h"
+
+namespace testsupport {
+
+// The pid of a backend of role running a statement whose text is LIKE
+// pattern, looked for on d outside any transaction (each look a fresh
+// reading of the server's list) for up to waitMs; empty when none showed.
+QString backendAtWork(db::Database& d, const QString& role, const QString& pattern, int waitMs = 5000);
+// Whether the server still lists the backend.
+bool backendListed(db::Database& d, const QString& pid);
+
+}  // namespace testsupport
