@@ -147,7 +147,7 @@ TEST_F(PrixTela, UmaRespostaAtrasadaNaoConfirma) {
   };
   // A sequence's state is the owner's to read, not a station's.
   const auto sequencia = [] {
-    return tdb().value(QStringLiteral("SELECT last_value FROM kovar_pcp.sq_numero_caixa")).toString();
+    return tdb().value(QStringLiteral("SELECT last_value FROM kovar_pcp.sq_numero_caixa"));
   };
   const QString numero = sequencia();
 
