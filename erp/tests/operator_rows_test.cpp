@@ -254,7 +254,8 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   EXPECT_THROW(s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)"), std::runtime_error);
   // The station's last box, recorded by a colleague at the same station.
   root.exec(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp, "
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_tabela_pcp, "
       "usuario_criacao, cancelado, reprocessamento, estorno, nome_terminal) VALUES "
       "(33, 'C33', 10, 1, 1, 'ERPROWS2', 0, 0, 0, 'EST2')");
   s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(33, 1)");
