@@ -410,8 +410,10 @@ TEST_P(BalancaTela, OutraBalancaConectaAEla) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return a.simulator()->clientCount() == 0; }));
   }
   // The other scale's reading is gone with it: the net is the empty scale's,
-  // in the new scale's format.
+  // in the new scale's format, and nothing is there to confirm.
   EXPECT_EQ(pesos(t), (QStringList{"0.00", "-000.500"}));
+  EXPECT_FALSE(t->LedConfirma->Active());
+  EXPECT_FALSE(t->BitBtn3->isEnabled());
   le(kLider, 4.321, true, 2);
   EXPECT_EQ(pesos(t)[0], "004.321");
   // And back.
