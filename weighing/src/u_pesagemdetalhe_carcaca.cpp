@@ -306,7 +306,7 @@ void TF_PesagemDetalhe::LeituraDaCarcaca(double idEspecie, double idLinhaAbate, 
   // The order item and weight range of a product the piece's look-ups had
   // not read.
   if (sequencialProduto != seqAdiante_) ItemDoProdutoAdiante(consultas, sequencialProduto);
-  db::ReadScope& leituras = **leiturasDaPeca_;
+  db::ReadScope& leituras = *leiturasDaPeca_;
   for (auto& q : consultas) leituras.add(*q);
   leituras.open();
 }
@@ -402,9 +402,9 @@ void TF_PesagemDetalhe::LerEtiqueta() {
     for (const QString& referencia : referencias) {
       flags.push_back(std::make_unique<db::Query>(banco));
       weighing::PreparaRegistroAbate(*flags.back(), U.IdRegistroAbate, Copy(t, 15, 1) + referencia);
-      (*leiturasDaPeca_)->add(*flags.back());
+      leiturasDaPeca_->add(*flags.back());
     }
-    (*leiturasDaPeca_)->open();
+    leiturasDaPeca_->open();
   }
   for (const QString& referencia : referencias)
     if (jaLida(Copy(t, 15, 1) + referencia)) return;

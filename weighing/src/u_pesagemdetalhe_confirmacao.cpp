@@ -3,11 +3,11 @@
 #include <QScopedValueRollback>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "consulta.h"
 #include "db/database.h"
+#include "db/readings.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
@@ -61,9 +61,9 @@ void TF_PesagemDetalhe::btnConfirmaClick(QObject*) {
   // The piece's look-ups go out together, and those its checks and its
   // record repeat are read once: nothing the piece writes changes them.
   // A refusal's message ends them (RecusaConfirmacao).
-  std::optional<db::ReadScope> leituras(std::in_place, BancoDaBiblioteca());
-  const QScopedValueRollback<std::optional<db::ReadScope>*> escopo(leiturasDaPeca_, &leituras);
-  LeituraDaPeca(*leituras);
+  db::ReadScope leituras(BancoDaBiblioteca());
+  const QScopedValueRollback<db::ReadScope*> escopo(leiturasDaPeca_, &leituras);
+  LeituraDaPeca(leituras);
   // G's erro belongs to the label entry: G never arms while it is set.
   if (tela != TelaPesagem::Gancheira) erro = false;
   erro_codigo_barras = false;
@@ -324,10 +324,7 @@ void TF_PesagemDetalhe::RecusaConfirmacao(const weighing::RecusaConfirmacao& r) 
   // Every refusal comes with a message, its own or its routine's: while the
   // operator read it another station may have changed what the piece read
   // before (closed the order), so the checks after it read afresh.
-  if (leiturasDaPeca_) {
-    leiturasDaPeca_->reset();
-    leiturasDaPeca_->emplace(BancoDaBiblioteca());
-  }
+  db::EndReadings();
   erro = true;
   if (r.erroCodigoBarras) erro_codigo_barras = true;
   if (r.desligaPesando) Pesando = false;

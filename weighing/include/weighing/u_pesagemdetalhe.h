@@ -485,8 +485,8 @@ class TF_PesagemDetalhe : public TF_Single_Form5 {
  private:
   void layoutTela();
   const PerfilTelaPesagem& perfil_;
-  std::optional<db::ReadScope>* leiturasDaPeca_ = nullptr;  // the confirmation's, while it runs
-  double seqAdiante_ = 0;  // the product whose order item it read ahead
+  db::ReadScope* leiturasDaPeca_ = nullptr;  // the confirmation's, while it runs
+  double seqAdiante_ = 0;                    // the product whose order item it read ahead
   std::vector<std::unique_ptr<db::Query>> queries_;
   TF_QuarteioImpressora* impressoraQ_ = nullptr;
   TF_PesagemGancheiraImpressora* impressoraG_ = nullptr;
