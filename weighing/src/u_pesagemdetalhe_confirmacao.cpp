@@ -7,7 +7,6 @@
 
 #include "consulta.h"
 #include "db/database.h"
-#include "db/readings.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
@@ -321,10 +320,6 @@ void TF_PesagemDetalhe::RecusaConfirmacao(const weighing::RecusaConfirmacao& r) 
     else
       MostrarMensagemTela(this, m.texto, m.tamanho);
   }
-  // Every refusal comes with a message, its own or its routine's: while the
-  // operator read it another station may have changed what the piece read
-  // before (closed the order), so the checks after it read afresh.
-  db::EndReadings();
   erro = true;
   if (r.erroCodigoBarras) erro_codigo_barras = true;
   if (r.desligaPesando) Pesando = false;
