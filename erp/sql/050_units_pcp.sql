@@ -244,7 +244,7 @@ DROP FUNCTION IF EXISTS pkg_lote_entrada.ultima_caixa_estacao(kovar_pcp.lote_ent
 -- only the box's own).
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.ultima_caixa_estacao(l kovar_pcp.lote_entrada, p_nome_terminal text)
 RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT l.nome_terminal = p_nome_terminal AND l.id_lote_entrada IN (
+  SELECT l.id_lote_entrada IN (
            (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
              WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
                AND x.nome_terminal = p_nome_terminal
