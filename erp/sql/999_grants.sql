@@ -389,6 +389,7 @@ DECLARE
   novo jsonb;
   antigo jsonb;
   valores jsonb := '{}';
+  agora jsonb := to_jsonb(clock_timestamp()::timestamp(0));
 BEGIN
   IF kovar.usuario_dono() THEN
     RETURN NEW;
@@ -403,7 +404,7 @@ BEGIN
     CONTINUE WHEN right(a, 1) = '?' AND (novo ->> c) IS NULL;
     valores := valores || jsonb_build_object(c, CASE WHEN rtrim(split_part(a, '=', 2), '?') = 'usuario'
                                                      THEN to_jsonb(session_user::text)
-                                                     ELSE to_jsonb(clock_timestamp()::timestamp(0)) END);
+                                                     ELSE agora END);
   END LOOP;
   IF valores <> '{}' THEN
     NEW := jsonb_populate_record(NEW, valores);

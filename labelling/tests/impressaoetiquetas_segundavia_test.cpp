@@ -214,6 +214,17 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
     EXPECT_FALSE(banco().inTransaction());
   }
 
+  // Alt+F11 answered Yes with boxes 1 and 2 in the summary: box 2 reversed
+  // with the parameters' reason, box 1 untouched, no result message.
+  void estornaAUltima(TF_ImpressaoEtiquetas* t) {
+    ui::seam::answerNext(ui::mrYes);
+    tecla(t, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja estornar a última pesagem?")});
+    EXPECT_EQ(chamadas(), QStringLiteral("APAGAR_PROCESSOS_FABRICACAO 2 | ESTORNA_LOTE_ENTRADA 2 5"));
+    EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
+    EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
+  }
+
   QString titulo_;
   bool manual_ = false;
 };
@@ -546,12 +557,7 @@ TEST_F(SegundaViaTela, UltimaEtiquetaEstornaACaixaMaisNova) {
   t->BuscaResumoProducao(QString(), 410);
   ASSERT_EQ(t->Q_Resumo->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), numero(2));
   exec(QStringLiteral("DELETE FROM kovar_pcp.producao_automatica"));
-  ui::seam::answerNext(ui::mrYes);
-  tecla(t, Qt::Key_F11, Qt::AltModifier);
-  EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja estornar a última pesagem?")});
-  EXPECT_EQ(chamadas(), QStringLiteral("APAGAR_PROCESSOS_FABRICACAO 2 | ESTORNA_LOTE_ENTRADA 2 5"));
-  EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
-  EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
+  estornaAUltima(t);
   restaurada(t);
 }
 
@@ -574,12 +580,7 @@ TEST_F(SegundaViaTela, OutroDireitoEstornaSoAUltimaCaixaDaEstacao) {
   tecla(t, Qt::Key_F11);
   EXPECT_EQ(chamadas(), QString());
 
-  ui::seam::answerNext(ui::mrYes);
-  tecla(t, Qt::Key_F11, Qt::AltModifier);
-  EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja estornar a última pesagem?")});
-  EXPECT_EQ(chamadas(), QStringLiteral("APAGAR_PROCESSOS_FABRICACAO 2 | ESTORNA_LOTE_ENTRADA 2 5"));
-  EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
-  EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
+  estornaAUltima(t);
   EXPECT_EQ(
       valor(QStringLiteral("SELECT usuario_estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 2")),
       QStringLiteral("OPER1"));
