@@ -23,7 +23,8 @@ namespace {
 // reprocessing (ledger exit 501), 18 reversed, 40 of the closed order 3,
 // 41 thirty days old, the only box of station EST3. Weighings 4 to 8 the
 // operator's own (the newest first in the table), 10 of the cancelled box
-// 16; stop 1 open at EST1. Last labels may be reversed within an hour.
+// 16, 11 and 12 a colleague's on the hook-rack screen (12 the line's
+// last); stop 1 open at EST1. Last labels may be reversed within an hour.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
@@ -53,6 +54,9 @@ INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_cr
 VALUES (8, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (7, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL),
        (6, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (5, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL),
        (4, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (10, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 16);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, data_movimentacao,
+                                id_lote_entrada, origem)
+VALUES (11, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 10, 'G'), (12, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 14, 'G');
 INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, estacao_trabalho,
                                                 data_hora_inicio, operador)
 VALUES (1, 1, 'EST1', LOCALTIMESTAMP(0), 'ERPROWS1');
@@ -221,6 +225,8 @@ const Abuso kAbusos[] = {
      "sem Permissão para Estornar Etiquetas", "U"},
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 7",
      "sem Permissão para Estornar Etiquetas", "U"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 11",
+     "sem Permissão para Estornar Etiquetas", "U"},
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 10",
      "cancelada no sistema", "T"},
     {"UPDATE kovar_pcp.quarteio SET usuario_estorno = 'NINGUEM' WHERE data_estorno IS NULL",
@@ -380,6 +386,10 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   EXPECT_EQ(root.scalar("SELECT concat_ws('|', usuario_estorno, data_estorno > LOCALTIMESTAMP(0) - interval "
                         "'1 minute') FROM kovar_pcp.quarteio WHERE id_quarteio = 9"),
             "ERPROWS1|t");
+  // The hook-rack screen's last weighing of the line and order, whoever
+  // weighed it.
+  s->exec("UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 12");
+  EXPECT_EQ(root.scalar("SELECT usuario_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 12"), "ERPROWS1");
   root.exec("UPDATE kovar_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'T'");
   s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)");
   EXPECT_EQ(root.scalar("SELECT estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 12"), "1");
