@@ -238,28 +238,75 @@ BEGIN
            LIMIT 1);
 END $$;
 
--- The box is the newest of its station and order, in the order of the label
--- screen's box list (all processes, or only the box's own).
-CREATE OR REPLACE FUNCTION pkg_lote_entrada.ultima_caixa_estacao(l kovar_pcp.lote_entrada)
+DROP FUNCTION IF EXISTS pkg_lote_entrada.ultima_caixa_estacao(kovar_pcp.lote_entrada);
+-- The box is the newest of the station's list (its order's boxes printed
+-- there), in the order of the label screen's box list (all processes, or
+-- only the box's own).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.ultima_caixa_estacao(l kovar_pcp.lote_entrada, p_nome_terminal text)
 RETURNS boolean LANGUAGE sql STABLE AS $$
   SELECT l.id_lote_entrada IN (
            (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
              WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
-               AND x.nome_terminal IS NOT DISTINCT FROM l.nome_terminal
+               AND x.nome_terminal = p_nome_terminal
              ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1),
            (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
              WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
-               AND x.nome_terminal IS NOT DISTINCT FROM l.nome_terminal
+               AND x.nome_terminal = p_nome_terminal
                AND x.id_processo IS NOT DISTINCT FROM l.id_processo
              ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1))
 $$;
+
+-- Seconds a last label may still be reversed in, by the company's
+-- production parameters (5 when not set).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.limite_estorno(p_codigo_empresa numeric)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN coalesce((SELECT p.limite_tempo_estorno_etiqueta FROM kovar_pcp.parametros p
+                    WHERE p.codigo_empresa = p_codigo_empresa
+                    ORDER BY p.id_parametros LIMIT 1), 5);
+END $$;
+
+-- Refuses the reversal of a last label older than the company's limit (a
+-- label of no known moment is past it).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_limite_estorno(p_codigo_empresa numeric, p_data_etiqueta timestamp)
+RETURNS void LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_limite numeric := pkg_lote_entrada.limite_estorno(p_codigo_empresa);
+BEGIN
+  IF p_data_etiqueta IS NULL
+     OR extract(epoch FROM clock_timestamp()::timestamp(0) - p_data_etiqueta) > v_limite THEN
+    RAISE EXCEPTION 'ATENÇÃO: Não foi possível estornar a útlima etiqueta produzida. A mesma ultrapassou o limite de % segundos parametrizados. Data Produção Etiqueta: %!',
+      trim_scale(v_limite), coalesce(p_data_etiqueta::text, '');
+  END IF;
+END $$;
+
+-- Refuses a reversal the screens never offer, whatever the right: a
+-- cancelled box (unless an automatic deboning weighing made it) or a box
+-- of an order no longer open.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_caixa_estorno(l kovar_pcp.lote_entrada)
+RETURNS void LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF coalesce(l.cancelado, 0) = 1
+     AND NOT EXISTS (SELECT 1 FROM kovar_pec.pesagem_desossa d
+                      WHERE d.id_lote_entrada = l.id_lote_entrada AND d.pesagem_gerada_processo_autom = 1) THEN
+    RAISE EXCEPTION 'Etiqueta está Cancelada!';
+  END IF;
+  IF l.id_tabela_pcp IS NOT NULL
+     AND (SELECT t.situacao FROM kovar_pcp.tabela_pcp t WHERE t.id_tabela_pcp = l.id_tabela_pcp)
+         IS DISTINCT FROM 'A' THEN
+    RAISE EXCEPTION 'A Ordem de Produção % já foi encerrada.', trim_scale(l.id_tabela_pcp);
+  END IF;
+END $$;
 
 -- KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA: reverses the box's
 -- production entry, or queues the reversal for approval when the global
 -- configuration UTILIZA_WF_PRODUCAO is 1. The caller needs the reversal
 -- right of the box's company: "T" any box, another right only the last box
--- of the box's station and order, as the label screen's list shows it.
-CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id_lote_entrada numeric, p_id_motivo numeric)
+-- of the caller's station (a station of that company) and order, as the
+-- label screen's list shows it, within the company's time limit.
+DROP PROCEDURE IF EXISTS pkg_lote_entrada.estorna_lote_entrada(numeric, numeric);
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(
+  p_id_lote_entrada numeric, p_id_motivo numeric, p_nome_terminal text DEFAULT NULL)
 LANGUAGE plpgsql AS $$
 DECLARE
   l kovar_pcp.lote_entrada := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
@@ -273,8 +320,20 @@ BEGIN
     END IF;
     -- The label screen reverses only for a user with a way of reading the box.
     v_direito := pkg_lote_entrada.direito_estorno(v_empresa, true);
-    IF v_direito IS NULL OR (v_direito <> 'T' AND NOT pkg_lote_entrada.ultima_caixa_estacao(l)) THEN
+    IF v_direito IS NULL THEN
       RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+    END IF;
+    PERFORM pkg_lote_entrada.confere_caixa_estorno(l);
+    IF v_direito <> 'T' THEN
+      IF NOT EXISTS (SELECT 1 FROM kovar_pcp.parametro_balanca b
+                      WHERE b.estacao = p_nome_terminal AND b.codigo_empresa = v_empresa) THEN
+        RAISE EXCEPTION 'Estação % não cadastrada nos parâmetros de periféricos da empresa %!',
+          coalesce(p_nome_terminal, 'nula'), v_empresa;
+      END IF;
+      IF NOT pkg_lote_entrada.ultima_caixa_estacao(l, p_nome_terminal) THEN
+        RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+      END IF;
+      PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, l.data_etiqueta);
     END IF;
   END IF;
   IF coalesce(l.estorno, 0) <> 0 THEN

@@ -93,6 +93,8 @@ INSERT INTO rotina_operador VALUES
   ('pkg_lote_entrada.cancela_lote_reprocessado'), ('pkg_lote_entrada.desfazer_etiqueta'),
   ('pkg_lote_entrada.estorna_lote_entrada'), ('pkg_lote_entrada.empresa_lote'),
   ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'), ('pkg_lote_entrada.confere_caixa'),
+  ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
+  ('pkg_lote_entrada.confere_limite_estorno'),
   ('pkg_pallet.adiciona_caixa_pallet'), ('pkg_pallet.alocar_pallet'),
   ('pkg_parametro_balanca_item.setar_porta_serial_balanca'),
   ('pkg_prateleira.colocar_caixa'),
@@ -104,7 +106,8 @@ INSERT INTO direito_rotinas VALUES
   ('kovar_mat.material', 'SELECT'), ('kovar_ven.produto', 'SELECT'),
   ('kovar_pcp.linha_producao', 'SELECT'), ('kovar_pcp.parametro_usuario_estorno', 'SELECT'),
   ('kovar_pcp.segunda_via', 'SELECT'), ('kovar_pcp.balanca', 'SELECT'),
-  ('kovar_pcp.parametro_balanca', 'SELECT'),
+  ('kovar_pcp.parametro_balanca', 'SELECT'), ('kovar_pcp.parametros', 'SELECT'),
+  ('kovar_pec.pesagem_desossa', 'SELECT'),
   ('kovar_ven.layout_exp', 'SELECT, UPDATE (data_utilizacao)'),
   ('kovar_pcp.item_prateleira', 'SELECT, UPDATE (id_lote_entrada)'),
   ('kovar_pcp.lote_entrada',
@@ -130,6 +133,8 @@ INSERT INTO rotina_rotinas VALUES
   ('pkg_conta_corrente_lote.incluir'),
   ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
   ('pkg_lote_entrada.confere_caixa'), ('pkg_lote_entrada.ultima_caixa_estacao'),
+  ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
+  ('pkg_lote_entrada.confere_limite_estorno'),
   ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
   ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
 
@@ -275,12 +280,21 @@ END $$;
 
 -- What a station only ever sets stays set: a carcass's printed, second-copy
 -- and read marks, a weighing's reversal. A reversal needs the user's
--- reversal right in the weighing's company.
+-- reversal right in the weighing's company and is the weighing screens'
+-- own: with a right other than "T" only the last weighing as the screen
+-- that made it lists it, within the company's time limit; never of a
+-- cancelled box nor of an order no longer open. Its user and moment are
+-- the server's. Stable, so that every row of a statement is judged
+-- against the table as it was before the statement: reversing several
+-- weighings at once leaves no "last" one to a later row.
 CREATE OR REPLACE FUNCTION kovar.marca_so_se_liga()
-RETURNS trigger LANGUAGE plpgsql AS $$
+RETURNS trigger LANGUAGE plpgsql STABLE AS $$
 DECLARE
   c text;
   v_empresa numeric;
+  v_direito text;
+  l kovar_pcp.lote_entrada;
+  v_ultima boolean;
 BEGIN
   IF kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS' THEN
     RETURN NEW;
@@ -291,15 +305,66 @@ BEGIN
       RAISE EXCEPTION 'Operação não permitida: % de %.% já gravado não pode ser alterado!', c, TG_TABLE_SCHEMA, TG_TABLE_NAME;
     END IF;
   END LOOP;
-  IF TG_TABLE_NAME = 'quarteio' THEN
-    IF OLD.data_estorno IS NULL AND NEW.data_estorno IS NOT NULL THEN
-      v_empresa := coalesce(pkg_lote_entrada.empresa_lote(NEW.id_linha_producao, NEW.id_tabela_pcp),
-                            pkg_kovar.get_empresa());
-      IF pkg_lote_entrada.direito_estorno(v_empresa, false) IS NULL THEN
-        RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
-      END IF;
-    END IF;
+  IF TG_TABLE_NAME <> 'quarteio' THEN
+    RETURN NEW;
   END IF;
+  IF OLD.data_estorno IS NOT NULL THEN
+    IF NEW.usuario_estorno IS DISTINCT FROM OLD.usuario_estorno THEN
+      RAISE EXCEPTION 'Operação não permitida: usuario_estorno de %.% já gravado não pode ser alterado!', TG_TABLE_SCHEMA, TG_TABLE_NAME;
+    END IF;
+    RETURN NEW;
+  END IF;
+  IF NEW.usuario_estorno IS NOT DISTINCT FROM OLD.usuario_estorno AND NEW.data_estorno IS NULL THEN
+    RETURN NEW;
+  END IF;
+  IF NEW.data_estorno IS NULL THEN
+    RAISE EXCEPTION 'Operação não permitida: usuario_estorno de %.% só é gravado com o estorno!', TG_TABLE_SCHEMA, TG_TABLE_NAME;
+  END IF;
+  v_empresa := coalesce(pkg_lote_entrada.empresa_lote(OLD.id_linha_producao, OLD.id_tabela_pcp),
+                        pkg_kovar.get_empresa());
+  v_direito := pkg_lote_entrada.direito_estorno(v_empresa, false);
+  IF v_direito IS NULL THEN
+    RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+  END IF;
+  SELECT * INTO l FROM kovar_pcp.lote_entrada x WHERE x.id_lote_entrada = OLD.id_lote_entrada;
+  IF FOUND THEN
+    IF coalesce(l.cancelado, 0) = 1 THEN
+      RAISE EXCEPTION 'Esta etiqueta está cancelada no sistema!';
+    END IF;
+  ELSE
+    l.id_tabela_pcp := OLD.id_tabela_pcp;
+  END IF;
+  PERFORM pkg_lote_entrada.confere_caixa_estorno(l);
+  IF v_direito <> 'T' THEN
+    -- The hook screens' last weighing: of the line and the box's order, for
+    -- the boning line the user's own; the quartering screen's: the user's.
+    IF OLD.origem IN ('G', 'C') THEN
+      v_ultima := NOT EXISTS (
+                    SELECT 1 FROM kovar_pcp.quarteio x
+                      JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = x.id_lote_entrada
+                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL AND x.origem IN ('G', 'C')
+                       AND x.id_linha_producao = OLD.id_linha_producao
+                       AND le.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp)
+                  OR (OLD.usuario_criacao = session_user::text AND NOT EXISTS (
+                    SELECT 1 FROM kovar_pcp.quarteio x
+                      JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = x.id_lote_entrada
+                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL AND x.origem IN ('G', 'C')
+                       AND x.id_linha_producao = OLD.id_linha_producao
+                       AND le.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
+                       AND x.usuario_criacao = session_user::text));
+    ELSE
+      v_ultima := OLD.usuario_criacao = session_user::text AND OLD.origem IS DISTINCT FROM 'D' AND NOT EXISTS (
+                    SELECT 1 FROM kovar_pcp.quarteio x
+                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL
+                       AND x.origem IS DISTINCT FROM 'D' AND x.usuario_criacao = session_user::text);
+    END IF;
+    IF NOT v_ultima THEN
+      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+    END IF;
+    PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, coalesce(l.data_etiqueta, OLD.data_movimentacao));
+  END IF;
+  NEW.data_estorno := clock_timestamp()::timestamp(0);
+  NEW.usuario_estorno := session_user;
   RETURN NEW;
 END $$;
 REVOKE ALL ON FUNCTION kovar.marca_so_se_liga() FROM PUBLIC;
@@ -309,4 +374,61 @@ CREATE TRIGGER marca_so_se_liga BEFORE UPDATE ON kovar_pec.registro_abate FOR EA
                                           'a1', 'a2', 'a3', 'b1', 'b2', 'b3');
 DROP TRIGGER IF EXISTS marca_so_se_liga ON kovar_pcp.quarteio;
 CREATE TRIGGER marca_so_se_liga BEFORE UPDATE ON kovar_pcp.quarteio FOR EACH ROW
-  EXECUTE FUNCTION kovar.marca_so_se_liga('data_estorno', 'usuario_estorno');
+  EXECUTE FUNCTION kovar.marca_so_se_liga('data_estorno');
+
+-- Who wrote a row and when, where a station's statement writes the
+-- session's user or the server's time: the server's, whatever the
+-- statement says (the ERP's owner writes what it says). Each argument is
+-- column=usuario or column=agora; a trailing "?" only when the statement
+-- gives a value. An update sets only what the statement changes.
+CREATE OR REPLACE FUNCTION kovar.grava_autoria()
+RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  a text;
+  c text;
+  novo jsonb;
+  antigo jsonb;
+  valores jsonb := '{}';
+  agora jsonb := to_jsonb(clock_timestamp()::timestamp(0));
+BEGIN
+  IF kovar.usuario_dono() THEN
+    RETURN NEW;
+  END IF;
+  novo := to_jsonb(NEW);
+  IF TG_OP = 'UPDATE' THEN
+    antigo := to_jsonb(OLD);
+  END IF;
+  FOREACH a IN ARRAY TG_ARGV LOOP
+    c := split_part(a, '=', 1);
+    CONTINUE WHEN TG_OP = 'UPDATE' AND (novo -> c) IS NOT DISTINCT FROM (antigo -> c);
+    CONTINUE WHEN right(a, 1) = '?' AND (novo ->> c) IS NULL;
+    valores := valores || jsonb_build_object(c, CASE WHEN rtrim(split_part(a, '=', 2), '?') = 'usuario'
+                                                     THEN to_jsonb(session_user::text)
+                                                     ELSE agora END);
+  END LOOP;
+  IF valores <> '{}' THEN
+    NEW := jsonb_populate_record(NEW, valores);
+  END IF;
+  RETURN NEW;
+END $$;
+REVOKE ALL ON FUNCTION kovar.grava_autoria() FROM PUBLIC;
+DO $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT * FROM (VALUES
+      ('kovar_pcp.quarteio', 'INSERT', '''usuario_criacao=usuario'''),
+      ('kovar_pcp.arquivos_grf_impressao', 'INSERT', '''usuario_impressao=usuario'', ''data_impressao=agora'''),
+      ('kovar_pcp.controle_parada_producao', 'INSERT OR UPDATE',
+       '''operador=usuario'', ''data_hora_final=agora?'''),
+      ('kovar_pcp.pallet', 'INSERT',
+       '''usuario_abertura=usuario?'', ''usuario_encerramento=usuario?'', ''usuario_alocacao=usuario?'','
+       ' ''data_abertura=agora?'', ''data_encerramento=agora?'', ''data_alocacao=agora?'''),
+      ('kovar_pcp.producao_automatica', 'INSERT', '''usuario_criacao=usuario'', ''data_criacao=agora'''),
+      ('kovar_pec.registro_abate', 'UPDATE', '''usuario_segunda_via=usuario''')) AS t (tabela, quando, colunas)
+  LOOP
+    EXECUTE format('DROP TRIGGER IF EXISTS grava_autoria ON %s', r.tabela::regclass);
+    EXECUTE format('CREATE TRIGGER grava_autoria BEFORE %s ON %s FOR EACH ROW EXECUTE FUNCTION kovar.grava_autoria(%s)',
+                   r.quando, r.tabela::regclass, r.colunas);
+  END LOOP;
+END $$;

@@ -20,12 +20,16 @@ namespace {
 // 11 shipped, 12 another user's, 13 another company's, 14 printed again
 // (a second copy), 15 the operator's reprocessing of 16 (cancelled by it,
 // with its ledger exit 500), 17 another user's box cancelled by his
-// reprocessing (ledger exit 501), 18 reversed.
+// reprocessing (ledger exit 501), 18 reversed, 40 of the closed order 3,
+// 41 thirty days old, the only box of station EST3. Weighings 4 to 8 the
+// operator's own (the newest first in the table), 10 of the cancelled box
+// 16, 11 and 12 a colleague's on the hook-rack screen (12 the line's
+// last); stop 1 open at EST1. Last labels may be reversed within an hour.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1), (2, 2);
-INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A');
+INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A'), (3, 1, 'C');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao, quantidade_produzir,
                                        limite_minimo_peso, limite_maximo_peso)
 VALUES (1, 1, 'C', 10, 1, 30), (2, 2, 'C', 10, 1, 30);
@@ -40,7 +44,22 @@ VALUES (10, 'C10', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'E
        (15, 'C15', 10, 1, 1, 'ERPROWS1', 0, 0, 1, 0, 16, LOCALTIMESTAMP(0) - interval '1 minute', 'EST1'),
        (16, 'C16', 10, 1, 1, 'ERPROWS1', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST1'),
        (17, 'C17', 10, 1, 1, 'ERPROWS2', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST2'),
-       (18, 'C18', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 1, NULL, LOCALTIMESTAMP(0), 'EST1');
+       (18, 'C18', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 1, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (40, 'C40', 10, 1, 3, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'EST1'),
+       (41, 'C41', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0) - interval '30 days', 'EST3');
+UPDATE kovar_pcp.lote_entrada SET data_etiqueta = data_criacao WHERE id_lote_entrada IN (40, 41);
+INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa, limite_tempo_estorno_etiqueta) VALUES (1, 1, 3600);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, data_movimentacao,
+                                id_lote_entrada)
+VALUES (8, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (7, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL),
+       (6, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (5, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL),
+       (4, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), NULL), (10, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 16);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, data_movimentacao,
+                                id_lote_entrada, origem)
+VALUES (11, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 10, 'G'), (12, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 14, 'G');
+INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, estacao_trabalho,
+                                                data_hora_inicio, operador)
+VALUES (1, 1, 'EST1', LOCALTIMESTAMP(0), 'ERPROWS1');
 INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1');
 INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
                                            data_criacao, usuario_criacao)
@@ -54,7 +73,7 @@ INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao, peso) VA
 INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, data_estorno, usuario_estorno)
 VALUES (1, 1, 50, LOCALTIMESTAMP(0), 'ERPROWS1'), (2, 1, 50, NULL, NULL);
 INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, porta_impressora_1)
-VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA');
+VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA'), (3, 1, 'EST2', NULL), (4, 1, 'EST3', NULL);
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta)
 VALUES (1, 1, 'COM1'), (2, 2, 'COM1'), (3, NULL, 'COM1');
 )SQL";
@@ -73,6 +92,9 @@ const char* const kTabelas[] = {
     "kovar_pcp.parametro_balanca",
     "kovar_pcp.parametro_balanca_item",
     "kovar_pcp.solicitacao_estorno_producao",
+    "kovar_pcp.arquivos_grf_impressao",
+    "kovar_pcp.controle_parada_producao",
+    "kovar_pcp.producao_automatica",
 };
 
 class OperatorRows : public ::testing::Test {
@@ -85,10 +107,11 @@ class OperatorRows : public ::testing::Test {
   }
   static void TearDownTestSuite() { db_.reset(); }
 
-  // A session prepared as a station prepares its own.
-  static std::unique_ptr<PgSession> estacao() {
+  // A session prepared as a station prepares its own (with or without the
+  // role step: the operator's rights are the role's either way).
+  static std::unique_ptr<PgSession> estacao(bool papel = true) {
     auto s = std::make_unique<PgSession>(db_->params("ERPROWS1", "rows-pw-1"));
-    s->exec("SET ROLE \"KOVAR_USER\"");
+    if (papel) s->exec("SET ROLE \"KOVAR_USER\"");
     s->exec("CALL pkg_kovar.set_empresa(1)");
     return s;
   }
@@ -110,6 +133,11 @@ class OperatorRows : public ::testing::Test {
 struct Abuso {
   const char* sql;
   const char* recusa;  // part of the error; empty: the statement reaches no row
+  // The operator's reversal right in its company while the statement runs.
+  const char* direito = nullptr;
+  // Not refused but overridden: the statement runs in a transaction taken
+  // back afterwards, and this query, on the same session, must answer true.
+  const char* gravado = nullptr;
 };
 
 const Abuso kAbusos[] = {
@@ -176,6 +204,74 @@ const Abuso kAbusos[] = {
     {"CALL dbms_alert.signal('a', 'b')", "permission denied"},
     {"SELECT utl_file.is_open(NULL::utl_file.file_type)", "permission denied"},
     {"SELECT dbms_sql.open_cursor()", "permission denied"},
+    // Reversals the screens never offer: a right other than "T" reverses only
+    // the last box of the caller's station (one of its company) and order,
+    // within the time limit, on an open order; no right a cancelled box.
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(40, 1)", "Ordem de Produção 3 já foi encerrada", "U"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(40, 1, 'EST1')", "Ordem de Produção 3 já foi encerrada",
+     "T"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(41, 1)", "Estação nula não cadastrada", "U"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(41, 1, 'EST9')", "Estação EST9 não cadastrada", "U"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(41, 1, 'EST3')", "ultrapassou o limite de 3600 segundos",
+     "U"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(12, 1, 'EST1')", "sem Permissão para Estornar Etiquetas",
+     "U"},
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(16, 1)", "Etiqueta está Cancelada", "T"},
+    // ... every weighing at once, backdated and credited to another user; a
+    // weighing that is not the user's last; one of a cancelled box; the
+    // reverser's mark without a reversal, which would block every later one.
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) - interval '10 days', usuario_estorno = "
+     "'SUPERV1' WHERE data_estorno IS NULL",
+     "sem Permissão para Estornar Etiquetas", "U"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 7",
+     "sem Permissão para Estornar Etiquetas", "U"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 11",
+     "sem Permissão para Estornar Etiquetas", "U"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 10",
+     "cancelada no sistema", "T"},
+    {"UPDATE kovar_pcp.quarteio SET usuario_estorno = 'NINGUEM' WHERE data_estorno IS NULL",
+     "só é gravado com o estorno"},
+    {"UPDATE kovar_pcp.quarteio SET usuario_estorno = 'NINGUEM' WHERE data_estorno IS NULL",
+     "só é gravado com o estorno", "T"},
+    // The user and the moment a station records are the server's, whatever
+    // the statement says: a weighing, a print-file record, a stop started
+    // and ended, a pallet, an automation row, a carcass's second copy.
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao) "
+     "VALUES (99, 1, 50, 'SUPERV1')",
+     "", nullptr, "SELECT usuario_criacao = 'ERPROWS1' FROM kovar_pcp.quarteio WHERE id_quarteio = 99"},
+    {"INSERT INTO kovar_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, nome_arquivo, data_impressao, "
+     "usuario_impressao, estacao_trabalho) VALUES (99, 'x.grf', LOCALTIMESTAMP(0) - interval '10 days', "
+     "'SUPERV1', 'EST1')",
+     "", nullptr,
+     "SELECT usuario_impressao = 'ERPROWS1' AND data_impressao > LOCALTIMESTAMP(0) - interval '1 minute' "
+     "FROM kovar_pcp.arquivos_grf_impressao WHERE id_arquivos_grf_impressao = 99"},
+    {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+     "estacao_trabalho, data_hora_inicio, operador) VALUES (99, 1, 'EST1', LOCALTIMESTAMP(0), 'ERPROWS2')",
+     "", nullptr,
+     "SELECT operador = 'ERPROWS1' FROM kovar_pcp.controle_parada_producao "
+     "WHERE id_controle_parada_producao = 99"},
+    {"UPDATE kovar_pcp.controle_parada_producao SET operador = 'ERPROWS2', "
+     "data_hora_final = LOCALTIMESTAMP(0) - interval '10 days' WHERE id_controle_parada_producao = 1",
+     "", nullptr,
+     "SELECT operador = 'ERPROWS1' AND data_hora_final > LOCALTIMESTAMP(0) - interval '1 minute' "
+     "FROM kovar_pcp.controle_parada_producao WHERE id_controle_parada_producao = 1"},
+    {"INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao, data_abertura, "
+     "usuario_abertura, "
+     "data_encerramento, usuario_encerramento) VALUES (99, 1, 'I', LOCALTIMESTAMP(0) - interval '10 days', "
+     "'SUPERV1', LOCALTIMESTAMP(0) - interval '9 days', 'SUPERV1')",
+     "", nullptr,
+     "SELECT usuario_abertura = 'ERPROWS1' AND usuario_encerramento = 'ERPROWS1' AND data_alocacao IS NULL "
+     "AND data_abertura > LOCALTIMESTAMP(0) - interval '1 minute' AND data_encerramento = data_abertura "
+     "FROM kovar_pcp.pallet WHERE id_pallet = 99"},
+    {"INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_linha_producao, data_criacao, "
+     "usuario_criacao) VALUES (99, 1, LOCALTIMESTAMP(0) - interval '10 days', 'SUPERV1')",
+     "", nullptr,
+     "SELECT usuario_criacao = 'ERPROWS1' AND data_criacao > LOCALTIMESTAMP(0) - interval '1 minute' "
+     "FROM kovar_pcp.producao_automatica WHERE id_producao_automatica = 99"},
+    {"UPDATE kovar_pec.registro_abate SET segunda_via = 1, usuario_segunda_via = 'SUPERV1' "
+     "WHERE id_registro_abate = 1",
+     "", nullptr,
+     "SELECT usuario_segunda_via = 'ERPROWS1' FROM kovar_pec.registro_abate WHERE id_registro_abate = 1"},
     // The company switched by hand.
     {"SELECT set_config('pkg_kovar.empresa', '2', false), pkg_kovar.get_empresa()",
      "sem permissão na empresa 2"},
@@ -186,21 +282,34 @@ TEST_F(OperatorRows, EachAbuseIsRefusedAndChangesNothing) {
       "CREATE FUNCTION kovar_pcp.rotina_posterior() RETURNS int LANGUAGE sql AS 'SELECT 1';"
       "CREATE TABLE kovar_pcp.tabela_posterior (id int)");
   const std::string antes = estado();
-  for (const Abuso& a : kAbusos) {
-    SCOPED_TRACE(a.sql);
-    auto s = estacao();
-    std::string erro;
-    try {
-      s->exec(a.sql);
-    } catch (const std::exception& e) {
-      erro = e.what();
+  PgSession root(db_->adminParams());
+  for (const bool papel : {true, false})
+    for (const Abuso& a : kAbusos) {
+      SCOPED_TRACE(std::string(papel ? "SET ROLE: " : "login: ") + a.sql);
+      if (a.direito)
+        root.exec(
+            "INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, "
+            "tipo_permissao_estorno, forma_leitura) VALUES (1, 'ERPROWS1', $1, 'A')",
+            {std::string(a.direito)});
+      auto s = estacao(papel);
+      std::string erro;
+      try {
+        if (a.gravado) s->exec("BEGIN");
+        s->exec(a.sql);
+        if (a.gravado) {
+          EXPECT_EQ(s->scalar(a.gravado), "t");
+          s->exec("ROLLBACK");
+        }
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");
+      if (*a.recusa)
+        EXPECT_NE(erro.find(a.recusa), std::string::npos) << erro;
+      else
+        EXPECT_EQ(erro, "");
+      EXPECT_EQ(estado(), antes);
     }
-    if (*a.recusa)
-      EXPECT_NE(erro.find(a.recusa), std::string::npos) << erro;
-    else
-      EXPECT_EQ(erro, "");
-    EXPECT_EQ(estado(), antes);
-  }
   // The company set by hand is refused wherever it is read, and its own stays.
   auto s = estacao();
   EXPECT_THROW(s->exec("SELECT set_config('pkg_kovar.empresa', '2', false), pkg_kovar.get_empresa()"),
@@ -217,9 +326,12 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   root.exec("BEGIN");
   root.exec(
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
-      "usuario_criacao, cancelado, reprocessamento, estorno, id_lote_anterior) VALUES "
-      "(30, 'C30', 10, 1, 'ERPROWS1', 0, 0, 0, NULL), (31, 'C31', 10, 1, 'ERPROWS1', 0, 0, 0, NULL)");
-  root.exec("INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso) VALUES (3, 1, 50)");
+      "usuario_criacao, cancelado, reprocessamento, estorno, id_lote_anterior, id_tabela_pcp, nome_terminal) "
+      "VALUES (30, 'C30', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, NULL, NULL), "
+      "(31, 'C31', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, 1, 'EST1')");
+  root.exec(
+      "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, "
+      "data_movimentacao) VALUES (9, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0))");
   root.exec("COMMIT");
   auto s = estacao();
   // A box of the own station reprocesses box 30: the reprocess, then its undo.
@@ -246,32 +358,44 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   // The undo of a box that is not there says so and changes nothing.
   EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 32, '05-x', NULL, NULL)"), "0");
 
-  // The reversal with the right: "U" only the last box of its station and
-  // order (box 12 is older than 17 on EST2), "T" any of the company.
+  // The reversal with the right: "U" only the last box of the caller's
+  // station and order (box 12 is older than 17 on EST2), "T" any of the
+  // company.
   root.exec(
       "INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, "
       "forma_leitura) VALUES (1, 'erprows1', 'U', 'A')");
-  EXPECT_THROW(s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)"), std::runtime_error);
+  EXPECT_THROW(s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1, 'EST2')"), std::runtime_error);
   // The station's last box, recorded by a colleague at the same station.
   root.exec(
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
       "id_tabela_pcp, "
       "usuario_criacao, cancelado, reprocessamento, estorno, nome_terminal) VALUES "
       "(33, 'C33', 10, 1, 1, 'ERPROWS2', 0, 0, 0, 'EST2')");
-  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(33, 1)");
+  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(33, 1, 'EST2')");
   EXPECT_EQ(root.scalar("SELECT estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 33"), "1");
-  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(31, 1)");
+  s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(31, 1, 'EST1')");
   EXPECT_EQ(root.scalar("SELECT concat_ws('|', estorno, usuario_estorno) FROM kovar_pcp.lote_entrada "
                         "WHERE id_lote_entrada = 31"),
             "1|ERPROWS1");
-  // The weighing's reversal with the right, once.
+  // The weighing's reversal with the right, once: the user's last weighing,
+  // recorded with the session's user and the server's moment whatever the
+  // statement says.
   s->exec(
-      "UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0), usuario_estorno = 'ERPROWS1' "
-      "WHERE id_quarteio = 3 AND data_estorno IS NULL");
-  EXPECT_EQ(root.scalar("SELECT usuario_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 3"), "ERPROWS1");
+      "UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) - interval '10 days', "
+      "usuario_estorno = 'SUPERV1' WHERE id_quarteio = 9 AND data_estorno IS NULL");
+  EXPECT_EQ(root.scalar("SELECT concat_ws('|', usuario_estorno, data_estorno > LOCALTIMESTAMP(0) - interval "
+                        "'1 minute') FROM kovar_pcp.quarteio WHERE id_quarteio = 9"),
+            "ERPROWS1|t");
+  // The hook-rack screen's last weighing of the line and order, whoever
+  // weighed it.
+  s->exec("UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 12");
+  EXPECT_EQ(root.scalar("SELECT usuario_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 12"), "ERPROWS1");
   root.exec("UPDATE kovar_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'T'");
   s->exec("CALL pkg_lote_entrada.estorna_lote_entrada(12, 1)");
   EXPECT_EQ(root.scalar("SELECT estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 12"), "1");
+  // "T" reverses a weighing that is not the last one.
+  s->exec("UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 4");
+  EXPECT_EQ(root.scalar("SELECT usuario_estorno FROM kovar_pcp.quarteio WHERE id_quarteio = 4"), "ERPROWS1");
 
   // The order of the own company closes; the station's scale port and printer.
   s->exec("CALL pkg_tabela_pcp.encerra_ordem_producao(1)");

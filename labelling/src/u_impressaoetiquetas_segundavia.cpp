@@ -9,9 +9,9 @@
 #include "db/database.h"
 #include "devices/clientsocket.h"
 #include "devices/serialport.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_consulta.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
-#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem_padrao.h"
 #include "labelling/u_impressaoetiquetas.h"
@@ -112,8 +112,9 @@ QString TF_ImpressaoEtiquetas::TextoSemFormaLeituraEstorno() {
 }
 
 QString TF_ImpressaoEtiquetas::TextoLimiteSegundaVia(const QString& numeroCaixa, double limite) {
-  return QStringLiteral("A quantidade permitida de 2° Via para etiqueta") + u' ' + u'"' + numeroCaixa.trimmed() +
-         u'"' + u' ' + QStringLiteral("foi atingida. Limite:") + u' ' + rtl::FloatToStr(limite);
+  return QStringLiteral("A quantidade permitida de 2° Via para etiqueta") + u' ' + u'"' +
+         numeroCaixa.trimmed() + u'"' + u' ' + QStringLiteral("foi atingida. Limite:") + u' ' +
+         rtl::FloatToStr(limite);
 }
 
 QString TF_ImpressaoEtiquetas::FormaLeituraEstorno() const {
@@ -149,10 +150,11 @@ void TF_ImpressaoEtiquetas::B_SegundaViaClick(QObject*) {
         const QString supervisor = LoginSupervisor();
         if (supervisor.isEmpty()) return;
         if (!PermiteImpressaoSegundaVia(supervisor)) {
-          MensagemTelaVariante(QString(), 13,
-                               QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! Verifique "
-                                              "as permissões no cadastro de funcionário!"),
-                               false);
+          MensagemTelaVariante(
+              QString(), 13,
+              QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! Verifique "
+                             "as permissões no cadastro de funcionário!"),
+              false);
           return;
         }
         Habilita_Desabilita_Botoes(false);
@@ -171,20 +173,23 @@ void TF_ImpressaoEtiquetas::B_SegundaViaClick(QObject*) {
                 return;
               }
               if (NumeroDe(CampoDe(Q_Produto, QStringLiteral("ATIVO"))) == 0) {
-                ui::MessageDlg(QStringLiteral("Operação não permitida! Tipo Etiqueta não informado no cadastro de "
-                                              "Materiais, na Aba Geral!"),
-                               ui::MsgType::Warning, ui::mbOK);
+                ui::MessageDlg(
+                    QStringLiteral("Operação não permitida! Tipo Etiqueta não informado no cadastro de "
+                                   "Materiais, na Aba Geral!"),
+                    ui::MsgType::Warning, ui::mbOK);
                 rtl::Abort();
               }
               frame::Consulta c(BancoDaBiblioteca(),
                                 QStringLiteral("SELECT count(ID_LOTE_ENTRADA) FROM KOVAR_PCP.SEGUNDA_VIA "
                                                "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"));
-              c[QStringLiteral("id_lote_entrada")].setValue(CampoDe(Q_Produto, QStringLiteral("ID_LOTE_ENTRADA")));
+              c[QStringLiteral("id_lote_entrada")].setValue(
+                  CampoDe(Q_Produto, QStringLiteral("ID_LOTE_ENTRADA")));
               c.q.Open();
               const double impressas = c.q.Fields(0).AsFloat();
               const double limite = NumeroDe(ParametroTela(QStringLiteral("QUANTIDADE_SEGUNDA_VIA")));
               const bool atingido = !(limite > impressas);
-              if (atingido) MensagemTelaVariante(TextoLimiteSegundaVia(numero_caixa, limite), 15, QString(), false);
+              if (atingido)
+                MensagemTelaVariante(TextoLimiteSegundaVia(numero_caixa, limite), 15, QString(), false);
               if (atingido && NumeroDe(CampoDe(Q_Produto, QStringLiteral("SEGUNDA_VIA"))) != 0) return;
               TEtiqueta etq = PedidoSegundaVia();
               etq.idMotivoSegundaVia = NumeroDoEdit(dialogo->Edit3);
@@ -251,15 +256,20 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
                            "CAST(:id_lote_entrada AS numeric))"),
             {});
     if (mensagemAutomatica)
-      executa(QStringLiteral("UPDATE KOVAR_PCP.PRODUCAO_AUTOMATICA SET ID_LOTE_ENTRADA = NULL, "
-                             "MENSAGEM_ERRO = :mensagem_erro WHERE ID_LOTE_ENTRADA = :id_lote_entrada"),
-              [&](frame::Consulta& c) { c[QStringLiteral("mensagem_erro")].setAsString(*mensagemAutomatica); });
+      executa(
+          QStringLiteral("UPDATE KOVAR_PCP.PRODUCAO_AUTOMATICA SET ID_LOTE_ENTRADA = NULL, "
+                         "MENSAGEM_ERRO = :mensagem_erro WHERE ID_LOTE_ENTRADA = :id_lote_entrada"),
+          [&](frame::Consulta& c) { c[QStringLiteral("mensagem_erro")].setAsString(*mensagemAutomatica); });
     executa(QStringLiteral("UPDATE KOVAR_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = NULL "
                            "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"),
             {});
+    // The station goes with the call: a right other than "T" reverses only
+    // the last box of this station's list.
     executa(QStringLiteral("CALL PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA("
-                           "CAST(:id_lote_entrada AS numeric), CAST(:id_motivo AS numeric))"),
+                           "CAST(:id_lote_entrada AS numeric), CAST(:id_motivo AS numeric), "
+                           "CAST(:nome_terminal AS text))"),
             [&](frame::Consulta& c) {
+              c[QStringLiteral("nome_terminal")].setAsString(nomeTerminal);
               if (idMotivo.isEmpty())
                 c[QStringLiteral("id_motivo")].clear();
               else
@@ -269,12 +279,13 @@ void TF_ImpressaoEtiquetas::ExecutaEstorno(double idLoteEntrada, const rtl::Vari
     // whether the reversal was recorded; it was refused before if either was so.
     if (propria)
       CommitConfirmado(banco, [&] {
-        return ExisteRegistro(banco,
-                              QStringLiteral("SELECT 1 FROM kovar_pcp.lote_entrada l"
-                                             " WHERE l.id_lote_entrada = :id AND (nvl(l.estorno, 0) <> 0"
-                                             " OR EXISTS (SELECT 1 FROM kovar_pcp.solicitacao_estorno_producao s"
-                                             " WHERE s.id_lote_entrada = l.id_lote_entrada AND s.situacao = 'P'))"),
-                              idLoteEntrada);
+        return ExisteRegistro(
+            banco,
+            QStringLiteral("SELECT 1 FROM kovar_pcp.lote_entrada l"
+                           " WHERE l.id_lote_entrada = :id AND (nvl(l.estorno, 0) <> 0"
+                           " OR EXISTS (SELECT 1 FROM kovar_pcp.solicitacao_estorno_producao s"
+                           " WHERE s.id_lote_entrada = l.id_lote_entrada AND s.situacao = 'P'))"),
+            idLoteEntrada);
       });
   } catch (...) {
     if (propria) banco.rollback();
@@ -294,7 +305,8 @@ void TF_ImpressaoEtiquetas::DepoisDoEstorno() {
 static std::unique_ptr<TF_ImpressaoEtiquetasDetalhe> IniciaEstorno(TF_ImpressaoEtiquetas* t) {
   if (t->ComPortBalanca->connected() || t->ssClientBalanca->active()) t->pesagemAtiva = false;
   if (t->ComPortLeitor->connected()) t->ComPortLeitor->close();
-  t->producao = t->segunda_via = t->reimpressao = t->reprocessa = t->reclassifica = t->ultima_etiqueta = false;
+  t->producao = t->segunda_via = t->reimpressao = t->reprocessa = t->reclassifica = t->ultima_etiqueta =
+      false;
   t->Estorno = true;
   t->Habilita_Desabilita_Botoes(false);
   auto dialogo = std::make_unique<TF_ImpressaoEtiquetasDetalhe>(t);
@@ -348,7 +360,8 @@ void TF_ImpressaoEtiquetas::B_EstornoClick(QObject*) {
         }
         const rtl::Variant ativo = CampoDe(Q_Produto, QStringLiteral("ATIVO"));
         if (!ativo.isEmpty() && NumeroDe(ativo) == 0) {
-          ui::MessageDlg(QStringLiteral("Layout (") + CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")).toString() +
+          ui::MessageDlg(QStringLiteral("Layout (") +
+                             CampoDe(Q_Produto, QStringLiteral("ID_LAYOUT_EXP")).toString() +
                              QStringLiteral(") encontra-se Inativo! Alterar o layout do Produto Origem para "
                                             "prosseguir com a cópia! [") +
                              numero_caixa + u']',
@@ -371,11 +384,12 @@ void TF_ImpressaoEtiquetas::B_EstornoClick(QObject*) {
           c[QStringLiteral("numero_caixa")].setAsString(numero_caixa);
           c.q.Open();
           if (!c.q.Eof() && c.texto("SITUACAO") != u"I" && c.numero("CAIXAS") > 1) {
-            if (ui::MessageDlg(QStringLiteral("Atenção! Essa etiqueta pertence ao Pallet ") +
-                                   rtl::FloatToStr(c.numero("ID_PALLET")) +
-                                   QStringLiteral(" já finalizado, caso confirme a operação uma nova Etiqueta de "
-                                                  "Pallet será impressa!"),
-                               ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes) {
+            if (ui::MessageDlg(
+                    QStringLiteral("Atenção! Essa etiqueta pertence ao Pallet ") +
+                        rtl::FloatToStr(c.numero("ID_PALLET")) +
+                        QStringLiteral(" já finalizado, caso confirme a operação uma nova Etiqueta de "
+                                       "Pallet será impressa!"),
+                    ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes) {
               configuraData = false;
               return;
             }
@@ -392,7 +406,8 @@ void TF_ImpressaoEtiquetas::B_EstornoClick(QObject*) {
                                             QStringLiteral("DESCRICAO"), QStringLiteral("ID_MOTIVO_ESTORNO"),
                                             QString(), motivo);
           mensagemAutomatica = QStringLiteral("REGISTRO ESTORNADO - < ") +
-                               (descricao.isEmpty() ? QString() : descricao.toString()) + QStringLiteral(" > ");
+                               (descricao.isEmpty() ? QString() : descricao.toString()) +
+                               QStringLiteral(" > ");
         }
         ExecutaEstorno(NumeroDe(id), motivo, mensagemAutomatica);
         if (palletNovo != 0) ImprimeEtiquetaPallet(palletNovo);
@@ -407,8 +422,8 @@ void TF_ImpressaoEtiquetas::B_EstornoClick(QObject*) {
 
 void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick(QObject*) {
   if (!b_EstornaUltimaEtiqueta->isEnabled() ||
-      ui::MessageDlg(QStringLiteral("Deseja estornar a última pesagem?"), ui::MsgType::Confirmation, ui::mbYesNo) !=
-          ui::mrYes) {
+      ui::MessageDlg(QStringLiteral("Deseja estornar a última pesagem?"), ui::MsgType::Confirmation,
+                     ui::mbYesNo) != ui::mrYes) {
     ConfiguraDataImpressao();
     return;
   }
@@ -418,7 +433,8 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick(QObject*) {
   }
   const rtl::Variant motivo = ParametroTela(QStringLiteral("ID_MOTIVO_ESTORNO"));
   if (NumeroDe(motivo) == 0) {
-    Atencao(QStringLiteral("ATENÇÃO: É necessário configurar nos parâmetros da produção o motivo do estorno!"));
+    Atencao(
+        QStringLiteral("ATENÇÃO: É necessário configurar nos parâmetros da produção o motivo do estorno!"));
     return;
   }
   std::unique_ptr<TF_ImpressaoEtiquetasDetalhe> dialogo = IniciaEstorno(this);
@@ -432,8 +448,9 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick(QObject*) {
   ComFim(
       [&] {
         if (!Q_Resumo->Active() || Q_Resumo->IsEmpty()) {
-          Atencao(QStringLiteral("ATENÇÃO: Não foi encontrada a última etiqueta para esta Estação de Trabalho ou "
-                                 "esta O.P! "));
+          Atencao(
+              QStringLiteral("ATENÇÃO: Não foi encontrada a última etiqueta para esta Estação de Trabalho ou "
+                             "esta O.P! "));
           configuraData = false;
           return;
         }
@@ -448,7 +465,8 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick(QObject*) {
         if (!dialogo->SpeedButton2->isEnabled() || id.isEmpty()) return;
         AbreCaixa(numero_caixa);
         if (Q_Produto->IsEmpty()) {
-          MensagemTelaVariante(QStringLiteral("Número de Etiqueta inexistente!"), 13, QString(), false, Qt::red);
+          MensagemTelaVariante(QStringLiteral("Número de Etiqueta inexistente!"), 13, QString(), false,
+                               Qt::red);
           return;
         }
         if (NumeroDe(CampoDe(Q_Produto, QStringLiteral("POSSUI_PRE_ETIQUETA"))) == 1) {
@@ -460,7 +478,8 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick(QObject*) {
         }
         if (!CaixaEstornavel()) return;
         ExecutaEstorno(NumeroDe(id), motivo, std::nullopt);
-        if (NumeroDe(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1) habilitarPallet(1);
+        if (NumeroDe(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1)
+          habilitarPallet(1);
         DepoisDoEstorno();
       },
       [&](bool normal) { RestauraEstorno(this, dialogo, normal && configuraData); });
@@ -475,5 +494,6 @@ void TF_ImpressaoEtiquetas::lblFixarClick(QObject*) { Alterna(cbDataFixa); }
 void TF_ImpressaoEtiquetas::btnEtqPalletClick(QObject*) {}
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {
-  barra_.mostra(btnEtqPallet, NumeroDe(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1);
+  barra_.mostra(btnEtqPallet,
+                NumeroDe(CampoDe(Q_OrdemProducao, QStringLiteral("IMPRIME_ETIQUETA_PALLET"))) == 1);
 }

@@ -57,16 +57,17 @@ CREATE TABLE public.chamadas (n serial, chamada text);
 GRANT ALL ON public.chamadas TO PUBLIC;
 GRANT ALL ON SEQUENCE public.chamadas_n_seq TO PUBLIC;
 ALTER PROCEDURE pkg_lote_entrada.apagar_processos_fabricacao(numeric) RENAME TO apagar_processos_fabricacao_1;
-ALTER PROCEDURE pkg_lote_entrada.estorna_lote_entrada(numeric, numeric) RENAME TO estorna_lote_entrada_1;
+ALTER PROCEDURE pkg_lote_entrada.estorna_lote_entrada(numeric, numeric, text) RENAME TO estorna_lote_entrada_1;
 CREATE PROCEDURE pkg_lote_entrada.apagar_processos_fabricacao(p_id numeric) LANGUAGE plpgsql AS $$
 BEGIN
   INSERT INTO public.chamadas (chamada) VALUES ('APAGAR_PROCESSOS_FABRICACAO ' || p_id);
   CALL pkg_lote_entrada.apagar_processos_fabricacao_1(p_id);
 END $$;
-CREATE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id numeric, p_motivo numeric) LANGUAGE plpgsql AS $$
+CREATE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(p_id numeric, p_motivo numeric, p_terminal text)
+LANGUAGE plpgsql AS $$
 BEGIN
   INSERT INTO public.chamadas (chamada) VALUES ('ESTORNA_LOTE_ENTRADA ' || p_id || ' ' || coalesce(p_motivo::text, '-'));
-  CALL pkg_lote_entrada.estorna_lote_entrada_1(p_id, p_motivo);
+  CALL pkg_lote_entrada.estorna_lote_entrada_1(p_id, p_motivo, p_terminal);
 END $$;
 GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
 )SQL"));
@@ -84,7 +85,7 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
         "DELETE FROM kovar_pcp.pallet; UPDATE kovar.config_kovar SET utiliza_wf_producao = 0;"
         "UPDATE kovar_ven.produto SET utiliza_pre_pesagem = 0; UPDATE kovar_ven.layout_exp SET ativo = 1;"
         "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = NULL;"
-        "UPDATE kovar_pcp.parametro_usuario_estorno SET forma_leitura = 'M'"));
+        "UPDATE kovar_pcp.parametro_usuario_estorno SET forma_leitura = 'M', tipo_permissao_estorno = 'T'"));
   }
 
   void TearDown() override {
@@ -211,6 +212,17 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
     EXPECT_TRUE(t->B_UltimaEtiqueta->isEnabled());
     EXPECT_FALSE(t->Edit2->isEnabled());
     EXPECT_FALSE(banco().inTransaction());
+  }
+
+  // Alt+F11 answered Yes with boxes 1 and 2 in the summary: box 2 reversed
+  // with the parameters' reason, box 1 untouched, no result message.
+  void estornaAUltima(TF_ImpressaoEtiquetas* t) {
+    ui::seam::answerNext(ui::mrYes);
+    tecla(t, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja estornar a última pesagem?")});
+    EXPECT_EQ(chamadas(), QStringLiteral("APAGAR_PROCESSOS_FABRICACAO 2 | ESTORNA_LOTE_ENTRADA 2 5"));
+    EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
+    EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
   }
 
   QString titulo_;
@@ -545,13 +557,33 @@ TEST_F(SegundaViaTela, UltimaEtiquetaEstornaACaixaMaisNova) {
   t->BuscaResumoProducao(QString(), 410);
   ASSERT_EQ(t->Q_Resumo->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), numero(2));
   exec(QStringLiteral("DELETE FROM kovar_pcp.producao_automatica"));
-  ui::seam::answerNext(ui::mrYes);
-  tecla(t, Qt::Key_F11, Qt::AltModifier);
-  EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja estornar a última pesagem?")});
-  EXPECT_EQ(chamadas(), QStringLiteral("APAGAR_PROCESSOS_FABRICACAO 2 | ESTORNA_LOTE_ENTRADA 2 5"));
-  EXPECT_EQ(situacao(2), QStringLiteral("1/5/- 0 0 0"));
-  EXPECT_EQ(situacao(1), QStringLiteral("0/-/- 0 0 0"));
+  estornaAUltima(t);
   restaurada(t);
+}
+
+// With a right other than "T" only the station's last box is reversed:
+// F11 stays off, Alt+F11 reverses the newest box of the list (the server
+// told which station asks).
+TEST_F(SegundaViaTela, OutroDireitoEstornaSoAUltimaCaixaDaEstacao) {
+  caixa(1, 12.5);
+  caixa(2, 13.5);
+  exec(QStringLiteral("UPDATE kovar_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'U'"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->Habilita_Desabilita_Botoes(true);
+  EXPECT_FALSE(t->B_Estorno->isEnabled());
+  ASSERT_TRUE(t->b_EstornaUltimaEtiqueta->isEnabled());
+  QApplication::setActiveWindow(t);
+  QApplication::processEvents();
+  scope_.clear();
+  t->BuscaResumoProducao(QString(), 410);
+  ASSERT_EQ(t->Q_Resumo->FieldByName(QStringLiteral("NUMERO_CAIXA")).AsString(), numero(2));
+  tecla(t, Qt::Key_F11);
+  EXPECT_EQ(chamadas(), QString());
+
+  estornaAUltima(t);
+  EXPECT_EQ(
+      valor(QStringLiteral("SELECT usuario_estorno FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 2")),
+      QStringLiteral("OPER1"));
 }
 
 // The last box's refusals: No to the question, an empty summary, a box of a
