@@ -16,6 +16,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "testsupport/labeldb.h"
+#include "testsupport/stationsession.h"
 #include "ui/seam.h"
 
 namespace {
@@ -956,9 +957,8 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
       "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
       "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', NULL, "
       "  12, 900078, 1, 'PR', 'outro', 'E', 0);"));
-  auto operador = db.connect(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
-  operador->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
-  operador->execute(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+  auto operador =
+      testsupport::connectStation(db.params(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida")));
   db::Database& b = DataModule_Library->Database1;
   db::Handle* dono = b.handle();
   b.closeDataSets();
