@@ -1,4 +1,5 @@
--- Demo login roles (cluster-wide), members of KOVAR_USER. Their password is
+-- Demo login roles (cluster-wide), members of KOVAR_USER whose rights they
+-- inherit: a station's session keeps the login as its user. Their password is
 -- the deployment's demo password, handed over by load.sh.
 \getenv demo_password KOVAR_DEMO_PASSWORD
 \if :{?demo_password}
@@ -17,6 +18,6 @@ BEGIN
     EXECUTE format('GRANT "KOVAR_USER" TO %I', r);
   END LOOP;
 END $$;
-ALTER ROLE "OPER1" LOGIN PASSWORD :'demo_password';
-ALTER ROLE "OPER2" LOGIN PASSWORD :'demo_password';
-ALTER ROLE "SUPERV1" LOGIN PASSWORD :'demo_password';
+ALTER ROLE "OPER1" LOGIN INHERIT PASSWORD :'demo_password';
+ALTER ROLE "OPER2" LOGIN INHERIT PASSWORD :'demo_password';
+ALTER ROLE "SUPERV1" LOGIN INHERIT PASSWORD :'demo_password';

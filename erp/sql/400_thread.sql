@@ -41,7 +41,9 @@ ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS id_lote_entrada numer
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS id_motivo_segunda_via numeric(10);
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS estacao varchar(100);
 ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS data_criacao timestamp(0) DEFAULT clock_timestamp()::timestamp(0);
-ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS usuario_criacao varchar(128) DEFAULT user;
+ALTER TABLE kovar_pcp.segunda_via ADD COLUMN IF NOT EXISTS usuario_criacao varchar(128) DEFAULT session_user;
+-- The login, also after a SET ROLE (which changes user).
+ALTER TABLE kovar_pcp.segunda_via ALTER COLUMN usuario_criacao SET DEFAULT session_user;
 CREATE INDEX IF NOT EXISTS segunda_via_lote_entrada_ix ON kovar_pcp.segunda_via (id_lote_entrada);
 
 -- The reasons a second copy is printed for.

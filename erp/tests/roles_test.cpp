@@ -87,3 +87,39 @@ TEST_F(Roles, KovarUserCannotChangeTheOracleCompatibilityObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Who wrote a row is the login, as Oracle's USER is: a column default that
+// records a user records session_user, which an operator's SET ROLE (or a
+// routine's owner) does not change; current_user (the SQL "user") would.
+TEST_F(Roles, EveryRecordedUserDefaultIsTheLogin) {
+  PgSession root(db_->adminParams());
+  auto porUsuarioAtual = root.query(
+      "SELECT n.nspname || '.' || c.relname || '.' || a.attname FROM pg_attrdef d "
+      "  JOIN pg_class c ON c.oid = d.adrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "  JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
+      " WHERE pg_get_expr(d.adbin, d.adrelid) ~* '(current_user|current_role)' ORDER BY 1");
+  std::string lista;
+  for (const auto& r : porUsuarioAtual) lista += r.at(0).value_or("") + " ";
+  EXPECT_EQ(lista, "");
+  // The ones the stations write, with and without the role set by hand.
+  struct Caso {
+    const char* tabela;
+    const char* coluna;
+  } casos[] = {{"kovar_pcp.lote_entrada", "usuario_criacao"}, {"kovar_pcp.segunda_via", "usuario_criacao"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tabela);
+    EXPECT_EQ(root.scalar(
+                  std::string("SELECT pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d JOIN pg_attribute a "
+                              "ON a.attrelid = d.adrelid AND a.attnum = d.adnum WHERE d.adrelid = '") +
+                  c.tabela + "'::regclass AND a.attname = '" + c.coluna + "'"),
+              "SESSION_USER");
+  }
+  PgSession s(db_->params("ERPROLE1", "role-pw-1"));
+  EXPECT_EQ(s.scalar("SELECT session_user || '|' || user FROM dual"), "ERPROLE1|ERPROLE1");
+  s.exec("SET ROLE \"KOVAR_USER\"");
+  EXPECT_EQ(s.scalar("SELECT session_user || '|' || user FROM dual"), "ERPROLE1|KOVAR_USER");
+}
+
+}  // namespace

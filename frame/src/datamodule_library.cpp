@@ -103,6 +103,17 @@ namespace {
 const QString kPassoPapel = QStringLiteral("papel");
 const QString kPassoNls = QStringLiteral("nls");
 const QString kPassoEmpresa = QStringLiteral("empresa");
+// Oracle's SET ROLE leaves USER the login; the server's would make it the
+// role. So the login keeps its own name and KOVAR_USER's rights through
+// membership, and the step only refuses a login that does not hold them,
+// as Oracle refuses a role not granted.
+const QString kSqlPapel = QStringLiteral(
+    "DO $$ BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'KOVAR_USER')"
+    "    OR NOT pg_catalog.pg_has_role(session_user, 'KOVAR_USER', 'USAGE') THEN"
+    "  RAISE EXCEPTION 'Papel KOVAR_USER não concedido ao usuário % ou inexistente!', session_user"
+    "   USING ERRCODE = '42501';"
+    " END IF; END $$");
 const QString kSqlNls = QStringLiteral("CALL kovar.set_nls_parameters()");
 const QString kSqlEmpresa = QStringLiteral("CALL pkg_kovar.set_empresa($1)");
 
@@ -110,21 +121,27 @@ QString numeroEmpresa(double codigo) { return QString::number(codigo, 'g', 17); 
 
 }  // namespace
 
+void TDataModule_Library::PreparaSessao(db::Handle& h) {
+  h.runSessionStep(kPassoPapel, kSqlPapel);
+  h.runSessionStep(kPassoNls, kSqlNls);
+}
+
+void TDataModule_Library::PoeEmpresa(db::Handle& h, double codigo_empresa) {
+  h.runSessionStep(kPassoEmpresa, kSqlEmpresa, {numeroEmpresa(codigo_empresa)});
+}
+
 void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
   db::Handle& h = sender.requireHandle();
-  // Oracle enables the role with its password; here the login is a member of
-  // KOVAR_USER and the server checks membership, so the password is not sent.
-  h.runSessionStep(kPassoPapel, QStringLiteral("SET ROLE \"KOVAR_USER\""));
-  h.runSessionStep(kPassoNls, kSqlNls);
+  PreparaSessao(h);
   double empresa = 1;
   if (!sender.hasParam(QStringLiteral("DEFAULT COMPANY")) ||
       !rtl::TryStrToFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY")), empresa))
     empresa = 1;
-  h.runSessionStep(kPassoEmpresa, kSqlEmpresa, {numeroEmpresa(empresa)});
+  PoeEmpresa(h, empresa);
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
-  Database1.requireHandle().runSessionStep(kPassoEmpresa, kSqlEmpresa, {numeroEmpresa(codigo_empresa)});
+  PoeEmpresa(Database1.requireHandle(), codigo_empresa);
 }
 
 void TDataModule_Library::GuardaSessao() {

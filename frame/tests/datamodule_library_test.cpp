@@ -93,6 +93,8 @@ class DataModuleDb : public FrameDbSuite {
   }
 };
 
+// The login stays the session's user (USER, current_user) and has the
+// rights of KOVAR_USER through its membership.
 TEST_F(DataModuleDb, OwnConnectionSetsRoleNlsAndCompany) {
   struct Case {
     const char* label;
@@ -111,24 +113,47 @@ TEST_F(DataModuleDb, OwnConnectionSetsRoleNlsAndCompany) {
     dm.ConnectDatabase1(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1")));
     ASSERT_TRUE(dm.Database1.connected());
     db::Query q(dm.Database1);
-    q.setSQL(
-        QStringLiteral("SELECT pkg_kovar.get_empresa() E, current_user R, session_user U, "
-                       "current_setting('DateStyle') D FROM DUAL"));
+    q.setSQL(QStringLiteral(
+        "SELECT pkg_kovar.get_empresa() E, current_user R, session_user U, user S, "
+        "current_setting('DateStyle') D, (SELECT count(*) FROM kovar_fis.empresa) N FROM DUAL"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("E")).AsInteger(), c.empresa);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(), QStringLiteral("KOVAR_USER"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(), QStringLiteral("OPER1"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("U")).AsString(), QStringLiteral("OPER1"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsString(), QStringLiteral("OPER1"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 5);
     EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("ISO, DMY"));
   }
 }
 
+// A login that does not hold KOVAR_USER's rights (not a member, or a member
+// that does not inherit them) is refused by the server, as a role not
+// granted is, and the connection is dropped.
 TEST_F(DataModuleDb, AFailingConnectHandlerDropsTheConnection) {
-  tdb().createLoginRole(QStringLiteral("SEMPAPEL"), QStringLiteral("senha2"));
-  tdb().exec(QStringLiteral("REVOKE \"KOVAR_USER\" FROM \"SEMPAPEL\""));
-  TDataModule_Library dm;
-  EXPECT_THROW(dm.ConnectDatabase1(tdb().params(QStringLiteral("SEMPAPEL"), QStringLiteral("senha2"))),
-               db::EDatabaseError);
-  EXPECT_FALSE(dm.Database1.connected());
+  struct Caso {
+    const char* nome;
+    const char* login;
+    const char* preparo;
+  } casos[] = {
+      {"not a member", "SEMPAPEL", "REVOKE \"KOVAR_USER\" FROM \"SEMPAPEL\""},
+      {"a member that does not inherit", "SEMHERANCA", "ALTER ROLE \"SEMHERANCA\" NOINHERIT"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    tdb().createLoginRole(QString::fromLatin1(c.login), QStringLiteral("senha2"));
+    tdb().exec(QString::fromLatin1(c.preparo));
+    TDataModule_Library dm;
+    try {
+      dm.ConnectDatabase1(tdb().params(QString::fromLatin1(c.login), QStringLiteral("senha2")));
+      ADD_FAILURE() << "connected";
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(
+          QStringLiteral("Papel KOVAR_USER não concedido ao usuário %1 ou inexistente!").arg(c.login)))
+          << e.message().toStdString();
+      EXPECT_EQ(e.sqlState(), QStringLiteral("42501"));
+    }
+    EXPECT_FALSE(dm.Database1.connected());
+  }
 }
 
 TEST_F(DataModuleDb, TheHandOverRunsNoneOfTheConnectStatements) {
@@ -167,8 +192,8 @@ void cortaSessao(testsupport::TestDatabase& tdb, db::Database& banco) {
 }
 
 // What the session was, it is again on the connection made after a loss:
-// the connect handler's role, NLS settings and company (the last SetEmpresa),
-// and the rows of its private tables.
+// its user (the login; the host's role when the host set one), NLS settings
+// and company (the last SetEmpresa), and the rows of its private tables.
 TEST_F(DataModuleDb, AConnectionMadeAgainIsTheSessionItWas) {
   struct Caso {
     const char* nome;
@@ -199,9 +224,14 @@ TEST_F(DataModuleDb, AConnectionMadeAgainIsTheSessionItWas) {
                        "(SELECT count(*) FROM KOVAR.CLAUSULA_IN WHERE CHAVE = 77) N FROM DUAL"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("E")).AsInteger(), 6);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(), QStringLiteral("KOVAR_USER"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("R")).AsString(),
+              c.propria ? QStringLiteral("OPER1") : QStringLiteral("KOVAR_USER"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("ISO, DMY"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 1);
+    if (c.propria) {
+      EXPECT_EQ(dm.Database1.requireHandle().sessionSteps(),
+                (QStringList{"papel", "nls", "empresa", "sessao"}));
+    }
     EXPECT_EQ(dm.Database1.requireHandle().stats().reconnects, 1u);
     q.Close();
     dm.Database1.close();

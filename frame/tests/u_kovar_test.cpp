@@ -19,6 +19,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "testsupport/frame_db_suite.h"
+#include "testsupport/stationsession.h"
 #include "ui/numedit.h"
 #include "ui/testclock.h"
 
@@ -413,7 +414,7 @@ TEST_F(UKovarDb, LeParametrosSessaoReadsInOrderAndDeletesOnlyThisSession) {
                      "('*BDE*DEFAULT COMPANY', 2, NULL), ('*BDE*LANGUAGE', 4, '2'), ('OUTRA', 0, 'x'), "
                      "('X*BDE*Y', 5, 'z')"));
   // Another session's rows are not this library's.
-  auto outra = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+  auto outra = testsupport::connectStation(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1")));
   db::Database outraBase(QStringLiteral("Outra"));
   outraBase.setHandle(outra.get());
   {

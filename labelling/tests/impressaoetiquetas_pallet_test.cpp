@@ -16,13 +16,15 @@ namespace {
 
 TEST_F(PalletTela, PrimeiraCaixaAbrePalletEEnchendoFechaEAbreOProximo) {
   TF_ImpressaoEtiquetas* t = pronta();
-  // The order item located: the panel and an open production pallet.
+  // The order item located: the panel and an open production pallet, its
+  // creator the login of the station's session.
   EXPECT_TRUE(t->PnlPallet->isVisibleTo(t));
   const double primeiro = t->nId_Pallet;
   ASSERT_GT(primeiro, 0);
-  EXPECT_EQ(valor(QStringLiteral("SELECT concat_ws('/', situacao, origem, nome_terminal, id_item_tabela_pcp, "
-                                 "sequencial_produto, codigo_almoxarifado) FROM kovar_pcp.pallet")),
-            QStringLiteral("I/P/ESTACAO01/41/950/1"));
+  EXPECT_EQ(valor(QStringLiteral(
+                "SELECT concat_ws('/', situacao, origem, nome_terminal, id_item_tabela_pcp, "
+                "sequencial_produto, codigo_almoxarifado, usuario_abertura) FROM kovar_pcp.pallet")),
+            QStringLiteral("I/P/ESTACAO01/41/950/1/OPER1"));
   EXPECT_EQ(t->lb_Programado->text(), QStringLiteral("2"));
   EXPECT_EQ(t->lb_UndSaldo->text(), QStringLiteral("Cx"));
 

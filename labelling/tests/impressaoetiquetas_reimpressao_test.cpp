@@ -77,6 +77,37 @@ TEST_F(ProducaoDepoisDaReimpressao, F1EncerraAReimpressao) {
   EXPECT_TRUE(sink_.waitForJobs(1));
 }
 
+// The question's confirm button is offered to the employee whose username
+// is the session's user (the login, on the station's own session) when it
+// has the reprint right; otherwise only "No" is there.
+TEST_F(ProducaoDepoisDaReimpressao, APerguntaOfereceAConfirmacaoAQuemTemODireito) {
+  struct Caso {
+    const char* nome;
+    const char* direito;
+    bool oferecida;
+  } casos[] = {{"with the right", "1", true}, {"without it", "0", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    tdb().exec(QStringLiteral("UPDATE kovar_rh.funcionario SET permite_reimpressao_etiquetas = %1 "
+                              "WHERE username = 'OPER1'")
+                   .arg(QLatin1String(c.direito)));
+    Tela* t = inicia();
+    ui::seam::answerNext(QStringLiteral("SpeedButton3"));
+    t->B_ReimpressaoClick(nullptr);
+    QApplication::processEvents();
+    const std::vector<ui::seam::Shown> vistas = scope_.shown();
+    ASSERT_EQ(vistas.size(), 1u);
+    EXPECT_EQ(vistas[0].text, QStringLiteral("Passando para o Modo Reimpressão! Deseja continuar?"));
+    EXPECT_EQ(vistas[0].buttons.contains(QStringLiteral("&Sim")), c.oferecida)
+        << vistas[0].buttons.join(u' ').toStdString();
+    EXPECT_EQ(t->Operacao, QStringLiteral("PR"));  // not confirmed
+    scope_.clear();
+    fecha();
+  }
+  tdb().exec(QStringLiteral(
+      "UPDATE kovar_rh.funcionario SET permite_reimpressao_etiquetas = 1 WHERE username = 'OPER1'"));
+}
+
 // The reprint button again returns the operation to production with the
 // product closed; the reprint holds until F1, which clears it.
 TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoDuasVezesEsperaOF1) {

@@ -18,6 +18,7 @@
 #include "testsupport/backends.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/stationmapfile.h"
+#include "testsupport/stationsession.h"
 #include "testsupport/tcpproxy.h"
 #include "testsupport/testdb.h"
 #include "ui/seam.h"
@@ -74,8 +75,7 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACo
   const Caso casos[] = {{TcpProxy::Cut::AfterReply, "D0001", "1"},
                         {TcpProxy::Cut::BeforeRequest, "D0002", "0"}};
   TcpProxy proxy(tdb.port().toInt());
-  auto handle = db::Handle::connect(proxy.route(tdb.params("ESTDUVIDA", "senha-duvida")));
-  handle->execute("CALL kovar.set_nls_parameters()");
+  auto handle = testsupport::connectStation(proxy.route(tdb.params("ESTDUVIDA", "senha-duvida")));
   frame::DBSync(nullptr, handle.get(), nullptr);
   int seguinte = 100;
   std::uint64_t reconexoes = 0;
@@ -126,9 +126,8 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACo
 // later (the backend ended first: no box, and the undo finds none, so the
 // operator is told the number). Never a box kept, unlabelled and untold.
 TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvisadaDepoisDoFimDaSessao) {
-  auto handle = db::Handle::connect(tdb.params("ESTDUVIDA", "senha-duvida"));
+  auto handle = testsupport::connectStation(tdb.params("ESTDUVIDA", "senha-duvida"));
   handle->setReplyTimeout(400);
-  handle->execute("CALL kovar.set_nls_parameters()");
   frame::DBSync(nullptr, handle.get(), nullptr);
   auto seguraHandle = tdb.connectAdmin();
   auto vigiaHandle = tdb.connectAdmin();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "testsupport/labeldb.h"
+#include "testsupport/stationsession.h"
 #include "ui/seam.h"
 
 namespace {
@@ -25,6 +27,7 @@ namespace {
 class JobDireto : public TGeraEtiquetaTesteira {
  public:
   explicit JobDireto(const TEtiqueta& e) : TGeraEtiquetaTesteira(semLock(e), false) {}
+  using TGeraEtiquetaTesteira::MarcarSegundaVia;
   QStringList motivos;
   void DesfazerEtiqueta(const QString& motivo) override {
     motivos << motivo;
@@ -956,9 +959,8 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
       "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
       "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', NULL, "
       "  12, 900078, 1, 'PR', 'outro', 'E', 0);"));
-  auto operador = db.connect(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
-  operador->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
-  operador->execute(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+  auto operador =
+      testsupport::connectStation(db.params(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida")));
   db::Database& b = DataModule_Library->Database1;
   db::Handle* dono = b.handle();
   b.closeDataSets();
@@ -1013,6 +1015,77 @@ TEST_F(ValidacaoEtiqueta, MarcaORegistroDeAbateImpresso) {
   EXPECT_EQ(valor("SELECT string_agg(segunda_via::text, ',' ORDER BY id_registro_abate) FROM "
                   "kovar_pec.registro_abate"),
             QStringLiteral("1,1,0"));
+}
+
+// On a station's own session (the data module's steps) what the label job
+// writes records the login as who wrote it: the box, its second copy, the
+// carcass's second copy; what the server records by itself also after an
+// operator's own SET ROLE at a prompt.
+TEST_F(ValidacaoEtiqueta, NaSessaoDaEstacaoOJobGravaOLoginComoUsuario) {
+  testsupport::TestDatabase& db = bench->database();
+  db.createLoginRole(QStringLiteral("OPER_GRAVA"), QStringLiteral("senha-grava"));
+  bench->exec(
+      QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_GRAVA', 1);"
+                     "DELETE FROM kovar_pcp.segunda_via; DELETE FROM kovar_pec.registro_abate;"
+                     "INSERT INTO kovar_pec.registro_abate (id_registro_abate, cracha, data_abate, "
+                     "codigo_empresa, imprimiu) "
+                     "  VALUES (7, '4321A', '2026-12-01', 1, 1), (8, '4322A', '2026-12-01', 1, 1);"));
+  db::Database& b = DataModule_Library->Database1;
+  db::Handle* dono = b.handle();
+  for (const bool papelAMao : {false, true}) {
+    SCOPED_TRACE(papelAMao ? "the role set by hand" : "the station's session");
+    auto operador =
+        testsupport::connectStation(db.params(QStringLiteral("OPER_GRAVA"), QStringLiteral("senha-grava")));
+    if (papelAMao) operador->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
+    b.closeDataSets();
+    b.setHandle(operador.get());
+    const QString caixa = papelAMao ? QStringLiteral("C0091") : QStringLiteral("C0090");
+    TEtiqueta e = pedido();
+    e.geraLoteEntrada = true;
+    e.numeroCaixa = caixa;
+    e.nomeTerminal = QStringLiteral("ESTGRAVA");
+    JobDireto job(e);
+    job.validouEtq = true;
+    struct Caso {
+      const char* nome;
+      bool doPadrao;  // recorded by the column's default (the statement names nobody)
+      std::function<void()> grava;
+      QString quem;
+    } casos[] = {
+        {"box", true, [&] { GerarLoteEntrada(job); },
+         "SELECT usuario_criacao FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + caixa + "'"},
+        {"second copy", true,
+         [&] {
+           job.etiqueta.idLoteEntrada = job.etiqueta.idLoteEntradaGerado;
+           job.MarcarSegundaVia();
+         },
+         "SELECT s.usuario_criacao FROM kovar_pcp.segunda_via s JOIN kovar_pcp.lote_entrada l "
+         "ON l.id_lote_entrada = s.id_lote_entrada WHERE l.numero_caixa = '" +
+             caixa + "'"},
+        {"carcass second copy", false,
+         [&] {
+           TEtiqueta c;
+           c.cracha = papelAMao ? QStringLiteral("4322Z") : QStringLiteral("4321Z");
+           c.dataAbate = rtl::Variant(rtl::EncodeDate(2026, 12, 1));
+           c.codigoEmpresa = rtl::Variant(1.0);
+           c.seta2ViaImpressa = true;
+           MarcarRegistroAbateImpresso(c, QStringLiteral("Data_Base"));
+         },
+         QStringLiteral(
+             "SELECT usuario_segunda_via FROM kovar_pec.registro_abate WHERE id_registro_abate = ") +
+             (papelAMao ? u'8' : u'7')},
+    };
+    for (const Caso& c : casos) {
+      // With the role set by hand, the statement's own USER is the role's:
+      // only what the server records by itself is asked of it here.
+      if (papelAMao && !c.doPadrao) continue;
+      SCOPED_TRACE(c.nome);
+      c.grava();
+      EXPECT_EQ(valor(c.quem), QStringLiteral("OPER_GRAVA"));
+    }
+    b.closeDataSets();
+    b.setHandle(dono);
+  }
 }
 
 // ---- through the label thread ----

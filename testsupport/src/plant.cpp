@@ -18,6 +18,7 @@
 #include "printersink.h"
 #include "readersim.h"
 #include "scalesim.h"
+#include "testsupport/stationsession.h"
 #include "ui/testclock.h"
 
 namespace testsupport {
@@ -266,6 +267,8 @@ host::Module& Plant::load(const QString& name) {
   s.password = kPassword;
   s.defaultCompany = QStringLiteral("1");
   session_ = std::make_unique<host::Session>(s);
+  // The host's connection as a station's own session is prepared.
+  PreparaEstacao(*session_->handle(), 1);
   module_ = host::loadAndSync(modulePathOf(name), *session_);
   if (clock_) startModuleClock();
   return *module_;

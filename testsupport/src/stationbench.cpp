@@ -4,13 +4,14 @@
 #include <QFile>
 
 #include "frame/datamodule_library.h"
+#include "testsupport/stationsession.h"
 
 namespace pertest {
 
 StationBench::StationBench(const QString& role)
     : oldTmp_(qgetenv("TMPDIR")), hadTmp_(qEnvironmentVariableIsSet("TMPDIR")) {
   db_.createLoginRole(role, QStringLiteral("senha-de-teste-perif"));
-  handle_ = db_.connect(role, QStringLiteral("senha-de-teste-perif"));
+  handle_ = testsupport::connectStation(db_.params(role, QStringLiteral("senha-de-teste-perif")));
   admin_ = db_.connectAdmin();
   if (!DataModule_Library) DataModule_Library = new TDataModule_Library;
   DataModule_Library->Database1.setHandle(handle_.get());

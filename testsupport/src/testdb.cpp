@@ -133,7 +133,7 @@ void TestDatabase::createLoginRole(const QString& upperName, const QString& pass
                             "DO $$ BEGIN "
                             "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN "
                             "CREATE ROLE \"%2\" LOGIN; END IF; END $$;"
-                            "ALTER ROLE \"%2\" LOGIN PASSWORD %3;"
+                            "ALTER ROLE \"%2\" LOGIN INHERIT PASSWORD %3;"
                             "GRANT \"KOVAR_USER\" TO \"%2\";")
                  .arg(quoteLiteral(upperName), ident, quoteLiteral(password)));
 }

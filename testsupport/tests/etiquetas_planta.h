@@ -10,7 +10,26 @@
 #include <QTest>
 #include <functional>
 
+#include "testsupport/plant.h"
+
 namespace etiquetasplanta {
+
+// The operator is also the supervisor here: the second-copy right, the
+// reversal right by keyboard; three copies a box; box 9001 ("019000001")
+// of the boning exit order printed at this station.
+inline void SemeiaSegundaVia(testsupport::Plant& plant) {
+  plant.exec(QStringLiteral(R"SQL(
+UPDATE kovar_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'OPER1';
+INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, tipo_permissao_estorno, forma_leitura)
+VALUES (1, 'OPER1', 'T', 'M');
+UPDATE kovar_pcp.parametros SET quantidade_segunda_via = 3 WHERE id_parametros = 1;
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, tara_total,
+                                    id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao,
+                                    nome_terminal, producao, codigo_almoxarifado, tipo_movimento, especie_movimento,
+                                    data_producao)
+VALUES (9001, '019000001', 2, 14.250, 1, 0.5, 4, 5, 1, 4, 'ETIQUETA01', 1, 1, 61, 'PRD', LOCALTIMESTAMP(0));
+)SQL"));
+}
 
 template <class T>
 T* campo(QWidget* w, const char* nome) {

@@ -225,10 +225,10 @@ TEST(GravacaoNaPlanta, GancheiraImprimeOPalletComAPrimeiraPeca) {
     EXPECT_EQ(texto(tela, "lblContador"), QStringLiteral("1"));
   }));
   EXPECT_EQ(linhas(plant, "pallet"), palletsAntes + 2);
-  EXPECT_EQ(plant.value(QStringLiteral("SELECT concat_ws('|', situacao, tipo, destino, nome_terminal) "
-                                       "FROM kovar_pcp.pallet WHERE id_pallet = ") +
+  EXPECT_EQ(plant.value(QStringLiteral("SELECT concat_ws('|', situacao, tipo, destino, nome_terminal, "
+                                       "usuario_abertura) FROM kovar_pcp.pallet WHERE id_pallet = ") +
                         QString::number(pallet)),
-            QStringLiteral("C|M|PRD|GANCHEIRA01"));
+            QStringLiteral("C|M|PRD|GANCHEIRA01|OPER1"));
   EXPECT_EQ(plant.value(QStringLiteral(
                 "SELECT string_agg(concat_ws('|', q.origem, q.peso, q.id_pallet, l.id_pallet), ',' ORDER BY "
                 "q.id_quarteio) FROM kovar_pcp.quarteio q JOIN kovar_pcp.lote_entrada l "

@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "pesagemdetalhe_tela.h"
+#include "testsupport/stationsession.h"
 #include "ui/messages.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
@@ -388,7 +389,7 @@ TEST_F(PesagemDetalheEstorno, TwoStationsReversingTheSameWeighing) {
   EXPECT_EQ(segunda->idQuarteio, 11);
 
   // The other station on its own connection reverses first.
-  auto outra = tdb().connect(QStringLiteral("OPER1"), QStringLiteral("senha1"));
+  auto outra = testsupport::connectStation(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1")));
   banco().setHandle(outra.get());
   ok(segunda.get());
   banco().setHandle(handle());

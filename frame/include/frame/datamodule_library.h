@@ -69,6 +69,11 @@ class TDataModule_Library : public QObject {
   // Connect handler: runs when Database1 opens a connection by itself (never
   // when the hand-over attaches it to the host's handle).
   void Database1AfterConnect(db::Database& sender);
+  // The connect handler's steps, run on a connection and kept with its
+  // handle: the login must hold KOVAR_USER's rights (it stays the session's
+  // USER), then the NLS settings; and the session's company.
+  static void PreparaSessao(db::Handle& h);
+  static void PoeEmpresa(db::Handle& h, double codigo_empresa);
   // Also kept with the handle: a connection made again gets this company.
   void SetEmpresa(double codigo_empresa);
   // Keeps with Database1's handle the steps that make its session again as
@@ -84,7 +89,7 @@ class TDataModule_Library : public QObject {
   // "traducaodevexpress.ini" in the folder of the host's executable.
   static QString localizerFilePath();
   // The role password is a deployment setting (KOVAR_ROLE_PASSWORD). The
-  // server sets the role by membership, so it is kept but not sent; never logged.
+  // login holds the role by membership, so it is kept but not sent; never logged.
   void setRolePassword(const QString& password) { rolePassword_ = password; }
   bool hasRolePassword() const { return !rolePassword_.isEmpty(); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh ERP database per suite, an operator's connection, and this
-// library's shared objects attached to it as after the hand-over.
+// A fresh ERP database per suite, an operator's connection prepared as a
+// station's own session, and this library's shared objects attached to it
+// as after the hand-over.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "db/database.h"
 #include "frame/datamodule_library.h"
 #include "frame/module_frame.h"
+#include "testsupport/stationsession.h"
 #include "testsupport/testdb.h"
 
 class FrameDbSuite : public ::testing::Test {
@@ -26,6 +28,9 @@ class FrameDbSuite : public ::testing::Test {
   }
   void SetUp() override {
     frame::CreateSharedObjects();
+    // Once the suite's rows are in (its companies), as a station's session
+    // is prepared; again for a connection a suite made instead.
+    if (!handle_->sessionSteps().contains(QStringLiteral("papel"))) testsupport::PreparaEstacao(*handle_);
     DataModule_Library->Database1.setHandle(handle_);
   }
   void TearDown() override {

@@ -46,7 +46,8 @@ class TestDatabase {
   QString value(const QString& sql) const;
 
   // Creates (or resets) a login role with an upper-case quoted name, member
-  // of KOVAR_USER, with rights on the ERP schemas. Roles are cluster-wide.
+  // of KOVAR_USER whose rights it inherits (a station never sets the role).
+  // Roles are cluster-wide.
   void createLoginRole(const QString& upperName, const QString& password) const;
 
  private:
