@@ -89,7 +89,7 @@ TEST(MontagemGancheiraNaPlanta, APecaPesadaNaGancheiraVaiParaOPallet) {
   // Montar Gancheira, from the entry screen the weighing went back to.
   const size_t vistos = plant.dialogs().size();
   bool montou = false;
-  plant.answer([&](QWidget* tela) {
+  const auto passos = [&](QWidget* tela) {
     ASSERT_EQ(tela->objectName(), QStringLiteral("F_PesagemGancheiraMontagemPallet"));
     auto* pallet = campo<QLineEdit>(tela, "edtPallet");
     ASSERT_NE(pallet, nullptr);
@@ -113,6 +113,11 @@ TEST(MontagemGancheiraNaPlanta, APecaPesadaNaGancheiraVaiParaOPallet) {
         << plant.dialogsText().toStdString();
     montou = true;
     tecla(plant, tela, Qt::Key_F1);
+  };
+  // A step that fails leaves the screen: it is closed all the same.
+  plant.answer([&](QWidget* tela) {
+    passos(tela);
+    if (tela->isVisible()) tela->close();
   });
   auto* montar = plant.find<QToolButton>(QStringLiteral("btnMontarGancheira"));
   ASSERT_NE(montar, nullptr);
