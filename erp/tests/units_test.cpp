@@ -62,7 +62,12 @@ VALUES (70, '000070', 1, 10, NULL, 0, 0, 1, 'PRD', '2026-12-01'), (71, '000071',
        (80, '000080', 1, 10, NULL, 0, 0, 1, 'PRD', NULL), (81, '000081', 1, 12.5, 1, 0, 0, 1, 'PRD', '2026-12-01'),
        (82, '000082', 1, 10, NULL, 0, 0, 1, 'PRD', NULL), (83, '000083', 1, 10, NULL, 0, 1, 1, 'PRD', NULL),
        (90, '000090', 1, 10, NULL, 0, 0, 1, 'PRD', NULL), (91, '000091', 1, 10, NULL, 0, 0, 1, 'PRD', NULL),
-       (92, '000092', 1, 10, 2, 0, 0, 1, 'PRD', NULL), (93, '000093', 1, 10, NULL, 1, 0, 1, 'PRD', NULL);
+       (92, '000092', 1, 10, 2, 0, 0, 1, 'PRD', NULL), (93, '000093', 1, 10, NULL, 1, 0, 1, 'PRD', NULL),
+       (94, '000094', 1, 10, 4, 0, 0, 1, 'PRD', NULL);
+-- Hook rack 4 with the piece weighed onto it (box 94).
+INSERT INTO kovar_pcp.pallet (id_pallet, situacao, tipo, destino) VALUES (4, 'C', 'M', 'PRD');
+INSERT INTO kovar_pcp.quarteio (id_quarteio, sequencial_produto, peso, origem, id_pallet, id_lote_entrada)
+VALUES (94, 1, 10, 'G', 4, 94);
 )SQL";
 
 const std::vector<UnitCase> kCases = {
@@ -303,6 +308,12 @@ const std::vector<UnitCase> kCases = {
     {"adiciona_caixa_pallet refuses a box of another pallet", "",
      {{"CALL pkg_pallet.adiciona_caixa_pallet($1, $2, $3)", {"1", "1", "92"}}}, {"", {}}, {},
      "Etiqueta 000092 pertence ao Pallet 2!"},
+    {"adiciona_caixa_pallet takes a hook piece off the rack it was weighed onto", "",
+     {{"CALL pkg_pallet.adiciona_caixa_pallet($1, $2, $3)", {"1", "1", "94"}}},
+     {"SELECT l.id_pallet || '/' || q.id_pallet FROM kovar_pcp.lote_entrada l JOIN kovar_pcp.quarteio q"
+      " ON q.id_lote_entrada = l.id_lote_entrada WHERE l.id_lote_entrada = 94",
+      {}},
+     {"1/4"}},
     {"adiciona_caixa_pallet refuses a cancelled box", "",
      {{"CALL pkg_pallet.adiciona_caixa_pallet($1, $2, $3)", {"1", "1", "93"}}}, {"", {}}, {},
      "Etiqueta 000093 cancelada ou estornada!"},

@@ -50,11 +50,13 @@ std::vector<QString> textosDosDialogos(const Plant& plant, const char* classe) {
   return r;
 }
 
-// The quartering station's box numbers: six digits and the factory code.
+// The quartering station's box numbers: drawn for every piece, six digits
+// and the factory code.
 void FormatoDaEmpresa(Plant& plant) {
   plant.exec(QStringLiteral(
       "UPDATE kovar_pcp.parametro_numero_etiqueta SET formato_numero_caixa = '000000', imprime_empresa = 1 "
-      "WHERE codigo_empresa = 1"));
+      "WHERE codigo_empresa = 1;"
+      "UPDATE kovar_pcp.parametros SET imprime_etiq_estoque_quartos = 1 WHERE codigo_empresa = 1"));
 }
 
 qint64 proximo(Plant& plant, const char* sequencia) {

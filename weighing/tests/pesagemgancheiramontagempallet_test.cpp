@@ -63,6 +63,19 @@ VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0), (102, '0000102', 900, 11.5
 INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (1, 1, 900, LOCALTIMESTAMP(0), 10.5, 0, 10, 'G', 700, 101);
+-- Hook rack 810 as the hook screen leaves it: box 0000131 weighed onto it
+-- (its weighing row names the rack); box 0000132 put on it otherwise, its
+-- weighing on rack 811. Pallet 702 is empty.
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, destino)
+VALUES (702, LOCALTIMESTAMP(0), 'OPER1', 'I', 'N', NULL), (810, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD'),
+       (811, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD');
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
+                                    expedido, cancelado, estorno)
+VALUES (131, '0000131', 900, 118.5, 1, 810, 0, 0, 0), (132, '0000132', 900, 117.0, 1, 810, 0, 0, 0);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
+                                id_linha_producao, origem, id_pallet, id_lote_entrada)
+VALUES (2, 1, 900, LOCALTIMESTAMP(0), 118.5, 3.2, 10, 'G', 810, 131),
+       (3, 1, 900, LOCALTIMESTAMP(0), 117.0, 3.2, 10, 'G', 811, 132);
 -- What the confirmation writes, in the order it writes it.
 CREATE TABLE kovar_pcp.teste_escritas (n serial, escrita text);
 GRANT INSERT, SELECT ON kovar_pcp.teste_escritas TO "KOVAR_USER";
@@ -258,6 +271,29 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
             QStringList{QStringLiteral("Operação não permitida! Etiqueta 700 já está montada!")});
   EXPECT_EQ(t->v_id_pallet, 0);
   EXPECT_TRUE(t->edtPallet->text().isEmpty());
+  EXPECT_TRUE(lista().isEmpty());
+}
+
+// A hook piece's box still hangs on the rack it was weighed onto: the
+// assembly takes it, and the confirmation moves it off the rack onto the
+// pallet, the weighing keeping its rack. A box on a rack it was not
+// weighed onto is another pallet's.
+TEST_F(MontagemPallet, AHookPieceGoesFromItsRackOntoThePallet) {
+  EXPECT_TRUE(palete(QStringLiteral("P702")).isEmpty());
+  EXPECT_EQ(garrao(QStringLiteral("R000013201")), QStringList{Tela::TextoOutroPallet(QStringLiteral("810"))});
+  EXPECT_TRUE(garrao(QStringLiteral("R000013101")).isEmpty());
+  EXPECT_EQ(lista(), QStringList{QStringLiteral("0000131")});
+  camaraEEndereco(1, 8);
+  EXPECT_EQ(f5(),
+            (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
+  EXPECT_EQ(escritas(),
+            (QStringList{QStringLiteral("aloca 702 em 8"), QStringLiteral("caixa 0000131 no 702")}));
+  EXPECT_EQ(outra(QStringLiteral("SELECT l.id_pallet || '/' || q.id_pallet FROM kovar_pcp.lote_entrada l "
+                                 "JOIN kovar_pcp.quarteio q ON q.id_lote_entrada = l.id_lote_entrada "
+                                 "WHERE l.id_lote_entrada = 131")),
+            QStringLiteral("702/810"));
+  EXPECT_EQ(outra(QStringLiteral("SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 132")),
+            QStringLiteral("810"));
   EXPECT_TRUE(lista().isEmpty());
 }
 
