@@ -67,6 +67,13 @@ RETURNS boolean LANGUAGE sql STABLE AS $$
       OR kovar.permissao_empresa(p_codigo_empresa) = 1
 $$;
 
+-- The companies the logged-in user is given, in one value: the row checks
+-- read it once per statement.
+CREATE OR REPLACE FUNCTION kovar.empresas_do_usuario()
+RETURNS numeric[] LANGUAGE sql STABLE AS $$
+  SELECT ARRAY(SELECT u.codigo_empresa FROM kovar.usuario_empresa u WHERE u.usuario = session_user::text)
+$$;
+
 -- The first line of a raw message without the server's severity prefix.
 CREATE OR REPLACE FUNCTION pkg_erro.texto_bruto(p_mensagem text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
