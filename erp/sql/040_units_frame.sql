@@ -9,11 +9,13 @@ BEGIN
 END $$;
 
 -- Whether the logged-in user is the ERP's owner (the cluster's superuser),
--- to whom the operators' checks do not apply.
+-- to whom the operators' checks do not apply. In PL/pgSQL, whose plans a
+-- session keeps: every row check of every statement asks.
 CREATE OR REPLACE FUNCTION kovar.usuario_dono()
-RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper)
-$$;
+RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper);
+END $$;
 
 -- KOVAR.PKG_KOVAR: the session's company (a package variable). An operator
 -- takes only a company it belongs to (the ERP's owner, any).
@@ -70,9 +72,10 @@ $$;
 -- The companies the logged-in user is given, in one value: the row checks
 -- read it once per statement.
 CREATE OR REPLACE FUNCTION kovar.empresas_do_usuario()
-RETURNS numeric[] LANGUAGE sql STABLE AS $$
-  SELECT ARRAY(SELECT u.codigo_empresa FROM kovar.usuario_empresa u WHERE u.usuario = session_user::text)
-$$;
+RETURNS numeric[] LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN ARRAY(SELECT u.codigo_empresa FROM kovar.usuario_empresa u WHERE u.usuario = session_user::text);
+END $$;
 
 -- The first line of a raw message without the server's severity prefix.
 CREATE OR REPLACE FUNCTION pkg_erro.texto_bruto(p_mensagem text)

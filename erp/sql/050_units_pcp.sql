@@ -226,7 +226,10 @@ END $$;
 -- p_tipos[i]; null: none) is of one of the companies p_empresas: a line, an
 -- order, an order item, a warehouse, an address, a pallet, a box, a carcass,
 -- or a company itself. A key that names no row, or a row of no company, is
--- not. A written row that names none passes only when p_sem_referencia.
+-- not; but a box or a pallet the same statement writes is not there yet for
+-- the check (the weighing writes its pallet, its box and itself in one
+-- statement): a box or pallet not found counts for nothing either way. A
+-- written row that names no company passes only when p_sem_referencia.
 CREATE OR REPLACE FUNCTION kovar.referencias_permitidas(p_tipos text[], p_chaves numeric[], p_empresas numeric[],
                                                         p_sem_referencia boolean)
 RETURNS boolean LANGUAGE plpgsql STABLE AS $$
@@ -236,7 +239,6 @@ DECLARE
 BEGIN
   FOR i IN 1 .. cardinality(p_tipos) LOOP
     CONTINUE WHEN p_chaves[i] IS NULL;
-    v_alguma := true;
     CASE p_tipos[i]
       WHEN 'empresa' THEN
         v_empresa := p_chaves[i];
@@ -271,9 +273,11 @@ BEGIN
       WHEN 'carcaca' THEN
         SELECT x.codigo_empresa INTO v_empresa FROM kovar_pec.registro_abate x WHERE x.id_registro_abate = p_chaves[i];
     END CASE;
-    IF NOT FOUND AND p_tipos[i] <> 'empresa' OR v_empresa IS NULL OR NOT v_empresa = ANY (p_empresas) THEN
+    CONTINUE WHEN NOT FOUND AND p_tipos[i] IN ('caixa', 'pallet');
+    IF v_empresa IS NULL OR NOT v_empresa = ANY (p_empresas) THEN
       RETURN false;
     END IF;
+    v_alguma := true;
   END LOOP;
   RETURN v_alguma OR p_sem_referencia;
 END $$;

@@ -51,15 +51,16 @@ INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao
                                              ativo, unico, alocado)
 VALUES (6, 'A-06 ANTIGO', 1, 1, 1, 1, 1), (7, 'A-07 OCUPADO', 1, 1, 1, 1, 1), (8, 'B-08 COLETIVO', 1, 1, 1, 0, 1),
        (9, 'C-09 OUTRA', 2, 1, 1, 1, 0), (10, 'D-10 INATIVO', 1, 1, 0, 1, 0);
-INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado)
-VALUES (700, LOCALTIMESTAMP(0), 'OPER1', 'C', 'N', 6), (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL),
-       (800, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL);
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado,
+                              codigo_almoxarifado)
+VALUES (700, LOCALTIMESTAMP(0), 'OPER1', 'C', 'N', 6, 1), (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL, 1),
+       (800, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL, 1);
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
-                                    expedido, cancelado, estorno)
-VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0),
-       (103, '0000103', 900, 9.0, 1, 800, 0, 0, 0), (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0),
-       (105, '0000105', 900, 9.0, 1, NULL, 0, 1, 0), (106, '0000106', 900, 9.0, 1, NULL, 0, 0, 1),
-       (107, '0000107', 900, 8.0, 1, NULL, 0, 0, 0), (109, '000010901', 900, 7.0, 1, NULL, 0, 0, 0);
+                                    expedido, cancelado, estorno, codigo_almoxarifado)
+VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0, 1), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0, 1),
+       (103, '0000103', 900, 9.0, 1, 800, 0, 0, 0, 1), (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0, 1),
+       (105, '0000105', 900, 9.0, 1, NULL, 0, 1, 0, 1), (106, '0000106', 900, 9.0, 1, NULL, 0, 0, 1, 1),
+       (107, '0000107', 900, 8.0, 1, NULL, 0, 0, 0, 1), (109, '000010901', 900, 7.0, 1, NULL, 0, 0, 0, 1);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (1, 1, 900, LOCALTIMESTAMP(0), 10.5, 0, 10, 'G', 700, 101);
@@ -178,7 +179,9 @@ CREATE TRIGGER teste_anota AFTER UPDATE ON kovar_pcp.lote_entrada FOR EACH ROW E
   }
 
   static QStringList escritas() {
-    return outra(QStringLiteral("SELECT coalesce(string_agg(escrita, '|' ORDER BY n), '') FROM kovar_pcp.teste_escritas"))
+    return outra(
+               QStringLiteral(
+                   "SELECT coalesce(string_agg(escrita, '|' ORDER BY n), '') FROM kovar_pcp.teste_escritas"))
         .split(u'|', Qt::SkipEmptyParts);
   }
 
@@ -216,7 +219,8 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
   EXPECT_EQ(lista(), (QStringList{QStringLiteral("0000101"), QStringLiteral("0000102")}));
   ui::ClientDataSet& ds = *t->Q_EnderecamentoPallet;
   EXPECT_EQ(ds.valueAt(0, ds.fieldIndex(QStringLiteral("TIPO"))).toString(), QStringLiteral("Normal"));
-  EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("PRODUTO"))).toString(), QStringLiteral("GARRAO TRASEIRO"));
+  EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("PRODUTO"))).toString(),
+            QStringLiteral("GARRAO TRASEIRO"));
   EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("QUANTIDADE"))).toString(), QStringLiteral("2"));
 
   // The same box again, and a box of another pallet: refused, the list as it was.
@@ -236,13 +240,15 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
   EXPECT_EQ(t->lblEndereco->text(), QStringLiteral("PISO PRODUCAO"));
 
   const QStringList mostrado = f5();
-  ASSERT_EQ(mostrado, (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
+  ASSERT_EQ(mostrado,
+            (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
   EXPECT_EQ(mostradas_[1].caption, QStringLiteral(".:: Informação ::."));
   // In the package's order: the allocation, the old address freed, the
   // pieces' rack, every box.
-  EXPECT_EQ(escritas(), (QStringList{QStringLiteral("aloca 700 em 5"), QStringLiteral("endereco 5 alocado 1"),
-                                     QStringLiteral("endereco 6 alocado 0"), QStringLiteral("quarteio 1"),
-                                     QStringLiteral("caixa 0000101 no 700"), QStringLiteral("caixa 0000102 no 700")}));
+  EXPECT_EQ(escritas(),
+            (QStringList{QStringLiteral("aloca 700 em 5"), QStringLiteral("endereco 5 alocado 1"),
+                         QStringLiteral("endereco 6 alocado 0"), QStringLiteral("quarteio 1"),
+                         QStringLiteral("caixa 0000101 no 700"), QStringLiteral("caixa 0000102 no 700")}));
   EXPECT_EQ(outra(QStringLiteral("SELECT id_endereco_almoxarifado || '/' || id_camara FROM kovar_pcp.pallet "
                                  "WHERE id_pallet = 700")),
             QStringLiteral("5/1"));
@@ -445,7 +451,8 @@ TEST_F(MontagemPallet, AddressesThatCannotTakeThePallet) {
     SCOPED_TRACE(c.endereco);
     tela_->nEdtCamara->setValue(c.camara);
     tela_->nEdtEndereco->setValue(c.endereco);
-    EXPECT_EQ(f5(), (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), QString::fromUtf8(c.texto)}));
+    EXPECT_EQ(f5(), (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"),
+                                 QString::fromUtf8(c.texto)}));
   }
   EXPECT_TRUE(escritas().isEmpty());
   // No pallet: nothing to confirm.
