@@ -9,7 +9,10 @@
 // Per N: boxes and statements per second of all stations together, round
 // trips per box, pgbench's transactions per second and statements per
 // second (5 per transaction: BEGIN, UPDATE, SELECT, INSERT, END), and the
-// stations' statements per second as a ratio of pgbench's. KOVAR_BENCH_SECONDS
+// stations' statements per second as a ratio of pgbench's. Each N runs twice
+// in turn: the stations on an operator's login (the row checks), then on the
+// ERP owner's; "boxes_per_s_dono" is the owner's rate and "operador_sobre_dono"
+// the operators' rate over it. KOVAR_BENCH_SECONDS
 // sets each measured window (default 10 s). Loopback only; every process is
 // bounded in time and ended by the run.
 #include <benchmark/benchmark.h>
@@ -40,13 +43,16 @@ const QString kUsuario = QStringLiteral("OPERESTACOES");
 constexpr int kMaximoCaixas = 200000;  // per station and window, whatever the speed
 
 int segundos() {
-  return qEnvironmentVariableIsSet("KOVAR_BENCH_SECONDS") ? qEnvironmentVariableIntValue("KOVAR_BENCH_SECONDS") : 10;
+  return qEnvironmentVariableIsSet("KOVAR_BENCH_SECONDS")
+             ? qEnvironmentVariableIntValue("KOVAR_BENCH_SECONDS")
+             : 10;
 }
 
 // ---- one station (a child process) ----
 
-// --estacao N --banco DB --porta PORT --inicio MS --fim MS; the password in
-// KOVAR_PGPASSWORD. Prints "caixas statements roundtrips" of its window.
+// --estacao N --banco DB --porta PORT --usuario USER --inicio MS --fim MS; the
+// password in KOVAR_PGPASSWORD. Prints "caixas statements roundtrips" of its
+// window.
 int estacao(const QStringList& args) {
   auto arg = [&](const char* nome) { return args.value(args.indexOf(QLatin1String(nome)) + 1); };
   const int n = arg("--estacao").toInt();
@@ -64,11 +70,12 @@ int estacao(const QStringList& args) {
   const db::ConnParams params{{"host", "127.0.0.1"},
                               {"port", arg("--porta")},
                               {"dbname", arg("--banco")},
-                              {"user", kUsuario},
+                              {"user", arg("--usuario")},
                               {"password", qEnvironmentVariable("KOVAR_PGPASSWORD")},
                               {"application_name", nome}};
   std::unique_ptr<db::Handle> handle = db::Handle::connect(params);
-  handle->runSessionStep(QStringLiteral("empresa"), QStringLiteral("SELECT set_config('pkg_kovar.empresa', $1, false)"),
+  handle->runSessionStep(QStringLiteral("empresa"),
+                         QStringLiteral("SELECT set_config('pkg_kovar.empresa', $1, false)"),
                          {QStringLiteral("1")});
   DataModule_Library = new TDataModule_Library;
   DataModule_Library->Database1.setHandle(handle.get());
@@ -77,7 +84,8 @@ int estacao(const QStringList& args) {
   auto caixa = [&](int i) {
     const QString numero = boxstation::SorteiaNumeroCaixa();
     auto job = TGeraEtiquetaTesteira::CriarEtq(
-        boxstation::PedidoCaixa(nome, QStringLiteral("ZEBRA"), 8 + (i * 7919 % 25000) / 1000.0, numero), false);
+        boxstation::PedidoCaixa(nome, QStringLiteral("ZEBRA"), 8 + (i * 7919 % 25000) / 1000.0, numero),
+        false);
     job->WaitFor();
     return sink.waitForJobs(i + 1, 30000);
   };
@@ -106,9 +114,12 @@ int estacao(const QStringList& args) {
 QString pgbin(const char* programa) {
   QString dir = qEnvironmentVariable("KOVAR_PGBIN");
   if (dir.isEmpty()) {
-    QStringList versoes = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versoes.begin(), versoes.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    if (!versoes.isEmpty()) dir = QStringLiteral("/usr/lib/postgresql/") + versoes.last() + QStringLiteral("/bin");
+    QStringList versoes =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versoes.begin(), versoes.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    if (!versoes.isEmpty())
+      dir = QStringLiteral("/usr/lib/postgresql/") + versoes.last() + QStringLiteral("/bin");
   }
   return dir + QLatin1Char('/') + QLatin1String(programa);
 }
@@ -120,7 +131,8 @@ QString lerArquivo(const QString& caminho) {
 
 struct Servidor {
   testsupport::TestDatabase db;
-  QString senhaAdmin = lerArquivo(qEnvironmentVariable("KOVAR_TEST_CLUSTER") + QStringLiteral("/superuser.pw"));
+  QString senhaAdmin =
+      lerArquivo(qEnvironmentVariable("KOVAR_TEST_CLUSTER") + QStringLiteral("/superuser.pw"));
   QString senha = QStringLiteral("estacoes-%1").arg(QCoreApplication::applicationPid());
   QString bancoPgbench = QStringLiteral("kovar_pgbench_%1").arg(QCoreApplication::applicationPid());
   bool pgbenchPronto = false;
@@ -129,8 +141,8 @@ struct Servidor {
     boxstation::SemeiaPlanta(db, 16);
     db.createLoginRole(kUsuario, senha);
     // The stations write the boxes of the plant's company.
-    db.exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('") + kUsuario +
-            QStringLiteral("', 1)"));
+    db.exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('") +
+            kUsuario + QStringLiteral("', 1)"));
   }
   ~Servidor() { semBancoPgbench(); }
 
@@ -142,7 +154,9 @@ struct Servidor {
     PQclear(PQexec(c, sql.toUtf8().constData()));
     PQfinish(c);
   }
-  void semBancoPgbench() { admin(QStringLiteral("DROP DATABASE IF EXISTS ") + bancoPgbench + QStringLiteral(" WITH (FORCE)")); }
+  void semBancoPgbench() {
+    admin(QStringLiteral("DROP DATABASE IF EXISTS ") + bancoPgbench + QStringLiteral(" WITH (FORCE)"));
+  }
 
   QProcess* pgbench(const QStringList& args) {
     auto* p = new QProcess;
@@ -166,15 +180,16 @@ struct Servidor {
       }
       pgbenchPronto = true;
     }
-    std::unique_ptr<QProcess> run(pgbench({"-n", "-b", "simple-update", "-c", QString::number(clientes), "-j",
-                                           QString::number(clientes), "-T", QString::number(segundos()),
-                                           bancoPgbench}));
+    std::unique_ptr<QProcess> run(
+        pgbench({"-n", "-b", "simple-update", "-c", QString::number(clientes), "-j",
+                 QString::number(clientes), "-T", QString::number(segundos()), bancoPgbench}));
     if (!run->waitForFinished((segundos() + 60) * 1000)) {
       run->kill();
       run->waitForFinished();
     }
     const QString saida = QString::fromUtf8(run->readAll());
-    const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+) \\(without initial connection time\\)")).match(saida);
+    const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+) \\(without initial connection time\\)"))
+                       .match(saida);
     if (!m.hasMatch()) *erro = saida;
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
   }
@@ -185,45 +200,55 @@ Servidor& servidor() {
   return s;
 }
 
+// The boxes per second of n stations on the login for one window, with
+// statements, round trips and messages; false when a station failed.
+struct Janela {
+  double caixas = 0, comandos = 0, viagens = 0, mensagens = 0;
+};
+bool janela(Servidor& srv, int n, const QString& usuario, const QString& senha, Janela* j) {
+  const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000 + 200 * n;
+  const qint64 fim = inicio + segundos() * 1000;
+  std::vector<std::unique_ptr<QProcess>> estacoes;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KOVAR_PGPASSWORD"), senha);
+  for (int i = 1; i <= n; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--estacao", QString::number(i), "--banco", srv.db.name(), "--porta", srv.db.port(),
+              "--usuario", usuario, "--inicio", QString::number(inicio), "--fim", QString::number(fim)});
+    estacoes.push_back(std::move(p));
+  }
+  bool falhou = false;
+  for (auto& p : estacoes) {
+    if (!p->waitForFinished(int(fim - QDateTime::currentMSecsSinceEpoch()) + 60000)) {
+      p->kill();
+      p->waitForFinished();
+    }
+    const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
+    if (p->exitCode() != 0 || v.size() != 4) {
+      falhou = true;
+      continue;
+    }
+    j->caixas += v[0].toDouble();
+    j->comandos += v[1].toDouble();
+    j->viagens += v[2].toDouble();
+    j->mensagens += v[3].toDouble();
+  }
+  return !falhou && j->caixas > 0;
+}
+
 void BM_Estacoes(benchmark::State& state) {
   const int n = int(state.range(0));
   Servidor& srv = servidor();
   for (auto _ : state) {
-    const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000 + 200 * n;
-    const qint64 fim = inicio + segundos() * 1000;
-    std::vector<std::unique_ptr<QProcess>> estacoes;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KOVAR_PGPASSWORD"), srv.senha);
-    for (int i = 1; i <= n; ++i) {
-      auto p = std::make_unique<QProcess>();
-      p->setProcessEnvironment(env);
-      p->start(QCoreApplication::applicationFilePath(),
-               {"--estacao", QString::number(i), "--banco", srv.db.name(), "--porta", srv.db.port(), "--inicio",
-                QString::number(inicio), "--fim", QString::number(fim)});
-      estacoes.push_back(std::move(p));
-    }
-    double caixas = 0, comandos = 0, viagens = 0, mensagens = 0;
-    bool falhou = false;
-    for (auto& p : estacoes) {
-      if (!p->waitForFinished(int(fim - QDateTime::currentMSecsSinceEpoch()) + 60000)) {
-        p->kill();
-        p->waitForFinished();
-      }
-      const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
-      if (p->exitCode() != 0 || v.size() != 4) {
-        falhou = true;
-        continue;
-      }
-      caixas += v[0].toDouble();
-      comandos += v[1].toDouble();
-      viagens += v[2].toDouble();
-      mensagens += v[3].toDouble();
-    }
-    if (falhou || caixas == 0) {
+    Janela op, dono;
+    if (!janela(srv, n, kUsuario, srv.senha, &op) ||
+        !janela(srv, n, QStringLiteral("kovar_admin"), srv.senhaAdmin, &dono)) {
       state.SkipWithError("a station failed");
       break;
     }
-    const double janela = segundos();
+    const double janelaS = segundos();
     QString erro;
     const double tps = srv.tpsPgbench(n, &erro);
     if (tps == 0) {
@@ -232,14 +257,17 @@ void BM_Estacoes(benchmark::State& state) {
       break;
     }
     state.counters["stations"] = n;
-    state.counters["boxes_per_s"] = caixas / janela;
-    state.counters["stmts_per_s"] = comandos / janela;
-    state.counters["stmts_per_box"] = comandos / caixas;
-    state.counters["rt_per_box"] = viagens / caixas;
-    state.counters["messages"] = mensagens;
+    state.counters["boxes_per_s"] = op.caixas / janelaS;
+    state.counters["stmts_per_s"] = op.comandos / janelaS;
+    state.counters["stmts_per_box"] = op.comandos / op.caixas;
+    state.counters["rt_per_box"] = op.viagens / op.caixas;
+    state.counters["messages"] = op.mensagens + dono.mensagens;
+    state.counters["boxes_per_s_dono"] = dono.caixas / janelaS;
+    state.counters["rt_per_box_dono"] = dono.viagens / dono.caixas;
+    state.counters["operador_sobre_dono"] = op.caixas / dono.caixas;
     state.counters["pgbench_tps"] = tps;
     state.counters["pgbench_stmts_per_s"] = tps * 5;
-    state.counters["ratio_stmts"] = (comandos / janela) / (tps * 5);
+    state.counters["ratio_stmts"] = (op.comandos / janelaS) / (tps * 5);
   }
 }
 BENCHMARK(BM_Estacoes)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
