@@ -9,10 +9,10 @@
 // Per N: boxes and statements per second of all stations together, round
 // trips per box, pgbench's transactions per second and statements per
 // second (5 per transaction: BEGIN, UPDATE, SELECT, INSERT, END), and the
-// stations' statements per second as a ratio of pgbench's. Each N runs twice
-// in turn: the stations on an operator's login (the row checks), then on the
-// ERP owner's; "boxes_per_s_dono" is the owner's rate and "operador_sobre_dono"
-// the operators' rate over it. KOVAR_BENCH_SECONDS
+// stations' statements per second as a ratio of pgbench's. Each N runs in
+// three rounds of two windows, in turns: the stations on an operator's login
+// (the row checks) and on the ERP owner's; "boxes_per_s_dono" is the owner's
+// rate and "operador_sobre_dono" the operators' over it. KOVAR_BENCH_SECONDS
 // sets each measured window (default 10 s). Loopback only; every process is
 // bounded in time and ended by the run.
 #include <benchmark/benchmark.h>
@@ -200,11 +200,12 @@ Servidor& servidor() {
   return s;
 }
 
-// The boxes per second of n stations on the login for one window, with
+// Adds the boxes of n stations on the login in one window, with their
 // statements, round trips and messages; false when a station failed.
 struct Janela {
   double caixas = 0, comandos = 0, viagens = 0, mensagens = 0;
 };
+constexpr int kRodadas = 3;
 bool janela(Servidor& srv, int n, const QString& usuario, const QString& senha, Janela* j) {
   const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000 + 200 * n;
   const qint64 fim = inicio + segundos() * 1000;
@@ -242,13 +243,22 @@ void BM_Estacoes(benchmark::State& state) {
   const int n = int(state.range(0));
   Servidor& srv = servidor();
   for (auto _ : state) {
+    // Three rounds, the first in each pair taking turns, so that neither
+    // side always meets the warmer server or the longer tables.
     Janela op, dono;
-    if (!janela(srv, n, kUsuario, srv.senha, &op) ||
-        !janela(srv, n, QStringLiteral("kovar_admin"), srv.senhaAdmin, &dono)) {
+    bool falhou = false;
+    for (int r = 0; r < kRodadas && !falhou; ++r) {
+      const bool operadorPrimeiro = r % 2 == 0;
+      for (int lado = 0; lado < 2 && !falhou; ++lado)
+        falhou = (lado == 0) == operadorPrimeiro
+                     ? !janela(srv, n, kUsuario, srv.senha, &op)
+                     : !janela(srv, n, QStringLiteral("kovar_admin"), srv.senhaAdmin, &dono);
+    }
+    if (falhou) {
       state.SkipWithError("a station failed");
       break;
     }
-    const double janelaS = segundos();
+    const double janelaS = double(segundos()) * kRodadas;
     QString erro;
     const double tps = srv.tpsPgbench(n, &erro);
     if (tps == 0) {

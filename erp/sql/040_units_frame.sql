@@ -53,21 +53,25 @@ END $$;
 
 -- KOVAR.PERMISSAO_EMPRESA: 1 when the logged-in user may use the company.
 CREATE OR REPLACE FUNCTION kovar.permissao_empresa(p_codigo_empresa numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN EXISTS (SELECT 1 FROM kovar.usuario_empresa u
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM kovar.usuario_empresa u
                             WHERE u.usuario = session_user::text
                               AND u.codigo_empresa = p_codigo_empresa)
-              THEN 1 ELSE 0 END::numeric
-$$;
+              THEN 1 ELSE 0 END;
+END $$;
 
 -- Whether the logged-in user may act on rows of the company: the companies
 -- it is given, any for the ERP's owner; a row of no company is open to all.
+-- These, like the owner's check, are PL/pgSQL: a session keeps their plans,
+-- and every box asks.
 CREATE OR REPLACE FUNCTION kovar.empresa_permitida(p_codigo_empresa numeric)
-RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT p_codigo_empresa IS NULL
+RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN p_codigo_empresa IS NULL
       OR kovar.usuario_dono()
-      OR kovar.permissao_empresa(p_codigo_empresa) = 1
-$$;
+      OR kovar.permissao_empresa(p_codigo_empresa) = 1;
+END $$;
 
 -- The companies the logged-in user is given, in one value: the row checks
 -- read it once per statement.
