@@ -43,9 +43,7 @@ const QString kUsuario = QStringLiteral("OPERESTACOES");
 constexpr int kMaximoCaixas = 200000;  // per station and window, whatever the speed
 
 int segundos() {
-  return qEnvironmentVariableIsSet("KOVAR_BENCH_SECONDS")
-             ? qEnvironmentVariableIntValue("KOVAR_BENCH_SECONDS")
-             : 10;
+  return qEnvironmentVariableIsSet("KOVAR_BENCH_SECONDS") ? qEnvironmentVariableIntValue("KOVAR_BENCH_SECONDS") : 10;
 }
 
 // ---- one station (a child process) ----
@@ -74,8 +72,7 @@ int estacao(const QStringList& args) {
                               {"password", qEnvironmentVariable("KOVAR_PGPASSWORD")},
                               {"application_name", nome}};
   std::unique_ptr<db::Handle> handle = db::Handle::connect(params);
-  handle->runSessionStep(QStringLiteral("empresa"),
-                         QStringLiteral("SELECT set_config('pkg_kovar.empresa', $1, false)"),
+  handle->runSessionStep(QStringLiteral("empresa"), QStringLiteral("SELECT set_config('pkg_kovar.empresa', $1, false)"),
                          {QStringLiteral("1")});
   DataModule_Library = new TDataModule_Library;
   DataModule_Library->Database1.setHandle(handle.get());
@@ -84,8 +81,7 @@ int estacao(const QStringList& args) {
   auto caixa = [&](int i) {
     const QString numero = boxstation::SorteiaNumeroCaixa();
     auto job = TGeraEtiquetaTesteira::CriarEtq(
-        boxstation::PedidoCaixa(nome, QStringLiteral("ZEBRA"), 8 + (i * 7919 % 25000) / 1000.0, numero),
-        false);
+        boxstation::PedidoCaixa(nome, QStringLiteral("ZEBRA"), 8 + (i * 7919 % 25000) / 1000.0, numero), false);
     job->WaitFor();
     return sink.waitForJobs(i + 1, 30000);
   };
@@ -114,12 +110,9 @@ int estacao(const QStringList& args) {
 QString pgbin(const char* programa) {
   QString dir = qEnvironmentVariable("KOVAR_PGBIN");
   if (dir.isEmpty()) {
-    QStringList versoes =
-        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versoes.begin(), versoes.end(),
-              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    if (!versoes.isEmpty())
-      dir = QStringLiteral("/usr/lib/postgresql/") + versoes.last() + QStringLiteral("/bin");
+    QStringList versoes = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versoes.begin(), versoes.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    if (!versoes.isEmpty()) dir = QStringLiteral("/usr/lib/postgresql/") + versoes.last() + QStringLiteral("/bin");
   }
   return dir + QLatin1Char('/') + QLatin1String(programa);
 }
@@ -131,8 +124,7 @@ QString lerArquivo(const QString& caminho) {
 
 struct Servidor {
   testsupport::TestDatabase db;
-  QString senhaAdmin =
-      lerArquivo(qEnvironmentVariable("KOVAR_TEST_CLUSTER") + QStringLiteral("/superuser.pw"));
+  QString senhaAdmin = lerArquivo(qEnvironmentVariable("KOVAR_TEST_CLUSTER") + QStringLiteral("/superuser.pw"));
   QString senha = QStringLiteral("estacoes-%1").arg(QCoreApplication::applicationPid());
   QString bancoPgbench = QStringLiteral("kovar_pgbench_%1").arg(QCoreApplication::applicationPid());
   bool pgbenchPronto = false;
@@ -141,8 +133,8 @@ struct Servidor {
     boxstation::SemeiaPlanta(db, 16);
     db.createLoginRole(kUsuario, senha);
     // The stations write the boxes of the plant's company.
-    db.exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('") +
-            kUsuario + QStringLiteral("', 1)"));
+    db.exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('") + kUsuario +
+            QStringLiteral("', 1)"));
   }
   ~Servidor() { semBancoPgbench(); }
 
@@ -154,9 +146,7 @@ struct Servidor {
     PQclear(PQexec(c, sql.toUtf8().constData()));
     PQfinish(c);
   }
-  void semBancoPgbench() {
-    admin(QStringLiteral("DROP DATABASE IF EXISTS ") + bancoPgbench + QStringLiteral(" WITH (FORCE)"));
-  }
+  void semBancoPgbench() { admin(QStringLiteral("DROP DATABASE IF EXISTS ") + bancoPgbench + QStringLiteral(" WITH (FORCE)")); }
 
   QProcess* pgbench(const QStringList& args) {
     auto* p = new QProcess;
@@ -180,16 +170,15 @@ struct Servidor {
       }
       pgbenchPronto = true;
     }
-    std::unique_ptr<QProcess> run(
-        pgbench({"-n", "-b", "simple-update", "-c", QString::number(clientes), "-j",
-                 QString::number(clientes), "-T", QString::number(segundos()), bancoPgbench}));
+    std::unique_ptr<QProcess> run(pgbench({"-n", "-b", "simple-update", "-c", QString::number(clientes), "-j",
+                                           QString::number(clientes), "-T", QString::number(segundos()),
+                                           bancoPgbench}));
     if (!run->waitForFinished((segundos() + 60) * 1000)) {
       run->kill();
       run->waitForFinished();
     }
     const QString saida = QString::fromUtf8(run->readAll());
-    const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+) \\(without initial connection time\\)"))
-                       .match(saida);
+    const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+) \\(without initial connection time\\)")).match(saida);
     if (!m.hasMatch()) *erro = saida;
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
   }

@@ -52,8 +52,7 @@ class GeraEtiquetaTesteiraCaixaEmDuvida : public ::testing::Test {
         "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ESTDUVIDA', 1);"
         "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1)");
     tdb.exec(
-        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
-        "layout_etiqueta) "
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
         "VALUES (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual', "
         "'^XA^FD<<CAIXA>>^FS^XZ')");
     mapa.set("ZEBRA1=" + sink.url() + "\n");
@@ -72,6 +71,7 @@ QString textos(const ui::seam::Scope& scope) {
 }
 
 TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoAConexaoVolta) {
+
   struct Caso {
     TcpProxy::Cut corte;
     const char* numero;
@@ -156,8 +156,7 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvi
     segura.startTransaction();
     {
       db::Query q(segura);
-      q.setSQL("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (" + id +
-               ", 'SEGURA')");
+      q.setSQL("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (" + id + ", 'SEGURA')");
       q.ExecSQL();
     }
     QString velho;
@@ -178,9 +177,8 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvi
     }
     const QString avisos = textos(scope);
     const bool avisada = avisos.contains(TextoCaixaTalvezSemEtiqueta(numero));
-    const bool desfeita =
-        valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" + numero +
-              "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'") == "1";
+    const bool desfeita = valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" +
+                                numero + "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'") == "1";
     const bool gravada =
         valor("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + numero + "'") == "1";
     if (gravada) {

@@ -179,9 +179,7 @@ CREATE TRIGGER teste_anota AFTER UPDATE ON kovar_pcp.lote_entrada FOR EACH ROW E
   }
 
   static QStringList escritas() {
-    return outra(
-               QStringLiteral(
-                   "SELECT coalesce(string_agg(escrita, '|' ORDER BY n), '') FROM kovar_pcp.teste_escritas"))
+    return outra(QStringLiteral("SELECT coalesce(string_agg(escrita, '|' ORDER BY n), '') FROM kovar_pcp.teste_escritas"))
         .split(u'|', Qt::SkipEmptyParts);
   }
 
@@ -219,8 +217,7 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
   EXPECT_EQ(lista(), (QStringList{QStringLiteral("0000101"), QStringLiteral("0000102")}));
   ui::ClientDataSet& ds = *t->Q_EnderecamentoPallet;
   EXPECT_EQ(ds.valueAt(0, ds.fieldIndex(QStringLiteral("TIPO"))).toString(), QStringLiteral("Normal"));
-  EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("PRODUTO"))).toString(),
-            QStringLiteral("GARRAO TRASEIRO"));
+  EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("PRODUTO"))).toString(), QStringLiteral("GARRAO TRASEIRO"));
   EXPECT_EQ(ds.valueAt(1, ds.fieldIndex(QStringLiteral("QUANTIDADE"))).toString(), QStringLiteral("2"));
 
   // The same box again, and a box of another pallet: refused, the list as it was.
@@ -240,15 +237,13 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
   EXPECT_EQ(t->lblEndereco->text(), QStringLiteral("PISO PRODUCAO"));
 
   const QStringList mostrado = f5();
-  ASSERT_EQ(mostrado,
-            (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
+  ASSERT_EQ(mostrado, (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
   EXPECT_EQ(mostradas_[1].caption, QStringLiteral(".:: Informação ::."));
   // In the package's order: the allocation, the old address freed, the
   // pieces' rack, every box.
-  EXPECT_EQ(escritas(),
-            (QStringList{QStringLiteral("aloca 700 em 5"), QStringLiteral("endereco 5 alocado 1"),
-                         QStringLiteral("endereco 6 alocado 0"), QStringLiteral("quarteio 1"),
-                         QStringLiteral("caixa 0000101 no 700"), QStringLiteral("caixa 0000102 no 700")}));
+  EXPECT_EQ(escritas(), (QStringList{QStringLiteral("aloca 700 em 5"), QStringLiteral("endereco 5 alocado 1"),
+                                     QStringLiteral("endereco 6 alocado 0"), QStringLiteral("quarteio 1"),
+                                     QStringLiteral("caixa 0000101 no 700"), QStringLiteral("caixa 0000102 no 700")}));
   EXPECT_EQ(outra(QStringLiteral("SELECT id_endereco_almoxarifado || '/' || id_camara FROM kovar_pcp.pallet "
                                  "WHERE id_pallet = 700")),
             QStringLiteral("5/1"));
@@ -451,8 +446,7 @@ TEST_F(MontagemPallet, AddressesThatCannotTakeThePallet) {
     SCOPED_TRACE(c.endereco);
     tela_->nEdtCamara->setValue(c.camara);
     tela_->nEdtEndereco->setValue(c.endereco);
-    EXPECT_EQ(f5(), (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"),
-                                 QString::fromUtf8(c.texto)}));
+    EXPECT_EQ(f5(), (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), QString::fromUtf8(c.texto)}));
   }
   EXPECT_TRUE(escritas().isEmpty());
   // No pallet: nothing to confirm.
