@@ -12,6 +12,11 @@
 // "cheia" 0 the next order after the highest one taken is the rule that
 // runs; with 1 the first shelf is full, so it is the lowest free order of
 // each shelf number. Figures mean something in a Release build.
+//
+// BM_ColocarCaixaOperadorEDono places one box at a time over 50,000 slots,
+// alternately on an operator's connection (the operators' role, its company's
+// boxes, the row checks) and on the ERP owner's, and reports each one's mean
+// time and their ratio ("operador_sobre_dono").
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -31,6 +36,8 @@ namespace {
 constexpr int kPrateleiras = 20;
 constexpr int kColocacoesPorRodada = 20;
 constexpr int kPrimeiraCaixa = 1000000;
+const QString kOperador = QStringLiteral("OPERPRATELEIRA");
+const QString kSenhaOperador = QStringLiteral("prateleira-pw");
 
 struct Estacao {
   std::unique_ptr<db::Handle> handle;
@@ -42,6 +49,7 @@ struct Bancada {
   int vagas = 0;
   int cheia = -1;
   std::vector<Estacao> estacoes;
+  Estacao operador;
 
   Bancada() {
     for (int i = 0; i < 4; ++i) {
@@ -53,14 +61,28 @@ struct Bancada {
       e.banco->setHandle(e.handle.get());
       estacoes.push_back(std::move(e));
     }
-    db.exec(QStringLiteral("INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, "
-                           "numero_prateleira) "
-                           "  SELECT g, 100, 1, g FROM generate_series(1, %1) g;"
-                           "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
-                           "  SELECT %2 + g, 'B' || g FROM generate_series(1, %3) g;")
+    // The boxes are of the line of company 1, the operator's.
+    db.exec(QStringLiteral(
+                "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1);"
+                "INSERT INTO kovar_pcp.prateleira (id_prateleira, sequencial_produto, corredor, "
+                "numero_prateleira) "
+                "  SELECT g, 100, 1, g FROM generate_series(1, %1) g;"
+                "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_linha_producao) "
+                "  SELECT %2 + g, 'B' || g, 1 FROM generate_series(1, %3) g;")
                 .arg(kPrateleiras)
                 .arg(kPrimeiraCaixa)
                 .arg(4 * kColocacoesPorRodada));
+    db.createLoginRole(kOperador, kSenhaOperador);
+    db.exec(QStringLiteral("INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM') "
+                           "ON CONFLICT DO NOTHING;"
+                           "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('%1', 1)")
+                .arg(kOperador));
+    operador.handle = db.connect(kOperador, kSenhaOperador);
+    operador.handle->execute(QStringLiteral("SET ROLE \"KOVAR_USER\""));
+    operador.handle->execute(
+        QStringLiteral("SELECT set_config('search_path', '\"$user\", public, oracle', false)"));
+    operador.banco = std::make_unique<db::Database>(QStringLiteral("operador"));
+    operador.banco->setHandle(operador.handle.get());
   }
 
   // The slots of the size, half of each shelf taken; the boxes of the runs free.
@@ -71,8 +93,8 @@ struct Bancada {
           QStringLiteral(
               "DELETE FROM kovar_pcp.item_prateleira; DELETE FROM kovar_pcp.lote_entrada WHERE numero_caixa "
               "LIKE 'F%';"
-              "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
-              "  SELECT g, 'F' || g FROM generate_series(1, %1) g;"
+              "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_linha_producao) "
+              "  SELECT g, 'F' || g, 1 FROM generate_series(1, %1) g;"
               "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
               "id_lote_entrada) "
               "  SELECT g, (g - 1) / %2 + 1, (g - 1) % %2 + 1, CASE WHEN (g - 1) % %2 < %2 / 2 THEN g END "
@@ -165,6 +187,41 @@ BENCHMARK(BM_ColocarCaixaNaPrateleira)
     ->ArgNames({"vagas", "estacoes", "cheia"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One placement after another over 50,000 slots, taking turns: the
+// operator's, then the owner's, each box freed before the next.
+void BM_ColocarCaixaOperadorEDono(benchmark::State& state) {
+  Bancada& b = bancada();
+  double segundos[2] = {0, 0};
+  std::int64_t colocacoes[2] = {0, 0}, falhas = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.preparar(50000, 0);
+    state.ResumeTiming();
+    for (int i = 0; i < kColocacoesPorRodada; ++i) {
+      const int quem = i % 2;  // 0: the operator, 1: the owner
+      db::Database& banco = quem == 0 ? *b.operador.banco : *b.estacoes[0].banco;
+      const auto t0 = std::chrono::steady_clock::now();
+      try {
+        if (!ColocarCaixaNaPrateleira(banco, "P", 100, QString(),
+                                      rtl::Variant(double(kPrimeiraCaixa + 1 + i))))
+          ++falhas;
+      } catch (...) {
+        ++falhas;
+      }
+      segundos[quem] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      ++colocacoes[quem];
+    }
+  }
+  const double operadorMs = 1000.0 * segundos[0] / double(std::max<std::int64_t>(1, colocacoes[0]));
+  const double donoMs = 1000.0 * segundos[1] / double(std::max<std::int64_t>(1, colocacoes[1]));
+  state.SetItemsProcessed(colocacoes[0] + colocacoes[1]);
+  state.counters["operador_ms"] = benchmark::Counter(operadorMs);
+  state.counters["dono_ms"] = benchmark::Counter(donoMs);
+  state.counters["operador_sobre_dono"] = benchmark::Counter(donoMs > 0 ? operadorMs / donoMs : 0);
+  state.counters["nao_colocadas"] = benchmark::Counter(double(falhas));
+}
+BENCHMARK(BM_ColocarCaixaOperadorEDono)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

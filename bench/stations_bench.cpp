@@ -9,7 +9,10 @@
 // Per N: boxes and statements per second of all stations together, round
 // trips per box, pgbench's transactions per second and statements per
 // second (5 per transaction: BEGIN, UPDATE, SELECT, INSERT, END), and the
-// stations' statements per second as a ratio of pgbench's. KOVAR_BENCH_SECONDS
+// stations' statements per second as a ratio of pgbench's. Each N runs in
+// three rounds of two windows, in turns: the stations on an operator's login
+// (the row checks) and on the ERP owner's; "boxes_per_s_dono" is the owner's
+// rate and "operador_sobre_dono" the operators' over it. KOVAR_BENCH_SECONDS
 // sets each measured window (default 10 s). Loopback only; every process is
 // bounded in time and ended by the run.
 #include <benchmark/benchmark.h>
@@ -45,8 +48,9 @@ int segundos() {
 
 // ---- one station (a child process) ----
 
-// --estacao N --banco DB --porta PORT --inicio MS --fim MS; the password in
-// KOVAR_PGPASSWORD. Prints "caixas statements roundtrips" of its window.
+// --estacao N --banco DB --porta PORT --usuario USER --inicio MS --fim MS; the
+// password in KOVAR_PGPASSWORD. Prints "caixas statements roundtrips" of its
+// window.
 int estacao(const QStringList& args) {
   auto arg = [&](const char* nome) { return args.value(args.indexOf(QLatin1String(nome)) + 1); };
   const int n = arg("--estacao").toInt();
@@ -64,7 +68,7 @@ int estacao(const QStringList& args) {
   const db::ConnParams params{{"host", "127.0.0.1"},
                               {"port", arg("--porta")},
                               {"dbname", arg("--banco")},
-                              {"user", kUsuario},
+                              {"user", arg("--usuario")},
                               {"password", qEnvironmentVariable("KOVAR_PGPASSWORD")},
                               {"application_name", nome}};
   std::unique_ptr<db::Handle> handle = db::Handle::connect(params);
@@ -185,45 +189,65 @@ Servidor& servidor() {
   return s;
 }
 
+// Adds the boxes of n stations on the login in one window, with their
+// statements, round trips and messages; false when a station failed.
+struct Janela {
+  double caixas = 0, comandos = 0, viagens = 0, mensagens = 0;
+};
+constexpr int kRodadas = 3;
+bool janela(Servidor& srv, int n, const QString& usuario, const QString& senha, Janela* j) {
+  const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000 + 200 * n;
+  const qint64 fim = inicio + segundos() * 1000;
+  std::vector<std::unique_ptr<QProcess>> estacoes;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KOVAR_PGPASSWORD"), senha);
+  for (int i = 1; i <= n; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--estacao", QString::number(i), "--banco", srv.db.name(), "--porta", srv.db.port(),
+              "--usuario", usuario, "--inicio", QString::number(inicio), "--fim", QString::number(fim)});
+    estacoes.push_back(std::move(p));
+  }
+  bool falhou = false;
+  for (auto& p : estacoes) {
+    if (!p->waitForFinished(int(fim - QDateTime::currentMSecsSinceEpoch()) + 60000)) {
+      p->kill();
+      p->waitForFinished();
+    }
+    const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
+    if (p->exitCode() != 0 || v.size() != 4) {
+      falhou = true;
+      continue;
+    }
+    j->caixas += v[0].toDouble();
+    j->comandos += v[1].toDouble();
+    j->viagens += v[2].toDouble();
+    j->mensagens += v[3].toDouble();
+  }
+  return !falhou && j->caixas > 0;
+}
+
 void BM_Estacoes(benchmark::State& state) {
   const int n = int(state.range(0));
   Servidor& srv = servidor();
   for (auto _ : state) {
-    const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000 + 200 * n;
-    const qint64 fim = inicio + segundos() * 1000;
-    std::vector<std::unique_ptr<QProcess>> estacoes;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KOVAR_PGPASSWORD"), srv.senha);
-    for (int i = 1; i <= n; ++i) {
-      auto p = std::make_unique<QProcess>();
-      p->setProcessEnvironment(env);
-      p->start(QCoreApplication::applicationFilePath(),
-               {"--estacao", QString::number(i), "--banco", srv.db.name(), "--porta", srv.db.port(), "--inicio",
-                QString::number(inicio), "--fim", QString::number(fim)});
-      estacoes.push_back(std::move(p));
-    }
-    double caixas = 0, comandos = 0, viagens = 0, mensagens = 0;
+    // Three rounds, the first in each pair taking turns, so that neither
+    // side always meets the warmer server or the longer tables.
+    Janela op, dono;
     bool falhou = false;
-    for (auto& p : estacoes) {
-      if (!p->waitForFinished(int(fim - QDateTime::currentMSecsSinceEpoch()) + 60000)) {
-        p->kill();
-        p->waitForFinished();
-      }
-      const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
-      if (p->exitCode() != 0 || v.size() != 4) {
-        falhou = true;
-        continue;
-      }
-      caixas += v[0].toDouble();
-      comandos += v[1].toDouble();
-      viagens += v[2].toDouble();
-      mensagens += v[3].toDouble();
+    for (int r = 0; r < kRodadas && !falhou; ++r) {
+      const bool operadorPrimeiro = r % 2 == 0;
+      for (int lado = 0; lado < 2 && !falhou; ++lado)
+        falhou = (lado == 0) == operadorPrimeiro
+                     ? !janela(srv, n, kUsuario, srv.senha, &op)
+                     : !janela(srv, n, QStringLiteral("kovar_admin"), srv.senhaAdmin, &dono);
     }
-    if (falhou || caixas == 0) {
+    if (falhou) {
       state.SkipWithError("a station failed");
       break;
     }
-    const double janela = segundos();
+    const double janelaS = double(segundos()) * kRodadas;
     QString erro;
     const double tps = srv.tpsPgbench(n, &erro);
     if (tps == 0) {
@@ -232,14 +256,17 @@ void BM_Estacoes(benchmark::State& state) {
       break;
     }
     state.counters["stations"] = n;
-    state.counters["boxes_per_s"] = caixas / janela;
-    state.counters["stmts_per_s"] = comandos / janela;
-    state.counters["stmts_per_box"] = comandos / caixas;
-    state.counters["rt_per_box"] = viagens / caixas;
-    state.counters["messages"] = mensagens;
+    state.counters["boxes_per_s"] = op.caixas / janelaS;
+    state.counters["stmts_per_s"] = op.comandos / janelaS;
+    state.counters["stmts_per_box"] = op.comandos / op.caixas;
+    state.counters["rt_per_box"] = op.viagens / op.caixas;
+    state.counters["messages"] = op.mensagens + dono.mensagens;
+    state.counters["boxes_per_s_dono"] = dono.caixas / janelaS;
+    state.counters["rt_per_box_dono"] = dono.viagens / dono.caixas;
+    state.counters["operador_sobre_dono"] = op.caixas / dono.caixas;
     state.counters["pgbench_tps"] = tps;
     state.counters["pgbench_stmts_per_s"] = tps * 5;
-    state.counters["ratio_stmts"] = (comandos / janela) / (tps * 5);
+    state.counters["ratio_stmts"] = (op.comandos / janelaS) / (tps * 5);
   }
 }
 BENCHMARK(BM_Estacoes)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

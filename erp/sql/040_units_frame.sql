@@ -9,11 +9,13 @@ BEGIN
 END $$;
 
 -- Whether the logged-in user is the ERP's owner (the cluster's superuser),
--- to whom the operators' checks do not apply.
+-- to whom the operators' checks do not apply. In PL/pgSQL, whose plans a
+-- session keeps: every row check of every statement asks.
 CREATE OR REPLACE FUNCTION kovar.usuario_dono()
-RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper)
-$$;
+RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper);
+END $$;
 
 -- KOVAR.PKG_KOVAR: the session's company (a package variable). An operator
 -- takes only a company it belongs to (the ERP's owner, any).
@@ -51,21 +53,33 @@ END $$;
 
 -- KOVAR.PERMISSAO_EMPRESA: 1 when the logged-in user may use the company.
 CREATE OR REPLACE FUNCTION kovar.permissao_empresa(p_codigo_empresa numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN EXISTS (SELECT 1 FROM kovar.usuario_empresa u
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM kovar.usuario_empresa u
                             WHERE u.usuario = session_user::text
                               AND u.codigo_empresa = p_codigo_empresa)
-              THEN 1 ELSE 0 END::numeric
-$$;
+              THEN 1 ELSE 0 END;
+END $$;
 
 -- Whether the logged-in user may act on rows of the company: the companies
 -- it is given, any for the ERP's owner; a row of no company is open to all.
+-- These, like the owner's check, are PL/pgSQL: a session keeps their plans,
+-- and every box asks.
 CREATE OR REPLACE FUNCTION kovar.empresa_permitida(p_codigo_empresa numeric)
-RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT p_codigo_empresa IS NULL
+RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN p_codigo_empresa IS NULL
       OR kovar.usuario_dono()
-      OR kovar.permissao_empresa(p_codigo_empresa) = 1
-$$;
+      OR kovar.permissao_empresa(p_codigo_empresa) = 1;
+END $$;
+
+-- The companies the logged-in user is given, in one value: the row checks
+-- read it once per statement.
+CREATE OR REPLACE FUNCTION kovar.empresas_do_usuario()
+RETURNS numeric[] LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN ARRAY(SELECT u.codigo_empresa FROM kovar.usuario_empresa u WHERE u.usuario = session_user::text);
+END $$;
 
 -- The first line of a raw message without the server's severity prefix.
 CREATE OR REPLACE FUNCTION pkg_erro.texto_bruto(p_mensagem text)

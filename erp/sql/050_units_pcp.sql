@@ -222,6 +222,66 @@ BEGIN
             FROM kovar_pcp.lote_entrada l WHERE l.id_lote_entrada = p_id_lote_entrada);
 END $$;
 
+-- Whether every row a written row names (p_chaves[i], a row of the kind
+-- p_tipos[i]; null: none) is of one of the companies p_empresas: a line, an
+-- order, an order item, a warehouse, an address, a pallet, a box, a carcass,
+-- or a company itself. A key that names no row, or a row of no company, is
+-- not; but a box or a pallet the same statement writes is not there yet for
+-- the check (the weighing writes its pallet, its box and itself in one
+-- statement): a box or pallet not found counts for nothing either way. A
+-- written row that names no company passes only when p_sem_referencia.
+CREATE OR REPLACE FUNCTION kovar.referencias_permitidas(p_tipos text[], p_chaves numeric[], p_empresas numeric[],
+                                                        p_sem_referencia boolean)
+RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_empresa numeric;
+  v_alguma boolean := false;
+BEGIN
+  FOR i IN 1 .. cardinality(p_tipos) LOOP
+    CONTINUE WHEN p_chaves[i] IS NULL;
+    CASE p_tipos[i]
+      WHEN 'empresa' THEN
+        v_empresa := p_chaves[i];
+      WHEN 'linha' THEN
+        SELECT x.codigo_empresa INTO v_empresa FROM kovar_pcp.linha_producao x WHERE x.id_linha_producao = p_chaves[i];
+      WHEN 'ordem' THEN
+        SELECT x.codigo_empresa INTO v_empresa FROM kovar_pcp.tabela_pcp x WHERE x.id_tabela_pcp = p_chaves[i];
+      WHEN 'item' THEN
+        SELECT t.codigo_empresa INTO v_empresa FROM kovar_pcp.item_tabela_pcp x
+          JOIN kovar_pcp.tabela_pcp t ON t.id_tabela_pcp = x.id_tabela_pcp WHERE x.id_item_tabela_pcp = p_chaves[i];
+      WHEN 'almoxarifado' THEN
+        SELECT x.codigo_empresa INTO v_empresa FROM kovar_mat.almoxarifado x WHERE x.codigo_almoxarifado = p_chaves[i];
+      WHEN 'endereco' THEN
+        SELECT a.codigo_empresa INTO v_empresa FROM kovar_mat.endereco_almoxarifado x
+          JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = x.codigo_almoxarifado
+         WHERE x.id_endereco_almoxarifado = p_chaves[i];
+      WHEN 'pallet' THEN
+        -- A pallet's: its warehouse's, else its order item's.
+        SELECT coalesce(a.codigo_empresa, t.codigo_empresa) INTO v_empresa FROM kovar_pcp.pallet x
+          LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = x.codigo_almoxarifado
+          LEFT JOIN kovar_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = x.id_item_tabela_pcp
+          LEFT JOIN kovar_pcp.tabela_pcp t ON t.id_tabela_pcp = it.id_tabela_pcp
+         WHERE x.id_pallet = p_chaves[i];
+      WHEN 'caixa' THEN
+        -- A box's: its line's, else its order's, else its warehouse's.
+        SELECT coalesce(l.codigo_empresa, t.codigo_empresa, a.codigo_empresa) INTO v_empresa
+          FROM kovar_pcp.lote_entrada x
+          LEFT JOIN kovar_pcp.linha_producao l ON l.id_linha_producao = x.id_linha_producao
+          LEFT JOIN kovar_pcp.tabela_pcp t ON t.id_tabela_pcp = x.id_tabela_pcp
+          LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = x.codigo_almoxarifado
+         WHERE x.id_lote_entrada = p_chaves[i];
+      WHEN 'carcaca' THEN
+        SELECT x.codigo_empresa INTO v_empresa FROM kovar_pec.registro_abate x WHERE x.id_registro_abate = p_chaves[i];
+    END CASE;
+    CONTINUE WHEN NOT FOUND AND p_tipos[i] IN ('caixa', 'pallet');
+    IF v_empresa IS NULL OR NOT v_empresa = ANY (p_empresas) THEN
+      RETURN false;
+    END IF;
+    v_alguma := true;
+  END LOOP;
+  RETURN v_alguma OR p_sem_referencia;
+END $$;
+
 -- The reversal right of the logged-in user in the company (null: none); for
 -- a row of no company, the widest right it has in a company it is given.
 -- p_forma_leitura: only a right with a way of reading the box.

@@ -81,7 +81,7 @@ INSERT INTO sequencia_operador VALUES
 -- below) call with the caller's rights.
 INSERT INTO rotina_operador VALUES
   ('kovar.session_key'), ('kovar.retoma_sessao'), ('kovar.set_nls_parameters'), ('kovar.permissao_empresa'),
-  ('kovar.empresa_permitida'), ('kovar.usuario_dono'),
+  ('kovar.empresa_permitida'), ('kovar.usuario_dono'), ('kovar.empresas_do_usuario'), ('kovar.referencias_permitidas'),
   ('kovar_ven.peso_bruto_produto'),
   ('pkg_erro.mensagem_pkg'), ('pkg_erro.mensagem_erro'), ('pkg_erro.texto_bruto'),
   ('pkg_historico_horas_tabela_pcp.situacao_historico'), ('pkg_historico_horas_tabela_pcp.situacao_tabela_pcp'),
@@ -235,46 +235,82 @@ BEGIN
   END LOOP;
 END $$;
 
--- Rows an operator writes belong to a company it is given (a row of no
--- company is open to all). Reading stays open; the owner's-rights routines
--- check their rows themselves.
+-- Rows an operator writes belong to the companies it is given: every line,
+-- order, order item, warehouse, address, pallet, box and carcass a row names
+-- is of one of them, and a row that names none is refused (a free shelf slot
+-- or internal label names no box and is anyone's). The user's companies are
+-- read once per statement (an initplan), the referenced rows by their keys;
+-- reading stays open; the owner's-rights routines check their rows themselves.
+--
+-- A row check must not keep a statement from its indexes: the planner uses
+-- a statement's own conditions on a table with row checks as index keys only
+-- when their operators are leak-proof, and the numeric comparisons (every
+-- key here is numeric) are: they raise nothing and have no side effect.
+ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ne(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_lt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_le(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_gt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ge(numeric, numeric) LEAKPROOF;
+
+CREATE TEMPORARY TABLE referencia_tabela (tabela text, tipo text, coluna text) ON COMMIT DROP;
+CREATE TEMPORARY TABLE livre_tabela (tabela text) ON COMMIT DROP;
+-- What each table's rows name.
+INSERT INTO referencia_tabela VALUES
+  ('kovar_pcp.lote_entrada', 'linha', 'id_linha_producao'), ('kovar_pcp.lote_entrada', 'ordem', 'id_tabela_pcp'),
+  ('kovar_pcp.lote_entrada', 'item', 'id_item_tabela_pcp'), ('kovar_pcp.lote_entrada', 'pallet', 'id_pallet'),
+  ('kovar_pcp.lote_entrada', 'almoxarifado', 'codigo_almoxarifado'),
+  ('kovar_pcp.lote_entrada', 'endereco', 'id_endereco_almoxarifado'),
+  ('kovar_pcp.lote_entrada', 'caixa', 'id_lote_anterior'),
+  ('kovar_pcp.lote_entrada_lote_abate', 'caixa', 'id_lote_entrada'),
+  ('kovar_pcp.etiqueta_interna', 'caixa', 'id_lote_entrada'),
+  ('kovar_pcp.item_prateleira', 'caixa', 'id_lote_entrada'),
+  ('kovar_pcp.segunda_via', 'caixa', 'id_lote_entrada'),
+  ('kovar_pcp.producao_automatica', 'linha', 'id_linha_producao'),
+  ('kovar_pcp.producao_automatica', 'ordem', 'id_tabela_pcp'),
+  ('kovar_pcp.producao_automatica', 'caixa', 'id_lote_entrada'),
+  ('kovar_pcp.controle_parada_producao', 'linha', 'id_linha_producao'),
+  ('kovar_pcp.controle_parada_producao', 'ordem', 'id_tabela_pcp'),
+  ('kovar_pcp.quarteio', 'linha', 'id_linha_producao'), ('kovar_pcp.quarteio', 'ordem', 'id_tabela_pcp'),
+  ('kovar_pcp.quarteio', 'almoxarifado', 'codigo_almoxarifado'),
+  ('kovar_pcp.quarteio', 'endereco', 'id_endereco_almoxarifado'), ('kovar_pcp.quarteio', 'pallet', 'id_pallet'),
+  ('kovar_pcp.quarteio', 'caixa', 'id_lote_entrada'), ('kovar_pcp.quarteio', 'caixa', 'id_lote_entrada_saida'),
+  ('kovar_pcp.quarteio', 'caixa', 'id_lote_anterior'), ('kovar_pcp.quarteio', 'carcaca', 'id_registro_abate'),
+  ('kovar_pcp.pallet', 'almoxarifado', 'codigo_almoxarifado'),
+  ('kovar_pcp.pallet', 'endereco', 'id_endereco_almoxarifado'), ('kovar_pcp.pallet', 'item', 'id_item_tabela_pcp'),
+  ('kovar_mat.endereco_almoxarifado', 'almoxarifado', 'codigo_almoxarifado'),
+  ('kovar_pcp.item_tabela_pcp', 'ordem', 'id_tabela_pcp'),
+  ('kovar_pcp.parametro_balanca', 'empresa', 'codigo_empresa'),
+  ('kovar_pec.registro_abate', 'empresa', 'codigo_empresa');
+-- Rows that may name no box at all (a free slot, a free label).
+INSERT INTO livre_tabela VALUES ('kovar_pcp.etiqueta_interna'), ('kovar_pcp.item_prateleira');
+
 DO $$
 DECLARE
   r record;
+  v_tabela text;
+  v_check text;
 BEGIN
-  FOR r IN SELECT * FROM (VALUES
-      ('kovar_pcp.lote_entrada', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
-      ('kovar_pcp.lote_entrada_lote_abate', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
-      ('kovar_pcp.etiqueta_interna', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
-      ('kovar_pcp.item_prateleira', 'pkg_lote_entrada.empresa_caixa(id_lote_entrada)'),
-      ('kovar_pcp.producao_automatica', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
-      ('kovar_pcp.controle_parada_producao', 'pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp)'),
-      ('kovar_pcp.quarteio',
-       'coalesce(pkg_lote_entrada.empresa_lote(id_linha_producao, id_tabela_pcp),'
-       ' (SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = quarteio.codigo_almoxarifado))'),
-      ('kovar_pcp.pallet',
-       'coalesce((SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = pallet.codigo_almoxarifado),'
-       ' (SELECT t.codigo_empresa FROM kovar_pcp.item_tabela_pcp i JOIN kovar_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp'
-       '   WHERE i.id_item_tabela_pcp = pallet.id_item_tabela_pcp))'),
-      ('kovar_mat.endereco_almoxarifado',
-       '(SELECT a.codigo_empresa FROM kovar_mat.almoxarifado a WHERE a.codigo_almoxarifado = endereco_almoxarifado.codigo_almoxarifado)'),
-      ('kovar_pcp.item_tabela_pcp',
-       '(SELECT t.codigo_empresa FROM kovar_pcp.tabela_pcp t WHERE t.id_tabela_pcp = item_tabela_pcp.id_tabela_pcp)'),
-      ('kovar_pcp.parametro_balanca', 'codigo_empresa'),
-      ('kovar_pec.registro_abate', 'codigo_empresa')) AS t (tabela, empresa)
+  FOR r IN
+    SELECT t.tabela, string_agg(quote_literal(t.tipo), ', ' ORDER BY t.tipo, t.coluna) tipos,
+           string_agg(format('%I.%I', c.relname, t.coluna), ', ' ORDER BY t.tipo, t.coluna) colunas,
+           EXISTS (SELECT 1 FROM livre_tabela l WHERE l.tabela = t.tabela) livre
+      FROM referencia_tabela t JOIN pg_class c ON c.oid = t.tabela::regclass
+     GROUP BY t.tabela
   LOOP
-    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', r.tabela::regclass);
-    EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', r.tabela::regclass);
-    EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', r.tabela::regclass);
-    EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', r.tabela::regclass);
-    EXECUTE format('DROP POLICY IF EXISTS operador_apaga ON %s', r.tabela::regclass);
-    EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', r.tabela::regclass);
-    EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (kovar.empresa_permitida(%s))',
-                   r.tabela::regclass, r.empresa);
-    EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (kovar.empresa_permitida(%s)) '
-                   'WITH CHECK (kovar.empresa_permitida(%s))', r.tabela::regclass, r.empresa, r.empresa);
-    EXECUTE format('CREATE POLICY operador_apaga ON %s FOR DELETE USING (kovar.empresa_permitida(%s))',
-                   r.tabela::regclass, r.empresa);
+    v_tabela := r.tabela::regclass::text;
+    v_check := format('(SELECT kovar.usuario_dono()) OR kovar.referencias_permitidas(ARRAY[%s]::text[], ARRAY[%s]::numeric[], '
+                      '(SELECT kovar.empresas_do_usuario()), %L)', r.tipos, r.colunas, r.livre);
+    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_tabela);
+    EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', v_tabela);
+    EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', v_tabela);
+    EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', v_tabela);
+    EXECUTE format('DROP POLICY IF EXISTS operador_apaga ON %s', v_tabela);
+    EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', v_tabela);
+    EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (%s)', v_tabela, v_check);
+    EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (%s) WITH CHECK (%s)', v_tabela, v_check,
+                   v_check);
+    EXECUTE format('CREATE POLICY operador_apaga ON %s FOR DELETE USING (%s)', v_tabela, v_check);
   END LOOP;
 END $$;
 

@@ -23,6 +23,7 @@ class OperatorGrants : public ::testing::Test {
     db_->exec(
         "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');"
         "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPOPER1', 1);"
+        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1);"
         "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql) "
         "VALUES (5, 'caixa', 1, 1, 'SELECT 1 FROM dual');"
         "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (900, 'C900');");
@@ -95,16 +96,16 @@ TEST_F(OperatorGrants, WhatAStationDoesStillWorks) {
   EXPECT_EQ(root.scalar("SELECT count(*) FROM kovar_ven.layout_exp WHERE data_utilizacao IS NOT NULL"), "1");
   // A box, its second copy mark and the printer port of the station.
   s->exec(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
-      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C901')");
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_linha_producao) "
+      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C901', 1)");
   s->exec("UPDATE kovar_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = 'C901'");
   s->exec(
       "UPDATE kovar_pcp.parametro_balanca SET porta_impressora_1 = 'ZEBRA' WHERE id_parametro_balanca = 0");
   s->exec("UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 0");
   // A failed label's undo deletes its box, with the routine's rights.
   s->exec(
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) "
-      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C902')");
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_linha_producao) "
+      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C902', 1)");
   s->exec(
       "SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, id_lote_entrada, '05-teste', NULL, NULL) "
       "FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C902'");

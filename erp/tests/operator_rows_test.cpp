@@ -76,6 +76,11 @@ INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, e
 VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA'), (3, 1, 'EST2', NULL), (4, 1, 'EST3', NULL);
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta)
 VALUES (1, 1, 'COM1'), (2, 2, 'COM1'), (3, NULL, 'COM1');
+-- Line 777777 is of no company; a shelf slot free, one holding company 2's box.
+INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (777777, NULL);
+INSERT INTO kovar_pcp.prateleira (id_prateleira) VALUES (1);
+INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada)
+VALUES (1, 1, 1, NULL), (2, 1, 2, 13);
 )SQL";
 
 // Everything an abuse could change, as one text per table.
@@ -93,6 +98,8 @@ const char* const kTabelas[] = {
     "kovar_pcp.parametro_balanca_item",
     "kovar_pcp.solicitacao_estorno_producao",
     "kovar_pcp.arquivos_grf_impressao",
+    "kovar_pcp.segunda_via",
+    "kovar_pcp.item_prateleira",
     "kovar_pcp.controle_parada_producao",
     "kovar_pcp.producao_automatica",
 };
@@ -107,8 +114,8 @@ class OperatorRows : public ::testing::Test {
   }
   static void TearDownTestSuite() { db_.reset(); }
 
-  // A session prepared as a station prepares its own (with or without the
-  // role step: the operator's rights are the role's either way).
+  // A session prepared as a station prepares its own; with `papel` false,
+  // the login's own rights, without the role step.
   static std::unique_ptr<PgSession> estacao(bool papel = true) {
     auto s = std::make_unique<PgSession>(db_->params("ERPROWS1", "rows-pw-1"));
     if (papel) s->exec("SET ROLE \"KOVAR_USER\"");
@@ -186,6 +193,50 @@ const Abuso kAbusos[] = {
      "row-level security"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido) VALUES (99, 'C99', 1)",
      "permission denied"},
+    // Every row a written row names is of the operator's companies, not only
+    // the first one found: a box on its line with company 2's order, with
+    // company 2's order item, moved onto company 2's pallet, reprocessing
+    // company 2's box; a weighing into company 2's warehouse or on company
+    // 2's carcass; a second copy of company 2's box; a slot or an automatic
+    // production row given company 2's box; a stop on company 2's order.
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_item_tabela_pcp) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
+     "row-level security"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada = 10", "row-level security"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "reprocessamento, id_lote_anterior) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 1, 13)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, codigo_almoxarifado, peso) "
+     "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_registro_abate, peso) "
+     "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (13, 'EST1')",
+     "row-level security"},
+    {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 13 WHERE id_item_prateleira = 1",
+     "row-level security"},
+    {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 10 WHERE id_item_prateleira = 2", ""},
+    {"INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_lote_entrada) "
+     "VALUES (nextval('kovar_pcp.sq_producao_automatica'), 1, 13)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+     "id_tabela_pcp) VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 1, 2)",
+     "row-level security"},
+    // A row of no company, or naming none, is no operator's.
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10, 777777)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10)",
+     "row-level security"},
+    {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao) "
+     "VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 777777)",
+     "row-level security"},
     // Reversing, cancelling and closing without the right.
     {"CALL pkg_lote_entrada.estorna_lote_entrada(10, 1)", "sem Permissão para Estornar Etiquetas"},
     {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(12)", "não foi reprocessada pelo usuário ERPROWS1"},
@@ -410,6 +461,23 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
                   "JOIN kovar_pcp.parametro_balanca b USING (id_parametro_balanca) "
                   "WHERE i.id_parametro_balanca_item = 1"),
       "COM4|LPT1");
+  // Rows naming only the own company's rows: a box on its line, order,
+  // order item and pallet; its second copy; a slot filled and freed again.
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_tabela_pcp, "
+      "id_item_tabela_pcp, id_pallet, codigo_almoxarifado) VALUES (34, 'C34', 10, 1, 1, 1, 1, 1)");
+  s->exec("UPDATE kovar_pcp.lote_entrada SET id_pallet = 1 WHERE id_lote_entrada = 10");
+  s->exec("INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (34, 'EST1')");
+  s->exec("UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 34 WHERE id_item_prateleira = 1");
+  EXPECT_EQ(root.scalar("SELECT id_lote_entrada FROM kovar_pcp.item_prateleira WHERE id_item_prateleira = 1"),
+            "34");
+  s->exec("UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = 34");
+  EXPECT_EQ(
+      root.scalar("SELECT concat_ws('|', (SELECT count(*) FROM kovar_pcp.segunda_via WHERE id_lote_entrada = "
+                  "34), (SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 10), (SELECT "
+                  "count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NULL))"),
+      "1|1|1");
   // A carcass's print mark set again.
   s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
   root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");

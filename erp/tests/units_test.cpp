@@ -68,6 +68,10 @@ VALUES (70, '000070', 1, 10, NULL, 0, 0, 1, 'PRD', '2026-12-01'), (71, '000071',
 INSERT INTO kovar_pcp.pallet (id_pallet, situacao, tipo, destino) VALUES (4, 'C', 'M', 'PRD');
 INSERT INTO kovar_pcp.quarteio (id_quarteio, sequencial_produto, peso, origem, id_pallet, id_lote_entrada)
 VALUES (94, 1, 10, 'G', 4, 94);
+-- The boxes and pallets are of company 1's warehouse.
+INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'ALMOX 1', 1);
+UPDATE kovar_pcp.pallet SET codigo_almoxarifado = 1;
+UPDATE kovar_pcp.lote_entrada SET codigo_almoxarifado = 1;
 )SQL";
 
 const std::vector<UnitCase> kCases = {
@@ -239,7 +243,8 @@ const std::vector<UnitCase> kCases = {
       {}},
      {"04-Falha na impressão", "0"}},
     {"an ordinary delete keeps no reason",
-     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (74, '000074')",
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, codigo_almoxarifado) "
+     "VALUES (74, '000074', 1)",
      {{"DELETE FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = $1", {"74"}}},
      {"SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = 74", {}}, {"0"}},
     {"a reason longer than the package variable fails the undo", "",
@@ -444,7 +449,8 @@ TEST(ServerDate, StampsWrittenInsideATransactionAreTheTimeOfTheStatement) {
   };
   const Stamp stamps[] = {
       {"box defaults",
-       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (75, '000075')",
+       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, codigo_almoxarifado) "
+     "VALUES (75, '000075', 1)",
        "SELECT least(data_etiqueta, data_criacao) FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 75"},
       {"second copy default", "INSERT INTO kovar_pcp.segunda_via (id_lote_entrada) VALUES (75)",
        "SELECT data_criacao FROM kovar_pcp.segunda_via WHERE id_lote_entrada = 75"},

@@ -199,7 +199,8 @@ GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA pkg_lote_entrada TO PUBLIC;
             "INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, "
             "id_lote_entrada) VALUES (%1, 1, %1, %1);"
             "INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
-            "mensagem_erro) VALUES (%1, %1, NULL);"
+            "mensagem_erro, id_linha_producao) SELECT %1, %1, NULL, id_linha_producao "
+            "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = %1;"
             "INSERT INTO kovar_pcp.etiqueta_interna (id_etiqueta_interna, id_lote_entrada) VALUES (%1, %1)")
             .arg(id));
   }
@@ -493,7 +494,7 @@ TEST_F(SegundaViaTela, CaixaDePalletFinalizado) {
   tdb().exec(QStringLiteral(
       "UPDATE kovar_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 1, "
       "quantidade_produzida_pallet = 10, unidade_produzida_pallet = 'C' WHERE id_item_tabela_pcp = 41;"
-      "INSERT INTO kovar_pcp.pallet (id_pallet, situacao) VALUES (7, 'C')"));
+      "INSERT INTO kovar_pcp.pallet (id_pallet, situacao, codigo_almoxarifado) VALUES (7, 'C', 1)"));
   for (int id = 1; id <= 3; ++id) caixa(id, 12.5);
   exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET id_pallet = 7"));
   TF_ImpressaoEtiquetas* t = tela();

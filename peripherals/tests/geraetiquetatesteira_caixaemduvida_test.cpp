@@ -36,6 +36,7 @@ TEtiqueta caixa(const QString& numero) {
   e.portaImpressora = "ZEBRA1";
   e.idLayoutImpressao = 71;
   e.nomeTerminal = "ESTDUVIDA";
+  e.idLinhaProducao = 1;
   e.sequencialProduto = 100;
   e.pesoLiquido = 5;
   return e;
@@ -46,6 +47,11 @@ class GeraEtiquetaTesteiraCaixaEmDuvida : public ::testing::Test {
  protected:
   GeraEtiquetaTesteiraCaixaEmDuvida() {
     tdb.createLoginRole("ESTDUVIDA", "senha-duvida");
+    // The station's line is of its company.
+    tdb.exec(
+        "INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM');"
+        "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ESTDUVIDA', 1);"
+        "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1)");
     tdb.exec(
         "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
         "VALUES (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual', "

@@ -51,12 +51,13 @@ INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao) VA
 INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, codigo_almoxarifado, id_camara,
                                              ativo, unico, alocado)
 VALUES (8, 'B-08 COLETIVO', 1, 1, 1, 0, 1);
-INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado)
-VALUES (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL);
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado,
+                              codigo_almoxarifado)
+VALUES (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL, 1);
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
-                                    expedido, cancelado, estorno)
-VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0),
-       (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0);
+                                    expedido, cancelado, estorno, codigo_almoxarifado)
+VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0, 1), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0, 1),
+       (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0, 1);
 )SQL"));
   }
 

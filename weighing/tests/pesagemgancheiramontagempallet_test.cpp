@@ -51,27 +51,29 @@ INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao
                                              ativo, unico, alocado)
 VALUES (6, 'A-06 ANTIGO', 1, 1, 1, 1, 1), (7, 'A-07 OCUPADO', 1, 1, 1, 1, 1), (8, 'B-08 COLETIVO', 1, 1, 1, 0, 1),
        (9, 'C-09 OUTRA', 2, 1, 1, 1, 0), (10, 'D-10 INATIVO', 1, 1, 0, 1, 0);
-INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado)
-VALUES (700, LOCALTIMESTAMP(0), 'OPER1', 'C', 'N', 6), (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL),
-       (800, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL);
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, id_endereco_almoxarifado,
+                              codigo_almoxarifado)
+VALUES (700, LOCALTIMESTAMP(0), 'OPER1', 'C', 'N', 6, 1), (701, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL, 1),
+       (800, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', NULL, 1);
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
-                                    expedido, cancelado, estorno)
-VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0),
-       (103, '0000103', 900, 9.0, 1, 800, 0, 0, 0), (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0),
-       (105, '0000105', 900, 9.0, 1, NULL, 0, 1, 0), (106, '0000106', 900, 9.0, 1, NULL, 0, 0, 1),
-       (107, '0000107', 900, 8.0, 1, NULL, 0, 0, 0), (109, '000010901', 900, 7.0, 1, NULL, 0, 0, 0);
+                                    expedido, cancelado, estorno, codigo_almoxarifado)
+VALUES (101, '0000101', 900, 10.5, 1, NULL, 0, 0, 0, 1), (102, '0000102', 900, 11.5, 2, NULL, 0, 0, 0, 1),
+       (103, '0000103', 900, 9.0, 1, 800, 0, 0, 0, 1), (104, '0000104', 900, 9.0, 1, NULL, 1, 0, 0, 1),
+       (105, '0000105', 900, 9.0, 1, NULL, 0, 1, 0, 1), (106, '0000106', 900, 9.0, 1, NULL, 0, 0, 1, 1),
+       (107, '0000107', 900, 8.0, 1, NULL, 0, 0, 0, 1), (109, '000010901', 900, 7.0, 1, NULL, 0, 0, 0, 1);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (1, 1, 900, LOCALTIMESTAMP(0), 10.5, 0, 10, 'G', 700, 101);
 -- Hook rack 810 as the hook screen leaves it: box 0000131 weighed onto it
 -- (its weighing row names the rack); box 0000132 put on it otherwise, its
 -- weighing on rack 811. Pallet 702 is empty.
-INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, destino)
-VALUES (702, LOCALTIMESTAMP(0), 'OPER1', 'I', 'N', NULL), (810, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD'),
-       (811, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD');
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, destino,
+                              codigo_almoxarifado)
+VALUES (702, LOCALTIMESTAMP(0), 'OPER1', 'I', 'N', NULL, 1), (810, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD', 1),
+       (811, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD', 1);
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
-                                    expedido, cancelado, estorno)
-VALUES (131, '0000131', 900, 118.5, 1, 810, 0, 0, 0), (132, '0000132', 900, 117.0, 1, 810, 0, 0, 0);
+                                    expedido, cancelado, estorno, codigo_almoxarifado)
+VALUES (131, '0000131', 900, 118.5, 1, 810, 0, 0, 0, 1), (132, '0000132', 900, 117.0, 1, 810, 0, 0, 0, 1);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (2, 1, 900, LOCALTIMESTAMP(0), 118.5, 3.2, 10, 'G', 810, 131),
