@@ -12,6 +12,7 @@
 
 #include "db/database.h"
 #include "frame/u_commitconfirmado.h"
+#include "frame/u_erro.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "pesagemdetalhe_tela.h"
 #include "printersink.h"
@@ -719,9 +720,13 @@ BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
 CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
 )SQL"));
-  // The station's own session steps, its private rows' key among them.
+  // The station's own session steps, its private rows' key among them, and
+  // its error form for what escapes the screen.
   DataModule_Library->GuardaSessao();
   ASSERT_TRUE(handle()->sessionSteps().contains(QStringLiteral("sessao")));
+  ui::Application::instance().setOnException([](const std::exception_ptr& e) {
+    if (F_Erro) F_Erro->Translate(e);
+  });
   const int antes = handle()->replyTimeout();
   auto seguraHandle = tdb().connectAdmin();
   auto passoHandle = tdb().connectAdmin();
@@ -820,6 +825,7 @@ CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
     EXPECT_EQ(valor(QStringLiteral("SELECT pkg_kovar.get_empresa()")), QStringLiteral("1"));
     sink_.clear();
   }
+  ui::Application::instance().setOnException(nullptr);
   handle()->setReplyTimeout(antes);
   for (const char* nome : {"papel", "nls", "empresa", "sessao"})
     handle()->dropSessionStep(QString::fromLatin1(nome));
