@@ -78,8 +78,13 @@ bool isOk(const PGresult* r) {
   return r && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
 }
 
+// Never a blank message, whatever libpq kept: the operator reads it.
 [[noreturn]] void throwConnError(PGconn* conn) {
-  throw EDatabaseError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+  QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+  if (!text.isEmpty()) throw EDatabaseError(text);
+  if (PQstatus(conn) != CONNECTION_OK)
+    throw EDatabaseError(QStringLiteral("Connection to the database lost"), kLostState);
+  throw EDatabaseError(QStringLiteral("The database connection could not take the statement"));
 }
 
 // Back to ordinary mode, whatever is still queued (a half-sent pipeline, a lost

@@ -16,6 +16,7 @@
 #include "handle_impl.h"
 #include "support/dbsuite.h"
 #include "testsupport/backends.h"
+#include "testsupport/privatecluster.h"
 
 namespace {
 
@@ -287,6 +288,86 @@ TEST_F(LostBackend, ALostBackendsPidNowOfAnotherSessionIsNotWaitedFor) {
     EXPECT_EQ(viva.Fields(0).AsInteger(), pidOutra);
     EXPECT_EQ(outraHandle->stats().reconnects, 0u);
   }
+}
+
+// A synchronous standby named that is not there: every commit waits for
+// it at the server. A COMMIT given up there is committed once its backend
+// is ended (the wait ends, the commit stays); finding that out, the new
+// connection takes its private rows' key over with a write that waits for
+// no standby, so the look-up answers within the caller's whole scope.
+TEST(LostBackendStandby, ACommitHeldByAStandbyThatIsGoneIsFoundWithinTheBound) {
+  testsupport::PrivateCluster cluster;
+  testsupport::TestDatabase tdb(cluster.dir());
+  tdb.createLoginRole(kRole, kSenha);
+  tdb.exec(
+      "CREATE TABLE lb_pesagem (id int PRIMARY KEY);"
+      "GRANT SELECT, INSERT ON lb_pesagem TO \"LBESTACAO\";");
+  auto h = tdb.connect(kRole, kSenha);
+  db::Database d;
+  d.setHandle(h.get());
+  const QString chave = [&] {
+    db::Query q(d);
+    q.setSQL(QStringLiteral("SELECT kovar.session_key()"));
+    q.Open();
+    return q.Fields(0).AsString();
+  }();
+  h->keepSessionStep(QStringLiteral("sessao"), QStringLiteral("SELECT kovar.retoma_sessao($1)"), {chave});
+  // The test clusters commit without waiting: this one as a plant's would.
+  tdb.exec("ALTER SYSTEM SET synchronous_commit = on");
+  tdb.exec("ALTER SYSTEM SET synchronous_standby_names = 'fantasma'");
+  tdb.exec("SELECT pg_reload_conf()");
+  // The standby's name goes before the database and the cluster do: their
+  // end writes too.
+  struct SemStandby {
+    const testsupport::TestDatabase& tdb;
+    ~SemStandby() {
+      try {
+        tdb.exec("ALTER SYSTEM RESET synchronous_standby_names");
+        tdb.exec("SELECT pg_reload_conf()");
+        for (int i = 0; i < 500 && !tdb.value("SHOW synchronous_standby_names").isEmpty(); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      } catch (...) {
+      }
+    }
+  } semStandby{tdb};
+  for (int i = 0; i < 500 && tdb.value("SHOW synchronous_standby_names") != "fantasma"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(tdb.value("SHOW synchronous_standby_names"), "fantasma");
+
+  constexpr int kRodadas = 3;
+  for (int rodada = 1; rodada <= kRodadas; ++rodada) {
+    SCOPED_TRACE(rodada);
+    d.startTransaction();
+    db::Query ins(d);
+    ins.setSQL(QStringLiteral("INSERT INTO lb_pesagem VALUES (%1)").arg(rodada));
+    ins.ExecSQL();
+    try {
+      const db::ReplyWait espera(500);
+      d.commit();
+      ADD_FAILURE() << "the COMMIT did not wait for the standby";
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), "08007") << e.message().toStdString();
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    QString achada;
+    try {
+      const db::ReplyWait decisao(3000, 0, {}, db::ReplyWait::Span::Whole);
+      db::Query q(d);
+      q.setSQL(QStringLiteral("SELECT count(*) FROM lb_pesagem WHERE id = %1").arg(rodada));
+      q.Open();
+      achada = q.Fields(0).AsString();
+    } catch (const db::EDatabaseError& e) {
+      ADD_FAILURE() << e.message().toStdString();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3000 + 2000));
+    EXPECT_EQ(achada, "1");
+    // The station's private rows' key is still the first session's.
+    db::Query k(d);
+    k.setSQL(QStringLiteral("SELECT kovar.session_key()"));
+    k.Open();
+    EXPECT_EQ(k.Fields(0).AsString(), chave);
+  }
+  EXPECT_EQ(h->stats().reconnects, std::uint64_t(kRodadas));
 }
 
 }  // namespace
