@@ -156,6 +156,17 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
     return sink_.jobs();
   }
 
+  // A weighing's COMMIT waits at the server while another session holds
+  // advisory lock 6902 (its deferred check takes it); TearDown drops it.
+  static void CommitEsperaTrava6902() {
+    tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
+CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
+)SQL"));
+  }
+
   static int linhas(const QString& tabela) {
     return valor("SELECT count(*) FROM kovar_pcp." + tabela).toInt();
   }
@@ -618,12 +629,7 @@ class Pintado : public QObject {
 // backend ended first: not committed, the failure path). Meanwhile the
 // message line tells the operator that the station waits for the database.
 TEST_F(PesagemDetalheGravacao, CommitPresoNoServidorSegueOQueOBancoGuardouDepoisDoFimDaSessao) {
-  tdb().exec(QStringLiteral(R"SQL(
-CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
-CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
-  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
-)SQL"));
+  CommitEsperaTrava6902();
   const int antes = handle()->replyTimeout();
   handle()->setReplyTimeout(700);
   auto seguraHandle = tdb().connectAdmin();
@@ -714,12 +720,7 @@ CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
 // past it (the box is named for the operator to look for), with the
 // station's reply timeout short or unset.
 TEST_F(PesagemDetalheGravacao, CommitPresoComOPassoDaSessaoPresoLiberaATelaNoLimite) {
-  tdb().exec(QStringLiteral(R"SQL(
-CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
-CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
-  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
-)SQL"));
+  CommitEsperaTrava6902();
   // The station's own session steps, its private rows' key among them, and
   // its error form for what escapes the screen.
   DataModule_Library->GuardaSessao();
