@@ -171,6 +171,10 @@ BEGIN
                  WHERE sessao = p_chave AND usuario <> session_user::text) THEN
     RETURN kovar.session_key();
   END IF;
+  -- A row of this session's own, lost with it in any case: its commit need
+  -- not wait for a synchronous standby (one that is gone would hold the
+  -- connection's making for ever).
+  PERFORM set_config('synchronous_commit', 'local', true);
   DELETE FROM kovar_sessao.sessao_retomada WHERE chave = p_chave OR dono = propria;
   INSERT INTO kovar_sessao.sessao_retomada (dono, chave) VALUES (propria, p_chave);
   PERFORM set_config('kovar.session_own', propria, false);

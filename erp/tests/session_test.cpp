@@ -207,8 +207,14 @@ TEST_F(SessionTables, AConnectionMadeAgainTakesItsRowsBackButNoOneElses) {
   EXPECT_EQ(count(other), "0");
 
   // The same user's new connection does, and keeps it through a clean-up.
+  // Its commit waits for no synchronous standby: the row is the session's own.
   auto again = user();
+  const auto durabilidade = again->scalar("SELECT current_setting('synchronous_commit')");
+  again->exec("BEGIN");
   EXPECT_EQ(again->scalar("SELECT kovar.retoma_sessao($1)", {keyOfA}), keyOfA);
+  EXPECT_EQ(again->scalar("SELECT current_setting('synchronous_commit')"), "local");
+  again->exec("COMMIT");
+  EXPECT_EQ(again->scalar("SELECT current_setting('synchronous_commit')"), durabilidade);
   EXPECT_EQ(again->scalar("SELECT kovar.session_key()"), keyOfA);
   EXPECT_EQ(again->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 4"), "44");
   auto cleaner = user();

@@ -48,15 +48,18 @@ class AvisoEspera {
 
 void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado, QLabel* linha) {
   AvisoEspera aviso(linha);
+  const auto mostrar = [&aviso] { aviso.Mostrar(); };
   try {
-    const db::ReplyWait espera(kEsperaCommitMs, kAvisoCommitMs, [&aviso] { aviso.Mostrar(); });
+    const db::ReplyWait espera(kEsperaCommitMs, kAvisoCommitMs, mostrar);
     banco.commit();
   } catch (const db::EDatabaseError& e) {
     if (!CommitEmDuvida(e)) throw;
     // The question reconnects, and the lost connection's backend is ended
-    // first: what it finds is final.
+    // first: what it finds is final. All of it within its own bound, the
+    // new session's steps included: the operator still waits.
     bool encontrado = false;
     try {
+      const db::ReplyWait decisao(kEsperaConfirmacaoMs, kAvisoCommitMs, mostrar, db::ReplyWait::Span::Whole);
       encontrado = gravado();
     } catch (const db::EDatabaseError&) {
       throw e;

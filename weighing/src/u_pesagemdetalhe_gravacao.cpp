@@ -258,11 +258,14 @@ bool TF_PesagemDetalhe::GravaPesagem() {
     banco.rollback();
     throw;
   } catch (const std::exception& e) {
-    // Still unknown: the operator is told which box to look for.
-    const QString texto =
-        CommitEmDuvida(e) ? TextoCaixaTalvezSemEtiqueta(U.NumeroEtiqueta) : QString::fromStdString(e.what());
+    // Still unknown: the operator is told which box to look for, in the
+    // station's own words (no database to ask for a friendlier text).
+    const auto texto = [&] {
+      return CommitEmDuvida(e) ? TextoCaixaTalvezSemEtiqueta(U.NumeroEtiqueta)
+                               : TextoDoErro(QString::fromStdString(e.what()));
+    };
     if (q) {
-      MostrarMensagemPadrao(TextoDoErro(texto), 12, true);
+      MostrarMensagemPadrao(texto(), 12, true);
       banco.rollback();
       LimpaDadosCarcaca(true);
       return true;
@@ -273,7 +276,7 @@ bool TF_PesagemDetalhe::GravaPesagem() {
       pesandoNovoPallet = false;
       throw;
     }
-    MostrarMensagemPadrao(TextoDoErro(texto), 12, true);
+    MostrarMensagemPadrao(texto(), 12, true);
     tmMensagem->setEnabled(true);
     lblContador->setText(QString::number(lblContador->text().toInt() + 1));
     return true;

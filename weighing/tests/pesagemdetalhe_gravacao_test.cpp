@@ -12,12 +12,14 @@
 
 #include "db/database.h"
 #include "frame/u_commitconfirmado.h"
+#include "frame/u_erro.h"
 #include "peripherals/u_geraetiquetatesteira.h"
 #include "pesagemdetalhe_tela.h"
 #include "printersink.h"
 #include "rtl/exceptions.h"
 #include "testsupport/backends.h"
 #include "testsupport/tcpproxy.h"
+#include "ui/application.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemdetalhe.h"
 
@@ -47,8 +49,9 @@ class PesagemDetalheGravacao : public PesagemDetalheTela {
     // connection at a chosen statement.
     proxy_ = new testsupport::TcpProxy(tdb().port().toInt());
     delete handle_;
-    handle_ = db::Handle::connect(proxy_->route(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"))))
-                  .release();
+    handle_ =
+        db::Handle::connect(proxy_->route(tdb().params(QStringLiteral("OPER1"), QStringLiteral("senha1"))))
+            .release();
     SemeiaTelas();
     SemeiaOrdens();
     tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
@@ -151,6 +154,17 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
     for (const auto& m : scope.shown()) ADD_FAILURE() << "label job: " << m.text.toStdString();
     if (n > 0) sink_.waitForJobs(n);
     return sink_.jobs();
+  }
+
+  // A weighing's COMMIT waits at the server while another session holds
+  // advisory lock 6902 (its deferred check takes it); TearDown drops it.
+  static void CommitEsperaTrava6902() {
+    tdb().exec(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
+CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
+)SQL"));
   }
 
   static int linhas(const QString& tabela) {
@@ -325,7 +339,8 @@ TEST_F(PesagemDetalheGravacao, EtiquetaESegundaViaComAEmpresaDaLinha) {
   EXPECT_TRUE(grava(q));
   const QString caixa = q->U.NumeroEtiqueta;
   const double id =
-      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + caixa + "'").toDouble();
+      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + caixa + "'")
+          .toDouble();
   q->Imprime_Etiquetas(id, 3, 1, 1);
   const auto jobs = etiquetas(2);
   tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
@@ -574,7 +589,8 @@ TEST_F(PesagemDetalheGravacao, CommitSemRespostaSegueOQueOBancoGuardou) {
     } else {
       // Not recorded: the failure path, and nothing left behind.
       ASSERT_EQ(mostradas_.size(), 1u);
-      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back"))) << mostradas_[0].text.toStdString();
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back")))
+          << mostradas_[0].text.toStdString();
       EXPECT_EQ(linhas("quarteio") + linhas("lote_entrada"), 0);
       EXPECT_TRUE(etiquetas().empty());
     }
@@ -613,12 +629,7 @@ class Pintado : public QObject {
 // backend ended first: not committed, the failure path). Meanwhile the
 // message line tells the operator that the station waits for the database.
 TEST_F(PesagemDetalheGravacao, CommitPresoNoServidorSegueOQueOBancoGuardouDepoisDoFimDaSessao) {
-  tdb().exec(QStringLiteral(R"SQL(
-CREATE OR REPLACE FUNCTION public.espera_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN PERFORM pg_advisory_xact_lock(6902); RETURN NULL; END $$;
-CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
-  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.espera_quarteio();
-)SQL"));
+  CommitEsperaTrava6902();
   const int antes = handle()->replyTimeout();
   handle()->setReplyTimeout(700);
   auto seguraHandle = tdb().connectAdmin();
@@ -675,7 +686,8 @@ CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
       // Not recorded: the failure path (step of the rollback), nothing left.
       EXPECT_TRUE(perdida);
       ASSERT_EQ(mostradas_.size(), 1u);
-      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back"))) << mostradas_[0].text.toStdString();
+      EXPECT_TRUE(mostradas_[0].text.contains(QStringLiteral("rolled back")))
+          << mostradas_[0].text.toStdString();
       EXPECT_EQ(linhas("lote_entrada"), 0);
       EXPECT_TRUE(etiquetas().empty());
       ++desfeitas;
@@ -694,6 +706,132 @@ CREATE CONSTRAINT TRIGGER falha_quarteio AFTER INSERT ON kovar_pcp.quarteio
               achadas, desfeitas);
   EXPECT_EQ(comuns + achadas + desfeitas, kRodadas);
   EXPECT_GT(achadas + desfeitas, 0);
+}
+
+// The COMMIT held at the server past its bound, and then the new
+// connection's session held too: the step that takes the station's private
+// rows over waits on a lock another session holds (as a write waits on a
+// synchronous standby that is gone). The decision that follows the given-up
+// COMMIT (connecting, ending the lost backend, the session's steps, the
+// look-up) is bounded as a whole: the screen is free again soon after the
+// COMMIT's bound, the wait line shown meanwhile, and then the outcome, never
+// an empty form. The step's lock goes at a moment that moves across the
+// rounds: within the decision (it asks, and goes on for what it finds) or
+// past it (the box is named for the operator to look for), with the
+// station's reply timeout short or unset.
+TEST_F(PesagemDetalheGravacao, CommitPresoComOPassoDaSessaoPresoLiberaATelaNoLimite) {
+  CommitEsperaTrava6902();
+  // The station's own session steps, its private rows' key among them, and
+  // its error form for what escapes the screen.
+  DataModule_Library->GuardaSessao();
+  ASSERT_TRUE(handle()->sessionSteps().contains(QStringLiteral("sessao")));
+  ui::Application::instance().setOnException([](const std::exception_ptr& e) {
+    if (F_Erro) F_Erro->Translate(e);
+  });
+  const int antes = handle()->replyTimeout();
+  auto seguraHandle = tdb().connectAdmin();
+  auto passoHandle = tdb().connectAdmin();
+  auto vigiaHandle = tdb().connectAdmin();
+  db::Database segura, passo, vigia;
+  segura.setHandle(seguraHandle.get());
+  passo.setHandle(passoHandle.get());
+  vigia.setHandle(vigiaHandle.get());
+  auto abre = [](db::Database& d, const QString& sql) {
+    db::Query q(d);
+    q.setSQL(sql);
+    q.Open();
+  };
+  // The station's session step at work at the server, other than `fora`.
+  auto passoEmEspera = [&](const QString& fora, int esperaMs) {
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
+    do {
+      db::Query q(vigia);
+      q.setSQL(
+          QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = 'OPER1' AND state = 'active'"
+                         " AND query LIKE '%retoma_sessao%' AND pid::text <> :fora"));
+      q.ParamByName(QStringLiteral("fora")).setAsString(fora.isEmpty() ? QStringLiteral("0") : fora);
+      q.Open();
+      if (!q.Eof()) return q.Fields(0).AsString();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < ate);
+    return QString();
+  };
+  struct Rodada {
+    int limiteMs;  // the station's reply timeout (0: unset)
+    bool aTempo;   // the step's lock goes while the decision waits
+    int atrasoMs;
+  };
+  std::vector<Rodada> rodadas;
+  for (int i = 0; i < 10; ++i) rodadas.push_back({1000, i % 2 == 0, 40 * i});
+  rodadas.push_back({0, true, 200});
+  rodadas.push_back({0, false, 0});
+  int achadas = 0, nomeadas = 0;
+  for (size_t rodada = 0; rodada < rodadas.size(); ++rodada) {
+    const Rodada& r = rodadas[rodada];
+    SCOPED_TRACE(rodada);
+    handle()->setReplyTimeout(r.limiteMs);
+    auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+    q->ProcessoEtiqueta = true;
+    segura.startTransaction();
+    abre(segura, QStringLiteral("SELECT pg_advisory_xact_lock(6902)"));
+    passo.startTransaction();
+    abre(passo, QStringLiteral("LOCK TABLE kovar_sessao.sessao_retomada IN ACCESS EXCLUSIVE MODE"));
+    std::thread soltar([&] {
+      const QString primeiro = passoEmEspera(QString(), 30000);
+      if (r.aTempo)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + r.atrasoMs));
+      else if (!primeiro.isEmpty())
+        passoEmEspera(primeiro, 30000);  // the next connection's, once the decision gave up
+      passo.rollback();
+    });
+    bool seguiu = false;
+    QStringList vistos;
+    const auto inicio = std::chrono::steady_clock::now();
+    {
+      Pintado pintado(q->lblMensagem);
+      // As the confirmation runs it: what escapes meets the application's error form.
+      ui::seam::Scope scope;
+      ui::Application::instance().runGuarded([&] { seguiu = q->GravaPesagem(); });
+      mostradas_ = scope.shown();
+      vistos = pintado.textos;
+    }
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    soltar.join();
+    segura.rollback();
+    EXPECT_TRUE(seguiu);
+    EXPECT_FALSE(banco().inTransaction());
+    // Free again within the COMMIT's bound and the decision's, with room to spare.
+    const int limiteCommit = r.limiteMs > 0 ? std::min(r.limiteMs, kEsperaCommitMs) : kEsperaCommitMs;
+    EXPECT_LT(duracao, std::chrono::milliseconds(limiteCommit + kEsperaConfirmacaoMs + 4000));
+    EXPECT_TRUE(vistos.contains(TextoAguardandoBanco())) << vistos.join(u'|').toStdString();
+    EXPECT_NE(q->lblMensagem->text(), TextoAguardandoBanco());
+    // One outcome shown, with its text.
+    for (const auto& m : mostradas_)
+      EXPECT_FALSE(m.text.trimmed().isEmpty()) << m.kind.toStdString() << " " << m.caption.toStdString();
+    ASSERT_EQ(mostradas_.size(), 1u) << mostradas_[1].kind.toStdString() << ": "
+                                     << mostradas_[1].text.toStdString();
+    const QString texto = mostradas_[0].text;
+    // The COMMIT's backend was ended while its lock was held: nothing recorded.
+    EXPECT_EQ(linhas("quarteio") + linhas("lote_entrada"), 0);
+    EXPECT_TRUE(etiquetas().empty());
+    if (r.aTempo) {
+      EXPECT_TRUE(texto.contains(QStringLiteral("rolled back"))) << texto.toStdString();
+      ++achadas;
+    } else {
+      EXPECT_EQ(texto, TextoCaixaTalvezSemEtiqueta(q->U.NumeroEtiqueta));
+      ++nomeadas;
+    }
+    fechaTelas();
+    // The station's next statement finds its session as it was.
+    EXPECT_EQ(valor(QStringLiteral("SELECT pkg_kovar.get_empresa()")), QStringLiteral("1"));
+    sink_.clear();
+  }
+  ui::Application::instance().setOnException(nullptr);
+  handle()->setReplyTimeout(antes);
+  for (const char* nome : {"papel", "nls", "empresa", "sessao"})
+    handle()->dropSessionStep(QString::fromLatin1(nome));
+  std::printf("rounds: %zu, asked and found out %d, named for the operator %d\n", rodadas.size(), achadas,
+              nomeadas);
 }
 
 }  // namespace

@@ -17,14 +17,17 @@ class Database;
 // long the wait is shown.
 inline constexpr int kEsperaCommitMs = 10000;
 inline constexpr int kAvisoCommitMs = 500;
+// How long, all told, finding out a given-up COMMIT's outcome may take:
+// making the connection again (its session prepared) and the look-up.
+inline constexpr int kEsperaConfirmacaoMs = 5000;
 
 // Commits the open transaction of banco. A slow COMMIT shows
 // TextoAguardandoBanco on linha (when given) and the hourglass until its
 // outcome is known. With the COMMIT's outcome unknown, asks through gravado
 // (true when the transaction's work is there; its statement makes the
-// connection again): found, it returns as a commit does; not found, it
-// raises the loss of the transaction; when it cannot ask, it raises the
-// doubt (CommitEmDuvida).
+// connection again), all of it within kEsperaConfirmacaoMs: found, it
+// returns as a commit does; not found, it raises the loss of the
+// transaction; when it cannot ask, it raises the doubt (CommitEmDuvida).
 void CommitConfirmado(db::Database& banco, const std::function<bool()>& gravado, QLabel* linha = nullptr);
 bool CommitEmDuvida(const std::exception& e);
 // Whether the query (one :id bind) finds a row on banco.

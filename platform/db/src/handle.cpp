@@ -36,17 +36,32 @@ const QString kInDoubtState = QStringLiteral("08007");  // transaction resolutio
 const QString kConnectState = QStringLiteral("08001");  // could not connect
 // The connection's backend as the server lists it, read with the settings.
 constexpr const char* kOwnBackend =
-    "SELECT pg_backend_pid(), extract(epoch FROM backend_start)::text FROM pg_catalog.pg_stat_activity"
-    " WHERE pid = pg_backend_pid()";
-// A lost connection's backend while the server lists it (its start unseen,
-// on a backend of another role, counts as still there); signalled only when
-// it is that backend: a pid the server gave again is another session's.
+    "SELECT pg_backend_pid(), extract(epoch FROM backend_start)::text, usesysid::text"
+    " FROM pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid()";
+// A lost connection's backend while the server lists it: that pid, of that
+// login, started then (a backend of its own login shows its start; one not
+// yet showing it counts as still there). A pid the server gave again is
+// another session's, of this login or another: neither waited for nor ended.
 constexpr const char* kEndBackend =
     "SELECT CASE WHEN extract(epoch FROM backend_start) = $2::numeric THEN pg_terminate_backend(pid) END"
     " FROM pg_catalog.pg_stat_activity"
-    " WHERE pid = $1::int AND (backend_start IS NULL OR extract(epoch FROM backend_start) = $2::numeric)";
+    " WHERE pid = $1::int AND usesysid = $3::oid"
+    " AND (backend_start IS NULL OR extract(epoch FROM backend_start) = $2::numeric)";
 // How long a new connection waits for the lost one's backend to end.
 constexpr int kLostBackendEndMs = 5000;
+// Connecting's bound when the connection names none.
+constexpr int kConnectMs = 10000;
+
+// The connection's connect_timeout (libpq takes less than 2 s as 2 s).
+int connectBoundMs(PGconn* conn) {
+  int seconds = 0;
+  if (PQconninfoOption* options = PQconninfo(conn)) {
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+      if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val) seconds = std::atoi(o->val);
+    PQconninfoFree(options);
+  }
+  return seconds > 0 ? std::max(seconds, 2) * 1000 : kConnectMs;
+}
 
 QString firstLine(const char* text) {
   return QString::fromUtf8(text ? text : "").trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -63,8 +78,13 @@ bool isOk(const PGresult* r) {
   return r && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
 }
 
+// Never a blank message, whatever libpq kept: the operator reads it.
 [[noreturn]] void throwConnError(PGconn* conn) {
-  throw EDatabaseError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+  QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+  if (!text.isEmpty()) throw EDatabaseError(text);
+  if (PQstatus(conn) != CONNECTION_OK)
+    throw EDatabaseError(QStringLiteral("Connection to the database lost"), kLostState);
+  throw EDatabaseError(QStringLiteral("The database connection could not take the statement"));
 }
 
 // Back to ordinary mode, whatever is still queued (a half-sent pipeline, a lost
@@ -86,27 +106,49 @@ struct ReplyWaitState {
   int boundMs = 0;
   int noticeMs = 0;
   const std::function<void()>* notice = nullptr;
+  // The end of the innermost whole scope: no wait of this thread goes past it.
+  std::chrono::steady_clock::time_point end = std::chrono::steady_clock::time_point::max();
 };
 thread_local ReplyWaitState tReplyWait;
 thread_local int tWaitMs = 0;  // the bound of the statement being waited for
+
+// No wait of this thread goes past until while it lives (a whole scope of
+// the handle's own, within the caller's).
+class WaitEndsBy {
+ public:
+  explicit WaitEndsBy(std::chrono::steady_clock::time_point until) : previous_(tReplyWait.end) {
+    tReplyWait.end = std::min(previous_, until);
+  }
+  ~WaitEndsBy() { tReplyWait.end = previous_; }
+  WaitEndsBy(const WaitEndsBy&) = delete;
+  WaitEndsBy& operator=(const WaitEndsBy&) = delete;
+
+ private:
+  std::chrono::steady_clock::time_point previous_;
+};
 thread_local std::chrono::steady_clock::time_point tNoticeAt = std::chrono::steady_clock::time_point::max();
 
 }  // namespace
 
-ReplyWait::ReplyWait(int boundMs, int noticeMs, std::function<void()> notice)
+ReplyWait::ReplyWait(int boundMs, int noticeMs, std::function<void()> notice, Span span)
     : notice_(std::move(notice)),
       previousBoundMs_(tReplyWait.boundMs),
       previousNoticeMs_(tReplyWait.noticeMs),
-      previousNotice_(tReplyWait.notice) {
+      previousNotice_(tReplyWait.notice),
+      previousEnd_(tReplyWait.end) {
   tReplyWait.boundMs = boundMs > 0 ? boundMs : 0;
   tReplyWait.noticeMs = noticeMs > 0 && notice_ ? noticeMs : 0;
   tReplyWait.notice = tReplyWait.noticeMs > 0 ? &notice_ : nullptr;
+  if (span == Span::Whole && boundMs > 0)
+    tReplyWait.end =
+        std::min(tReplyWait.end, std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs));
 }
 
 ReplyWait::~ReplyWait() {
   tReplyWait.boundMs = previousBoundMs_;
   tReplyWait.noticeMs = previousNoticeMs_;
   tReplyWait.notice = previousNotice_;
+  tReplyWait.end = previousEnd_;
 }
 
 static thread_local std::uint64_t tThreadEpoch = 0;
@@ -146,10 +188,16 @@ void throwResultError(PGconn* conn, const PGresult* r) {
 Handle::Impl::Clock::time_point Handle::Impl::deadline() const {
   int ms = replyTimeoutMs.load();
   if (tReplyWait.boundMs > 0 && (ms == 0 || tReplyWait.boundMs < ms)) ms = tReplyWait.boundMs;
-  tWaitMs = ms;
   const auto now = Clock::now();
-  tNoticeAt = tReplyWait.notice ? now + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
-  return ms > 0 ? now + std::chrono::milliseconds(ms) : Clock::time_point::max();
+  tNoticeAt =
+      tReplyWait.notice ? now + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
+  auto until = ms > 0 ? now + std::chrono::milliseconds(ms) : Clock::time_point::max();
+  if (tReplyWait.end < until) {
+    until = std::max(now, tReplyWait.end);
+    ms = int(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+  }
+  tWaitMs = ms;
+  return until;
 }
 
 PGresult* Handle::Impl::nextResult(Clock::time_point until) {
@@ -159,7 +207,8 @@ PGresult* Handle::Impl::nextResult(Clock::time_point until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
       const bool noticing = tReplyWait.notice && tNoticeAt != Clock::time_point::max();
       const auto toNotice =
-          noticing ? std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(tNoticeAt - now).count())
+          noticing ? std::max<std::int64_t>(
+                         0, std::chrono::ceil<std::chrono::milliseconds>(tNoticeAt - now).count())
                    : std::int64_t(left);
       pollfd p{PQsocket(conn), POLLIN, 0};
       const int n = left > 0 ? ::poll(&p, 1, int(std::min<std::int64_t>(left, toNotice))) : 0;
@@ -180,7 +229,8 @@ PGresult* Handle::Impl::nextResult(Clock::time_point until) {
         PQconsumeInput(conn);
         noteLost();
         throw EDatabaseError(
-            QStringLiteral("The database did not answer within %1 ms: the connection was closed").arg(tWaitMs),
+            QStringLiteral("The database did not answer within %1 ms: the connection was closed")
+                .arg(tWaitMs),
             kLostState);
       }
       if (PQconsumeInput(conn) != 1) break;  // PQgetResult reports the failure
@@ -273,25 +323,29 @@ void Handle::Impl::startSession() {
   if (PQsendQuery(conn, sql.c_str()) != 1) throwFailure(nullptr);
   PgResult r = takeQueryResult(until);
   if (!isOk(r.get())) throwFailure(r.get());
-  backend = Backend{PQbackendPID(conn), {}};
-  if (PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 1)) backend.start = PQgetvalue(r.get(), 0, 1);
+  backend = Backend{PQbackendPID(conn), {}, {}};
+  if (PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 1) && !PQgetisnull(r.get(), 0, 2)) {
+    backend.start = PQgetvalue(r.get(), 0, 1);
+    backend.user = PQgetvalue(r.get(), 0, 2);
+  }
 }
 
 void Handle::Impl::endLostBackend() {
   // A backend whose start was not read cannot be told from another.
-  if (lostBackend.pid == 0 || lostBackend.start.empty()) {
+  if (lostBackend.pid == 0 || lostBackend.start.empty() || lostBackend.user.empty()) {
     lostBackend = Backend{};
     return;
   }
   const std::string pid = std::to_string(lostBackend.pid);
-  const char* values[] = {pid.c_str(), lostBackend.start.c_str()};
-  const auto until = Clock::now() + std::chrono::milliseconds(kLostBackendEndMs);
+  const char* values[] = {pid.c_str(), lostBackend.start.c_str(), lostBackend.user.c_str()};
+  const auto until = std::min(Clock::now() + std::chrono::milliseconds(kLostBackendEndMs), tReplyWait.end);
   for (int round = 0;; ++round) {
     // Part of making the connection, as its settings and steps: not counted.
     PgResult r;
     try {
       const auto wait = deadline();
-      if (PQsendQueryParams(conn, kEndBackend, 2, nullptr, values, nullptr, nullptr, 0) != 1) throwFailure(nullptr);
+      if (PQsendQueryParams(conn, kEndBackend, 3, nullptr, values, nullptr, nullptr, 0) != 1)
+        throwFailure(nullptr);
       r = takeQueryResult(wait);
       if (!isOk(r.get())) throwFailure(r.get());
     } catch (const EDatabaseError& e) {
@@ -334,13 +388,37 @@ void Handle::Impl::runStep(const SessionStep& step) {
   if (!isOk(r.get())) throwFailure(r.get());
 }
 
+bool Handle::Impl::resetBy(Clock::time_point until) {
+  if (PQresetStart(conn) != 1) return false;
+  PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+  for (;;) {
+    if (status == PGRES_POLLING_OK) return PQstatus(conn) == CONNECTION_OK;
+    if (status == PGRES_POLLING_FAILED) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    pollfd p{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    const int n = left > 0 ? ::poll(&p, 1, int(std::min<std::int64_t>(left, 1 << 30))) : 0;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return false;
+    status = PQresetPoll(conn);
+  }
+}
+
 void Handle::Impl::reconnect() {
   serverEnding = false;
-  PQreset(conn);
-  if (PQstatus(conn) != CONNECTION_OK)
-    throw EDatabaseError(QStringLiteral("Connection to the database lost; it could not be made again: ") +
-                             firstLine(PQerrorMessage(conn)),
-                         kConnectState);
+  // Made again as a whole in bounded time, its session's steps included
+  // (one may wait at the server as any write does), and within the
+  // caller's bound when it has one.
+  const auto started = Clock::now();
+  const int connectMs = connectBoundMs(conn);
+  const WaitEndsBy remade(started + std::chrono::milliseconds(connectMs + kLostBackendEndMs));
+  if (!resetBy(std::min(tReplyWait.end, started + std::chrono::milliseconds(connectMs)))) {
+    QString why = firstLine(PQerrorMessage(conn));
+    if (why.isEmpty())
+      why = QStringLiteral("no answer within %1 ms")
+                .arg(std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - started).count());
+    throw EDatabaseError(
+        QStringLiteral("Connection to the database lost; it could not be made again: ") + why, kConnectState);
+  }
   savepointsPrepared = false;
   moved();  // a new session: nothing read on the old one is taken for it
   keptReads.clear();

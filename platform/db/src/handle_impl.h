@@ -43,11 +43,12 @@ struct SessionStep {
   std::vector<bool> nulls;
 };
 
-// A server backend as the server lists it: its pid and its start (the
-// seconds since the epoch, as text); pid 0: none.
+// A server backend as the server lists it: its pid, its start (the seconds
+// since the epoch, as text) and its login's oid (as text); pid 0: none.
 struct Backend {
   int pid = 0;
   std::string start;
+  std::string user;
 };
 
 struct Handle::Impl {
@@ -150,6 +151,8 @@ struct Handle::Impl {
   bool awaitSync(Clock::time_point deadline);  // false: the connection went first
   Clock::time_point deadline() const;
   void reconnect();
+  // PQreset, given up at until; false when no connection was made.
+  bool resetBy(Clock::time_point until);
   void noteLost();
   bool looksDead();
   [[noreturn]] void throwFailure(const PGresult* r);

@@ -1,5 +1,6 @@
 #pragma once
 // How long a caller whose operator waits stands a statement's reply.
+#include <chrono>
 #include <functional>
 
 #include "db/database.h"
@@ -12,10 +13,15 @@ namespace db {
 // has waited noticeMs, notice runs once, on this thread, inside the wait
 // (the statement still under way: it must not use the database). The bound
 // is what a caller whose operator waits can stand; a notice needs a bound
-// (this one or the handle's). Scopes nest.
+// (this one or the handle's). Scopes nest. Whole: the bound is for all the
+// scope's waits together (a connection made again among them: connecting,
+// its session prepared), each statement's ending at the scope's end at the
+// latest.
 class KOVARDB_EXPORT ReplyWait {
  public:
-  ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {});
+  enum class Span { EachStatement, Whole };
+  ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {},
+            Span span = Span::EachStatement);
   ~ReplyWait();
   ReplyWait(const ReplyWait&) = delete;
   ReplyWait& operator=(const ReplyWait&) = delete;
@@ -25,6 +31,7 @@ class KOVARDB_EXPORT ReplyWait {
   int previousBoundMs_;
   int previousNoticeMs_;
   const std::function<void()>* previousNotice_;
+  std::chrono::steady_clock::time_point previousEnd_;
 };
 
 }  // namespace db
