@@ -20,12 +20,19 @@ namespace {
 // 11 shipped, 12 another user's, 13 another company's, 14 printed again
 // (a second copy), 15 the operator's reprocessing of 16 (cancelled by it,
 // with its ledger exit 500), 17 another user's box cancelled by his
-// reprocessing (ledger exit 501), 18 reversed.
+// reprocessing (ledger exit 501), 18 reversed, 19 the operator's box whose
+// label printed long ago (on pallet 1), 20 the operator's box marked printed
+// before its file was sent by another session, 21 the operator's printed box
+// that names box 10 as the one it reprocesses. Lot 1 of company 1 is granted
+// to the operator, lot 2 to nobody.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1), (2, 2);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A');
+INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, operacao, codigo_empresa)
+VALUES (1, 10, 'RP', 1), (2, 20, 'RP', 1);
+INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'ERPROWS1');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao, quantidade_produzir,
                                        limite_minimo_peso, limite_maximo_peso)
 VALUES (1, 1, 'C', 10, 1, 30), (2, 2, 'C', 10, 1, 30);
@@ -41,6 +48,14 @@ VALUES (10, 'C10', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, LOCALTIMESTAMP(0), 'E
        (16, 'C16', 10, 1, 1, 'ERPROWS1', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST1'),
        (17, 'C17', 10, 1, 1, 'ERPROWS2', 0, 1, 1, 0, NULL, LOCALTIMESTAMP(0) - interval '1 day', 'EST2'),
        (18, 'C18', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 1, NULL, LOCALTIMESTAMP(0), 'EST1');
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, expedido, cancelado, reprocessamento, estorno,
+                                    id_lote_anterior, id_parametro_lote, data_criacao, nome_terminal, impressa,
+                                    impressao_sessao, id_pallet)
+VALUES (19, 'C19', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0) - interval '30 days', 'EST1', 1,
+        NULL, 1),
+       (20, 'C20', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0), 'EST1', 1, '1.1', NULL),
+       (21, 'C21', 10, 1, 1, 'ERPROWS1', 0, 0, 1, 0, 10, 1, LOCALTIMESTAMP(0), 'EST1', 1, NULL, NULL);
 INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1');
 INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
                                            data_criacao, usuario_criacao)
@@ -85,10 +100,12 @@ class OperatorRows : public ::testing::Test {
   }
   static void TearDownTestSuite() { db_.reset(); }
 
-  // A session prepared as a station prepares its own.
-  static std::unique_ptr<PgSession> estacao() {
-    auto s = std::make_unique<PgSession>(db_->params("ERPROWS1", "rows-pw-1"));
-    s->exec("SET ROLE \"KOVAR_USER\"");
+  // A session prepared as a station prepares its own, with or without the
+  // operators' role taken explicitly.
+  static std::unique_ptr<PgSession> estacao(bool papel = true, const std::string& usuario = "ERPROWS1") {
+    auto s = std::make_unique<PgSession>(
+        db_->params(QString::fromStdString(usuario), usuario == "ERPROWS1" ? "rows-pw-1" : "rows-pw-2"));
+    if (papel) s->exec("SET ROLE \"KOVAR_USER\"");
     s->exec("CALL pkg_kovar.set_empresa(1)");
     return s;
   }
@@ -110,6 +127,7 @@ class OperatorRows : public ::testing::Test {
 struct Abuso {
   const char* sql;
   const char* recusa;  // part of the error; empty: the statement reaches no row
+  const char* usuario = "ERPROWS1";
 };
 
 const Abuso kAbusos[] = {
@@ -125,6 +143,39 @@ const Abuso kAbusos[] = {
     {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 17, 501)", "não pode ser restaurada"},
     // ... or a ledger row that is not that reprocessing's.
     {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 16, 501)", "não pode ser restaurada"},
+    // A box whose label printed, whatever the reason given; one marked
+    // before its file was sent, by another session.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 19, 'x', NULL, NULL)", "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '04-Falha na impressão', NULL, NULL)",
+     "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '05-x', NULL, NULL)", "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 20, '04-Falha na impressão', NULL, NULL)",
+     "já foi impressa"},
+    {"UPDATE kovar_pcp.lote_entrada SET impressa = 0, impressao_sessao = NULL WHERE id_lote_entrada = 19",
+     "permission denied"},
+    // A reprocessing made up at a prompt: the operator's own box naming
+    // another's box as the one it reprocesses, in a lot the operator is not
+    // given, then its cancel and the undo of the own box; a printed box
+    // naming it.
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10, 1, 1, 1, 10, 'EST2'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(10); "
+     "PERFORM pkg_lote_entrada.desfazer_etiqueta(0, 1, currval('kovar_pcp.sq_lote_entrada'), 'x', NULL, "
+     "NULL); "
+     "END $$",
+     "sem permissão para reprocessar", "ERPROWS2"},
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, id_parametro_lote, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C96', 10, 1, 1, 1, 12, 2, 'EST1'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(12); "
+     "END $$",
+     "sem permissão para reprocessar"},
+    {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(10)", "não foi reprocessada pelo usuário ERPROWS1"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_conta_corrente_reprocesso = NULL WHERE id_lote_entrada = 15",
+     "permission denied"},
     // A box's weight and flags, its station; a carcass's read and printed
     // marks; an address; an order item's quantity and limits; a reversal.
     {"UPDATE kovar_pcp.lote_entrada SET peso = 99, estorno = 0, expedido = 0, cancelado = 0",
@@ -186,21 +237,23 @@ TEST_F(OperatorRows, EachAbuseIsRefusedAndChangesNothing) {
       "CREATE FUNCTION kovar_pcp.rotina_posterior() RETURNS int LANGUAGE sql AS 'SELECT 1';"
       "CREATE TABLE kovar_pcp.tabela_posterior (id int)");
   const std::string antes = estado();
-  for (const Abuso& a : kAbusos) {
-    SCOPED_TRACE(a.sql);
-    auto s = estacao();
-    std::string erro;
-    try {
-      s->exec(a.sql);
-    } catch (const std::exception& e) {
-      erro = e.what();
+  for (const bool papel : {true, false})
+    for (const Abuso& a : kAbusos) {
+      SCOPED_TRACE(a.sql);
+      SCOPED_TRACE(papel ? "SET ROLE" : "sem SET ROLE");
+      auto s = estacao(papel, a.usuario);
+      std::string erro;
+      try {
+        s->exec(a.sql);
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      if (*a.recusa)
+        EXPECT_NE(erro.find(a.recusa), std::string::npos) << erro;
+      else
+        EXPECT_EQ(erro, "");
+      EXPECT_EQ(estado(), antes);
     }
-    if (*a.recusa)
-      EXPECT_NE(erro.find(a.recusa), std::string::npos) << erro;
-    else
-      EXPECT_EQ(erro, "");
-    EXPECT_EQ(estado(), antes);
-  }
   // The company set by hand is refused wherever it is read, and its own stays.
   auto s = estacao();
   EXPECT_THROW(s->exec("SELECT set_config('pkg_kovar.empresa', '2', false), pkg_kovar.get_empresa()"),
@@ -226,7 +279,7 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   s->exec(
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
       "reprocessamento, "
-      "id_lote_anterior) VALUES (32, 'C32', 10, 1, 1, 30)");
+      "id_lote_anterior, id_parametro_lote) VALUES (32, 'C32', 10, 1, 1, 30, 1)");
   const auto conta = s->scalar("SELECT pkg_lote_entrada.cancela_lote_reprocessado(30)");
   ASSERT_TRUE(conta);
   EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
@@ -289,6 +342,93 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   // A carcass's print mark set again.
   s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
   root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");
+}
+
+// A reprocessing box's undo brings back the box it cancelled and removes the
+// ledger exit of that cancel, also when the undo does not name them (the
+// station lost the cancel's reply); a box whose label went out stays, and
+// one marked before its file was sent goes back only for the session that
+// marked it, with the failed send's reason.
+TEST_F(OperatorRows, TheUndoOfAReprocessingBoxAlwaysRestoresWhatItCancelled) {
+  PgSession root(db_->adminParams());
+  int id = 40;
+  for (const bool papel : {true, false}) {
+    SCOPED_TRACE(papel ? "SET ROLE" : "sem SET ROLE");
+    const std::string antiga = std::to_string(id), nova = std::to_string(id + 1),
+                      impressa = std::to_string(id + 2);
+    id += 3;
+    root.exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+        "usuario_criacao, cancelado, reprocessamento, estorno, impressa) VALUES (" +
+        antiga + ", 'C" + antiga + "', 10, 1, 'ERPROWS2', 0, 0, 0, 1)");
+    auto s = estacao(papel);
+    s->exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+        "reprocessamento, id_lote_anterior, id_parametro_lote) VALUES (" +
+        nova + ", 'C" + nova + "', 10, 1, 1, " + antiga + ", 1)");
+    const auto conta = s->scalar("SELECT pkg_lote_entrada.cancela_lote_reprocessado(" + antiga + ")");
+    ASSERT_TRUE(conta);
+    // Once only: the box it cancelled is no longer standing.
+    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.cancela_lote_reprocessado(" + antiga + ")"),
+                 std::runtime_error);
+    EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + nova + ", '05-x', NULL, NULL)"),
+              "1");
+    EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
+                          "WHERE id_lote_entrada = " +
+                          antiga),
+              "00");
+    EXPECT_EQ(
+        root.scalar("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = " + antiga),
+        "0");
+    EXPECT_EQ(root.scalar("SELECT concat_ws('|', id_lote_anterior, id_conta_corrente_lote) "
+                          "FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " +
+                          nova),
+              antiga + "|" + *conta);
+
+    // The label job's mark of a box it printed: after the send, for good;
+    // before the send, the same session's failed send takes it back.
+    s->exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
+        "VALUES (" +
+        impressa + ", 'C" + impressa + "', 10, 1)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + impressa),
+              "0");
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + impressa + ", NULL, 0)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + impressa),
+              "1");
+    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+                         ", '04-Falha na impressão', NULL, NULL)"),
+                 std::runtime_error);
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + impressa + ", NULL, 1)");
+    {
+      auto outra = estacao(papel);
+      EXPECT_THROW(outra->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+                               ", '04-Falha na impressão', NULL, NULL)"),
+                   std::runtime_error);
+    }
+    EXPECT_THROW(
+        s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa + ", '05-x', NULL, NULL)"),
+        std::runtime_error);
+    EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+                        ", '04-Falha na impressão', NULL, NULL)"),
+              "1");
+    // Another's box is marked by nobody but its own label job.
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(12, NULL, 0)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 12"), "0");
+  }
+}
+
+// The template every database is made from takes no operator; an
+// operator's transaction left open ends on its own.
+TEST_F(OperatorRows, TheTemplateIsClosedAndAnIdleTransactionIsBounded) {
+  auto modelo = db_->params("ERPROWS1", "rows-pw-1");
+  for (auto& [k, v] : modelo)
+    if (k == "dbname") v = "kovar_template";
+  EXPECT_NE(erptest::connectionError(modelo).find("permission denied"), std::string::npos);
+  for (const bool papel : {true, false}) {
+    auto s = estacao(papel);
+    EXPECT_EQ(s->scalar("SHOW idle_in_transaction_session_timeout"), "1min");
+  }
 }
 
 }  // namespace
