@@ -951,6 +951,9 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
   db.createLoginRole(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
   bench->exec(QStringLiteral(
       "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA', 1);"
+      // The request's lot, granted to the operator: a reprocessing is made in it.
+      "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
+      "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'OPER_VALIDA');"
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
       "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao) "
       "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
