@@ -365,7 +365,8 @@ END $$;
 -- so the undo of this label removes that row and no other. Only a box that
 -- the caller's own box just recorded (not printed, in a lot the caller is
 -- given) names as the one it reprocesses, standing (not cancelled, reversed
--- or shipped), of a company the caller is given, once. The reprocessing box
+-- or shipped, in no order's lot), of a company the caller is given and the
+-- new box's, once. The reprocessing box
 -- keeps the ledger row, so its undo always restores the earlier box.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.cancela_lote_reprocessado(p_id_lote_anterior numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
@@ -389,6 +390,14 @@ BEGIN
     PERFORM pkg_lote_entrada.confere_caixa(l, true);
     IF n.id_lote_entrada IS NULL THEN
       RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pelo usuário %!', l.numero_caixa, session_user;
+    END IF;
+    -- A box the label-number dialog finds: of the line's company, not tied
+    -- to an order's lot.
+    IF l.id_item_pedido_lote IS NOT NULL
+       OR pkg_lote_entrada.empresa_lote(n.id_linha_producao, n.id_tabela_pcp)
+          IS DISTINCT FROM pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp) THEN
+      RAISE EXCEPTION 'A Etiqueta % não está disponível para reprocessar pela Etiqueta %!',
+        l.numero_caixa, n.numero_caixa;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM kovar_pcp.parametro_lote_usuario u
                      JOIN kovar_pcp.parametro_lote p ON p.id_parametro_lote = u.id_parametro_lote

@@ -23,7 +23,8 @@ namespace {
 // reprocessing (ledger exit 501), 18 reversed, 19 the operator's box whose
 // label printed long ago (on pallet 1), 20 the operator's box marked printed
 // before its file was sent by another session, 21 the operator's printed box
-// that names box 10 as the one it reprocesses. Lot 1 of company 1 is granted
+// that names box 10 as the one it reprocesses, 22 another's box in an
+// order's lot. Lot 1 of company 1 is granted
 // to the operator, lot 2 to nobody.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
@@ -56,6 +57,9 @@ VALUES (19, 'C19', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0) 
         NULL, 1),
        (20, 'C20', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0), 'EST1', 1, '1.1', NULL),
        (21, 'C21', 10, 1, 1, 'ERPROWS1', 0, 0, 1, 0, 10, 1, LOCALTIMESTAMP(0), 'EST1', 1, NULL, NULL);
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, id_item_pedido_lote, impressa)
+VALUES (22, 'C22', 10, 1, 1, 'ERPROWS2', 7, 1);
 INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1');
 INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
                                            data_criacao, usuario_criacao)
@@ -174,6 +178,14 @@ const Abuso kAbusos[] = {
      "END $$",
      "sem permissão para reprocessar"},
     {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(10)", "não foi reprocessada pelo usuário ERPROWS1"},
+    // ... a box the label-number dialog does not find (in an order's lot).
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, id_parametro_lote, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C95', 10, 1, 1, 1, 22, 1, 'EST1'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(22); "
+     "END $$",
+     "não está disponível para reprocessar"},
     {"UPDATE kovar_pcp.lote_entrada SET id_conta_corrente_reprocesso = NULL WHERE id_lote_entrada = 15",
      "permission denied"},
     // A box's weight and flags, its station; a carcass's read and printed
