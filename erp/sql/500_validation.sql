@@ -354,8 +354,13 @@ BEGIN
   v_sessao := kovar.session_key();
   UPDATE kovar_pcp.lote_entrada SET impressao_sessao = NULL
    WHERE impressao_sessao = v_sessao AND id_lote_entrada <> p_id_lote_entrada;
+  -- A box printed already keeps no session (but the one marking it now, for
+  -- its second layout).
   UPDATE kovar_pcp.lote_entrada
-     SET impressa = 1, impressao_sessao = CASE WHEN p_antes_do_envio = 1 THEN v_sessao END
+     SET impressa = 1,
+         impressao_sessao = CASE WHEN p_antes_do_envio = 1
+                                  AND (coalesce(impressa, 0) = 0 OR impressao_sessao = v_sessao)
+                                 THEN v_sessao END
    WHERE id_lote_entrada = p_id_lote_entrada
      AND (kovar.usuario_dono() OR upper(usuario_criacao) = upper(session_user::text));
 END $$;
@@ -467,8 +472,13 @@ BEGIN
       RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
     END IF;
   END IF;
-  -- What this box's reprocessing cancelled comes back with it.
-  IF l.id_conta_corrente_reprocesso IS NOT NULL THEN
+  -- What this box's reprocessing cancelled comes back with it, and only
+  -- with it: never while the box stays.
+  IF NOT v_dono AND v_anterior IS NOT NULL AND p_apaga_lote IS DISTINCT FROM 1 THEN
+    RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pela Etiqueta %: não pode ser restaurada!',
+      v_anterior, l.numero_caixa;
+  END IF;
+  IF l.id_conta_corrente_reprocesso IS NOT NULL AND p_apaga_lote = 1 THEN
     IF v_anterior IS NULL THEN
       v_anterior := l.id_lote_anterior;
       v_conta := l.id_conta_corrente_reprocesso;

@@ -157,6 +157,15 @@ const Abuso kAbusos[] = {
      "já foi impressa"},
     {"UPDATE kovar_pcp.lote_entrada SET impressa = 0, impressao_sessao = NULL WHERE id_lote_entrada = 19",
      "permission denied"},
+    // ... nor when the operator's own session marks it as the label job
+    // marks a box before sending its file.
+    {"DO $$ BEGIN "
+     "CALL pkg_lote_entrada.marca_etiqueta_impressa(19, NULL, 1); "
+     "PERFORM pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '04-Falha na impressão', NULL, NULL); "
+     "END $$",
+     "já foi impressa"},
+    // The box a reprocessing cancelled restored while the new box stays.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 0, 15, 'x', 16, 500)", "não pode ser restaurada"},
     // A reprocessing made up at a prompt: the operator's own box naming
     // another's box as the one it reprocesses, in a lot the operator is not
     // given, then its cancel and the undo of the own box; a printed box
@@ -363,7 +372,7 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
 // marked it, with the failed send's reason.
 TEST_F(OperatorRows, TheUndoOfAReprocessingBoxAlwaysRestoresWhatItCancelled) {
   PgSession root(db_->adminParams());
-  int id = 40;
+  int id = 40;  // four boxes a round
   for (const bool papel : {true, false}) {
     SCOPED_TRACE(papel ? "SET ROLE" : "sem SET ROLE");
     const std::string antiga = std::to_string(id), nova = std::to_string(id + 1),
@@ -397,18 +406,22 @@ TEST_F(OperatorRows, TheUndoOfAReprocessingBoxAlwaysRestoresWhatItCancelled) {
                           nova),
               antiga + "|" + *conta);
 
-    // The label job's mark of a box it printed: after the send, for good;
-    // before the send, the same session's failed send takes it back.
-    s->exec(
-        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
-        "VALUES (" +
-        impressa + ", 'C" + impressa + "', 10, 1)");
-    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + impressa),
+    // The label job's mark of a box it printed: after the send, for good
+    // (marked again as before a send, too); before the send, the same
+    // session's failed send takes it back.
+    const std::string enviada = std::to_string(id++);
+    for (const std::string& caixa : {enviada, impressa})
+      s->exec(
+          "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
+          "VALUES (" +
+          caixa + ", 'C" + caixa + "', 10, 1)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + enviada),
               "0");
-    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + impressa + ", NULL, 0)");
-    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + impressa),
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + enviada + ", NULL, 0)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + enviada),
               "1");
-    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + enviada + ", NULL, 1)");
+    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + enviada +
                          ", '04-Falha na impressão', NULL, NULL)"),
                  std::runtime_error);
     s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + impressa + ", NULL, 1)");
