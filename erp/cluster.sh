@@ -82,6 +82,13 @@ build_template() {
   psql_admin -d postgres -c "COMMENT ON DATABASE kovar_template IS 'sql:$want'" >/dev/null
 }
 
+# Only the administrator reaches the template: rows an operator wrote there
+# would be in every database made from it. (A database made from it gets the
+# default rights again.)
+close_template() {
+  psql_admin -d postgres -c "REVOKE CONNECT, TEMPORARY ON DATABASE kovar_template FROM PUBLIC" >/dev/null
+}
+
 init_cluster() {
   rm -rf "$data" "$sock"
   if [ "$(id -u)" = 0 ]; then
@@ -170,6 +177,7 @@ start)
     start_server
   fi
   build_template
+  close_template
   echo "cluster ready on 127.0.0.1:$(cat "$dir/port")"
   ;;
 stop)

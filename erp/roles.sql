@@ -19,3 +19,11 @@ GRANT pg_read_all_stats TO "KOVAR_ROTINAS";
 ALTER ROLE ALL SET search_path = "$user", public, oracle;
 -- Dates typed as text by the screens are dd/mm/yyyy; output stays ISO.
 ALTER ROLE ALL SET datestyle = 'ISO, DMY';
+-- A transaction left open at a prompt (slots or carcasses held FOR UPDATE)
+-- would hold the stations for good: an idle transaction ends after a minute.
+-- A station never waits inside a live transaction for a person; the only
+-- wait inside one is a message shown before the rollback of a transaction
+-- that already failed, where the end costs a new connection and nothing
+-- else. The administrator (builds, loads, fixtures) is not bound.
+ALTER ROLE ALL SET idle_in_transaction_session_timeout = '60s';
+ALTER ROLE CURRENT_USER SET idle_in_transaction_session_timeout = 0;

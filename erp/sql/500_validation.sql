@@ -322,28 +322,95 @@ ALTER TABLE kovar_pcp.lote_entrada ALTER COLUMN usuario_criacao SET DEFAULT sess
 ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_lote_anterior numeric(12);
 ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_conta_corrente_lote numeric(12);
 
+-- Whether a box's label went out: set by the label job's mark of the
+-- layout's use for the box (kept for the boxes recorded before it: they are
+-- printed boxes); a box whose label printed is never taken back. The mark
+-- made before the file is sent keeps the session that made it, so only that
+-- session, for its last box, takes it back when the send fails.
+ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS impressa numeric(1) DEFAULT 1;
+ALTER TABLE kovar_pcp.lote_entrada ALTER COLUMN impressa SET DEFAULT 0;
+ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS impressao_sessao text;
+CREATE INDEX IF NOT EXISTS lote_entrada_impressao_sessao_ix ON kovar_pcp.lote_entrada (impressao_sessao)
+  WHERE impressao_sessao IS NOT NULL;
+-- The ledger exit a reprocessing box's cancel of the earlier box wrote: its
+-- undo takes that back, whoever calls it and however.
+ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS id_conta_corrente_reprocesso numeric(12);
+
+-- The layout's use for a box's label; the box, when it is the caller's own,
+-- counts as printed. p_antes_do_envio = 1: the mark comes before the file is
+-- sent (the session may still take the box back should the send fail).
+CREATE OR REPLACE PROCEDURE pkg_lote_entrada.marca_etiqueta_impressa(
+  p_id_lote_entrada numeric, p_id_layout_exp numeric, p_antes_do_envio numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_sessao text;
+BEGIN
+  IF p_id_layout_exp IS NOT NULL THEN
+    CALL pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp);
+  END IF;
+  IF p_id_lote_entrada IS NULL THEN
+    RETURN;
+  END IF;
+  v_sessao := kovar.session_key();
+  UPDATE kovar_pcp.lote_entrada SET impressao_sessao = NULL
+   WHERE impressao_sessao = v_sessao AND id_lote_entrada <> p_id_lote_entrada;
+  -- A box printed already keeps no session (but the one marking it now, for
+  -- its second layout).
+  UPDATE kovar_pcp.lote_entrada
+     SET impressa = 1,
+         impressao_sessao = CASE WHEN p_antes_do_envio = 1
+                                  AND (coalesce(impressa, 0) = 0 OR impressao_sessao = v_sessao)
+                                 THEN v_sessao END
+   WHERE id_lote_entrada = p_id_lote_entrada
+     AND (kovar.usuario_dono() OR upper(usuario_criacao) = upper(session_user::text));
+END $$;
+
 -- Reprocessing: cancels the earlier box and writes its exit to the stock
 -- ledger; returns the ledger row written (null when the box does not exist),
 -- so the undo of this label removes that row and no other. Only a box that
--- a box of the caller's names as the one it reprocesses, standing (not
--- cancelled, reversed or shipped), of a company the caller is given.
+-- the caller's own box just recorded (not printed, in a lot the caller is
+-- given) names as the one it reprocesses, standing (not cancelled, reversed
+-- or shipped, in no order's lot), of a company the caller is given and the
+-- new box's, once. The reprocessing box
+-- keeps the ledger row, so its undo always restores the earlier box.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.cancela_lote_reprocessado(p_id_lote_anterior numeric)
 RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE
   l kovar_pcp.lote_entrada;
+  n kovar_pcp.lote_entrada;
   v_almoxarifado numeric;
+  v_dono boolean := kovar.usuario_dono();
 BEGIN
   SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_anterior FOR UPDATE;
   IF NOT FOUND THEN
     RETURN NULL;
   END IF;
-  IF NOT kovar.usuario_dono() THEN
+  SELECT * INTO n FROM kovar_pcp.lote_entrada r
+   WHERE r.id_lote_anterior = l.id_lote_entrada AND r.reprocessamento = 1
+     AND r.id_lote_entrada <> l.id_lote_entrada AND r.id_conta_corrente_reprocesso IS NULL
+     AND coalesce(r.cancelado, 0) = 0 AND coalesce(r.estorno, 0) = 0
+     AND (v_dono OR (upper(r.usuario_criacao) = upper(session_user::text) AND coalesce(r.impressa, 0) = 0))
+   ORDER BY r.id_lote_entrada DESC LIMIT 1 FOR UPDATE;
+  IF NOT v_dono THEN
     PERFORM pkg_lote_entrada.confere_caixa(l, true);
-    IF NOT EXISTS (SELECT 1 FROM kovar_pcp.lote_entrada n
-                    WHERE n.id_lote_anterior = l.id_lote_entrada AND n.reprocessamento = 1
-                      AND coalesce(n.cancelado, 0) = 0 AND coalesce(n.estorno, 0) = 0
-                      AND upper(n.usuario_criacao) = upper(session_user::text)) THEN
+    IF n.id_lote_entrada IS NULL THEN
       RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pelo usuário %!', l.numero_caixa, session_user;
+    END IF;
+    -- A box the label-number dialog finds: of the line's company, not tied
+    -- to an order's lot.
+    IF l.id_item_pedido_lote IS NOT NULL
+       OR pkg_lote_entrada.empresa_lote(n.id_linha_producao, n.id_tabela_pcp)
+          IS DISTINCT FROM pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp) THEN
+      RAISE EXCEPTION 'A Etiqueta % não está disponível para reprocessar pela Etiqueta %!',
+        l.numero_caixa, n.numero_caixa;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM kovar_pcp.parametro_lote_usuario u
+                     JOIN kovar_pcp.parametro_lote p ON p.id_parametro_lote = u.id_parametro_lote
+                    WHERE u.id_parametro_lote = n.id_parametro_lote AND u.usuario = session_user::text
+                      AND p.codigo_empresa = pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp))
+    THEN
+      RAISE EXCEPTION 'Usuário % sem permissão para reprocessar a Etiqueta % no lote da Etiqueta %!',
+        session_user, l.numero_caixa, n.numero_caixa;
     END IF;
   END IF;
   SELECT nvl(l.codigo_almoxarifado, m.codigo_almoxarifado) INTO v_almoxarifado
@@ -354,15 +421,20 @@ BEGIN
   CALL pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, NULL, NULL, NULL, l.sequencial_produto,
                                        v_almoxarifado, l.numero_caixa, l.data_producao, l.peso,
                                        l.id_lote_entrada, l.tipo_movimento, l.especie_movimento, NULL, 'S', 0);
+  UPDATE kovar_pcp.lote_entrada SET id_conta_corrente_reprocesso = currval('kovar_pcp.sq_conta_corrente_lote')
+   WHERE id_lote_entrada = n.id_lote_entrada;
   RETURN currval('kovar_pcp.sq_conta_corrente_lote');
 END $$;
 
 -- Takes back a failed label in one statement, so all of it applies or none:
 -- frees the box's shelf slot, deletes the box with the reason of the failure
 -- (the package variables tell the box's delete trigger), and restores the
--- box a reprocessing had cancelled, removing the ledger row it wrote.
+-- box a reprocessing had cancelled, removing the ledger row it wrote (the
+-- one the reprocessing box keeps, also when the caller does not name it).
 -- Returns 1 when the box was there and was taken back, 0 when there is no
--- such box (nothing to undo). Only a box of the caller's own, standing,
+-- such box (nothing to undo). Never a box whose label printed, whoever asks
+-- (only the session that marked it before sending the file, for its last
+-- box, when the send failed). An operator: only a box of its own, standing,
 -- never printed again, and only the box it reprocessed with the ledger row
 -- of that reprocessing: anything else is refused and nothing changes.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
@@ -377,11 +449,18 @@ DECLARE
   l kovar_pcp.lote_entrada;
   a kovar_pcp.lote_entrada;
   v_dono boolean := kovar.usuario_dono();
+  v_anterior numeric := p_id_lote_anterior;
+  v_conta numeric := p_id_conta_corrente_lote;
 BEGIN
   SELECT * INTO l FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
   IF NOT FOUND THEN
     -- 0 only when a box was to be removed: its caller then names it.
     RETURN CASE WHEN p_apaga_lote = 1 THEN 0 ELSE 1 END;
+  END IF;
+  IF coalesce(l.impressa, 0) <> 0
+     AND NOT (p_motivo LIKE '04-%' AND l.impressao_sessao IS NOT NULL
+              AND l.impressao_sessao = kovar.session_key()) THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
   END IF;
   IF NOT v_dono THEN
     IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN
@@ -393,25 +472,41 @@ BEGIN
       RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
     END IF;
   END IF;
-  IF p_id_lote_anterior IS NOT NULL THEN
+  -- What this box's reprocessing cancelled comes back with it, and only
+  -- with it: never while the box stays.
+  IF NOT v_dono AND v_anterior IS NOT NULL AND p_apaga_lote IS DISTINCT FROM 1 THEN
+    RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pela Etiqueta %: não pode ser restaurada!',
+      v_anterior, l.numero_caixa;
+  END IF;
+  IF l.id_conta_corrente_reprocesso IS NOT NULL AND p_apaga_lote = 1 THEN
+    IF v_anterior IS NULL THEN
+      v_anterior := l.id_lote_anterior;
+      v_conta := l.id_conta_corrente_reprocesso;
+    ELSIF v_anterior IS DISTINCT FROM l.id_lote_anterior
+          OR v_conta IS DISTINCT FROM l.id_conta_corrente_reprocesso THEN
+      RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pela Etiqueta %: não pode ser restaurada!',
+        v_anterior, l.numero_caixa;
+    END IF;
+  END IF;
+  IF v_anterior IS NOT NULL THEN
     -- Only the box this box reprocessed, cancelled by that reprocessing, and
     -- the exit that reprocessing wrote to the ledger (the box's last row).
-    SELECT * INTO a FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_anterior FOR UPDATE;
+    SELECT * INTO a FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = v_anterior FOR UPDATE;
     IF NOT v_dono AND (
-         l.id_lote_anterior IS DISTINCT FROM p_id_lote_anterior OR coalesce(l.reprocessamento, 0) <> 1
+         l.id_lote_anterior IS DISTINCT FROM v_anterior OR coalesce(l.reprocessamento, 0) <> 1
          OR a.id_lote_entrada IS NULL OR coalesce(a.cancelado, 0) <> 1 OR coalesce(a.reprocessamento, 0) <> 1
          OR coalesce(a.estorno, 0) <> 0 OR coalesce(a.expedido, 0) <> 0
          OR NOT EXISTS (SELECT 1 FROM kovar_pcp.conta_corrente_lote c
-                         WHERE c.id_conta_corrente_lote = p_id_conta_corrente_lote
-                           AND c.id_lote_entrada = p_id_lote_anterior AND c.tipo_lancamento = 'S'
+                         WHERE c.id_conta_corrente_lote = v_conta
+                           AND c.id_lote_entrada = v_anterior AND c.tipo_lancamento = 'S'
                            AND coalesce(c.estorno, 0) = 0 AND c.observacao IS NULL
                            AND upper(c.usuario_criacao) = upper(session_user::text)
                            AND c.data_criacao >= l.data_criacao
                            AND c.id_conta_corrente_lote = (SELECT max(x.id_conta_corrente_lote)
                                                              FROM kovar_pcp.conta_corrente_lote x
-                                                            WHERE x.id_lote_entrada = p_id_lote_anterior))) THEN
+                                                            WHERE x.id_lote_entrada = v_anterior))) THEN
       RAISE EXCEPTION 'A Etiqueta % não foi reprocessada pela Etiqueta %: não pode ser restaurada!',
-        coalesce(a.numero_caixa, p_id_lote_anterior::text), l.numero_caixa;
+        coalesce(a.numero_caixa, v_anterior::text), l.numero_caixa;
     END IF;
   END IF;
   IF p_libera_prateleira = 1 THEN
@@ -428,14 +523,17 @@ BEGIN
       RAISE;
     END;
   END IF;
-  IF p_id_lote_anterior IS NOT NULL THEN
-    UPDATE kovar_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = p_id_lote_anterior;
+  IF v_anterior IS NOT NULL THEN
+    UPDATE kovar_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = v_anterior;
     DELETE FROM kovar_pcp.conta_corrente_lote
-     WHERE id_conta_corrente_lote = p_id_conta_corrente_lote AND id_lote_entrada = p_id_lote_anterior;
+     WHERE id_conta_corrente_lote = v_conta AND id_lote_entrada = v_anterior;
+    IF p_apaga_lote = 0 THEN
+      UPDATE kovar_pcp.lote_entrada SET id_conta_corrente_reprocesso = NULL WHERE id_lote_entrada = p_id_lote_entrada;
+    END IF;
     -- Who restored it, with the row the undo left.
     IF p_apaga_lote = 1 THEN
       UPDATE kovar_pcp.lote_entrada_nao_impresso
-         SET id_lote_anterior = p_id_lote_anterior, id_conta_corrente_lote = p_id_conta_corrente_lote
+         SET id_lote_anterior = v_anterior, id_conta_corrente_lote = v_conta
        WHERE id_lote_entrada_nao_impresso = (SELECT max(n.id_lote_entrada_nao_impresso)
                                                FROM kovar_pcp.lote_entrada_nao_impresso n
                                               WHERE n.id_lote_entrada = p_id_lote_entrada);

@@ -95,6 +95,7 @@ INSERT INTO rotina_operador VALUES
   ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'), ('pkg_lote_entrada.confere_caixa'),
   ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
   ('pkg_lote_entrada.confere_limite_estorno'),
+  ('pkg_lote_entrada.marca_etiqueta_impressa'),
   ('pkg_pallet.adiciona_caixa_pallet'), ('pkg_pallet.alocar_pallet'),
   ('pkg_parametro_balanca_item.setar_porta_serial_balanca'),
   ('pkg_prateleira.colocar_caixa'),
@@ -112,7 +113,8 @@ INSERT INTO direito_rotinas VALUES
   ('kovar_pcp.item_prateleira', 'SELECT, UPDATE (id_lote_entrada)'),
   ('kovar_pcp.lote_entrada',
    'SELECT, DELETE, UPDATE (reprocessamento, cancelado, estorno, id_motivo_estorno, data_estorno, usuario_estorno,'
-   ' id_pallet)'),
+   ' id_pallet, impressa, impressao_sessao, id_conta_corrente_reprocesso)'),
+  ('kovar_pcp.parametro_lote', 'SELECT'), ('kovar_pcp.parametro_lote_usuario', 'SELECT'),
   ('kovar_pcp.lote_entrada_nao_impresso', 'SELECT, INSERT, UPDATE (id_lote_anterior, id_conta_corrente_lote)'),
   ('kovar_pcp.conta_corrente_lote', 'SELECT, INSERT, DELETE'),
   ('kovar_pcp.solicitacao_estorno_producao', 'SELECT, INSERT'),
@@ -130,7 +132,7 @@ INSERT INTO rotina_rotinas VALUES
   ('kovar.session_key'), ('kovar.permissao_empresa'), ('kovar.empresa_permitida'), ('kovar.usuario_dono'),
   ('kovar_sessao.chave'), ('kovar_sessao.inicio_da_chave'),
   ('pkg_kovar.get_empresa'),
-  ('pkg_conta_corrente_lote.incluir'),
+  ('pkg_conta_corrente_lote.incluir'), ('pkg_layout_exp.setar_data_utilizacao'),
   ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
   ('pkg_lote_entrada.confere_caixa'), ('pkg_lote_entrada.ultima_caixa_estacao'),
   ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
@@ -150,6 +152,7 @@ BEGIN
      WHERE n.nspname || '.' || p.proname IN (
              'pkg_layout_exp.setar_data_utilizacao', 'pkg_lote_entrada.desfazer_etiqueta',
              'pkg_lote_entrada.cancela_lote_reprocessado', 'pkg_lote_entrada.estorna_lote_entrada',
+             'pkg_lote_entrada.marca_etiqueta_impressa',
              'pkg_tabela_pcp.encerra_ordem_producao', 'pkg_parametro_balanca_item.setar_porta_serial_balanca')
         OR (p.prosecdef AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\_%'))
   LOOP

@@ -77,6 +77,21 @@ TEST_F(DemoLoader, CreatesTheDemoDatabaseWithItsUsersAndData) {
     EXPECT_EQ(row[4], "1");
   }
   EXPECT_FALSE(erptest::connectionError(params("OPER1", "wrong")).empty());
+  // The demo's boxes are printed boxes: none is a failed label to take back,
+  // not even by the operator who recorded it.
+  {
+    PgSession s(params("OPER1", password));
+    std::string erro;
+    try {
+      s.exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 5, 'x', NULL, NULL)");
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    EXPECT_NE(erro.find("já foi impressa"), std::string::npos) << erro;
+    EXPECT_EQ(
+        admin("kovar_demo")->scalar("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 5"),
+        "1");
+  }
 
   // Loading again replaces the demo database; the password follows the setting.
   ASSERT_EQ(run({erp("demo/load.sh"), dir_, "kovar_demo"}, password + "-2"), 0);

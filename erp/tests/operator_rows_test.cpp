@@ -24,12 +24,20 @@ namespace {
 // 41 thirty days old, the only box of station EST3. Weighings 4 to 8 the
 // operator's own (the newest first in the table), 10 of the cancelled box
 // 16, 11 and 12 a colleague's on the hook-rack screen (12 the line's
-// last); stop 1 open at EST1. Last labels may be reversed within an hour.
+// last); stop 1 open at EST1. Last labels may be reversed within an hour;
+// 19 the operator's box whose label printed long ago (on pallet 1), 20 the
+// operator's box marked printed before its file was sent by another
+// session, 21 the operator's printed box that names box 10 as the one it
+// reprocesses, 22 another's box in an order's lot. Lot 1 of company 1 is
+// granted to the operator, lot 2 to nobody.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1), (2, 2);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A'), (3, 1, 'C');
+INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, operacao, codigo_empresa)
+VALUES (1, 10, 'RP', 1), (2, 20, 'RP', 1);
+INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'ERPROWS1');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao, quantidade_produzir,
                                        limite_minimo_peso, limite_maximo_peso)
 VALUES (1, 1, 'C', 10, 1, 30), (2, 2, 'C', 10, 1, 30);
@@ -60,6 +68,17 @@ VALUES (11, 1, 50, 'ERPROWS2', LOCALTIMESTAMP(0), 10, 'G'), (12, 1, 50, 'ERPROWS
 INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, estacao_trabalho,
                                                 data_hora_inicio, operador)
 VALUES (1, 1, 'EST1', LOCALTIMESTAMP(0), 'ERPROWS1');
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, expedido, cancelado, reprocessamento, estorno,
+                                    id_lote_anterior, id_parametro_lote, data_criacao, nome_terminal, impressa,
+                                    impressao_sessao, id_pallet)
+VALUES (19, 'C19', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0) - interval '30 days', 'EST1', 1,
+        NULL, 1),
+       (20, 'C20', 10, 1, 1, 'ERPROWS1', 0, 0, 0, 0, NULL, 1, LOCALTIMESTAMP(0), 'EST1', 1, '1.1', NULL),
+       (21, 'C21', 10, 1, 1, 'ERPROWS1', 0, 0, 1, 0, 10, 1, LOCALTIMESTAMP(0), 'EST1', 1, NULL, NULL);
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, id_item_pedido_lote, impressa)
+VALUES (22, 'C22', 10, 1, 1, 'ERPROWS2', 7, 1);
 INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1');
 INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
                                            data_criacao, usuario_criacao)
@@ -81,6 +100,8 @@ INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES 
 INSERT INTO kovar_pcp.prateleira (id_prateleira) VALUES (1);
 INSERT INTO kovar_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada)
 VALUES (1, 1, 1, NULL), (2, 1, 2, 13);
+-- Boxes the cases insert are drawn past the plant's own.
+SELECT setval('kovar_pcp.sq_lote_entrada', 1000);
 )SQL";
 
 // Everything an abuse could change, as one text per table.
@@ -114,10 +135,11 @@ class OperatorRows : public ::testing::Test {
   }
   static void TearDownTestSuite() { db_.reset(); }
 
-  // A session prepared as a station prepares its own; with `papel` false,
-  // the login's own rights, without the role step.
-  static std::unique_ptr<PgSession> estacao(bool papel = true) {
-    auto s = std::make_unique<PgSession>(db_->params("ERPROWS1", "rows-pw-1"));
+  // A session prepared as a station prepares its own, with or without the
+  // operators' role taken explicitly.
+  static std::unique_ptr<PgSession> estacao(bool papel = true, const std::string& usuario = "ERPROWS1") {
+    auto s = std::make_unique<PgSession>(
+        db_->params(QString::fromStdString(usuario), usuario == "ERPROWS1" ? "rows-pw-1" : "rows-pw-2"));
     if (papel) s->exec("SET ROLE \"KOVAR_USER\"");
     s->exec("CALL pkg_kovar.set_empresa(1)");
     return s;
@@ -145,6 +167,8 @@ struct Abuso {
   // Not refused but overridden: the statement runs in a transaction taken
   // back afterwards, and this query, on the same session, must answer true.
   const char* gravado = nullptr;
+  // The login that runs the statement.
+  const char* usuario = "ERPROWS1";
 };
 
 const Abuso kAbusos[] = {
@@ -160,6 +184,56 @@ const Abuso kAbusos[] = {
     {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 17, 501)", "não pode ser restaurada"},
     // ... or a ledger row that is not that reprocessing's.
     {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 15, 'x', 16, 501)", "não pode ser restaurada"},
+    // A box whose label printed, whatever the reason given; one marked
+    // before its file was sent, by another session.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 19, 'x', NULL, NULL)", "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '04-Falha na impressão', NULL, NULL)",
+     "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '05-x', NULL, NULL)", "já foi impressa"},
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 20, '04-Falha na impressão', NULL, NULL)",
+     "já foi impressa"},
+    {"UPDATE kovar_pcp.lote_entrada SET impressa = 0, impressao_sessao = NULL WHERE id_lote_entrada = 19",
+     "permission denied"},
+    // ... nor when the operator's own session marks it as the label job
+    // marks a box before sending its file.
+    {"DO $$ BEGIN "
+     "CALL pkg_lote_entrada.marca_etiqueta_impressa(19, NULL, 1); "
+     "PERFORM pkg_lote_entrada.desfazer_etiqueta(1, 1, 19, '04-Falha na impressão', NULL, NULL); "
+     "END $$",
+     "já foi impressa"},
+    // The box a reprocessing cancelled restored while the new box stays.
+    {"SELECT pkg_lote_entrada.desfazer_etiqueta(1, 0, 15, 'x', 16, 500)", "não pode ser restaurada"},
+    // A reprocessing made up at a prompt: the operator's own box naming
+    // another's box as the one it reprocesses, in a lot the operator is not
+    // given, then its cancel and the undo of the own box; a printed box
+    // naming it.
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10, 1, 1, 1, 10, 'EST2'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(10); "
+     "PERFORM pkg_lote_entrada.desfazer_etiqueta(0, 1, currval('kovar_pcp.sq_lote_entrada'), 'x', NULL, "
+     "NULL); "
+     "END $$",
+     "sem permissão para reprocessar", nullptr, nullptr, "ERPROWS2"},
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, id_parametro_lote, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C96', 10, 1, 1, 1, 12, 2, 'EST1'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(12); "
+     "END $$",
+     "sem permissão para reprocessar"},
+    {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(10)", "não foi reprocessada pelo usuário ERPROWS1"},
+    // ... a box the label-number dialog does not find (in an order's lot).
+    {"DO $$ BEGIN "
+     "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_tabela_pcp, reprocessamento, id_lote_anterior, id_parametro_lote, nome_terminal) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C95', 10, 1, 1, 1, 22, 1, 'EST1'); "
+     "PERFORM pkg_lote_entrada.cancela_lote_reprocessado(22); "
+     "END $$",
+     "não está disponível para reprocessar"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_conta_corrente_reprocesso = NULL WHERE id_lote_entrada = 15",
+     "permission denied"},
     // A box's weight and flags, its station; a carcass's read and printed
     // marks; an address; an order item's quantity and limits; a reversal.
     {"UPDATE kovar_pcp.lote_entrada SET peso = 99, estorno = 0, expedido = 0, cancelado = 0",
@@ -342,7 +416,7 @@ TEST_F(OperatorRows, EachAbuseIsRefusedAndChangesNothing) {
             "INSERT INTO kovar_pcp.parametro_usuario_estorno (codigo_empresa, usuario, "
             "tipo_permissao_estorno, forma_leitura) VALUES (1, 'ERPROWS1', $1, 'A')",
             {std::string(a.direito)});
-      auto s = estacao(papel);
+      auto s = estacao(papel, a.usuario);
       std::string erro;
       try {
         if (a.gravado) s->exec("BEGIN");
@@ -389,7 +463,7 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   s->exec(
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
       "reprocessamento, "
-      "id_lote_anterior) VALUES (32, 'C32', 10, 1, 1, 30)");
+      "id_lote_anterior, id_parametro_lote) VALUES (32, 'C32', 10, 1, 1, 30, 1)");
   const auto conta = s->scalar("SELECT pkg_lote_entrada.cancela_lote_reprocessado(30)");
   ASSERT_TRUE(conta);
   EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
@@ -481,6 +555,97 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   // A carcass's print mark set again.
   s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
   root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");
+}
+
+// A reprocessing box's undo brings back the box it cancelled and removes the
+// ledger exit of that cancel, also when the undo does not name them (the
+// station lost the cancel's reply); a box whose label went out stays, and
+// one marked before its file was sent goes back only for the session that
+// marked it, with the failed send's reason.
+TEST_F(OperatorRows, TheUndoOfAReprocessingBoxAlwaysRestoresWhatItCancelled) {
+  PgSession root(db_->adminParams());
+  int id = 60;  // three boxes a round, past the plant's own
+  for (const bool papel : {true, false}) {
+    SCOPED_TRACE(papel ? "SET ROLE" : "sem SET ROLE");
+    const std::string antiga = std::to_string(id), nova = std::to_string(id + 1),
+                      impressa = std::to_string(id + 2);
+    id += 3;
+    root.exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+        "usuario_criacao, cancelado, reprocessamento, estorno, impressa) VALUES (" +
+        antiga + ", 'C" + antiga + "', 10, 1, 'ERPROWS2', 0, 0, 0, 1)");
+    auto s = estacao(papel);
+    s->exec(
+        "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+        "reprocessamento, id_lote_anterior, id_parametro_lote) VALUES (" +
+        nova + ", 'C" + nova + "', 10, 1, 1, " + antiga + ", 1)");
+    const auto conta = s->scalar("SELECT pkg_lote_entrada.cancela_lote_reprocessado(" + antiga + ")");
+    ASSERT_TRUE(conta);
+    // Once only: the box it cancelled is no longer standing.
+    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.cancela_lote_reprocessado(" + antiga + ")"),
+                 std::runtime_error);
+    EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + nova + ", '05-x', NULL, NULL)"),
+              "1");
+    EXPECT_EQ(root.scalar("SELECT concat(cancelado, reprocessamento) FROM kovar_pcp.lote_entrada "
+                          "WHERE id_lote_entrada = " +
+                          antiga),
+              "00");
+    EXPECT_EQ(
+        root.scalar("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = " + antiga),
+        "0");
+    EXPECT_EQ(root.scalar("SELECT concat_ws('|', id_lote_anterior, id_conta_corrente_lote) "
+                          "FROM kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " +
+                          nova),
+              antiga + "|" + *conta);
+
+    // The label job's mark of a box it printed: after the send, for good
+    // (marked again as before a send, too); before the send, the same
+    // session's failed send takes it back.
+    const std::string enviada = std::to_string(id++);
+    for (const std::string& caixa : {enviada, impressa})
+      s->exec(
+          "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
+          "VALUES (" +
+          caixa + ", 'C" + caixa + "', 10, 1)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + enviada),
+              "0");
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + enviada + ", NULL, 0)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = " + enviada),
+              "1");
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + enviada + ", NULL, 1)");
+    EXPECT_THROW(s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + enviada +
+                         ", '04-Falha na impressão', NULL, NULL)"),
+                 std::runtime_error);
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(" + impressa + ", NULL, 1)");
+    {
+      auto outra = estacao(papel);
+      EXPECT_THROW(outra->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+                               ", '04-Falha na impressão', NULL, NULL)"),
+                   std::runtime_error);
+    }
+    EXPECT_THROW(
+        s->exec("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa + ", '05-x', NULL, NULL)"),
+        std::runtime_error);
+    EXPECT_EQ(s->scalar("SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, " + impressa +
+                        ", '04-Falha na impressão', NULL, NULL)"),
+              "1");
+    // Another's box is marked by nobody but its own label job.
+    s->exec("CALL pkg_lote_entrada.marca_etiqueta_impressa(12, NULL, 0)");
+    EXPECT_EQ(root.scalar("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 12"), "0");
+  }
+}
+
+// The template every database is made from takes no operator; an
+// operator's transaction left open ends on its own.
+TEST_F(OperatorRows, TheTemplateIsClosedAndAnIdleTransactionIsBounded) {
+  auto modelo = db_->params("ERPROWS1", "rows-pw-1");
+  for (auto& [k, v] : modelo)
+    if (k == "dbname") v = "kovar_template";
+  EXPECT_NE(erptest::connectionError(modelo).find("permission denied"), std::string::npos);
+  for (const bool papel : {true, false}) {
+    auto s = estacao(papel);
+    EXPECT_EQ(s->scalar("SHOW idle_in_transaction_session_timeout"), "1min");
+  }
 }
 
 }  // namespace

@@ -247,8 +247,26 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
   return ImprimirEtiquetaZPL(lista, porta, sqlFixa, resolucao, idLayout, lidas);
 }
 
+void MarcaEtiquetaImpressa(const QString& banco, double idLayout, const rtl::Variant& caixa,
+                           bool antesDoEnvio) {
+  if (caixa.isEmpty()) {
+    MarcaUsoLayoutExp(banco, idLayout);
+    return;
+  }
+  db::Database* b = FindDatabase(banco);
+  if (!b) throw rtl::Exception(QStringLiteral("Database ") + banco + QStringLiteral(" not found"));
+  db::Query q(*b);
+  q.add(QStringLiteral("CALL pkg_lote_entrada.marca_etiqueta_impressa(CAST(:id_lote_entrada AS numeric),"));
+  q.add(QStringLiteral(" CAST(:id_layout_exp AS numeric), CAST(:antes_do_envio AS numeric))"));
+  q.ParamByName(QStringLiteral("id_lote_entrada")).setAsFloat(caixa.toDouble());
+  q.ParamByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayout);
+  q.ParamByName(QStringLiteral("antes_do_envio")).setAsInteger(antesDoEnvio ? 1 : 0);
+  q.ExecSQL();
+}
+
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
-                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas) {
+                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas,
+                         const rtl::Variant& caixa) {
   // The resolution and the label's rows in one round trip when the job has
   // the layout already (and every marker of its statement is known here).
   // Nothing runs on this thread before they are taken; the screen's
@@ -318,7 +336,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& po
     for (int i = 0; i < colunas.size(); ++i) valores << rtl::VarToStr(dados.Fields(i).AsVariant());
     const QString texto = PreencherLayoutEtiqueta(modelo, colunas, valores, unicode);
     EnviarTextoImpressora(texto, porta, unicode, &lidas.MapaEstacao());
-    MarcaUsoLayoutExp(kBanco, idLayout);
+    MarcaEtiquetaImpressa(kBanco, idLayout, caixa, false);
   }
   return true;
 }

@@ -466,6 +466,18 @@ int EnviarArquivoSpooler(const QString& arquivo, const QString& impressora,
 
 // ---- one label with one layout ----
 
+namespace {
+
+// The box a label is printed for: the one the job recorded, else the stock
+// box the request names.
+rtl::Variant CaixaDaEtiqueta(const TEtiqueta& e) {
+  if (e.geraLoteEntrada) return e.idLoteEntradaGerado;
+  if (e.idLoteEntrada.isEmpty() || e.idLoteEntrada.toDouble() == 0) return rtl::Variant::null();
+  return e.idLoteEntrada;
+}
+
+}  // namespace
+
 bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   const TEtiqueta& e = etiqueta;
   double idLayout = e.idLayoutImpressao;
@@ -498,8 +510,8 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     try {
       TParametrosEtiquetaList lista;
       MontarParametrosEtiqueta(lista, e, sqlLayout, quantidadeEtiquetasInternas, &lidas);
-      impressa =
-          ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), idLayout, lidas);
+      impressa = ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), idLayout, lidas,
+                                     CaixaDaEtiqueta(e));
     } catch (...) {
       Mensagem(rtl::exceptionMessage(std::current_exception()), 20);
       impressa = false;
@@ -640,7 +652,11 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
 
   impressao.reset();
   dados.reset();
-  if (idLayout != 0) MarcaUsoLayoutExp(dataBaseNameThread, idLayout);
+  // The box counts as printed from here: only this session, should the file
+  // not go out below, takes it back.
+  if (idLayout != 0)
+    MarcaEtiquetaImpressa(dataBaseNameThread, idLayout, desfeita ? rtl::Variant::null() : CaixaDaEtiqueta(e),
+                          !Impressaodll);
   if (!Impressaodll && !desfeita) {
     auto mostrar = [this](const QString& texto, int fonte) { Mensagem(texto, fonte); };
     impressa = e.usaSpoolImpressora

@@ -53,7 +53,8 @@ class GeraEtiquetaTesteiraCaixaEmDuvida : public ::testing::Test {
         "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ESTDUVIDA', 1);"
         "INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1)");
     tdb.exec(
-        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
+        "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+        "layout_etiqueta) "
         "VALUES (71, 'caixa', 1, 1, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual', "
         "'^XA^FD<<CAIXA>>^FS^XZ')");
     mapa.set("ZEBRA1=" + sink.url() + "\n");
@@ -72,7 +73,6 @@ QString textos(const ui::seam::Scope& scope) {
 }
 
 TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoAConexaoVolta) {
-
   struct Caso {
     TcpProxy::Cut corte;
     const char* numero;
@@ -80,48 +80,59 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACo
   };
   const Caso casos[] = {{TcpProxy::Cut::AfterReply, "D0001", "1"},
                         {TcpProxy::Cut::BeforeRequest, "D0002", "0"}};
-  TcpProxy proxy(tdb.port().toInt());
-  auto handle = testsupport::connectStation(proxy.route(tdb.params("ESTDUVIDA", "senha-duvida")));
-  frame::DBSync(nullptr, handle.get(), nullptr);
+  // The station's session with and without the operators' role taken
+  // explicitly (kept as a session step, so the connection made again takes
+  // it too).
   int seguinte = 100;
-  std::uint64_t reconexoes = 0;
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.numero);
-    ui::seam::Scope scope;
-    proxy.cutAt("INSERT INTO KOVAR_PCP.LOTE_ENTRADA", c.corte);
-    TGeraEtiquetaTesteira::CriarEtq(caixa(c.numero), false);
-    TGeraEtiquetaTesteira::AguardarTodos();
-    EXPECT_TRUE(proxy.cutDone());
-    const QString depois = QStringLiteral("D%1").arg(++seguinte);
-    TGeraEtiquetaTesteira::CriarEtq(caixa(depois), false);
-    TGeraEtiquetaTesteira::AguardarTodos();
-    sink.waitForJobs(1);
+  for (const bool papel : {false, true}) {
+    SCOPED_TRACE(papel ? "SET ROLE" : "sem SET ROLE");
+    TcpProxy proxy(tdb.port().toInt());
+    auto handle = testsupport::connectStation(proxy.route(tdb.params("ESTDUVIDA", "senha-duvida")));
+    if (papel) handle->runSessionStep("papel", "SET ROLE \"KOVAR_USER\"");
+    frame::DBSync(nullptr, handle.get(), nullptr);
+    std::uint64_t reconexoes = 0;
+    for (const Caso& c0 : casos) {
+      Caso c = c0;
+      const QByteArray numero = (papel ? QByteArray("R") : QByteArray()) + c0.numero;
+      c.numero = numero.constData();
+      SCOPED_TRACE(c.numero);
+      ui::seam::Scope scope;
+      proxy.cutAt("INSERT INTO KOVAR_PCP.LOTE_ENTRADA", c.corte);
+      TGeraEtiquetaTesteira::CriarEtq(caixa(c.numero), false);
+      TGeraEtiquetaTesteira::AguardarTodos();
+      EXPECT_TRUE(proxy.cutDone());
+      const QString depois = QStringLiteral("D%1").arg(++seguinte);
+      TGeraEtiquetaTesteira::CriarEtq(caixa(depois), false);
+      TGeraEtiquetaTesteira::AguardarTodos();
+      sink.waitForJobs(1);
 
-    const QString avisos = textos(scope);
-    EXPECT_TRUE(avisos.contains("Problemas ao gerar Etiqueta Testeira!")) << avisos.toStdString();
-    // The undo removed the box the server had; with none there, the box is
-    // in doubt to the station and the operator is told its number.
-    EXPECT_EQ(avisos.contains(TextoCaixaTalvezSemEtiqueta(c.numero)), c.naoImpressa == QLatin1String("0"))
-        << avisos.toStdString();
-    // Nothing of the box is left that the station does not know of.
-    EXPECT_EQ(tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" +
-                        QString::fromLatin1(c.numero) + "'"),
-              "0");
-    EXPECT_EQ(
-        tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" +
-                  QString::fromLatin1(c.numero) + "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'"),
-        c.naoImpressa);
-    // The station goes on: the next box is recorded and printed.
-    EXPECT_EQ(tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + depois + "'"),
-              "1");
-    const auto jobs = sink.jobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(QString::fromUtf8(jobs[0]).section("^FD", 1).section("^FS", 0, 0), depois);
-    EXPECT_GT(handle->stats().reconnects, reconexoes);
-    reconexoes = handle->stats().reconnects;
-    sink.clear();
+      const QString avisos = textos(scope);
+      EXPECT_TRUE(avisos.contains("Problemas ao gerar Etiqueta Testeira!")) << avisos.toStdString();
+      // The undo removed the box the server had; with none there, the box is
+      // in doubt to the station and the operator is told its number.
+      EXPECT_EQ(avisos.contains(TextoCaixaTalvezSemEtiqueta(c.numero)), c.naoImpressa == QLatin1String("0"))
+          << avisos.toStdString();
+      // Nothing of the box is left that the station does not know of.
+      EXPECT_EQ(tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" +
+                          QString::fromLatin1(c.numero) + "'"),
+                "0");
+      EXPECT_EQ(
+          tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" +
+                    QString::fromLatin1(c.numero) + "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'"),
+          c.naoImpressa);
+      // The station goes on: the next box is recorded and printed.
+      EXPECT_EQ(
+          tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + depois + "'"),
+          "1");
+      const auto jobs = sink.jobs();
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_EQ(QString::fromUtf8(jobs[0]).section("^FD", 1).section("^FS", 0, 0), depois);
+      EXPECT_GT(handle->stats().reconnects, reconexoes);
+      reconexoes = handle->stats().reconnects;
+      sink.clear();
+    }
+    frame::LibExit();
   }
-  frame::LibExit();
 }
 
 // Another session holds the id the station draws next, so the box's insert
@@ -155,7 +166,8 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvi
     segura.startTransaction();
     {
       db::Query q(segura);
-      q.setSQL("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (" + id + ", 'SEGURA')");
+      q.setSQL("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (" + id +
+               ", 'SEGURA')");
       q.ExecSQL();
     }
     QString velho;
@@ -176,8 +188,9 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvi
     }
     const QString avisos = textos(scope);
     const bool avisada = avisos.contains(TextoCaixaTalvezSemEtiqueta(numero));
-    const bool desfeita = valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" +
-                                numero + "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'") == "1";
+    const bool desfeita =
+        valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" + numero +
+              "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'") == "1";
     const bool gravada =
         valor("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + numero + "'") == "1";
     if (gravada) {

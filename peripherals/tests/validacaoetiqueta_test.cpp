@@ -954,10 +954,14 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
   db.createLoginRole(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
   bench->exec(QStringLiteral(
       "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA', 1);"
+      // The request's lot, granted to the operator: a reprocessing is made in it.
+      "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
+      "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'OPER_VALIDA');"
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
       "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao) "
       "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
-      "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', NULL, "
+      "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', "
+      "NULL, "
       "  12, 900078, 1, 'PR', 'outro', 'E', 0);"));
   auto operador =
       testsupport::connectStation(db.params(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida")));
@@ -973,7 +977,8 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
   JobDireto job(e);
   job.validouEtq = true;
   GerarLoteEntrada(job);
-  const QString nova = valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'");
+  const QString nova =
+      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'");
   DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
   // Another's box is not the operator's to take back, whatever it names.
   EXPECT_THROW(operador->execute(QStringLiteral(
@@ -992,6 +997,49 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
                   nova),
             QStringLiteral("OPER_VALIDA|900078"));
   EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'"), 0);
+}
+
+// The cancel's reply lost to the station: its undo names no earlier box,
+// and the server still restores the box the reprocessing cancelled and
+// takes back the ledger exit it wrote, on the operator's own session.
+TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoSemOLancamentoAindaRestaura) {
+  testsupport::TestDatabase& db = bench->database();
+  db.createLoginRole(QStringLiteral("OPER_VALIDA2"), QStringLiteral("senha-valida2"));
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA2', 1);"
+      "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
+      "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'OPER_VALIDA2');"
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+      "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao, "
+      "  impressa) VALUES (900079, 'ANTIGA3', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO', 1);"));
+  auto operador = db.connect(QStringLiteral("OPER_VALIDA2"), QStringLiteral("senha-valida2"));
+  operador->execute(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
+  db::Database& b = DataModule_Library->Database1;
+  db::Handle* dono = b.handle();
+  b.closeDataSets();
+  b.setHandle(operador.get());
+  TEtiqueta e = pedido();
+  e.geraLoteEntrada = true;
+  e.reprocessamento = 1;
+  e.idLoteAnteriorRep = rtl::Variant(900079.0);
+  e.numeroCaixa = QStringLiteral("C0079");
+  JobDireto job(e);
+  job.validouEtq = true;
+  GerarLoteEntrada(job);
+  const QString nova =
+      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0079'");
+  JobDireto semResposta(job.etiqueta);
+  EXPECT_TRUE(DesfazerEtiqueta(semResposta, QStringLiteral("05-x")));
+  b.closeDataSets();
+  b.setHandle(dono);
+  EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
+                  "id_lote_entrada = 900079"),
+            QStringLiteral("0|0"));
+  EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.conta_corrente_lote WHERE id_lote_entrada = 900079"), 0);
+  EXPECT_EQ(valor("SELECT concat_ws('|', usuario_criacao, id_lote_anterior) FROM "
+                  "kovar_pcp.lote_entrada_nao_impresso WHERE id_lote_entrada = " +
+                  nova),
+            QStringLiteral("OPER_VALIDA2|900079"));
 }
 
 TEST_F(ValidacaoEtiqueta, MarcaORegistroDeAbateImpresso) {

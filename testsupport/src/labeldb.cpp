@@ -10,7 +10,7 @@ LabelBench::LabelBench() {
   db_.exec(QStringLiteral(
       "CREATE TABLE public.uso_layout_teste (id_layout_exp numeric, quando timestamp DEFAULT "
       "clock_timestamp());"
-      "GRANT SELECT, INSERT, DELETE ON public.uso_layout_teste TO \"KOVAR_USER\";"
+      "GRANT SELECT, INSERT, DELETE ON public.uso_layout_teste TO \"KOVAR_USER\", \"KOVAR_ROTINAS\";"
       "CREATE OR REPLACE PROCEDURE pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric) "
       "LANGUAGE plpgsql AS $$ BEGIN "
       "  INSERT INTO public.uso_layout_teste (id_layout_exp) VALUES (p_id_layout_exp);"

@@ -169,7 +169,7 @@ TEST_F(PesagemDetalheSegundaVia, TheLastLabelWithinTheLimitIsPrintedAgainAsIs) {
   EXPECT_TRUE(jobs[0].contains("^FD000001^FS")) << jobs[0].toStdString();
   // A plain print: no second-copy mark, no number drawn.
   EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM kovar_pcp.segunda_via")), QStringLiteral("0"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY 1) "
+  EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(numero_caixa || ':' || segunda_via, ',' ORDER BY numero_caixa) "
                                  "FROM kovar_pcp.lote_entrada")),
             QStringLiteral("000001:0,000002:0"));
 

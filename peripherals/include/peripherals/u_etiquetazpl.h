@@ -81,9 +81,18 @@ void VincularParametroEtiqueta(db::Param& p, const TParametrosEtiqueta& item);
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
                          const QString& resolucao, double idLayout);
 // The same within a job: the layout, the resolution and the station map as
-// the job read them.
+// the job read them; caixa, the job's box, counts as printed with the mark
+// of the layout's use after its label was sent.
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList& lista, const QString& porta, const QString& sqlFixa,
-                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas);
+                         const QString& resolucao, double idLayout, TLeiturasEtiqueta& lidas,
+                         const rtl::Variant& caixa = rtl::Variant::null());
+
+// The layout's use (MarcaUsoLayoutExp) and, in the same statement, the box
+// (when not empty) counted as printed; antesDoEnvio: the mark comes before
+// the print file is sent, so the session may still take the box back when
+// the send fails.
+void MarcaEtiquetaImpressa(const QString& banco, double idLayout, const rtl::Variant& caixa,
+                           bool antesDoEnvio);
 
 // Sends one text (UTF-8, then CR LF) to a printer port: "GENERIC" (any case)
 // to the spooler's first printer named so, "TSPRN" to the default printer,
