@@ -14,6 +14,9 @@
 #include "frame/u_mensagem_padrao.h"
 #include "impressaoetiquetas_linha.h"
 #include "labelling/u_impressaoetiquetas.h"
+#include "labelling/u_impressaoetiquetasaldoproducao.h"
+#include "labelling/u_impressaoetiquetasdetalhe.h"
+#include "labelling/u_leiturapreetiqueta.h"
 #include "rtl/exceptions.h"
 #include "ui/application.h"
 #include "ui/seam.h"
@@ -50,7 +53,11 @@ class AuditoriaEtiquetas : public EntradaNaLinha {
   // panels take.
   screenaudit::Auditor auditor_{
       QStringLiteral(KOVAR_AUDIT_FOLDER),
-      {{"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "centre", "placed at the top by the screen"}}};
+      {{"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "centre", "placed at the top by the screen"},
+       // The label's weights cleared are written "0.0", as the dialog clears them.
+       {"F_ImpressaoEtiquetasDetalhe", "Label14", "format", "the cleared weight's own text"},
+       {"F_ImpressaoEtiquetasDetalhe", "Label15", "format", "the cleared weight's own text"},
+       {"F_ImpressaoEtiquetasDetalhe", "Label16", "format", "the cleared weight's own text"}}};
 };
 
 TEST_F(AuditoriaEtiquetas, TheLoginAndTheLabelScreenAtItsEntry) {
@@ -150,6 +157,29 @@ TEST_F(AuditoriaEtiquetas, EveryFunctionKeysDialog) {
       tecla(t, QStringLiteral("etiquetas-%1-%2").arg(produto ? "produto" : "entrada", k.nome), k.key, k.mod);
   }
   EXPECT_GE(auditor_.states().size(), 30);
+}
+
+// The dialogs the screen opens in the middle of the screen: the label
+// number, the production balance and the pre-label reading.
+TEST_F(AuditoriaEtiquetas, TheDialogsCentredOnTheScreen) {
+  TF_ImpressaoEtiquetas* t = abreNaLinha();
+  entra(t, QStringLiteral("12345"));
+  ASSERT_TRUE(t->B_SaldoProducao->isEnabled());
+  t->B_SaldoProducao->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(t->F_SaldoProducao && t->F_SaldoProducao->isVisible());
+  auditor_.window(QStringLiteral("saldo-producao"), t->F_SaldoProducao);
+  t->F_SaldoProducao->hide();
+  TF_ImpressaoEtiquetasDetalhe numero(t);
+  TF_LeituraPreEtiqueta preEtiqueta(t);
+  for (ui::Form* f : std::initializer_list<ui::Form*>{&numero, &preEtiqueta}) {
+    EXPECT_EQ(f->position(), ui::Form::Position::ScreenCenter) << f->objectName().toStdString();
+    f->show();
+    QApplication::processEvents();
+    auditor_.window(f->objectName(), f);
+    f->hide();
+  }
+  EXPECT_EQ(t->F_SaldoProducao->position(), ui::Form::Position::ScreenCenter);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "audit/screenaudit.h"
 #include "pesagemdetalhe_tela.h"
 #include "ui/application.h"
+#include "ui/form.h"
 #include "ui/seam.h"
 #include "weighing/u_pesagemgancheira.h"
 #include "weighing/u_pesagemgancheiramontagempallet.h"
@@ -64,6 +65,18 @@ class AuditoriaPesagem : public PesagemDetalheTela {
       t->btnAbrirPesagemClick(t->btnAbrirPesagem);
     }
     auditor_.window(estado_, t);
+    // F1 closes and opens the weighing again, three times, on the control
+    // with the cursor: the screen keeps its width and its place.
+    const QRect antes = ui::frameRect(t->window());
+    for (int i = 0; i < 6; ++i) {
+      ui::seam::Scope scope;
+      QWidget* foco = QApplication::focusWidget();
+      QTest::keyClick(foco && t->window()->isAncestorOf(foco) ? foco : t, Qt::Key_F1);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(t->btnAbrirPesagem->text(), t->CaptionEncerrar());
+    EXPECT_EQ(ui::frameRect(t->window()), antes) << nome;
+    auditor_.window(tela + QStringLiteral("-F1x3"), t);
     struct Tecla {
       const char* nome;
       int key;

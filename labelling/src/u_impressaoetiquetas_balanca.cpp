@@ -186,8 +186,9 @@ void TF_ImpressaoEtiquetas::cmbBalancaClick(QObject*) {
     lblPesoBruto->setText(QStringLiteral("0.00"));
     BitBtn3->setEnabled(false);
     LedConfirma->setActive(false);
-    // The other scale's reading is gone: the net is that of the empty scale.
-    ReexibeLiquido();
+    // The other scale's reading is gone: the net is that of the empty scale,
+    // also where the packaging's tare goes into the gross.
+    ReexibeLiquido(true);
   }
   ConfiguraPesoPadrao(false);
 }
@@ -354,13 +355,15 @@ void TF_ImpressaoEtiquetas::AplicaLeitura(
   if (r.pesagemAceita) PesagemAceita();
 }
 
-void TF_ImpressaoEtiquetas::ReexibeLiquido() {
+void TF_ImpressaoEtiquetas::ReexibeLiquido(bool balancaVazia) {
   // A standard weight and a portioned product's label show weights of their
   // own; a request to the scale shows none yet.
   if (CheckBox5->isChecked() || leituraEtiquetaPorcionado) return;
   double leitura = 0;
   const QString bruto = lblPesoBruto->text();
-  if (leituraExibida_ && bruto == leituraExibida_->textoBruto) {
+  if (balancaVazia) {
+    leituraExibida_.reset();
+  } else if (leituraExibida_ && bruto == leituraExibida_->textoBruto) {
     leitura = leituraExibida_->peso;
   } else {
     // A gross written by the screen itself ("0.000") is the reading, unless

@@ -72,6 +72,7 @@ TF_ImpressaoEtiquetaSaldoProducao::TF_ImpressaoEtiquetaSaldoProducao(QWidget* ow
     : ui::Form(owner), saldo_(std::make_unique<db::Query>(BancoDaBiblioteca())) {
   setObjectName(QStringLiteral("F_ImpressaoEtiquetaSaldoProducao"));
   setCaption(Caption());
+  setPosition(Position::ScreenCenter);
   // A tool window over the screen; it never takes the screen's input away.
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);

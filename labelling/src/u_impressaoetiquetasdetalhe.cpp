@@ -161,6 +161,7 @@ TF_ImpressaoEtiquetasDetalhe::TF_ImpressaoEtiquetasDetalhe(QWidget* owner)
       Q_Produto(std::make_unique<db::Query>(BancoDaBiblioteca())) {
   setObjectName(QStringLiteral("F_ImpressaoEtiquetasDetalhe"));
   setCaption(QStringLiteral("Informe o Número da Etiqueta...."));
+  setPosition(Position::ScreenCenter);
   origemChamada = kNormal;
   empresaLinha = EmpresaAtual();
   v_OrigemEstorno = QStringLiteral("ESTORNO");

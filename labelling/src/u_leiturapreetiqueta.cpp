@@ -27,6 +27,7 @@ TF_LeituraPreEtiqueta::TF_LeituraPreEtiqueta(QWidget* owner)
     : ui::Form(owner), Q_Aux(std::make_unique<db::Query>(BancoDaBiblioteca())) {
   setObjectName(QStringLiteral("F_LeituraPreEtiqueta"));
   setCaption(QStringLiteral("Leitura de Pré-Etiqueta"));
+  setPosition(Position::ScreenCenter);
   setKeyPreview(true);
   auto* corpo = new QVBoxLayout(this);
   auto* campos = new QFormLayout;

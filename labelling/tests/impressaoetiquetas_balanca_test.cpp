@@ -422,6 +422,22 @@ TEST_P(BalancaTela, OutraBalancaConectaAEla) {
   EXPECT_EQ(pesos(t)[0], "6.000");
 }
 
+// With plastic film the gross shown carries the packaging's tare; a change
+// of scale still leaves the net of the empty scale, not the old box's.
+TEST_P(BalancaTela, OutraBalancaComFilmeMostraOLiquidoDaBalancaVazia) {
+  simulador();
+  simulador();
+  item(1, 1, kToledo, 1);
+  item(2, 2, kToledo, 0);
+  TF_ImpressaoEtiquetas* t = abre();
+  t->vUtilizaEmbalagemPlastica = 1;
+  t->taraAgregada = 0.55;
+  le(kToledo, 9, true, 1);
+  EXPECT_EQ(pesos(t), (QStringList{"9.050", "8.500"}));
+  escolhe(t, 2, 2);
+  EXPECT_EQ(pesos(t), (QStringList{"0.00", "-0.500"}));
+}
+
 // A new tare (a product, an order, a container) weighs the reading on the
 // display again: the net never stays that of the tare before.
 TEST_P(BalancaTela, OLiquidoSegueATaraNova) {

@@ -261,6 +261,7 @@ TEST_F(EntradaTela, PorcionadoInteiroConfirmaACaixa) {
   EXPECT_TRUE(t->CheckBox2->isEnabled());
   EXPECT_EQ(t->lblPesoLiq->text(), QStringLiteral("11.750"));
   EXPECT_EQ(t->lblPesoBruto->text(), QStringLiteral("12.250"));  // the net weight and the box's tare
+  EXPECT_EQ(t->lblTara->text(), QStringLiteral("0.500"));
   EXPECT_EQ(t->TolvekSpinEdit1->value(), 4);
   EXPECT_FALSE(t->TolvekSpinEdit1->isEnabled());
   ASSERT_TRUE(t->BitBtn3->isEnabled());
@@ -282,6 +283,9 @@ TEST_F(EntradaTela, PorcionadoInteiroConfirmaACaixa) {
   EXPECT_TRUE(t->Edit2->text().isEmpty());
   EXPECT_EQ(t->TolvekSpinEdit1->value(), 0);
   EXPECT_EQ(foco(), QStringLiteral("Edit2"));
+  // The next barcode brings weights of its own: none of this box stays shown.
+  EXPECT_EQ((QStringList{t->lblPesoBruto->text(), t->lblTara->text(), t->lblPesoLiq->text()}),
+            (QStringList{"0.000", "0.000", "0.000"}));
 
   t->CheckBox2->click();
   ASSERT_TRUE(t->CheckBox2->isChecked());

@@ -45,7 +45,7 @@ VALUES (91, 410, 21, 77, 88);
     tdb().exec(QStringLiteral(
         "UPDATE kovar_pcp.item_tabela_pcp SET dias_validade = NULL, dias_congelamento = NULL, sexo = NULL, "
         "data_abate = NULL, id_layout_exp_secundario = NULL WHERE id_item_tabela_pcp = 41;"
-        "UPDATE kovar_pcp.parametros SET utiliza_estocagem_producao = NULL;"
+        "UPDATE kovar_pcp.parametros SET utiliza_estocagem_producao = NULL, utiliza_estocagem_miudos = NULL;"
         "UPDATE kovar_pcp.linha_producao SET obriga_ordem_recebimento_op = NULL WHERE id_linha_producao = 21;"
         "UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL;"));
   }
@@ -110,6 +110,20 @@ TEST_F(PedidoTela, OPedidoDaCaixaPorCaso) {
          reimpressao(t);
        },
        "12.000|0.500|30|-|-|-|1|0|-|-|0|1|0|0", 1},
+      // An offal line stores by its own switch, not by the production one.
+      {"offal line, shelf storage", "UPDATE kovar_pcp.parametros SET utiliza_estocagem_miudos = 1",
+       [this, prateleira](Tela* t) {
+         login_->v_origem = QStringLiteral("M");
+         prateleira(t);
+       },
+       "12.000|0.500|30|-|-|-|0|0|-|-|1|1|0|0", 1},
+      {"offal line, production storage only", "UPDATE kovar_pcp.parametros SET utiliza_estocagem_producao = 1",
+       [this](Tela* t) {
+         login_->v_origem = QStringLiteral("M");
+         t->controla_prateleira = true;
+         t->tipo_prateleira = QStringLiteral("P");
+       },
+       "12.000|0.500|30|-|-|-|0|0|-|-|0|1|0|0", 1},
       // Shelves for the product, but the boning line does not store.
       {"shelf storage off", "",
        [](Tela* t) {

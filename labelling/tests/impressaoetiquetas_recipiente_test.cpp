@@ -98,8 +98,12 @@ TEST_F(RecipienteTela, PrimeiraCaixaDoDiaEVaras) {
   t->AbreDetalhesProduto(rtl::Variant(0.0), rtl::Variant(), QStringLiteral("12345"));
   t->CalculaTaraRecipiente();
   const double antes = t->p_tara;
+  // The empty scale's gross, as the screen writes it: the net shown follows
+  // each new tare.
+  t->lblPesoBruto->setText(QStringLiteral("0.000"));
   t->edtVaras->setText(QStringLiteral("3"));
   ui::runOnExit(t->edtVaras);
+  EXPECT_EQ(t->lblPesoLiq->text(), QStringLiteral("-12.000"));
   EXPECT_EQ(t->lblTaraVara->text(), QStringLiteral("1.500"));
   EXPECT_EQ(t->lblTaraRecipiente->text(), QStringLiteral("10.000"));
   EXPECT_DOUBLE_EQ(t->vTaraTotalRecipiente, 11.5);
@@ -112,6 +116,7 @@ TEST_F(RecipienteTela, PrimeiraCaixaDoDiaEVaras) {
   t->CalculaTaraRecipiente();
   EXPECT_DOUBLE_EQ(t->vTaraTotalRecipiente, 26.5);
   EXPECT_EQ(t->lblTara->text(), QStringLiteral("27.000"));
+  EXPECT_EQ(t->lblPesoLiq->text(), QStringLiteral("-27.000"));
 }
 
 // The newest box of the product today on the line, whatever its order.

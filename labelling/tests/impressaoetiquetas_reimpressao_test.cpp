@@ -154,6 +154,36 @@ TEST_F(ProducaoDepoisDaReimpressao, ACaixaDaReimpressaoImprime) {
   EXPECT_EQ(t->Operacao, QStringLiteral("RE"));
 }
 
+// A reprint is still a box: a product the screen did not find, or nothing
+// on the scale, is refused with the request's own text, and nothing is
+// recorded or printed.
+TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoSemProdutoOuSemPesoRecusaACaixa) {
+  struct Caso {
+    const char* nome;
+    const char* produto;
+    double kg;
+    const char* recusa;
+  } casos[] = {{"product not found", "9999", 12.5, "Informe o Produto!"},
+               {"nothing on the scale", "3001", 0, "Peso inválido!\rPeso 0(zerado)!"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Tela* t = inicia();
+    reimpressao(t);
+    ASSERT_EQ(t->Operacao, QStringLiteral("RE"));
+    entra(QString::fromLatin1(c.produto));
+    if (foco() == QStringLiteral("TolvekSpinEdit1")) pecas(1);
+    le(0);
+    pesa(c.kg);
+    tecla(Qt::Key_F5);
+    fimDosJobs();
+    const QStringList vistas = mostradas();
+    EXPECT_TRUE(vistas.contains(QString::fromUtf8(c.recusa))) << vistas.join(u'|').toStdString();
+    EXPECT_EQ(caixas(), 0);
+    EXPECT_EQ(sink_.jobCount(), 0);
+    fecha();
+  }
+}
+
 TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoSemOrdemRecusaACaixa) {
   Tela* t = inicia();
   reimpressao(t);

@@ -682,6 +682,12 @@ TEST_F(SegundaViaTela, RotulosDasDatasEBotaoDoPallet) {
     c.caixa->setEnabled(false);
     QTest::mouseClick(c.rotulo, Qt::LeftButton);
     EXPECT_NE(c.caixa->isChecked(), antes);
+    // A box the screen hides is not the operator's either.
+    c.caixa->setEnabled(true);
+    c.caixa->setVisible(false);
+    QTest::mouseClick(c.rotulo, Qt::LeftButton);
+    EXPECT_NE(c.caixa->isChecked(), antes);
+    c.caixa->setVisible(true);
   }
   // Shown or not is the bar's action of the button (a narrow bar moves it
   // into its overflow menu).

@@ -99,6 +99,17 @@ void fechaItem(db::Database& b, const TEtiqueta& e) {
   q.ExecSQL();
 }
 
+RecusaDaCaixa semProduto(const TEtiqueta& e) {
+  if (rtl::Trim(e.codigoProduto).isEmpty()) return {QStringLiteral("Informe o Produto!"), 35};
+  return {};
+}
+
+// A box of no weight, or less, is never a box.
+RecusaDaCaixa semPeso(const TEtiqueta& e) {
+  if (e.validaPeso && e.pesoLiquido <= 0) return {QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30};
+  return {};
+}
+
 }  // namespace validacaoetiqueta
 
 using namespace validacaoetiqueta;
@@ -190,6 +201,8 @@ class Validacao {
   }
   void saldoDePecas();
   void ordemLoteProdutoQuantidade();
+  void produtoInformado();
+  void pesoInformado();
   void situacaoDoItem();
   void cotaDaOrdemGenerica();
   void idiomaEPeso();
@@ -299,6 +312,11 @@ void Validacao::executar() {
     if (valida()) situacaoDoItem();
     if (valida() && e_.OrdemProducaoGenerica) cotaDaOrdemGenerica();
     if (valida()) idiomaEPeso();
+  } else {
+    // A reprint or a reprocess is still a box recorded and printed: it has
+    // a product and a weight whatever the skipped checks.
+    produtoInformado();
+    pesoInformado();
   }
   if (valida() && e_.validarDataValidade) horizonteDeEstoque();
   if (valida() && e_.dataValidade < agora_)
@@ -365,11 +383,10 @@ void Validacao::ordemLoteProdutoQuantidade() {
   if (valida() && ordem.isEmpty())
     recusar(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
   if (valida() && lote.isEmpty()) recusar(QStringLiteral("Informe o Lote!"), 35);
-  if (valida() && rtl::Trim(e_.codigoProduto).isEmpty()) recusar(QStringLiteral("Informe o Produto!"), 35);
+  produtoInformado();
   if (valida() && e_.qtdPC == 0) recusar(QStringLiteral("Informe a Quantidade de Peças!"), 35);
   if (valida() && e_.validaTara && e_.tara < 0) recusar(QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
-  // A box of no weight, or less, is never a box.
-  if (valida() && e_.validaPeso && e_.pesoLiquido <= 0) recusar(QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
+  pesoInformado();
   if (valida() && e_.validaQtdMinima && e_.qtdPC < e_.qtdPcMinima)
     recusar(QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: ") +
                 QString::number(e_.qtdPcMinima) + QStringLiteral(" )"),
@@ -378,6 +395,16 @@ void Validacao::ordemLoteProdutoQuantidade() {
     recusar(QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: ") +
                 QString::number(e_.qtdPcMaxima) + QStringLiteral(" )"),
             20);
+}
+
+void Validacao::produtoInformado() {
+  const RecusaDaCaixa r = semProduto(e_);
+  if (valida() && !r.texto.isEmpty()) recusar(r.texto, r.fonte);
+}
+
+void Validacao::pesoInformado() {
+  const RecusaDaCaixa r = semPeso(e_);
+  if (valida() && !r.texto.isEmpty()) recusar(r.texto, r.fonte);
 }
 
 void Validacao::situacaoDoItem() {

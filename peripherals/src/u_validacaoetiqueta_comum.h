@@ -32,6 +32,15 @@ bool ultrapassaCota(db::Query& q, const TEtiqueta& e, double pesoExtra, double q
 std::unique_ptr<db::Query> consultaIdLoteEntrada(db::Database& b);
 // Closes the order item (situacao 'C').
 void fechaItem(db::Database& b, const TEtiqueta& e);
+// What refuses a box whatever the checks the request asks for: no product,
+// or (when the weight is checked) no weight; the refusal's text and font
+// size, or an empty text when the box has both.
+struct RecusaDaCaixa {
+  QString texto;
+  int fonte = 0;
+};
+RecusaDaCaixa semProduto(const TEtiqueta& e);
+RecusaDaCaixa semPeso(const TEtiqueta& e);
 // The item's quota rule applies to this request (generic order, checks of
 // the order run, not a return label).
 bool cotaSeAplica(const TEtiqueta& e);

@@ -249,6 +249,16 @@ void GerarLoteEntrada(TGeraEtiquetaTesteira& job) {
     job.Mensagem(QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."), 20);
     return;
   }
+  // Nor a box of no product or no weight (a reprint's box is recorded
+  // unchecked).
+  if (!e.validaTesteira) {
+    for (const RecusaDaCaixa& r : {semProduto(e), semPeso(e)}) {
+      if (r.texto.isEmpty()) continue;
+      job.validouEtq = false;
+      job.Mensagem(r.texto, r.fonte);
+      return;
+    }
+  }
   // Until this label's box exists, an undo must not reach the box of the
   // label before it.
   e.idLoteEntradaGerado = rtl::Variant::null();

@@ -232,6 +232,31 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
          e.qtdPC = 0;
        },
        nullptr, 0},
+      // A reprint or a reprocess skips the order's checks, never the box's own.
+      {"RE sem produto",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RE";
+         e.codigoProduto = " ";
+       },
+       "Informe o Produto!", 35},
+      {"RP sem produto",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RP";
+         e.codigoProduto.clear();
+       },
+       "Informe o Produto!", 35},
+      {"RE peso zero",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RE";
+         e.pesoLiquido = 0;
+       },
+       "Peso inválido!\rPeso 0(zerado)!", 30},
+      {"RP peso zero",
+       [](TEtiqueta& e) {
+         e.operacaoProcessoTela = "RP";
+         e.pesoLiquido = 0;
+       },
+       "Peso inválido!\rPeso 0(zerado)!", 30},
       {"RP vencida",
        [](TEtiqueta& e) {
          e.operacaoProcessoTela = "RP";
@@ -308,6 +333,40 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
     QString esperado = QString::fromUtf8(c.mensagem);
     if (esperado.contains(QLatin1String("%1"))) esperado = esperado.arg(hoje);
     EXPECT_EQ(shown[0].text, esperado);
+    EXPECT_EQ(shown[0].fontSize, c.fonte);
+  }
+}
+
+// A box recorded without the checks (a reprint) still needs a product and a
+// weight: refused with the checks' own texts, nothing recorded.
+TEST_F(ValidacaoEtiqueta, CaixaSemVerificacaoSemProdutoOuPesoNaoEGravada) {
+  const Caso casos[] = {
+      {"sem produto", [](TEtiqueta& e) { e.codigoProduto = QStringLiteral(" "); }, "Informe o Produto!", 35},
+      {"peso zero", [](TEtiqueta& e) { e.pesoLiquido = 0; }, "Peso inválido!\rPeso 0(zerado)!", 30},
+      {"com produto e peso", [](TEtiqueta&) {}, nullptr, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    bench->exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    ui::seam::Scope scope;
+    TEtiqueta e = pedido();
+    e.operacaoProcessoTela = QStringLiteral("RE");
+    e.validaTesteira = false;
+    e.geraLoteEntrada = true;
+    c.ajuste(e);
+    JobDireto job(e);
+    job.validouEtq = true;
+    GerarLoteEntrada(job);
+    const auto shown = scope.shown();
+    if (!c.mensagem) {
+      EXPECT_TRUE(job.validouEtq);
+      EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 1);
+      continue;
+    }
+    EXPECT_FALSE(job.validouEtq);
+    EXPECT_EQ(conta("SELECT count(*) FROM kovar_pcp.lote_entrada"), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.mensagem));
     EXPECT_EQ(shown[0].fontSize, c.fonte);
   }
 }

@@ -280,6 +280,11 @@ void TF_PesagemDetalhe::layoutTela() {
   lblPesagemDesativada = rotulo(pnlPeso, "lblPesagemDesativada", QString());
   lblPesagemDesativada->setFont(ui::verdana(24, true));
   lblPesagemDesativada->setAlignment(Qt::AlignCenter);
+  // Its row is kept while hidden: closing and opening the weighing never
+  // resizes or moves the screen.
+  QSizePolicy desativada = lblPesagemDesativada->sizePolicy();
+  desativada.setRetainSizeWhenHidden(true);
+  lblPesagemDesativada->setSizePolicy(desativada);
   lblPesagemDesativada->hide();
   pesos->addWidget(lblPesagemDesativada, 2, 0, 1, 3);
   corpo->addWidget(pnlPeso);
@@ -839,7 +844,8 @@ void TF_PesagemDetalhe::btnAbrirPesagemClick(QObject*) {
     Nova_Pesagem = false;
     Pesando = false;
     lblPesagemDesativada->setText(QStringLiteral("Pesagem Desativada"));
-    lblPesagemDesativada->setMinimumWidth(qMax(0, pnlPeso->width() - 4));
+    // Across the whole weight panel by its place in the panel's grid; a
+    // minimum width taken from the panel would widen the panel each time.
     lblPesagemDesativada->show();
     MostraPesosVazios(true);
     if (perfil_.ordemDigitada) {

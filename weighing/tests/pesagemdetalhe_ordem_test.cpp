@@ -155,6 +155,19 @@ TEST_F(PesagemDetalheOrdem, PesquisaOfereceAsOrdensAtivasDaLinha) {
   EXPECT_EQ(F_PesagemGancheira->id_tabela_pcp, 214);
 }
 
+// The search button takes the cursor to the order field: a search given
+// up leaves it there, with the order as it was.
+TEST_F(PesagemDetalheOrdem, PesquisaDesistidaDeixaOCursorNaOrdem) {
+  TC* c = abreC();
+  c->edtOrdemProducao->setText(QStringLiteral("210"));
+  c->edtProduto->setFocus();
+  ASSERT_EQ(c->window()->focusWidget(), c->edtProduto);
+  QTimer::singleShot(0, F_PesquisaGlobal5, [] { F_PesquisaGlobal5->setModalResult(ui::mrCancel); });
+  c->btnOrdemProducaoClick(c->btnOrdemProducao);
+  EXPECT_EQ(c->window()->focusWidget(), c->edtOrdemProducao);
+  EXPECT_EQ(c->edtOrdemProducao->text(), QStringLiteral("210"));
+}
+
 TEST_F(PesagemDetalheOrdem, SaldoDePecasRecusaEmZeroEAlem) {
   // 3 heads x 2 = 6 pieces allowed.
   struct Caso {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "db/database.h"
+#include "frame/c_pesquisaglobal5.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "pesagemdetalhe_semente.h"
 #include "rtl/exceptions.h"
@@ -529,6 +530,26 @@ TEST_F(MontagemPallet, WithoutTheChamberSwitchTheChamberComesFromTheAddress) {
   EXPECT_EQ(t->nEdtCamara->Value(), 0);
   palete(QStringLiteral("P701"));
   EXPECT_EQ(f5().value(1), QStringLiteral("Necessário informar o Endereço!"));
+}
+
+// F3 in the chamber field searches the chambers: the one chosen comes back
+// as its code, with its name beside it.
+TEST_F(MontagemPallet, F3InTheChamberFieldTakesTheChosenChambersCode) {
+  exec(QStringLiteral("INSERT INTO kovar_mat.camara (id_camara, codigo_camara, descricao, numero_camara, tipo_camara) "
+                      "VALUES (2, 7, 'CONGELADOS', 12, 'E')"));
+  tela_->nEdtCamara->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(tela_->focusWidget(), tela_->nEdtCamara);
+  bool pesquisou = false;
+  QTimer::singleShot(0, F_PesquisaGlobal5, [&pesquisou] {
+    pesquisou = F_PesquisaGlobal5->Query()->Locate(QStringLiteral("Código"), rtl::Variant(7));
+    F_PesquisaGlobal5->setModalResult(ui::mrOk);
+  });
+  QTest::keyClick(tela_->nEdtCamara, Qt::Key_F3);
+  exec(QStringLiteral("DELETE FROM kovar_mat.camara WHERE id_camara = 2"));
+  EXPECT_TRUE(pesquisou);
+  EXPECT_EQ(tela_->nEdtCamara->Value(), 7);
+  EXPECT_EQ(tela_->lblCamara->text(), QStringLiteral("CONGELADOS"));
 }
 
 TEST_F(MontagemPallet, ACodeTypedIntoAnInputBoxIsHandledAsTheReaderWould) {

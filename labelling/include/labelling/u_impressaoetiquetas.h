@@ -560,8 +560,9 @@ class TF_ImpressaoEtiquetas : public TF_Single_Form5 {
     double peso = 0;
   };
   std::optional<LeituraExibida> leituraExibida_;
-  // The net of what the gross display shows, under the current tare.
-  void ReexibeLiquido();
+  // The net of what the gross display shows, under the current tare; with
+  // balancaVazia, of an empty scale (the gross display left as it is).
+  void ReexibeLiquido(bool balancaVazia = false);
 
   // --- box confirmation
   void BitBtn31Click(QObject* Sender);

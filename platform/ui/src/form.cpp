@@ -688,12 +688,16 @@ void fitToContents(QWidget* window) {
   }
   if (w > window->width() || h > window->height()) {
     const QRect antes = window->geometry();
+    const QPoint lugar = window->pos();
     if (window->maximumHeight() < h) window->setMaximumHeight(h);
     if (window->minimumHeight() == antes.height() && window->maximumHeight() == h)
       window->setMinimumHeight(h);
     window->resize(w, std::max(h, antes.height()));
-    // Grown about its centre, as it was placed.
-    window->move(antes.center() - QPoint(window->width() / 2, window->height() / 2));
+    // Grown about its centre, as it was placed: by half of what it grew, so
+    // that a window that cannot grow (as tall as the screen) never creeps.
+    // (move() places the frame, as pos() reads it.)
+    const QSize mais = window->size() - antes.size();
+    window->move(lugar - QPoint(mais.width() / 2, mais.height() / 2));
   }
   if (QScreen* tela = window->screen()) {
     const QRect area = tela->availableGeometry();
