@@ -688,6 +688,40 @@ TEST_F(ArquivoBalanca, LigaMostraZeroAteEsvaziarETresLeiturasConfirmam) {
   EXPECT_FALSE(t->Timer2->Enabled());
 }
 
+// Automatic weighing: the box the file's three readings accept goes to the
+// confirmation, and the switch goes off and on again, so the same box still
+// on the scale is not weighed a second time until the scale is emptied.
+TEST_F(ArquivoBalanca, PesagemAutomaticaReligaEEsperaAEsvaziar) {
+  TF_ImpressaoEtiquetas* t = abreComArquivo();
+  // The confirmation reopens the details with the product's keys.
+  t->Q_DetalhesProduto->Close();
+  t->Q_DetalhesProduto->setSQL(QStringLiteral(
+      "SELECT CAST(5 AS numeric) AS limite_peso, CAST(:ordem_producao AS numeric) o, "
+      "CAST(:id_item_tabela_pcp AS text) i, CAST(:codigo_produto AS text) c, CAST(:origem AS text) g"));
+  t->Q_DetalhesProduto->Open();
+  t->parametrizado = true;
+  t->CheckBox2->setChecked(true);
+  t->b_Liga->setChecked(true);
+  ui::seam::Scope scope;
+  pesa(t, 3);  // empty
+  for (int i = 0; i < 3; ++i) pesa(t, 12.5);
+  const auto confirmacoes = [&scope] {
+    int n = 0;
+    for (const auto& m : scope.shown())
+      if (m.text.startsWith(QStringLiteral("Ordem de Produção inválida!"))) ++n;
+    return n;
+  };
+  EXPECT_EQ(confirmacoes(), 1);  // refused: this screen has no order
+  EXPECT_TRUE(t->b_Liga->isChecked());
+  for (int i = 0; i < 4; ++i) pesa(t, 12.5);
+  EXPECT_EQ(confirmacoes(), 1);
+  EXPECT_EQ(t->lblPesoBruto->text(), "0.000");
+  // Emptied and a box again: weighed.
+  pesa(t, 3);
+  for (int i = 0; i < 3; ++i) pesa(t, 11);
+  EXPECT_EQ(confirmacoes(), 2);
+}
+
 TEST_F(ArquivoBalanca, BalancaVaziaNuncaConfirma) {
   TF_ImpressaoEtiquetas* t = abreComArquivo();
   t->validaPesoMinimoMaximo = false;

@@ -184,6 +184,38 @@ TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoSemProdutoOuSemPesoRecusaACaixa) 
   }
 }
 
+// (Production, as the fixture leaves it.) A box confirmed is not confirmed
+// again: the same load still on the scale arms nothing until the scale is
+// emptied; the next load is weighed.
+TEST_F(ProducaoDepoisDaReimpressao, AMesmaCargaNaoArmaDeNovo) {
+  Tela* t = inicia();
+  EXPECT_EQ(caixa(t), QStringList());
+  ASSERT_EQ(caixas(), 1);
+  pesa(12.5);
+  EXPECT_FALSE(t->BitBtn3->isEnabled());
+  EXPECT_FALSE(t->LedConfirma->Active());
+  tecla(Qt::Key_F5);
+  fimDosJobs();
+  EXPECT_EQ(caixas(), 1);
+  le(0);
+  pesa(11);
+  EXPECT_TRUE(t->BitBtn3->isEnabled());
+}
+
+// (Production.) Each of the operator's actions reads the plant as it is
+// now: the product's packaging changed in the ERP, the product entered
+// again shows the new tare.
+TEST_F(ProducaoDepoisDaReimpressao, OProdutoEntradaDeNovoLeAEmbalagemDeAgora) {
+  Tela* t = inicia();
+  EXPECT_EQ(entra(QStringLiteral("3001")), QStringList());
+  EXPECT_EQ(t->lblTara->text(), QStringLiteral("0.500"));
+  tdb().exec(QStringLiteral("UPDATE kovar_ven.embalagem SET peso = 0.75 WHERE id_embalagem = 95"));
+  const QStringList vistas = entra(QStringLiteral("3001"));
+  tdb().exec(QStringLiteral("UPDATE kovar_ven.embalagem SET peso = 0.5 WHERE id_embalagem = 95"));
+  EXPECT_EQ(vistas, QStringList());
+  EXPECT_EQ(t->lblTara->text(), QStringLiteral("0.750"));
+}
+
 TEST_F(ProducaoDepoisDaReimpressao, ReimpressaoSemOrdemRecusaACaixa) {
   Tela* t = inicia();
   reimpressao(t);

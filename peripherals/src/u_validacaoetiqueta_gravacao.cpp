@@ -249,9 +249,10 @@ void GerarLoteEntrada(TGeraEtiquetaTesteira& job) {
     job.Mensagem(QStringLiteral("Não foi possível gerar o número da caixa!\rEtiqueta não impressa."), 20);
     return;
   }
-  // Nor a box of no product or no weight (a reprint's box is recorded
-  // unchecked).
-  if (!e.validaTesteira) {
+  // Nor a reprint's or a reprocess's box of no product or no weight (a
+  // reprint's box is recorded unchecked).
+  if (!e.validaTesteira &&
+      (e.operacaoProcessoTela == QLatin1String("RE") || e.operacaoProcessoTela == QLatin1String("RP"))) {
     for (const RecusaDaCaixa& r : {semProduto(e), semPeso(e)}) {
       if (r.texto.isEmpty()) continue;
       job.validouEtq = false;
