@@ -501,6 +501,41 @@ TEST_P(BalancaTcp, BalancaQueCaiApagaERecusaAteLerDeNovo) {
 // The command goes down the serial line.
 class BalancaSerial : public BalancaTela {};
 
+// A scale item that detects its port: the port it names is silent, the scale
+// reads on another one. Choosing the scale finds it there, reads it, and the
+// item keeps the port found.
+TEST_P(BalancaSerial, ADeteccaoAchaABalancaEmOutraPortaEGuardaAPorta) {
+  simulador();  // COM3: silent
+  // COM4: the scale, reading on its own.
+  const QByteArray quadro = formatador(kToledo)->format({7.25, true});
+  sims_.push_back(std::make_unique<scalesim::SimulatorThread>());
+  auto& balanca = *sims_.back();
+  const QString escravo = balanca.startPty([quadro](scalesim::ScaleSimulator& s) {
+    s.setSource(std::make_unique<scalesim::FrameSequence>(QList<QByteArray>{quadro}, true));
+    s.setInterval(5);
+  });
+  ASSERT_FALSE(escravo.isEmpty());
+  mapa_ += QStringLiteral("COM4=%1\n").arg(escravo);
+  mapaArquivo_.set(mapa_);
+  ASSERT_TRUE(balanca.waitForFrames(2));
+  item(1, 1, kToledo);
+  exec(QStringLiteral("UPDATE kovar_pcp.parametro_balanca_item SET detectar_porta_serial = 1 "
+                      "WHERE id_parametro_balanca_item = 1"));
+  // The station's company is the operator's: the port found is recorded.
+  exec(QStringLiteral("INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) SELECT 1, 'EMPRESA 1' "
+                      "WHERE NOT EXISTS (SELECT 1 FROM kovar_fis.empresa WHERE codigo_empresa = 1)"));
+  exec(QStringLiteral("INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) SELECT 'OPER1', 1 "
+                      "WHERE NOT EXISTS (SELECT 1 FROM kovar.usuario_empresa WHERE usuario = 'OPER1' "
+                      "AND codigo_empresa = 1)"));
+  TF_ImpressaoEtiquetas* t = abre();
+  EXPECT_EQ(t->ComPortBalanca->port(), QStringLiteral("COM4"));
+  EXPECT_TRUE(t->ComPortBalanca->connected());
+  EXPECT_EQ(valor(QStringLiteral("SELECT porta FROM kovar_pcp.parametro_balanca_item "
+                                 "WHERE id_parametro_balanca_item = 1")),
+            QStringLiteral("COM4"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pesos(t)[0] == QStringLiteral("7.250"); }));
+}
+
 TEST_P(BalancaSerial, ModoComandoSoEnviaOByteDoComando) {
   auto& sim = simulador(5);
   item(1, 1, kToledo, 1, 1, 5);

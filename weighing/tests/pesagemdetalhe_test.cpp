@@ -351,10 +351,31 @@ TEST_F(PesagemDetalhe, F1AbreEFechaAPesagem) {
   EXPECT_TRUE(c->IniciandoNovoPallet);
   EXPECT_TRUE(c->pesandoNovoPallet);
   EXPECT_EQ(c->chamadas, QStringList{QStringLiteral("btnGancheiraClick@edtProduto")});
+  EXPECT_TRUE(c->btnOrdemProducao->isEnabled());
   tecla(c, Qt::Key_F1);
   EXPECT_TRUE(c->edtProduto->isReadOnly());
   EXPECT_TRUE(c->edtOrdemProducao->isReadOnly());
   EXPECT_FALSE(c->btnProduto->isEnabled());
+  EXPECT_FALSE(c->btnOrdemProducao->isEnabled());
+  EXPECT_FALSE(c->btnGancheira->isEnabled());
+}
+
+// A label typed by hand is upper case, as the reader sends it.
+TEST_F(PesagemDetalhe, AEtiquetaDigitadaFicaEmMaiusculas) {
+  auto* q = abre<GQ>(F_QuarteioDetalhe);
+  auto* g = static_cast<TF_PesagemDetalhe*>(q);
+  tecla(q, Qt::Key_F1);
+  tecla(q, Qt::Key_F6);  // typed by hand
+  ASSERT_TRUE(g->chkManual->isChecked());
+  ASSERT_FALSE(g->edtManualID->isReadOnly());
+  QApplication::setActiveWindow(q);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+  g->edtManualID->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), g->edtManualID);
+  QTest::keyClicks(g->edtManualID, QStringLiteral("r00012a"));
+  EXPECT_EQ(g->edtManualID->text(), QStringLiteral("R00012A"));
+  EXPECT_EQ(g->edtManualID->cursorPosition(), 7);
 }
 
 TEST_F(PesagemDetalhe, PacoteDoLeitorSoDeBrancosNaoFazNada) {
