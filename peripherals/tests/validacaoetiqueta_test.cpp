@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -139,6 +140,61 @@ class ValidacaoEtiqueta : public ::testing::Test {
     return e;
   }
   static int conta(const QString& sql) { return valor(sql).toInt(); }
+
+  // An operator's reprocessing of another user's printed box `anterior`
+  // (with its ledger entry when `lancamento`): the login, granted company 1
+  // and the request's lot, on its station's own session, which the library's
+  // database uses until volta(); its new box `numero` recorded there.
+  struct Reprocesso {
+    std::unique_ptr<db::Handle> operador;
+    db::Handle* dono = nullptr;
+    std::unique_ptr<JobDireto> job;
+    QString nova;  // the new box's id
+    void volta() {
+      db::Database& b = DataModule_Library->Database1;
+      b.closeDataSets();
+      b.setHandle(dono);
+    }
+  };
+  static Reprocesso reprocessaComoOperador(const QString& login, int anterior, const QString& numero,
+                                           bool lancamento) {
+    testsupport::TestDatabase& db = bench->database();
+    const QString senha = QStringLiteral("senha-") + login.toLower();
+    db.createLoginRole(login, senha);
+    const QString antiga = QStringLiteral("ANTIGA%1").arg(anterior);
+    bench->exec(QStringLiteral(
+                    "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('%1', 1);"
+                    // The request's lot, granted to the operator: a reprocessing is made in it.
+                    "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
+                    "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, '%1');"
+                    "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                    "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, "
+                    "  usuario_criacao, impressa) VALUES (%2, '%3', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO', 1);")
+                    .arg(login)
+                    .arg(anterior)
+                    .arg(antiga));
+    if (lancamento)
+      bench->exec(QStringLiteral("CALL pkg_conta_corrente_lote.incluir(%1, NULL, NULL, NULL, NULL, NULL, 100, "
+                                 "NULL, '%2', NULL, 12, %1, 1, 'PR', 'outro', 'E', 0)")
+                      .arg(anterior)
+                      .arg(antiga));
+    Reprocesso r;
+    r.operador = testsupport::connectStation(db.params(login, senha));
+    db::Database& b = DataModule_Library->Database1;
+    r.dono = b.handle();
+    b.closeDataSets();
+    b.setHandle(r.operador.get());
+    TEtiqueta e = pedido();
+    e.geraLoteEntrada = true;
+    e.reprocessamento = 1;
+    e.idLoteAnteriorRep = rtl::Variant(double(anterior));
+    e.numeroCaixa = numero;
+    r.job = std::make_unique<JobDireto>(e);
+    r.job->validouEtq = true;
+    GerarLoteEntrada(*r.job);
+    r.nova = valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" + numero + "'");
+    return r;
+  }
 
   static labeltest::LabelBench* bench;
 };
@@ -1009,42 +1065,14 @@ TEST_F(ValidacaoEtiqueta, DesfazerReprocessoRestauraACaixaETiraSoOLancamentoDoJo
 // The same undo on an operator's connection, as a station runs it: the
 // routine restores the box this box reprocessed and nothing of anyone else.
 TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob) {
-  testsupport::TestDatabase& db = bench->database();
-  db.createLoginRole(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida"));
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA', 1);"
-      // The request's lot, granted to the operator: a reprocessing is made in it.
-      "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
-      "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'OPER_VALIDA');"
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
-      "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao) "
-      "  VALUES (900078, 'ANTIGA2', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO');"
-      "CALL pkg_conta_corrente_lote.incluir(900078, NULL, NULL, NULL, NULL, NULL, 100, NULL, 'ANTIGA2', "
-      "NULL, "
-      "  12, 900078, 1, 'PR', 'outro', 'E', 0);"));
-  auto operador =
-      testsupport::connectStation(db.params(QStringLiteral("OPER_VALIDA"), QStringLiteral("senha-valida")));
-  db::Database& b = DataModule_Library->Database1;
-  db::Handle* dono = b.handle();
-  b.closeDataSets();
-  b.setHandle(operador.get());
-  TEtiqueta e = pedido();
-  e.geraLoteEntrada = true;
-  e.reprocessamento = 1;
-  e.idLoteAnteriorRep = rtl::Variant(900078.0);
-  e.numeroCaixa = QStringLiteral("C0078");
-  JobDireto job(e);
-  job.validouEtq = true;
-  GerarLoteEntrada(job);
-  const QString nova =
-      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0078'");
-  DesfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+  Reprocesso r = reprocessaComoOperador(QStringLiteral("OPER_VALIDA"), 900078, QStringLiteral("C0078"), true);
+  const QString& nova = r.nova;
+  DesfazerEtiqueta(*r.job, QStringLiteral("04-Falha na impressão"));
   // Another's box is not the operator's to take back, whatever it names.
-  EXPECT_THROW(operador->execute(QStringLiteral(
+  EXPECT_THROW(r.operador->execute(QStringLiteral(
                    "SELECT pkg_lote_entrada.desfazer_etiqueta(0, 1, 900078, 'x', NULL, NULL)")),
                db::EDatabaseError);
-  b.closeDataSets();
-  b.setHandle(dono);
+  r.volta();
   EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
                   "id_lote_entrada = 900078"),
             QStringLiteral("0|0"));
@@ -1062,35 +1090,11 @@ TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoRestauraSoACaixaDoJob
 // and the server still restores the box the reprocessing cancelled and
 // takes back the ledger exit it wrote, on the operator's own session.
 TEST_F(ValidacaoEtiqueta, ComoOperadorODesfazerDoReprocessoSemOLancamentoAindaRestaura) {
-  testsupport::TestDatabase& db = bench->database();
-  db.createLoginRole(QStringLiteral("OPER_VALIDA2"), QStringLiteral("senha-valida2"));
-  bench->exec(QStringLiteral(
-      "INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER_VALIDA2', 1);"
-      "UPDATE kovar_pcp.parametro_lote SET codigo_empresa = 1 WHERE id_parametro_lote = 1;"
-      "INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'OPER_VALIDA2');"
-      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
-      "  reprocessamento, cancelado, tipo_movimento, especie_movimento, id_linha_producao, usuario_criacao, "
-      "  impressa) VALUES (900079, 'ANTIGA3', 100, 12, 0, 0, 1, 'PR', 5, 'OUTRO', 1);"));
-  auto operador = db.connect(QStringLiteral("OPER_VALIDA2"), QStringLiteral("senha-valida2"));
-  operador->execute(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
-  db::Database& b = DataModule_Library->Database1;
-  db::Handle* dono = b.handle();
-  b.closeDataSets();
-  b.setHandle(operador.get());
-  TEtiqueta e = pedido();
-  e.geraLoteEntrada = true;
-  e.reprocessamento = 1;
-  e.idLoteAnteriorRep = rtl::Variant(900079.0);
-  e.numeroCaixa = QStringLiteral("C0079");
-  JobDireto job(e);
-  job.validouEtq = true;
-  GerarLoteEntrada(job);
-  const QString nova =
-      valor("SELECT id_lote_entrada FROM kovar_pcp.lote_entrada WHERE numero_caixa = 'C0079'");
-  JobDireto semResposta(job.etiqueta);
+  Reprocesso r = reprocessaComoOperador(QStringLiteral("OPER_VALIDA2"), 900079, QStringLiteral("C0079"), false);
+  const QString& nova = r.nova;
+  JobDireto semResposta(r.job->etiqueta);
   EXPECT_TRUE(DesfazerEtiqueta(semResposta, QStringLiteral("05-x")));
-  b.closeDataSets();
-  b.setHandle(dono);
+  r.volta();
   EXPECT_EQ(valor("SELECT reprocessamento || '|' || cancelado FROM kovar_pcp.lote_entrada WHERE "
                   "id_lote_entrada = 900079"),
             QStringLiteral("0|0"));
