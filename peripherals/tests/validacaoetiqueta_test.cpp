@@ -261,6 +261,31 @@ struct Caso {
   int fonte;
 };
 
+// The request `base` changed by the case, validated: it passes with nothing
+// shown, or is refused with the case's one message ("%1": today's date).
+void confereValidacao(const Caso& c, const TEtiqueta& base) {
+  SCOPED_TRACE(c.nome);
+  ui::seam::Scope scope;
+  TEtiqueta e = base;
+  c.ajuste(e);
+  JobDireto job(e);
+  job.validouEtq = true;
+  ValidarEtiqueta(job);
+  const auto shown = scope.shown();
+  if (!c.mensagem) {
+    EXPECT_TRUE(job.validouEtq);
+    EXPECT_TRUE(shown.empty());
+    return;
+  }
+  EXPECT_FALSE(job.validouEtq);
+  ASSERT_EQ(shown.size(), 1u);
+  QString esperado = QString::fromUtf8(c.mensagem);
+  if (esperado.contains(QLatin1String("%1")))
+    esperado = esperado.arg(rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::Date()));
+  EXPECT_EQ(shown[0].text, esperado);
+  EXPECT_EQ(shown[0].fontSize, c.fonte);
+}
+
 TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
   const Caso casos[] = {
       {"passa", [](TEtiqueta&) {}, nullptr, 0},
@@ -369,28 +394,93 @@ TEST_F(ValidacaoEtiqueta, CasosDasVerificacoes) {
        "Idioma não cadastrado para o produto selecionado!", 20},
       {"idioma sem verificacao", [](TEtiqueta& e) { e.idIdioma = rtl::Variant(); }, nullptr, 0},
   };
-  const QString hoje = rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::Date());
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    ui::seam::Scope scope;
-    TEtiqueta e = pedido();
-    c.ajuste(e);
-    JobDireto job(e);
-    job.validouEtq = true;
-    ValidarEtiqueta(job);
-    const auto shown = scope.shown();
-    if (!c.mensagem) {
-      EXPECT_TRUE(job.validouEtq);
-      EXPECT_TRUE(shown.empty());
-      continue;
-    }
-    EXPECT_FALSE(job.validouEtq);
-    ASSERT_EQ(shown.size(), 1u);
-    QString esperado = QString::fromUtf8(c.mensagem);
-    if (esperado.contains(QLatin1String("%1"))) esperado = esperado.arg(hoje);
-    EXPECT_EQ(shown[0].text, esperado);
-    EXPECT_EQ(shown[0].fontSize, c.fonte);
+  for (const Caso& c : casos) confereValidacao(c, pedido());
+}
+
+// The yield check and the return of stock refuse only what their records
+// lack: a product with no yield parameter, a return above the order's
+// balance (its boning weighings of the returned piece type less what was
+// returned already).
+TEST_F(ValidacaoEtiqueta, RendimentoERetornoConferemOsCadastros) {
+  bench->exec(QStringLiteral(
+      "INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao) "
+      "  VALUES (51, 1, 5, 'A');"
+      "INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+      "  quantidade_produzir) VALUES (61, 51, 100, 'A', 100);"
+      "INSERT INTO kovar_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, id_tabela_pcp, situacao, "
+      "  data_inicio) VALUES (9051, 51, 'I', LOCALTIMESTAMP(0));"
+      // Yield: product 100's group, family and raw material, made by product 102.
+      "INSERT INTO kovar_pcp.familia (id_familia) VALUES (81);"
+      "INSERT INTO kovar_pcp.grupo (id_grupo, id_familia) VALUES (71, 81);"
+      "INSERT INTO kovar_mat.material (codigo_material) VALUES (900);"
+      "INSERT INTO kovar_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (81, 900);"
+      "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, tipo_peca) "
+      "  VALUES (102, 1002, 'Dianteiro', 900, 'DT');"
+      // Return: product 100 returns piece type DT; 10 kg boned, 3 kg returned.
+      "INSERT INTO kovar_pcp.parametros (id_parametros, codigo_empresa) VALUES (91, 1);"
+      "INSERT INTO kovar_pcp.parametros_produto_retorno (id_parametros_produto_retorno, id_parametros, "
+      "  sequencial_produto, tipo_peca_retorno) VALUES (92, 91, 100, 'DT');"
+      "INSERT INTO kovar_pcp.ordem_producao (id_ordem_producao, sequencial_produto, id_tabela_pcp) "
+      "  VALUES (93, 102, 51);"
+      "INSERT INTO kovar_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso) "
+      "  VALUES (94, 93, 102, 10);"
+      "INSERT INTO kovar_pec.entrada_desossa_retorno (id_entrada_desossa_retorno, id_ordem_producao, "
+      "  peso_retorno) VALUES (95, 93, 3);"));
+  struct ComCadastro {
+    Caso caso;
+    const char* sql;
+  };
+  const ComCadastro casos[] = {
+      {{"rendimento sem parametro",
+        [](TEtiqueta& e) {
+          e.utilizaRendimento = true;
+          e.producao = 1;
+        },
+        "Rendimento ativado!!!\rProduto 1000 não possui \"parâmetro de rendimento\" cadastrado.\r"
+        "Processo abortado!",
+        25},
+       "UPDATE kovar_ven.produto SET id_grupo = NULL WHERE sequencial_produto = 100"},
+      {{"rendimento com parametro",
+        [](TEtiqueta& e) {
+          e.utilizaRendimento = true;
+          e.producao = 1;
+        },
+        nullptr, 0},
+       "UPDATE kovar_ven.produto SET id_grupo = 71 WHERE sequencial_produto = 100"},
+      {{"retorno acima do saldo",
+        [](TEtiqueta& e) {
+          e.etiquetaRetornoMateriaPrima = true;
+          e.pesoRetornoMateriaPrima = 9;
+        },
+        "Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que exista "
+        "ao menos 2,000Kg lançados na Entrada da Produção !",
+        25},
+       "SELECT 1"},
+      {{"retorno dentro do saldo",
+        [](TEtiqueta& e) {
+          e.etiquetaRetornoMateriaPrima = true;
+          e.pesoRetornoMateriaPrima = 7;
+        },
+        nullptr, 0},
+       "SELECT 1"},
+  };
+  TEtiqueta base = pedido();
+  base.idTabelaPcp = rtl::Variant(51.0);
+  base.idItemTabelaPcp = rtl::Variant(61.0);
+  for (const ComCadastro& c : casos) {
+    bench->exec(QString::fromUtf8(c.sql));
+    confereValidacao(c.caso, base);
   }
+  bench->exec(QStringLiteral(
+      "UPDATE kovar_ven.produto SET id_grupo = NULL WHERE sequencial_produto = 100;"
+      "DELETE FROM kovar_pec.entrada_desossa_retorno; DELETE FROM kovar_pec.pesagem_desossa;"
+      "DELETE FROM kovar_pcp.ordem_producao; DELETE FROM kovar_pcp.parametros_produto_retorno;"
+      "DELETE FROM kovar_pcp.parametros; DELETE FROM kovar_ven.produto WHERE sequencial_produto = 102;"
+      "DELETE FROM kovar_pcp.familia_materia_prima; DELETE FROM kovar_mat.material;"
+      "DELETE FROM kovar_pcp.grupo; DELETE FROM kovar_pcp.familia;"
+      "DELETE FROM kovar_pcp.historico_horas_tabela_pcp WHERE id_tabela_pcp = 51;"
+      "DELETE FROM kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 61;"
+      "DELETE FROM kovar_pcp.tabela_pcp WHERE id_tabela_pcp = 51;"));
 }
 
 // A box recorded without the checks (a reprint) still needs a product and a

@@ -22,6 +22,7 @@
 #include "ui/inputbox.h"
 #include "ui/messages.h"
 #include "ui/seam.h"
+#include "ui/testclock.h"
 #include "weighing/u_consultapallet.h"
 #include "weighing/u_pesagemgancheiramontagempallet.h"
 
@@ -114,6 +115,12 @@ CREATE TRIGGER teste_anota AFTER UPDATE ON kovar_pcp.lote_entrada FOR EACH ROW E
     FrameDbSuite::SetUp();
     exec(QStringLiteral("CALL pkg_kovar.set_empresa(1)"));
     tdb().exec(QStringLiteral("DELETE FROM kovar_pcp.teste_escritas"));
+    abreTela();
+  }
+
+  // The screen opened afresh (it reads the company's parameters as it opens).
+  void abreTela() {
+    delete tela_;
     auto* t = new Tela(nullptr);
     F_PesagemGancheiraMontagemPallet = t;
     tela_ = t;
@@ -363,6 +370,31 @@ TEST_F(MontagemPallet, PalletLabelsRefused) {
   tela_->ComDataPacketLeitorPacket(QStringLiteral("p701\r\n"));
   EXPECT_EQ(tela_->v_id_pallet, 701);
   EXPECT_EQ(tela_->edtPallet->text(), QStringLiteral("P701"));
+}
+
+// An automatic message (MENSAGEM_AUTOMATICA 1) closes by itself after the
+// screen's 3 s; any other waits for the operator's OK.
+TEST_F(MontagemPallet, OnlyAnAutomaticMessageClosesByItself) {
+  for (int automatica : {0, 1}) {
+    SCOPED_TRACE(automatica);
+    exec(QStringLiteral("UPDATE kovar_pcp.parametros SET mensagem_automatica = %1 WHERE codigo_empresa = 1")
+             .arg(automatica));
+    abreTela();
+    ui::seam::TestClock relogio;
+    int resultado = -1;
+    ui::seam::Scope scope;
+    ui::seam::answerForm(QStringLiteral("TF_ImpressaoEtiquetasMensagem"), [&](ui::Form& f) {
+      relogio.advance(3000);
+      resultado = f.ModalResult();
+    });
+    tela_->edtPallet->setFocus();
+    tela_->edtPallet->setText(QStringLiteral("X12"));
+    ui::runOnExit(tela_->edtPallet);
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_TRUE(scope.shown()[0].text.startsWith(QStringLiteral("Etiqueta fora do Padrão de Pallet!")));
+    EXPECT_EQ(resultado, automatica ? int(ui::mrOk) : int(ui::mrNone));
+  }
+  exec(QStringLiteral("UPDATE kovar_pcp.parametros SET mensagem_automatica = 0 WHERE codigo_empresa = 1"));
 }
 
 TEST_F(MontagemPallet, HookLabelsRefused) {

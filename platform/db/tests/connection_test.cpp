@@ -167,6 +167,24 @@ TEST_F(ConnectionTest, ATransactionOpenAtTheLossFailsClearlyUntilItEnds) {
   }
 }
 
+// Only a FATAL or PANIC between statements is the server going away: a
+// notice or warning a routine raises leaves the session and its transaction.
+TEST_F(ConnectionTest, ANoticeOrWarningIsNotTheServersFarewell) {
+  tdb->exec("DROP TABLE IF EXISTS cx_item; CREATE TABLE cx_item (id int)");
+  const QString pid = scalar(database, "SELECT pg_backend_pid()");
+  handle->resetStats();
+  database.startTransaction();
+  Query q(database);
+  q.setSQL("DO $$ BEGIN RAISE NOTICE 'aviso'; RAISE WARNING 'alerta'; END $$");
+  q.ExecSQL();
+  q.setSQL("INSERT INTO cx_item VALUES (7)");
+  q.ExecSQL();
+  database.commit();
+  EXPECT_EQ(seen(), "7");
+  EXPECT_EQ(scalar(database, "SELECT pg_backend_pid()"), pid);
+  EXPECT_EQ(handle->stats().losses, 0u);
+}
+
 TEST_F(ConnectionTest, ASessionThatCannotBePreparedAgainRunsNoStatement) {
   tdb->exec("DROP TABLE IF EXISTS cx_nada; CREATE TABLE cx_nada (id int)");
   handle->keepSessionStep("falha", "SELECT 1 / $1::int", {"0"});
