@@ -349,6 +349,24 @@ TEST_F(PesagemDetalheGravacao, EtiquetaESegundaViaComAEmpresaDaLinha) {
     EXPECT_TRUE(job.startsWith("^XA^FD" + caixa.toLatin1() + "^FS^FDE1^FS^XZ")) << job.toStdString();
 }
 
+// The weighed box's label is printed in its layout's language.
+TEST_F(PesagemDetalheGravacao, AEtiquetaSaiNoIdiomaDoLayout) {
+  exec(QStringLiteral(
+      "UPDATE kovar_ven.layout_exp SET id_idioma = 2, sql = 'SELECT numero_caixa CAIXA, "
+      "CAST(CAST(:ID_IDIOMA AS integer) AS varchar) IDIOMA FROM kovar_pcp.lote_entrada "
+      "WHERE id_lote_entrada = :ID_LOTE_ENTRADA', layout_etiqueta = '^XA^FD<<CAIXA>>^FS^FDI<<IDIOMA>>^FS^XZ' "
+      "WHERE id_layout_exp = 1"));
+  auto* q = confirmada<TQ>(F_QuarteioDetalhe);
+  q->ProcessoEtiqueta = true;
+  EXPECT_TRUE(grava(q));
+  const QString caixa = q->U.NumeroEtiqueta;
+  const auto jobs = etiquetas();
+  tdb().exec(pesagemteste::kSqlEtiquetaEstoque);
+  exec(QStringLiteral("UPDATE kovar_ven.layout_exp SET id_idioma = NULL WHERE id_layout_exp = 1"));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].startsWith("^XA^FD" + caixa.toLatin1() + "^FS^FDI2^FS^XZ")) << jobs[0].toStdString();
+}
+
 TEST_F(PesagemDetalheGravacao, FalhaNoBlocoNaoDeixaLinhaEMostraOTextoDoPacote) {
   auto* q = confirmada<TQ>(F_QuarteioDetalhe);
   q->ProcessoEtiqueta = true;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QDir>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -482,4 +483,27 @@ TEST(SortRewrite, MarkerLinesAndQuoting) {
   QStringList two{"x /* Clausula ORDER BY */", "y", "/* Clausula ORDER BY */", "ORDER BY \"Z\"", "extra"};
   ui::setOrderBy(two, QStringLiteral("K"));
   EXPECT_EQ(two, (QStringList{"x /* Clausula ORDER BY */", "y", "/* Clausula ORDER BY */", "ORDER BY \"K\""}));
+}
+
+// A form of no set position opens over its owner window, as the toolkit
+// places a dialog; one marked for the screen's middle opens there.
+TEST(Position, AFormOpensOverItsOwnerOrInTheMiddleOfTheScreen) {
+  QWidget dono;
+  dono.setGeometry(40, 60, 600, 400);
+  dono.show();
+  QApplication::processEvents();
+  for (bool centrada : {false, true}) {
+    SCOPED_TRACE(centrada);
+    ui::Form f(&dono);
+    if (centrada) f.setPosition(ui::Form::Position::ScreenCenter);
+    f.resize(200, 100);
+    f.show();
+    QApplication::processEvents();
+    const QPoint meio = ui::frameRect(&f).center();
+    const QPoint esperado =
+        centrada ? f.screen()->availableGeometry().center() : ui::frameRect(&dono).center();
+    EXPECT_LE((meio - esperado).manhattanLength(), 20)
+        << meio.x() << "," << meio.y() << " against " << esperado.x() << "," << esperado.y();
+    f.hide();
+  }
 }
