@@ -304,7 +304,8 @@ DROP FUNCTION IF EXISTS pkg_lote_entrada.ultima_caixa_estacao(kovar_pcp.lote_ent
 -- only the box's own).
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.ultima_caixa_estacao(l kovar_pcp.lote_entrada, p_nome_terminal text)
 RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT l.id_lote_entrada IN (
+  -- A station with no such list has no last box (not an unknown one).
+  SELECT coalesce(l.id_lote_entrada IN (
            (SELECT x.id_lote_entrada FROM kovar_pcp.lote_entrada x
              WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
                AND x.nome_terminal = p_nome_terminal
@@ -313,7 +314,7 @@ RETURNS boolean LANGUAGE sql STABLE AS $$
              WHERE x.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
                AND x.nome_terminal = p_nome_terminal
                AND x.id_processo IS NOT DISTINCT FROM l.id_processo
-             ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1))
+             ORDER BY x.data_etiqueta DESC, x.id_lote_entrada DESC LIMIT 1)), false)
 $$;
 
 -- Seconds a last label may still be reversed in, by the company's

@@ -375,29 +375,25 @@ BEGIN
   END IF;
   PERFORM pkg_lote_entrada.confere_caixa_estorno(l);
   IF v_direito <> 'T' THEN
-    -- The hook screens' last weighing: of the line and the box's order, for
-    -- the boning line the user's own; the quartering screen's: the user's.
+    -- The hook screens' last weighing: of the line and the box's order, or
+    -- (the user's own weighing) the last of the user's there; the quartering
+    -- screen's: the user's last. A weighing of no recorded user is nobody's.
     IF OLD.origem IN ('G', 'C') THEN
       v_ultima := NOT EXISTS (
                     SELECT 1 FROM kovar_pcp.quarteio x
                       JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = x.id_lote_entrada
                      WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL AND x.origem IN ('G', 'C')
                        AND x.id_linha_producao = OLD.id_linha_producao
-                       AND le.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp)
-                  OR (OLD.usuario_criacao = session_user::text AND NOT EXISTS (
-                    SELECT 1 FROM kovar_pcp.quarteio x
-                      JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = x.id_lote_entrada
-                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL AND x.origem IN ('G', 'C')
-                       AND x.id_linha_producao = OLD.id_linha_producao
                        AND le.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
-                       AND x.usuario_criacao = session_user::text));
+                       AND (OLD.usuario_criacao IS DISTINCT FROM session_user::text
+                            OR x.usuario_criacao = session_user::text));
     ELSE
       v_ultima := OLD.usuario_criacao = session_user::text AND OLD.origem IS DISTINCT FROM 'D' AND NOT EXISTS (
                     SELECT 1 FROM kovar_pcp.quarteio x
                      WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL
                        AND x.origem IS DISTINCT FROM 'D' AND x.usuario_criacao = session_user::text);
     END IF;
-    IF NOT v_ultima THEN
+    IF v_ultima IS NOT TRUE THEN
       RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
     END IF;
     PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, coalesce(l.data_etiqueta, OLD.data_movimentacao));

@@ -29,7 +29,9 @@ namespace {
 // operator's box marked printed before its file was sent by another
 // session, 21 the operator's printed box that names box 10 as the one it
 // reprocesses, 22 another's box in an order's lot. Lot 1 of company 1 is
-// granted to the operator, lot 2 to nobody.
+// granted to the operator, lot 2 to nobody. Box 42, labelled just now at
+// EST5, is in order 1, for which station EST4 has printed nothing; weighing
+// 13, the newest on the quartering screen, records no user.
 const char* const kDados = R"SQL(
 INSERT INTO kovar_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS');
 INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 1), ('ERPROWS2', 1), ('ERPROWS2', 2);
@@ -92,7 +94,14 @@ INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao, peso) VA
 INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, data_estorno, usuario_estorno)
 VALUES (1, 1, 50, LOCALTIMESTAMP(0), 'ERPROWS1'), (2, 1, 50, NULL, NULL);
 INSERT INTO kovar_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, porta_impressora_1)
-VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA'), (3, 1, 'EST2', NULL), (4, 1, 'EST3', NULL);
+VALUES (1, 1, 'EST1', 'ZEBRA'), (2, 2, 'EST9', 'ZEBRA'), (3, 1, 'EST2', NULL), (4, 1, 'EST3', NULL),
+       (5, 1, 'EST4', NULL);
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_tabela_pcp,
+                                    usuario_criacao, expedido, cancelado, reprocessamento, estorno,
+                                    data_criacao, data_etiqueta, nome_terminal, impressa)
+VALUES (42, 'C42', 10, 1, 1, 'ERPROWS2', 0, 0, 0, 0, LOCALTIMESTAMP(0), LOCALTIMESTAMP(0), 'EST5', 1);
+INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, data_movimentacao)
+VALUES (13, 1, 50, NULL, LOCALTIMESTAMP(0));
 INSERT INTO kovar_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, porta)
 VALUES (1, 1, 'COM1'), (2, 2, 'COM1'), (3, NULL, 'COM1');
 -- Line 777777 is of no company; a shelf slot free, one holding company 2's box.
@@ -342,6 +351,10 @@ const Abuso kAbusos[] = {
     {"CALL pkg_lote_entrada.estorna_lote_entrada(12, 1, 'EST1')", "sem Permissão para Estornar Etiquetas",
      "U"},
     {"CALL pkg_lote_entrada.estorna_lote_entrada(16, 1)", "Etiqueta está Cancelada", "T"},
+    // ... nor a box of a list the station does not have (it printed nothing
+    // for that order).
+    {"CALL pkg_lote_entrada.estorna_lote_entrada(42, 1, 'EST4')", "sem Permissão para Estornar Etiquetas",
+     "U"},
     // ... every weighing at once, backdated and credited to another user; a
     // weighing that is not the user's last; one of a cancelled box; the
     // reverser's mark without a reversal, which would block every later one.
@@ -351,6 +364,8 @@ const Abuso kAbusos[] = {
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 7",
      "sem Permissão para Estornar Etiquetas", "U"},
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 11",
+     "sem Permissão para Estornar Etiquetas", "U"},
+    {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 13",
      "sem Permissão para Estornar Etiquetas", "U"},
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 10",
      "cancelada no sistema", "T"},
