@@ -3,6 +3,7 @@
 // decision with its panel, and the confirmation's piece balance.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include "db/database.h"
@@ -163,7 +164,7 @@ TEST_F(PesagemDetalheOrdem, PesquisaDesistidaDeixaOCursorNaOrdem) {
   c->edtProduto->setFocus();
   ASSERT_EQ(c->window()->focusWidget(), c->edtProduto);
   QTimer::singleShot(0, F_PesquisaGlobal5, [] { F_PesquisaGlobal5->setModalResult(ui::mrCancel); });
-  c->btnOrdemProducaoClick(c->btnOrdemProducao);
+  QTest::mouseClick(c->btnOrdemProducao, Qt::LeftButton);
   EXPECT_EQ(c->window()->focusWidget(), c->edtOrdemProducao);
   EXPECT_EQ(c->edtOrdemProducao->text(), QStringLiteral("210"));
 }

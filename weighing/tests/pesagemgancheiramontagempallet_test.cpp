@@ -387,9 +387,12 @@ TEST_F(MontagemPallet, OnlyAnAutomaticMessageClosesByItself) {
       relogio.advance(3000);
       resultado = f.ModalResult();
     });
-    tela_->edtPallet->setFocus();
-    tela_->edtPallet->setText(QStringLiteral("X12"));
-    ui::runOnExit(tela_->edtPallet);
+    QApplication::setActiveWindow(tela_);
+    QTest::keyClick(tela_, Qt::Key_F2);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_EQ(f, tela_->edtPallet);
+    QTest::keyClicks(f, QStringLiteral("X12"));
+    QTest::keyClick(f, Qt::Key_Return);
     ASSERT_EQ(scope.shown().size(), 1u);
     EXPECT_TRUE(scope.shown()[0].text.startsWith(QStringLiteral("Etiqueta fora do Padrão de Pallet!")));
     EXPECT_EQ(resultado, automatica ? int(ui::mrOk) : int(ui::mrNone));
