@@ -65,9 +65,16 @@ if [ ! -e "$state/station/PORTIMPRESSORA.INI" ]; then
   printf '[%s]\r\nPORTIMPRESSORA=ZEBRA\r\n' F_QuarteioDetalhe F_PesagemGancheiraDetalhe \
     F_PesagemGancheiraDetalheCorteMenor > "$state/station/PORTIMPRESSORA.INI"
 fi
+# The station's temporary folder is the demo's own: there the pallet
+# assembly keeps its reader's port (F8 changes it), COM2 to begin with.
+export TMPDIR=$state/tmp
+mkdir -p "$TMPDIR/MARVOLT"
+if ! grep -qs '^\[ComPort3\]' "$TMPDIR/MARVOLT/PORT.INI"; then
+  printf '[ComPort3]\r\nPort=COM2\r\nBaudRate=9600\r\n' >> "$TMPDIR/MARVOLT/PORT.INI"
+fi
 echo "scales: generic $com1 (COM1), LIDER $com3 (COM3), TOLEDO $com4 (COM4), DIGITRON $com5 (COM5)," \
      "LIBRATEK $com6 (COM6), generic over TCP on 127.0.0.1:$tcp_scale"
-echo "reader on $com2 (COM2): echo a code > $state/run/reader.fifo to scan it"
+echo "reader on $com2 (COM2, also the pallet assembly's): echo a code > $state/run/reader.fifo to scan it"
 echo "weighing scales: echo a weight in kg > $state/run/com3.fifo (com4, com5) puts that load on COM3 (COM4, COM5);" \
      "a carcass label to scan: R000000000000111 (record 1, side 1, hindquarter), ...112 its P.A. piece"
 echo "printer sink on 127.0.0.1:$sink_port (ZEBRA, LPT1), labels in $state/labels"

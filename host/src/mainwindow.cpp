@@ -1,6 +1,7 @@
 #include "host/mainwindow.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +46,12 @@ HostWindow::HostWindow(Module& module, QWidget* parent) : QMainWindow(parent), m
   connect(sair, &QPushButton::clicked, this, &QWidget::close);
   layout->addWidget(sair);
   setCentralWidget(central);
+  // The title bar shows the whole caption beside the window manager's icon
+  // and buttons (the modules' forms do the same; the host links none of
+  // their toolkit).
+  QFont negrito = font();
+  negrito.setBold(true);
+  setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(windowTitle()) + 100);
 }
 
 void HostWindow::openScreen(const QString& screenExport) {

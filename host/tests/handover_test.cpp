@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -203,6 +204,10 @@ TEST_F(HandOver, MainWindowOffersTheModuleExports) {
   {
     host::HostWindow window(*module);
     window.show();
+    // Its caption whole in the title bar, beside the icon and the buttons.
+    QFont negrito = window.font();
+    negrito.setBold(true);
+    EXPECT_GE(window.width(), QFontMetrics(negrito).horizontalAdvance(window.windowTitle()) + 100);
     auto* quarteio = window.findChild<QPushButton*>(QStringLiteral("Ex_F_Quarteio"));
     ASSERT_NE(quarteio, nullptr);
     EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("Ex_F_PesagemGancheira")), nullptr);
