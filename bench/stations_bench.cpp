@@ -71,9 +71,10 @@ int estacao(const QStringList& args) {
                               {"user", arg("--usuario")},
                               {"password", qEnvironmentVariable("KOVAR_PGPASSWORD")},
                               {"application_name", nome}};
+  // The session as a station's data module makes it, for the owner too.
   std::unique_ptr<db::Handle> handle = db::Handle::connect(params);
-  handle->runSessionStep(QStringLiteral("empresa"), QStringLiteral("SELECT set_config('pkg_kovar.empresa', $1, false)"),
-                         {QStringLiteral("1")});
+  TDataModule_Library::PreparaSessao(*handle);
+  TDataModule_Library::PoeEmpresa(*handle, 1);
   DataModule_Library = new TDataModule_Library;
   DataModule_Library->Database1.setHandle(handle.get());
   ui::seam::Scope mensagens;  // a message would wait for an operator: kept, never shown
