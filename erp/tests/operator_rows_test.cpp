@@ -483,7 +483,8 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   root.exec("UPDATE kovar_pcp.quarteio SET origem = 'Q', id_lote_entrada = 35 WHERE id_quarteio = 4");
   root.exec(
       "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, "
-      "data_movimentacao, origem, sequencial_produto) VALUES (9, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), 'Q', 2)");
+      "data_movimentacao, origem, sequencial_produto) "
+      "VALUES (9, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), 'Q', 2)");
   root.exec("COMMIT");
   auto s = estacao();
   // A box of the own station reprocesses box 30: the reprocess, then its undo.

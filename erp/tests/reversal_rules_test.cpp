@@ -4,6 +4,7 @@
 // rows that screen's dialog lists reversed and every other row refused; and
 // every time limit counts from a moment the server wrote, whatever the
 // statement gave.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -17,6 +18,8 @@
 #include "testsupport/testdb.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // Company 1, lines 1 (quartering and hook racks) and 2 (boning line); orders
 // 1 and 3 open, 2 closed; product 1 with a stock box, 2 moved without one.
@@ -171,7 +174,7 @@ class ReversalRules : public ::testing::Test {
 
   // The reversal as the screen sends it, taken back afterwards: empty when
   // the row was reversed, else why not.
-  QString estorna(const Linha& l) {
+  std::string estorna(const Linha& l) {
     handle_->startTransaction();
     QString erro;
     try {
@@ -198,7 +201,7 @@ class ReversalRules : public ::testing::Test {
       if (erro.isEmpty()) erro = QStringLiteral("refused");
     }
     handle_->rollback();
-    return erro;
+    return erro.toStdString();
   }
 
   static inline std::unique_ptr<testsupport::TestDatabase> db_;
@@ -211,17 +214,18 @@ TEST_F(ReversalRules, EachScreenReversesWhatItsDialogOffersAndNothingElse) {
     direito(c.direito);
     QStringList aceitas;
     for (const Linha& l : *c.linhas) {
-      const QString erro = estorna(l);
-      if (erro.isEmpty()) aceitas << Nome(l);
+      const std::string erro = estorna(l);
       // A refusal says why, as the screens do: no right, a cancelled box, a
-      // closed order, an order's lot.
+      // closed order.
+      if (erro.empty())
+        aceitas << Nome(l);
       else
-        EXPECT_TRUE(erro.contains(QStringLiteral("Permissão")) ||
-                    erro.contains(QStringLiteral("cancelada")) ||
-                    erro.contains(QStringLiteral("Cancelada")) || erro.contains(QStringLiteral("encerrada")))
-            << c.tela << " " << Nome(l).toStdString() << ": " << erro.toStdString();
+        EXPECT_THAT(erro,
+                    ::testing::AnyOf(HasSubstr("Permissão"), HasSubstr("ancelada"), HasSubstr("encerrada")))
+            << c.tela << " " << Nome(l).toStdString();
     }
-    EXPECT_EQ(aceitas, c.oferecidas) << c.tela << ", right " << (c.direito ? c.direito : "none");
+    EXPECT_EQ(aceitas.join(u' ').toStdString(), c.oferecidas.join(u' ').toStdString())
+        << c.tela << ", right " << (c.direito ? c.direito : "none");
   }
 }
 
@@ -242,11 +246,11 @@ class ReversalLimits : public ReversalRules {
     ReversalRules::TearDown();
   }
 
-  QString tenta(const QString& sql) {
+  std::string tenta(const QString& sql) {
     try {
       handle_->execute(sql);
     } catch (const db::EDatabaseError& e) {
-      return e.message();
+      return e.message().toStdString();
     }
     return {};
   }
@@ -269,13 +273,13 @@ TEST_F(ReversalLimits, AWeighingsLimitCountsFromWhatTheServerWroteNotFromItsMove
       tenta(QStringLiteral(
           "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, sequencial_produto, "
           "id_linha_producao, id_tabela_pcp) VALUES (3001, 'B3001', 10, 1, 1, 1)")),
-      QString());
+      "");
   ASSERT_EQ(
       tenta(QStringLiteral(
           "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_lote_entrada, origem, id_linha_producao, peso, "
           "sequencial_produto, data_movimentacao) VALUES (3001, 3001, 'Q', 1, 10, 1, "
           "LOCALTIMESTAMP(0) + interval '10 years')")),
-      QString());
+      "");
   // Neither moment is the operator's to write.
   for (const char* sql :
        {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, origem, data_criacao) "
@@ -286,40 +290,40 @@ TEST_F(ReversalLimits, AWeighingsLimitCountsFromWhatTheServerWroteNotFromItsMove
         "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
         "data_criacao) VALUES (3009, 'B3009', 10, 1, LOCALTIMESTAMP(0) + interval '10 years')",
         "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0) WHERE id_lote_entrada = 3001"})
-    EXPECT_TRUE(tenta(QString::fromLatin1(sql)).contains(QStringLiteral("permission denied"))) << sql;
+    EXPECT_THAT(tenta(QString::fromLatin1(sql)), HasSubstr("permission denied")) << sql;
   // Within the limit it is reversed; seven seconds on, it is not.
-  EXPECT_EQ(estorna({3001}), QString());
+  EXPECT_EQ(estorna({3001}), "");
   envelhece(3001, 7);
-  EXPECT_TRUE(estorna({3001}).contains(QStringLiteral("ultrapassou o limite de 5 segundos")));
+  EXPECT_THAT(estorna({3001}), HasSubstr("ultrapassou o limite de 5 segundos"));
   // A weighing never made later than its box: the weighing's own moment
   // holds a box labelled since.
   db_->exec(QStringLiteral(
       "UPDATE kovar_pcp.lote_entrada SET data_etiqueta = LOCALTIMESTAMP(0) WHERE id_lote_entrada = 3001"));
-  EXPECT_TRUE(estorna({3001}).contains(QStringLiteral("ultrapassou o limite")));
+  EXPECT_THAT(estorna({3001}), HasSubstr("ultrapassou o limite"));
   // A box of no known moment is past any limit.
   db_->exec(
       QStringLiteral("UPDATE kovar_pcp.quarteio SET data_criacao = LOCALTIMESTAMP(0) WHERE id_quarteio = "
                      "3001; UPDATE kovar_pcp.lote_entrada SET data_etiqueta = NULL WHERE id_lote_entrada = "
                      "3001"));
-  EXPECT_TRUE(estorna({3001}).contains(QStringLiteral("ultrapassou o limite")));
+  EXPECT_THAT(estorna({3001}), HasSubstr("ultrapassou o limite"));
 
   // A product moved without a box: its weighing's own moment.
   ASSERT_EQ(
       tenta(QStringLiteral(
           "INSERT INTO kovar_pcp.quarteio (id_quarteio, origem, id_linha_producao, peso, sequencial_produto, "
           "data_movimentacao) VALUES (3002, 'Q', 1, 10, 2, LOCALTIMESTAMP(0) + interval '10 years')")),
-      QString());
-  EXPECT_EQ(estorna({3002}), QString());
+      "");
+  EXPECT_EQ(estorna({3002}), "");
   envelhece(3002, 7);
-  EXPECT_TRUE(estorna({3002}).contains(QStringLiteral("ultrapassou o limite de 5 segundos")));
+  EXPECT_THAT(estorna({3002}), HasSubstr("ultrapassou o limite de 5 segundos"));
   // ... one recorded before the server kept that moment has none.
   db_->exec(QStringLiteral("UPDATE kovar_pcp.quarteio SET data_criacao = NULL WHERE id_quarteio = 3002"));
-  EXPECT_TRUE(estorna({3002}).contains(QStringLiteral("ultrapassou o limite")));
+  EXPECT_THAT(estorna({3002}), HasSubstr("ultrapassou o limite"));
   // The right "T" reverses it by its number, with no time limit... only
   // when it has a box; so not this one, but box 3001's weighing.
   direito("T");
-  EXPECT_TRUE(estorna({3002}).contains(QStringLiteral("ultrapassou o limite")));
-  EXPECT_EQ(estorna({3001}), QString());
+  EXPECT_THAT(estorna({3002}), HasSubstr("ultrapassou o limite"));
+  EXPECT_EQ(estorna({3001}), "");
 }
 
 TEST_F(ReversalLimits, TheLabelScreenCountsAnUnsetLimitAsNone) {
@@ -328,25 +332,25 @@ TEST_F(ReversalLimits, TheLabelScreenCountsAnUnsetLimitAsNone) {
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, sequencial_produto, "
       "id_linha_producao, id_tabela_pcp, nome_terminal) VALUES (3101, 'B3101', 10, 1, 1, 3, 'EST3')"));
   const Linha caixa{3101, "EST3"};
-  EXPECT_EQ(estorna(caixa), QString());
+  EXPECT_EQ(estorna(caixa), "");
   envelhece(3101, 7);
-  EXPECT_TRUE(estorna(caixa).contains(QStringLiteral("ultrapassou o limite de 5 segundos")));
+  EXPECT_THAT(estorna(caixa), HasSubstr("ultrapassou o limite de 5 segundos"));
   limite("3600");
-  EXPECT_EQ(estorna(caixa), QString());
+  EXPECT_EQ(estorna(caixa), "");
   // Unset: the label screen allows no time at all, a weighing screen 5 s.
   limite("NULL");
   envelhece(3101, 2);
-  EXPECT_TRUE(estorna(caixa).contains(QStringLiteral("ultrapassou o limite de 0 segundos")));
+  EXPECT_THAT(estorna(caixa), HasSubstr("ultrapassou o limite de 0 segundos"));
   db_->exec(QStringLiteral(
       "INSERT INTO kovar_pcp.quarteio (id_quarteio, origem, id_linha_producao, peso, sequencial_produto, "
       "usuario_criacao) VALUES (3102, 'Q', 1, 10, 2, 'ERPREV1')"));
   envelhece(3102, 2);
-  EXPECT_EQ(estorna({3102}), QString());
+  EXPECT_EQ(estorna({3102}), "");
   // A label of no known moment.
   limite("3600");
   db_->exec(
       QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_etiqueta = NULL WHERE id_lote_entrada = 3101"));
-  EXPECT_TRUE(estorna(caixa).contains(QStringLiteral("ultrapassou o limite")));
+  EXPECT_THAT(estorna(caixa), HasSubstr("ultrapassou o limite"));
 }
 
 }  // namespace
