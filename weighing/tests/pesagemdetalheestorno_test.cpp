@@ -604,8 +604,8 @@ TEST_F(PesagemDetalheEstorno, EachDialogReversesExactlyWhatTheServerAccepts) {
     SCOPED_TRACE(tipo ? tipo : "no right");
     std::set<int> peloDialogo;
     // An empty number: the last weighing (F2), else that label (F3).
+    // The rows as seeded again whenever an attempt reversed one.
     const auto tenta = [&](TF_PesagemDetalhe* t, bool gancheira, const QString& numero) {
-      semeia(tipo);
       Estorno* d = gancheira ? static_cast<Estorno*>(dialogo<TF_PesagemGancheiraDetalheEstorno>(t))
                              : static_cast<Estorno*>(dialogo<TF_QuarteioDetalheEstorno>(t));
       {
@@ -618,8 +618,10 @@ TEST_F(PesagemDetalheEstorno, EachDialogReversesExactlyWhatTheServerAccepts) {
         }
         tecla(d, Qt::Key_F5);
       }
-      for (const QString& id : estornadas().split(u' ', Qt::SkipEmptyParts)) peloDialogo.insert(id.toInt());
+      const QStringList ids = estornadas().split(u' ', Qt::SkipEmptyParts);
+      for (const QString& id : ids) peloDialogo.insert(id.toInt());
       delete d;
+      if (!ids.isEmpty()) semeia(tipo);
     };
     semeia(tipo);
     auto* q = abre<TQ>(F_QuarteioDetalhe);
