@@ -318,21 +318,26 @@ RETURNS boolean LANGUAGE sql STABLE AS $$
 $$;
 
 -- Seconds a last label may still be reversed in, by the company's
--- production parameters (5 when not set).
-CREATE OR REPLACE FUNCTION pkg_lote_entrada.limite_estorno(p_codigo_empresa numeric)
+-- production parameters (p_sem_valor when not set: the weighing screens
+-- take 5, the label screen 0).
+DROP FUNCTION IF EXISTS pkg_lote_entrada.limite_estorno(numeric);
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.limite_estorno(p_codigo_empresa numeric, p_sem_valor numeric DEFAULT 5)
 RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN coalesce((SELECT p.limite_tempo_estorno_etiqueta FROM kovar_pcp.parametros p
                     WHERE p.codigo_empresa = p_codigo_empresa
-                    ORDER BY p.id_parametros LIMIT 1), 5);
+                    ORDER BY p.id_parametros LIMIT 1), p_sem_valor);
 END $$;
 
 -- Refuses the reversal of a last label older than the company's limit (a
--- label of no known moment is past it).
-CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_limite_estorno(p_codigo_empresa numeric, p_data_etiqueta timestamp)
+-- label of no known moment is past it). p_data_etiqueta is a moment the
+-- server wrote, never one a statement gave.
+DROP FUNCTION IF EXISTS pkg_lote_entrada.confere_limite_estorno(numeric, timestamp);
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_limite_estorno(
+  p_codigo_empresa numeric, p_data_etiqueta timestamp, p_sem_valor numeric DEFAULT 5)
 RETURNS void LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  v_limite numeric := pkg_lote_entrada.limite_estorno(p_codigo_empresa);
+  v_limite numeric := pkg_lote_entrada.limite_estorno(p_codigo_empresa, p_sem_valor);
 BEGIN
   IF p_data_etiqueta IS NULL
      OR extract(epoch FROM clock_timestamp()::timestamp(0) - p_data_etiqueta) > v_limite THEN
@@ -362,9 +367,10 @@ END $$;
 -- KOVAR_PCP.PKG_LOTE_ENTRADA.ESTORNA_LOTE_ENTRADA: reverses the box's
 -- production entry, or queues the reversal for approval when the global
 -- configuration UTILIZA_WF_PRODUCAO is 1. The caller needs the reversal
--- right of the box's company: "T" any box, another right only the last box
--- of the caller's station (a station of that company) and order, as the
--- label screen's list shows it, within the company's time limit.
+-- right of the box's company and a box the label screen offers it
+-- (pkg_lote_entrada.oferta_estorno_etiqueta): "T" any box, "U" only the
+-- last box of the caller's station (a station of that company) and order,
+-- within the company's time limit.
 DROP PROCEDURE IF EXISTS pkg_lote_entrada.estorna_lote_entrada(numeric, numeric);
 CREATE OR REPLACE PROCEDURE pkg_lote_entrada.estorna_lote_entrada(
   p_id_lote_entrada numeric, p_id_motivo numeric, p_nome_terminal text DEFAULT NULL)
@@ -374,6 +380,7 @@ DECLARE
   v_empresa numeric := coalesce(pkg_lote_entrada.empresa_lote(l.id_linha_producao, l.id_tabela_pcp),
                                 pkg_kovar.get_empresa());
   v_direito text;
+  v_oferta text;
 BEGIN
   IF NOT kovar.usuario_dono() THEN
     IF NOT kovar.empresa_permitida(v_empresa) THEN
@@ -391,10 +398,14 @@ BEGIN
         RAISE EXCEPTION 'Estação % não cadastrada nos parâmetros de periféricos da empresa %!',
           coalesce(p_nome_terminal, 'nula'), v_empresa;
       END IF;
-      IF NOT pkg_lote_entrada.ultima_caixa_estacao(l, p_nome_terminal) THEN
-        RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
-      END IF;
-      PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, l.data_etiqueta);
+    END IF;
+    v_oferta := pkg_lote_entrada.oferta_estorno_etiqueta(l, v_direito, p_nome_terminal);
+    IF v_oferta IS NULL THEN
+      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+    END IF;
+    IF v_oferta = 'U' THEN
+      -- The label screen counts an unset limit as 0.
+      PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, l.data_etiqueta, 0);
     END IF;
   END IF;
   IF coalesce(l.estorno, 0) <> 0 THEN

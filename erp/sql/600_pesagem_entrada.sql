@@ -73,7 +73,10 @@ CREATE TABLE IF NOT EXISTS kovar_pcp.quarteio (
   id_lote_entrada numeric(12),
   id_lote_anterior numeric(12),
   data_estorno timestamp(0),
-  usuario_estorno varchar(128)
+  usuario_estorno varchar(128),
+  -- The moment the server made the row (the movement date is the screen's
+  -- and may rightly differ): a reversal's time limit counts from it.
+  data_criacao timestamp(0) DEFAULT clock_timestamp()::timestamp(0)
 );
 CREATE SEQUENCE IF NOT EXISTS kovar_pcp.sq_quarteio;
 CREATE INDEX IF NOT EXISTS quarteio_linha_data_ix ON kovar_pcp.quarteio (id_linha_producao, data_movimentacao);

@@ -95,6 +95,8 @@ INSERT INTO rotina_operador VALUES
   ('pkg_lote_entrada.empresa_caixa'), ('pkg_lote_entrada.direito_estorno'), ('pkg_lote_entrada.confere_caixa'),
   ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
   ('pkg_lote_entrada.confere_limite_estorno'),
+  ('pkg_lote_entrada.momento_pesagem'), ('pkg_lote_entrada.oferta_estorno_pesagem'),
+  ('pkg_lote_entrada.oferta_estorno_quarteio'), ('pkg_lote_entrada.oferta_estorno_gancheira'),
   ('pkg_lote_entrada.marca_etiqueta_impressa'),
   ('pkg_pallet.adiciona_caixa_pallet'), ('pkg_pallet.alocar_pallet'),
   ('pkg_parametro_balanca_item.setar_porta_serial_balanca'),
@@ -108,7 +110,7 @@ INSERT INTO direito_rotinas VALUES
   ('kovar_pcp.linha_producao', 'SELECT'), ('kovar_pcp.parametro_usuario_estorno', 'SELECT'),
   ('kovar_pcp.segunda_via', 'SELECT'), ('kovar_pcp.balanca', 'SELECT'),
   ('kovar_pcp.parametro_balanca', 'SELECT'), ('kovar_pcp.parametros', 'SELECT'),
-  ('kovar_pec.pesagem_desossa', 'SELECT'),
+  ('kovar_pec.pesagem_desossa', 'SELECT'), ('kovar_pcp.producao_automatica', 'SELECT'),
   ('kovar_ven.layout_exp', 'SELECT, UPDATE (data_utilizacao)'),
   ('kovar_pcp.item_prateleira', 'SELECT, UPDATE (id_lote_entrada)'),
   ('kovar_pcp.lote_entrada',
@@ -136,7 +138,7 @@ INSERT INTO rotina_rotinas VALUES
   ('pkg_lote_entrada.busca_lote'), ('pkg_lote_entrada.empresa_lote'), ('pkg_lote_entrada.direito_estorno'),
   ('pkg_lote_entrada.confere_caixa'), ('pkg_lote_entrada.ultima_caixa_estacao'),
   ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
-  ('pkg_lote_entrada.confere_limite_estorno'),
+  ('pkg_lote_entrada.confere_limite_estorno'), ('pkg_lote_entrada.oferta_estorno_etiqueta'),
   ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
   ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
 
@@ -319,21 +321,21 @@ END $$;
 
 -- What a station only ever sets stays set: a carcass's printed, second-copy
 -- and read marks, a weighing's reversal. A reversal needs the user's
--- reversal right in the weighing's company and is the weighing screens'
--- own: with a right other than "T" only the last weighing as the screen
--- that made it lists it, within the company's time limit; never of a
--- cancelled box nor of an order no longer open. Its user and moment are
--- the server's. Stable, so that every row of a statement is judged
--- against the table as it was before the statement: reversing several
--- weighings at once leaves no "last" one to a later row.
+-- reversal right in the weighing's company and is one a weighing screen
+-- offers (pkg_lote_entrada.oferta_estorno_pesagem): the last weighing
+-- within the company's time limit, counted from a moment the server wrote;
+-- with "T" also a label's weighing; never of a cancelled box. Its user and
+-- moment are the server's. Stable, so that every row of a statement is
+-- judged against the table as it was before the statement: reversing
+-- several weighings at once leaves no "last" one to a later row.
 CREATE OR REPLACE FUNCTION kovar.marca_so_se_liga()
 RETURNS trigger LANGUAGE plpgsql STABLE AS $$
 DECLARE
   c text;
   v_empresa numeric;
   v_direito text;
+  v_oferta text;
   l kovar_pcp.lote_entrada;
-  v_ultima boolean;
 BEGIN
   IF kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS' THEN
     RETURN NEW;
@@ -366,37 +368,15 @@ BEGIN
     RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
   END IF;
   SELECT * INTO l FROM kovar_pcp.lote_entrada x WHERE x.id_lote_entrada = OLD.id_lote_entrada;
-  IF FOUND THEN
-    IF coalesce(l.cancelado, 0) = 1 THEN
-      RAISE EXCEPTION 'Esta etiqueta está cancelada no sistema!';
-    END IF;
-  ELSE
-    l.id_tabela_pcp := OLD.id_tabela_pcp;
+  IF coalesce(l.cancelado, 0) = 1 THEN
+    RAISE EXCEPTION 'Esta etiqueta está cancelada no sistema!';
   END IF;
-  PERFORM pkg_lote_entrada.confere_caixa_estorno(l);
-  IF v_direito <> 'T' THEN
-    -- The hook screens' last weighing: of the line and the box's order, or
-    -- (the user's own weighing) the last of the user's there; the quartering
-    -- screen's: the user's last. A weighing of no recorded user is nobody's.
-    IF OLD.origem IN ('G', 'C') THEN
-      v_ultima := NOT EXISTS (
-                    SELECT 1 FROM kovar_pcp.quarteio x
-                      JOIN kovar_pcp.lote_entrada le ON le.id_lote_entrada = x.id_lote_entrada
-                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL AND x.origem IN ('G', 'C')
-                       AND x.id_linha_producao = OLD.id_linha_producao
-                       AND le.id_tabela_pcp IS NOT DISTINCT FROM l.id_tabela_pcp
-                       AND (OLD.usuario_criacao IS DISTINCT FROM session_user::text
-                            OR x.usuario_criacao = session_user::text));
-    ELSE
-      v_ultima := OLD.usuario_criacao = session_user::text AND OLD.origem IS DISTINCT FROM 'D' AND NOT EXISTS (
-                    SELECT 1 FROM kovar_pcp.quarteio x
-                     WHERE x.id_quarteio > OLD.id_quarteio AND x.data_estorno IS NULL
-                       AND x.origem IS DISTINCT FROM 'D' AND x.usuario_criacao = session_user::text);
-    END IF;
-    IF v_ultima IS NOT TRUE THEN
-      RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
-    END IF;
-    PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, coalesce(l.data_etiqueta, OLD.data_movimentacao));
+  v_oferta := pkg_lote_entrada.oferta_estorno_pesagem(OLD, v_direito);
+  IF v_oferta IS NULL THEN
+    RAISE EXCEPTION 'ATENÇÃO: Usuário sem Permissão para Estornar Etiquetas! Verificar Permissões no cadastro de Parâmetros Módulo Produção -> Aba Permissões -> Aba Estorno Produção.';
+  END IF;
+  IF v_oferta = 'U' THEN
+    PERFORM pkg_lote_entrada.confere_limite_estorno(v_empresa, pkg_lote_entrada.momento_pesagem(OLD));
   END IF;
   NEW.data_estorno := clock_timestamp()::timestamp(0);
   NEW.usuario_estorno := session_user;

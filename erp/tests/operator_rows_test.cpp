@@ -469,9 +469,22 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
       "usuario_criacao, cancelado, reprocessamento, estorno, id_lote_anterior, id_tabela_pcp, nome_terminal) "
       "VALUES (30, 'C30', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, NULL, NULL), "
       "(31, 'C31', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, 1, 'EST1')");
+  // Weighings as their screens make them: 9 on the quartering screen of a
+  // product moved without a stock box; 4 of stock box 35; 12's box 14 of a
+  // product.
+  root.exec(
+      "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, forma_movimentacao) "
+      "VALUES (1, 1, 'PECA', NULL), (2, 2, 'SEBO', 'S')");
+  root.exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_tabela_pcp, sequencial_produto, usuario_criacao, expedido) "
+      "VALUES (35, 'C35', 10, 1, 1, 1, 'ERPROWS1', 0)");
+  root.exec("UPDATE kovar_pcp.lote_entrada SET sequencial_produto = 1 WHERE id_lote_entrada = 14");
+  root.exec("UPDATE kovar_pcp.quarteio SET origem = 'Q', id_lote_entrada = 35 WHERE id_quarteio = 4");
   root.exec(
       "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, "
-      "data_movimentacao) VALUES (9, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0))");
+      "data_movimentacao, origem, sequencial_produto) "
+      "VALUES (9, 1, 50, 'ERPROWS1', LOCALTIMESTAMP(0), 'Q', 2)");
   root.exec("COMMIT");
   auto s = estacao();
   // A box of the own station reprocesses box 30: the reprocess, then its undo.

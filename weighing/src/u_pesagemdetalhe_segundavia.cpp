@@ -28,6 +28,11 @@ namespace {
 // Seconds since the box's label, whole, by the server's clock.
 const QString kSegundosEtiqueta = QStringLiteral(
     "floor(extract(epoch FROM clock_timestamp()::timestamp(0) - l.data_etiqueta)) limite_segundos_etiqueta");
+// ... since the moment the server counts the weighing's reversal from (its
+// box's label, or the weighing's own when it has no box).
+const QString kSegundosPesagem = QStringLiteral(
+    "floor(extract(epoch FROM clock_timestamp()::timestamp(0) - pkg_lote_entrada.momento_pesagem(q))) "
+    "limite_segundos_etiqueta");
 
 }  // namespace
 
@@ -51,7 +56,7 @@ void TF_PesagemDetalhe::PreparaSegundaVia() {
                        "  FROM kovar_pcp.quarteio q\n"
                        " WHERE coalesce(:ID_QUARTEIO::numeric, 0) <> 0\n"
                        "   AND q.id_quarteio = :ID_QUARTEIO::numeric"));
-    Q_VerificaEtiqueta->setSQL(QStringLiteral("SELECT l.*, q.origem origem_quarteio, ") + kSegundosEtiqueta +
+    Q_VerificaEtiqueta->setSQL(QStringLiteral("SELECT l.*, q.origem origem_quarteio, ") + kSegundosPesagem +
                                QStringLiteral("\n"
                                               "  FROM kovar_pcp.quarteio q\n"
                                               "  LEFT JOIN kovar_pcp.lote_entrada l ON l.id_lote_entrada = "

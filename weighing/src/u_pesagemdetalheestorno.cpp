@@ -231,7 +231,9 @@ bool TF_PesagemDetalheEstorno::Estorna(bool ultima) {
       const db::Field f = parametros->FieldByName(QStringLiteral("LIMITE_TEMPO_ESTORNO_ETIQUETA"));
       if (!f.IsNull()) limite = f.AsFloat();
     }
-    if (verifica.FieldByName(QStringLiteral("limite_segundos_etiqueta")).AsFloat() > limite) {
+    // A label of no known moment is past any limit.
+    const db::Field segundos = verifica.FieldByName(QStringLiteral("limite_segundos_etiqueta"));
+    if (segundos.IsNull() || segundos.AsFloat() > limite) {
       FimEstorno();
       ui::MessageBox(TextoLimite(rtl::FloatToStr(limite),
                                  ui::displayText(verifica.FieldByName(QStringLiteral("DATA_ETIQUETA")))),

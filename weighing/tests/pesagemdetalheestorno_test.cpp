@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 #include "db/database.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
@@ -525,6 +526,137 @@ TEST_F(PesagemDetalheEstorno, ReaderModeOffersOnlyTheLastWeighing) {
   EXPECT_EQ(d->edtEtiqueta->text(), QStringLiteral("000002"));
   EXPECT_EQ(d->lblSerie->text(), QStringLiteral("000001"));
   EXPECT_EQ(d->idQuarteio, 11);
+}
+
+// A weighing of a product moved without a box counts its limit from the
+// moment the server made it, as the server does; a label of no known moment
+// is past any limit.
+TEST_F(PesagemDetalheEstorno, TheLastWeighingWithoutABoxCountsFromItsOwnMoment) {
+  direito("A");
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.parametros SET limite_tempo_estorno_etiqueta = 30"));
+  pesagem(11, 0, "Q", 10, QStringLiteral("OPER1"), 901);
+  tdb().exec(
+      QStringLiteral("UPDATE kovar_pcp.quarteio SET data_criacao = clock_timestamp()::timestamp(0) - "
+                     "interval '31 seconds', data_movimentacao = data_movimentacao + interval '10 years'"));
+  auto* q = abre<TQ>(F_QuarteioDetalhe);
+  F_Quarteio->AbreParametros(1);
+  auto* d = dialogo<TF_QuarteioDetalheEstorno>(q);
+  EXPECT_EQ(d->lblProduto->text(), QStringLiteral("00777 - SEBO"));
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), QString())});
+  EXPECT_EQ(estornada(11), QString());
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.quarteio SET data_criacao = clock_timestamp()::timestamp(0)"));
+  ok(d);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoSucesso()});
+  EXPECT_EQ(estornada(11), QStringLiteral("OPER1"));
+
+  // A box whose label has no moment.
+  caixa(2, QStringLiteral("000002"), 100);
+  pesagem(12, 2, "Q");
+  tdb().exec(QStringLiteral("UPDATE kovar_pcp.lote_entrada SET data_etiqueta = NULL"));
+  auto* outro = dialogo<TF_QuarteioDetalheEstorno>(q);
+  EXPECT_EQ(outro->idQuarteio, 12);
+  ok(outro);
+  EXPECT_EQ(depoisDaPergunta(), QStringList{Estorno::TextoLimite(QStringLiteral("30"), QString())});
+  EXPECT_EQ(estornada(12), QString());
+  delete d;
+}
+
+// What the three dialogs reverse, driven as the operator does (the last
+// weighing, and every label number typed in), is exactly what the server
+// accepts of the operator on its station's session, right by right: the two
+// cannot drift apart. Line 10, order 100: 11 and 12 the operator's on the
+// quartering screen (12 its last, though its hook-rack weighing 15 came
+// after), 13 a colleague's, 14 deboning's, 16 a colleague's later weighing
+// of 11's box, 17 shipping's, 18 the line's last hook-rack weighing; line 21,
+// order 210: 21 and 22 the boning line's.
+TEST_F(PesagemDetalheEstorno, EachDialogReversesExactlyWhatTheServerAccepts) {
+  const QStringList numeros = {QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003"),
+                               QStringLiteral("000004"), QStringLiteral("000005"), QStringLiteral("000006"),
+                               QStringLiteral("000007"), QStringLiteral("000021"), QStringLiteral("000022")};
+  const auto semeia = [&](const char* tipo) {
+    limpa();
+    if (tipo) direito(tipo);
+    for (int i = 0; i < 7; ++i) caixa(i + 1, numeros[i], 100);
+    caixa(21, numeros[7], 210);
+    caixa(22, numeros[8], 210);
+    pesagem(11, 1, "Q");
+    pesagem(12, 2, "Q");
+    pesagem(13, 3, "Q", 10, QStringLiteral("OPER2"));
+    pesagem(14, 4, "D");
+    pesagem(15, 5, "G");
+    pesagem(16, 1, "Q", 10, QStringLiteral("OPER2"));
+    pesagem(17, 6, "E", 10, QStringLiteral("OPER2"));
+    pesagem(18, 7, "G", 10, QStringLiteral("OPER2"));
+    pesagem(21, 21, "C", 21, QStringLiteral("OPER2"));
+    pesagem(22, 22, "C", 21, QStringLiteral("OPER2"));
+  };
+  const auto estornadas = [] {
+    return valor(
+        QStringLiteral("SELECT coalesce(string_agg(id_quarteio::text, ' ' ORDER BY id_quarteio), '') "
+                       "FROM kovar_pcp.quarteio WHERE data_estorno IS NOT NULL"));
+  };
+  const auto tecla = [](Estorno* d, int key) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == d ? foco : d, static_cast<Qt::Key>(key));
+  };
+  for (const char* tipo : {"T", "U", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(tipo ? tipo : "no right");
+    std::set<int> peloDialogo;
+    // An empty number: the last weighing (F2), else that label (F3).
+    // The rows as seeded again whenever an attempt reversed one.
+    const auto tenta = [&](TF_PesagemDetalhe* t, bool gancheira, const QString& numero) {
+      Estorno* d = gancheira ? static_cast<Estorno*>(dialogo<TF_PesagemGancheiraDetalheEstorno>(t))
+                             : static_cast<Estorno*>(dialogo<TF_QuarteioDetalheEstorno>(t));
+      {
+        ui::seam::Scope scope;
+        ui::seam::answerForm(QStringLiteral("MessageDlg"), ui::mrYes);
+        tecla(d, numero.isEmpty() ? Qt::Key_F2 : Qt::Key_F3);
+        if (!numero.isEmpty()) {
+          QTest::keyClicks(d->edtEtiqueta, numero);
+          QTest::mouseClick(d->btnPesquisar, Qt::LeftButton);
+        }
+        tecla(d, Qt::Key_F5);
+      }
+      const QStringList ids = estornadas().split(u' ', Qt::SkipEmptyParts);
+      for (const QString& id : ids) peloDialogo.insert(id.toInt());
+      delete d;
+      if (!ids.isEmpty()) semeia(tipo);
+    };
+    semeia(tipo);
+    auto* q = abre<TQ>(F_QuarteioDetalhe);
+    for (const QString& n : QStringList{QString()} + numeros) tenta(q, false, n);
+    fechaTelas();
+    semeia(tipo);
+    auto* g = abre<TG>(F_PesagemGancheiraDetalhe);
+    for (const QString& n : QStringList{QString()} + numeros) tenta(g, true, n);
+    fechaTelas();
+    semeia(tipo);
+    auto* c = abre<TC>(F_PesagemGancheiraDetalheCorteMenor);
+    for (const QString& n : QStringList{QString()} + numeros) tenta(c, true, n);
+    fechaTelas();
+
+    // The server, weighing by weighing, each taken back.
+    semeia(tipo);
+    std::set<int> peloServidor;
+    for (int id : {11, 12, 13, 14, 15, 16, 17, 18, 21, 22}) {
+      handle()->startTransaction();
+      try {
+        handle()->execute(QStringLiteral("UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) "
+                                         "WHERE id_quarteio = %1")
+                              .arg(id));
+        if (estornadas() == QString::number(id)) peloServidor.insert(id);
+      } catch (const db::EDatabaseError&) {
+      }
+      handle()->rollback();
+    }
+    EXPECT_EQ(peloDialogo, peloServidor);
+    const std::set<int> oferecidas = tipo == nullptr ? std::set<int>{}
+                                     : std::string(tipo) == "T"
+                                         ? std::set<int>{12, 13, 14, 15, 16, 18, 21, 22}
+                                         : std::set<int>{12, 18, 22};
+    EXPECT_EQ(peloServidor, oferecidas);
+  }
 }
 
 }  // namespace
