@@ -148,7 +148,7 @@ TEST_F(Reprocesso, ACaixaNovaSubstituiAAntigaEPedeAProxima) {
 
 // A reprocessed box is still a box. The old box named, then a product
 // code the screen does not know typed over the dialog's: the entry refuses
-// it and F5 takes nothing. Or nothing on the scale (the product packed with
+// it, empties the product and F5 takes nothing. Or nothing on the scale (the product packed with
 // no tare, so the net is nothing rather than less): F5 is refused with the
 // request's own text. Either way nothing is recorded or printed and the old
 // box stays as it was.
@@ -159,9 +159,10 @@ TEST_F(Reprocesso, SemProdutoOuSemPesoRecusaACaixa) {
     double tara;
     double kg;
     const char* recusa;
+    const char* produtoDepois;  // the product edit after the refusal
   } casos[] = {
-      {"product not found", "9999", 0.5, 12.5, "Não existe Ordem de Produção ativa para o Produto 9999!"},
-      {"nothing on the scale", nullptr, 0, 0, "Peso inválido!\rPeso 0(zerado)!"}};
+      {"product not found", "9999", 0.5, 12.5, "Não existe Ordem de Produção ativa para o Produto 9999!", ""},
+      {"nothing on the scale", nullptr, 0, 0, "Peso inválido!\rPeso 0(zerado)!", "3001"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Tela* t = tela();
@@ -191,6 +192,7 @@ TEST_F(Reprocesso, SemProdutoOuSemPesoRecusaACaixa) {
     fimDosJobs();
     vistas << this->vistas();
     EXPECT_TRUE(vistas.contains(QString::fromUtf8(c.recusa))) << vistas.join(u'|').toStdString();
+    EXPECT_EQ(t->Edit2->text(), QString::fromLatin1(c.produtoDepois));
     EXPECT_EQ(caixas(), 1);
     EXPECT_EQ(sink_.jobCount(), 0);
     EXPECT_EQ(
