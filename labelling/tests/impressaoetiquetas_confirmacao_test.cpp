@@ -2,8 +2,9 @@
 // (the TOLEDO simulator), the label thread and a printer sink: a stable
 // frame records the box with its columns and prints its label; a weight out
 // of the lot's range refused by the label thread; a print date out of the
-// production window warned and nothing printed; a box of several pieces
-// labelled per piece; a confirmation while a job runs waits its turn.
+// production window warned and nothing printed; a layout's dates printed
+// as dates; a box of several pieces labelled per piece; a confirmation
+// while a job runs waits its turn.
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
