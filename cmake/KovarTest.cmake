@@ -1,3 +1,13 @@
+# kovar_add_test(<name> <command> [args...]): a CTest entry that runs its
+# command through cmake/test_env.sh, with a home, a temporary folder and a
+# station folder of its own under build/<preset>/testenv/<name>; the test
+# fails when it leaves anything in its home.
+set(KOVAR_TEST_ENV_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/test_env.sh)
+set(KOVAR_TEST_ENV_ROOT ${CMAKE_BINARY_DIR}/testenv)
+function(kovar_add_test name)
+  add_test(NAME ${name} COMMAND bash ${KOVAR_TEST_ENV_SCRIPT} ${KOVAR_TEST_ENV_ROOT}/${name} ${ARGN})
+endfunction()
+
 # kovar_test(<name> LABEL <label> SOURCES ... [LIBS ...] [DB] [TIMEOUT s])
 # One CTest entry per test program. DB tests require the private PostgreSQL
 # cluster fixture and get a fresh database per suite from testsupport.
@@ -8,7 +18,7 @@ function(kovar_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kovar_testmain)
-  add_test(NAME ${name} COMMAND ${name})
+  kovar_add_test(${name} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

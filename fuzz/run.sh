@@ -22,7 +22,8 @@ for t in "${targets[@]}"; do
   corpus=$build/corpus/$t
   mkdir -p "$corpus" "$build/artifacts"
   echo "fuzzing $t for ${secs}s"
-  "$build/fuzz/${t}_fuzz" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  # Its own home, temporary and station folders, as every test has.
+  bash "$root/cmake/test_env.sh" "$build/env/$t" "$build/fuzz/${t}_fuzz" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/${t}-" \
     "$corpus" "$root/fuzz/seeds/$t" 2>"$build/$t.log" ||
     { tail -n 60 "$build/$t.log" >&2; echo "fuzz/run.sh: $t failed (log: $build/$t.log)" >&2; exit 1; }

@@ -18,6 +18,7 @@
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
+#include "testsupport/env_guard.h"
 #include "ui/application.h"
 #include "ui/label.h"
 #include "ui/seam.h"
@@ -29,18 +30,17 @@ namespace {
 class Estacao {
  public:
   explicit Estacao(bool comSom) {
-    qputenv("KOVAR_STATION_DIR", dir_.path().toUtf8());
     if (comSom) {
       QDir(dir_.path()).mkpath(QStringLiteral("C/Work"));
       QFile f(som());
       if (f.open(QIODevice::WriteOnly)) f.write("RIFF");
     }
   }
-  ~Estacao() { qunsetenv("KOVAR_STATION_DIR"); }
   QString som() const { return dir_.path() + QStringLiteral("/C/Work/Erro.wav"); }
 
  private:
   QTemporaryDir dir_;
+  EnvGuard estacao_{"KOVAR_STATION_DIR", dir_.path().toUtf8()};
 };
 
 // Runs acao on the next modal form once it is inside its modal loop (polled

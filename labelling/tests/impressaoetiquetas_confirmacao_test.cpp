@@ -2,13 +2,16 @@
 // (the TOLEDO simulator), the label thread and a printer sink: a stable
 // frame records the box with its columns and prints its label; a weight out
 // of the lot's range refused by the label thread; a print date out of the
-// production window warned and nothing printed; a box of several pieces
-// labelled per piece; a confirmation while a job runs waits its turn.
+// production window warned and nothing printed; a layout's dates printed
+// as dates; a box of several pieces labelled per piece; a confirmation
+// while a job runs waits its turn.
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
 
 #include "impressaoetiquetas_caixa_tela.h"
+#include "rtl/datetime.h"
+#include "rtl/format.h"
 #include "ui/form.h"
 #include "ui/testclock.h"
 
@@ -96,6 +99,44 @@ TEST_F(ConfirmacaoCaixa, DataDeImpressaoForaDaJanelaAvisaENaoImprime) {
   EXPECT_EQ(mostradas(), QStringList());
   EXPECT_EQ(caixas(), 1);
   EXPECT_EQ(sink_.jobCount(), 1);
+}
+
+// A layout that prints the box's four dates: the label shows each as the
+// date it is (production and print date today's, validity 30 days on,
+// slaughter the order item's), never the zero date.
+TEST_F(ConfirmacaoCaixa, OLayoutImprimeAsDatasComoDatas) {
+  tdb().exec(QStringLiteral(R"SQL(
+CREATE TABLE public.layout_guardado AS SELECT * FROM kovar_ven.layout_exp WHERE id_layout_exp = 0;
+UPDATE kovar_ven.layout_exp
+   SET sql = 'SELECT to_char(CAST(:DATA_PRODUCAO AS timestamp), ''DD/MM/YYYY'') PRODUZIDA, '
+             'to_char(CAST(:DATA_VALIDADE AS timestamp), ''DD/MM/YYYY'') VALIDADE, '
+             'to_char(CAST(:DATA_IMPRESSA AS timestamp), ''DD/MM/YYYY'') IMPRESSA, '
+             'to_char(CAST(:DATA_ABATE AS timestamp), ''DD/MM/YYYY'') ABATE FROM dual',
+       layout_etiqueta = '^XA^FD<<PRODUZIDA>>^FS^FD<<VALIDADE>>^FS^FD<<IMPRESSA>>^FS^FD<<ABATE>>^FS^XZ'
+ WHERE id_layout_exp = 0;
+UPDATE kovar_pcp.item_tabela_pcp SET data_abate = TIMESTAMP '2026-03-09 00:00:00' WHERE id_item_tabela_pcp = 41;
+)SQL"));
+  const auto volta = qScopeGuard([] {
+    tdb().exec(QStringLiteral(R"SQL(
+UPDATE kovar_ven.layout_exp l SET sql = g.sql, layout_etiqueta = g.layout_etiqueta
+  FROM public.layout_guardado g WHERE l.id_layout_exp = 0;
+DROP TABLE public.layout_guardado;
+UPDATE kovar_pcp.item_tabela_pcp SET data_abate = NULL WHERE id_item_tabela_pcp = 41;
+)SQL"));
+  });
+  pronta();
+  const double hoje = rtl::Trunc(DataHoraServidor().days);
+  mostradas();
+  pesa(12.5);
+  ASSERT_TRUE(sink_.waitForJobs(1));
+  fimDosJobs();
+  EXPECT_EQ(mostradas(), QStringList());
+  const auto dia = [](double d) {
+    return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), rtl::DateTime{d});
+  };
+  ASSERT_EQ(sink_.jobCount(), 1);
+  EXPECT_EQ(QString::fromLatin1(sink_.jobs()[0]).trimmed(),
+            QStringLiteral("^XA^FD%1^FS^FD%2^FS^FD%1^FS^FD09/03/2026^FS^XZ").arg(dia(hoje), dia(hoje + 30)));
 }
 
 // F8 after a box: the supervisor reprints the terminal's last box byte for

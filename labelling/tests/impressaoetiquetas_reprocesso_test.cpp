@@ -146,6 +146,64 @@ TEST_F(Reprocesso, ACaixaNovaSubstituiAAntigaEPedeAProxima) {
   EXPECT_TRUE(t->reprocessa);  // until F1
 }
 
+// A reprocessed box is still a box. The old box named, then a product
+// code the screen does not know typed over the dialog's: the entry refuses
+// it, empties the product and F5 takes nothing. Or nothing on the scale (the product packed with
+// no tare, so the net is nothing rather than less): F5 is refused with the
+// request's own text. Either way nothing is recorded or printed and the old
+// box stays as it was.
+TEST_F(Reprocesso, SemProdutoOuSemPesoRecusaACaixa) {
+  struct Caso {
+    const char* nome;
+    const char* produto;  // typed after the dialog; none: the dialog's product
+    double tara;
+    double kg;
+    const char* recusa;
+    const char* produtoDepois;  // the product edit after the refusal
+  } casos[] = {
+      {"product not found", "9999", 0.5, 12.5, "Não existe Ordem de Produção ativa para o Produto 9999!", ""},
+      {"nothing on the scale", nullptr, 0, 0, "Peso inválido!\rPeso 0(zerado)!", "3001"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Tela* t = tela();
+    t->CheckBox2->setChecked(false);  // the operator confirms with F5
+    // The product entry reads the packaging as it is now.
+    exec(QStringLiteral("UPDATE kovar_ven.embalagem SET peso = %1 WHERE id_embalagem = 95").arg(c.tara));
+    dialogo(QStringLiteral("000000600"));
+    clica(t);
+    ASSERT_EQ(t->Operacao, QStringLiteral("RP"));
+    ASSERT_EQ(t->Edit2->text(), QStringLiteral("3001"));
+    QStringList vistas = this->vistas();
+    if (c.produto) {
+      t->Edit2->setFocus();
+      t->Edit2->selectAll();
+      QTest::keyClicks(t->Edit2, QString::fromLatin1(c.produto));
+      QTest::keyClick(t->Edit2, Qt::Key_Return);
+      QApplication::processEvents();
+      fimDosJobs();
+    }
+    le(0);
+    if (c.kg > 0) pesa(c.kg);
+    // The request asks for the next old box whatever became of the box.
+    dialogo(QString());
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : t, Qt::Key_F5);
+    QApplication::processEvents();
+    fimDosJobs();
+    vistas << this->vistas();
+    EXPECT_TRUE(vistas.contains(QString::fromUtf8(c.recusa))) << vistas.join(u'|').toStdString();
+    EXPECT_EQ(t->Edit2->text(), QString::fromLatin1(c.produtoDepois));
+    EXPECT_EQ(caixas(), 1);
+    EXPECT_EQ(sink_.jobCount(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT concat_ws('|', coalesce(reprocessamento, 0), coalesce(cancelado, 0)) "
+                             "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 600")),
+        QStringLiteral("0|0"));
+    fecha();
+    exec(QStringLiteral("UPDATE kovar_ven.embalagem SET peso = 0.5 WHERE id_embalagem = 95"));
+  }
+}
+
 TEST_F(Reprocesso, CaixaAntigaNaoEncontradaOuBotaoDesabilitado) {
   Tela* t = tela();
   dialogo(QStringLiteral("000000999"));

@@ -27,6 +27,7 @@
 #include "printersink.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/labeldb.h"
 #include "ui/application.h"
 #include "ui/seam.h"
@@ -91,7 +92,7 @@ class Grf : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(estacao_.isValid());
-    qputenv("KOVAR_STATION_DIR", estacao_.path().toUtf8());
+    estacaoEnv_.emplace("KOVAR_STATION_DIR", estacao_.path().toUtf8());
     sink_ = std::make_unique<printersink::PrinterSink>();
     bench->setStationMap("ZEBRA1=" + sink_->url() + "\nCHEIA=/dev/full\nSUMIDA=/dev/kovar-grf-nao-existe\n");
     bench->exec(
@@ -122,8 +123,9 @@ class Grf : public ::testing::Test {
     EXPECT_EQ(F_ImpressaoEtiquetaInternaGRF_Enviar, nullptr);
     ui::Application::instance().setOnException(nullptr);
     EXPECT_TRUE(erros_.isEmpty()) << erros_.join('\n').toStdString();
-    qunsetenv("KOVAR_STATION_DIR");
+    estacaoEnv_.reset();
   }
+  std::optional<EnvGuard> estacaoEnv_;
 
   static db::Database& banco() { return DataModule_Library->Database1; }
 

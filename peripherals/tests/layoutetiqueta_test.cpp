@@ -13,6 +13,7 @@
 #include "printersink.h"
 #include "privatecups.h"
 #include "rtl/exceptions.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/labeldb.h"
 #include "ui/seam.h"
 
@@ -148,13 +149,14 @@ class LayoutEtiqueta : public ::testing::Test {
     tmp = bench->folder() + "/tmp";
     QDir().mkpath(tmp);
     QDir(tmp + "/KOVAR").removeRecursively();
-    qputenv("TMPDIR", tmp.toLocal8Bit());
+    tmpdir_.emplace("TMPDIR", tmp.toLocal8Bit());
     bench->resetUses();
     bench->exec(
         "DELETE FROM kovar_ven.layout_exp_campo; DELETE FROM kovar_ven.layout_exp_registro; "
         "DELETE FROM kovar_ven.layout_exp;");
   }
-  void TearDown() override { qunsetenv("TMPDIR"); }
+  void TearDown() override { tmpdir_.reset(); }
+  std::optional<EnvGuard> tmpdir_;
 
   static QString lit(const QString& s) {
     QString t = s;

@@ -12,6 +12,7 @@
 
 #include "peripherals/u_portaimpressao.h"
 #include "rtl/exceptions.h"
+#include "testsupport/env_guard.h"
 #include "ui/application.h"
 #include "ui/seam.h"
 
@@ -32,7 +33,7 @@ class PortaImpressao : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    usaEstacao(dir_.path());
+    estacaoEnv_.emplace("KOVAR_STATION_DIR", dir_.path().toUtf8());
     ui::Application::instance().setOnException(
         [this](const std::exception_ptr& e) { erros_ << rtl::exceptionMessage(e); });
   }
@@ -40,8 +41,9 @@ class PortaImpressao : public ::testing::Test {
     delete F_PortaImpressao;
     EXPECT_EQ(F_PortaImpressao, nullptr);
     ui::Application::instance().setOnException(nullptr);
-    qunsetenv("KOVAR_STATION_DIR");
+    estacaoEnv_.reset();
   }
+  std::optional<EnvGuard> estacaoEnv_;
   static void usaEstacao(const QString& pasta) { qputenv("KOVAR_STATION_DIR", pasta.toUtf8()); }
   QString arquivo() const { return dir_.filePath(QStringLiteral("PORT.INI")); }
   static TF_PortaImpressao* abre() {

@@ -13,6 +13,7 @@
 #include "printersink.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/labeldb.h"
 #include "ui/application.h"
 #include "ui/dateedit.h"
@@ -56,7 +57,7 @@ class SegundaViaGarrao : public ::testing::Test {
   void SetUp() override {
     sink = std::make_unique<printersink::PrinterSink>();
     bench->setStationMap("LPT1=" + sink->url() + "\n");
-    qputenv("KOVAR_STATION_DIR", bench->folder().toUtf8());
+    estacaoEnv_.emplace("KOVAR_STATION_DIR", bench->folder().toUtf8());
     QFile::remove(bench->folder() + "/PORT.INI");
     layout(0, QString::fromLatin1(kSqlPecas), std::nullopt);
     bench->resetUses();
@@ -67,8 +68,9 @@ class SegundaViaGarrao : public ::testing::Test {
     TGeraEtiquetaTesteira::AguardarTodos();
     delete F_PesagemGancheiraSegundaViaGarrao;
     ui::Application::instance().setOnException(nullptr);
-    qunsetenv("KOVAR_STATION_DIR");
+    estacaoEnv_.reset();
   }
+  std::optional<EnvGuard> estacaoEnv_;
 
   // Layout 80's format, data query and ZPL; copies of company 1.
   static void layout(int novo, const QString& sql, std::optional<int> copias, const QString& zpl = {}) {

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "printing/stationmap.h"
+#include "testsupport/env_guard.h"
 
 using printing::PortTarget;
 using printing::StationMap;
@@ -102,7 +103,6 @@ TEST(StationMap, LoadsTheFileNamedByTheEnvironment) {
 
 TEST(StationMap, WithoutTheEnvironmentTheFileIsInTheStationFolder) {
   qunsetenv("KOVAR_STATION_MAP");
-  qputenv("KOVAR_STATION_DIR", "/srv/kovar/station");
+  EnvGuard estacao("KOVAR_STATION_DIR", QByteArray("/srv/kovar/station"));
   EXPECT_EQ(StationMap::defaultPath(), "/srv/kovar/station/station-map.ini");
-  qunsetenv("KOVAR_STATION_DIR");
 }

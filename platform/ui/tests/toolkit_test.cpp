@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "rtl/exceptions.h"
+#include "testsupport/env_guard.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/dbgrid.h"
@@ -415,7 +416,7 @@ TEST(PlainText, MarkupInLabelsPanelsAndMessagesIsShownAsWritten) {
 TEST(Sound, MissingFileBeepsExistingFilePlaysThroughTheSeam) {
   QTemporaryDir station;
   ASSERT_TRUE(station.isValid());
-  qputenv("KOVAR_STATION_DIR", station.path().toUtf8());
+  EnvGuard estacao("KOVAR_STATION_DIR", station.path().toUtf8());
   ui::seam::Scope scope;
   ui::WavePlayer missing(nullptr, QStringLiteral("C:\\Work\\Erro.wav"));
   missing.play();
@@ -432,7 +433,6 @@ TEST(Sound, MissingFileBeepsExistingFilePlaysThroughTheSeam) {
     EXPECT_TRUE(present.Enabled()) << name;
   }
   EXPECT_EQ(scope.sounds(), (QStringList{"beep", "wave:" + wav.fileName(), "wave:" + wav.fileName()}));
-  qunsetenv("KOVAR_STATION_DIR");
 }
 
 TEST(Synchronize, WorkerCallsRunOnTheGuiThreadWhileItWaits) {
