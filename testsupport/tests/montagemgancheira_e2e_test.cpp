@@ -108,6 +108,14 @@ TEST(MontagemGancheiraNaPlanta, APecaNaGancheiraERecusadaEAQueSaiuDelaVaiParaOPa
     ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogsText().contains(recusa); }))
         << plant.dialogsText().toStdString();
     EXPECT_TRUE(linhasDaGrade(tela).isEmpty());
+    // The message gone, the screen is the operator's window again (as the
+    // window manager makes it), the cursor in the emptied code field.
+    auto* codigo = campo<QLineEdit>(tela, "EdtCodBar");
+    ASSERT_NE(codigo, nullptr);
+    EXPECT_EQ(tela->focusWidget(), codigo);
+    EXPECT_TRUE(codigo->text().isEmpty());
+    tela->activateWindow();
+    EXPECT_TRUE(Plant::waitFor([&] { return QApplication::focusWidget() == codigo; }));
     ASSERT_TRUE(plant.scan(kForaDaGancheira));
     ASSERT_TRUE(Plant::waitFor([&] { return linhasDaGrade(tela).size() == 1; }))
         << plant.dialogsText().toStdString();
