@@ -9,12 +9,15 @@
 
 #include <QElapsedTimer>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "db/database.h"
 #include "testsupport/backends.h"
 #include "testsupport/stationsession.h"
 #include "testsupport/testdb.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -322,14 +325,24 @@ TEST_F(RegrasDoDesfazer, SoACaixaQueOProprioTrabalhoAcabouDeGravarVolta) {
                 "WHERE id_lote_entrada = " +
                 caixa);
             retoma(QStringLiteral("DESFAZ1"));
+            EXPECT_EQ(valor(*pede, QStringLiteral("SELECT kovar.session_key()")), chave);
             break;
           case Quem::OutraSessao:
             pede = estacao();
             quemPede = pede.get();
             break;
-          case Quem::OutroLogin:
+          case Quem::OutroLogin: {
+            // A session whose box is still in its label job's hands is not
+            // another login's to take.
+            const bool segura =
+                admin("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE impressao_sessao = '" + chave +
+                      "'") != QLatin1String("0");
             retoma(QStringLiteral("DESFAZ2"));
+            if (segura) {
+              EXPECT_NE(valor(*pede, QStringLiteral("SELECT kovar.session_key()")), chave);
+            }
             break;
+          }
         }
 
         // The undo as the label job calls it for that reason.
