@@ -38,8 +38,8 @@ const pesagemplanta::Estacao& G = pesagemplanta::kGancheira;
 
 // Record 1, side 2, P.A. piece: the half carcass the rack takes.
 const QString kPeca = QStringLiteral("R000000000000122");
-// Record 4's, weighed yesterday and taken off its rack since.
-const QString kForaDaGancheira = QStringLiteral("R000000000000422");
+// Yesterday's record 6's, weighed then and taken off its rack since.
+const QString kForaDaGancheira = QStringLiteral("R000000000000622");
 
 // The assembly's reader is the station's COM2, as its PORT.INI names it.
 void LeitorDaMontagem(const QString& pastaTemporaria) {
