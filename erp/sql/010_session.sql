@@ -142,8 +142,9 @@ CREATE OR REPLACE VIEW kovar_fis.inconsistencia_contabilizacao AS
 
 -- Takes over the key of an earlier session of the same user that is gone
 -- (the station's connection made again after a loss), so its private rows
--- stay its own. A key still in use, or holding another user's rows, is not
--- taken: the session goes on with its own key, as a new session would.
+-- and the box its label job was recording stay its own. A key still in
+-- use, or holding another user's rows or boxes, is not taken: the session
+-- goes on with its own key, as a new session would.
 -- Returns the key the session uses from now on.
 CREATE OR REPLACE FUNCTION kovar.retoma_sessao(p_chave text)
 RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
@@ -168,7 +169,9 @@ BEGIN
      OR EXISTS (SELECT 1 FROM kovar_sessao.kovar_session WHERE sessao = p_chave AND usuario <> session_user::text)
      OR EXISTS (SELECT 1 FROM kovar_sessao.clausula_in WHERE sessao = p_chave AND usuario <> session_user::text)
      OR EXISTS (SELECT 1 FROM kovar_sessao.inconsistencia_contabilizacao
-                 WHERE sessao = p_chave AND usuario <> session_user::text) THEN
+                 WHERE sessao = p_chave AND usuario <> session_user::text)
+     OR EXISTS (SELECT 1 FROM kovar_pcp.lote_entrada
+                 WHERE impressao_sessao = p_chave AND upper(usuario_criacao) IS DISTINCT FROM upper(session_user::text)) THEN
     RETURN kovar.session_key();
   END IF;
   -- A row of this session's own, lost with it in any case: its commit need

@@ -495,8 +495,6 @@ BEGIN
 END $$;
 
 -- KOVAR_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET: puts one stock box on the pallet.
--- A hook piece's box still hangs on the rack its weighing put it on: it
--- comes off the rack onto the pallet (the weighing keeps the rack).
 CREATE OR REPLACE PROCEDURE pkg_pallet.adiciona_caixa_pallet(
   p_id_pallet numeric, p_id_camara numeric, p_id_lote_entrada numeric)
 LANGUAGE plpgsql AS $$
@@ -508,10 +506,7 @@ BEGIN
   END IF;
   l := pkg_lote_entrada.busca_lote(p_id_lote_entrada);
   PERFORM pkg_lote_entrada.confere_caixa(l, false);
-  IF l.id_pallet IS NOT NULL AND l.id_pallet <> p_id_pallet
-     AND NOT EXISTS (SELECT 1 FROM kovar_pcp.quarteio q
-                      WHERE q.id_lote_entrada = l.id_lote_entrada AND q.id_pallet = l.id_pallet
-                        AND q.origem IN ('G', 'C')) THEN
+  IF l.id_pallet IS NOT NULL AND l.id_pallet <> p_id_pallet THEN
     RAISE EXCEPTION 'Etiqueta % pertence ao Pallet %!', l.numero_caixa, l.id_pallet;
   END IF;
   UPDATE kovar_pcp.lote_entrada SET id_pallet = p_id_pallet WHERE id_lote_entrada = l.id_lote_entrada;

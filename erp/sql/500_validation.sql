@@ -324,21 +324,40 @@ ALTER TABLE kovar_pcp.lote_entrada_nao_impresso ADD COLUMN IF NOT EXISTS id_cont
 
 -- Whether a box's label went out: set by the label job's mark of the
 -- layout's use for the box (kept for the boxes recorded before it: they are
--- printed boxes); a box whose label printed is never taken back. The mark
--- made before the file is sent keeps the session that made it, so only that
--- session, for its last box, takes it back when the send fails.
+-- printed boxes); a box whose label printed is never taken back.
 ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS impressa numeric(1) DEFAULT 1;
 ALTER TABLE kovar_pcp.lote_entrada ALTER COLUMN impressa SET DEFAULT 0;
+-- The session whose label job may still take the box back: the one that
+-- recorded it (its key, as a session that took it over keeps it), until its
+-- label went out (only a fixed layout's first mark before the send keeps
+-- it, should the send fail) or a statement other than the owner's routines
+-- changed the box (put it on a pallet, marked a second copy). The job's
+-- minute counts from data_criacao, the server's moment of the insert.
 ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS impressao_sessao text;
+ALTER TABLE kovar_pcp.lote_entrada ALTER COLUMN impressao_sessao SET DEFAULT kovar.session_key();
 CREATE INDEX IF NOT EXISTS lote_entrada_impressao_sessao_ix ON kovar_pcp.lote_entrada (impressao_sessao)
   WHERE impressao_sessao IS NOT NULL;
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.fecha_desfazer()
+RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_user::text <> 'KOVAR_ROTINAS' AND NOT kovar.usuario_dono() THEN
+    NEW.impressao_sessao := NULL;
+  END IF;
+  RETURN NEW;
+END $$;
+REVOKE ALL ON FUNCTION pkg_lote_entrada.fecha_desfazer() FROM PUBLIC;
+DROP TRIGGER IF EXISTS fecha_desfazer ON kovar_pcp.lote_entrada;
+CREATE TRIGGER fecha_desfazer BEFORE UPDATE ON kovar_pcp.lote_entrada FOR EACH ROW
+  WHEN (OLD.impressao_sessao IS NOT NULL) EXECUTE FUNCTION pkg_lote_entrada.fecha_desfazer();
 -- The ledger exit a reprocessing box's cancel of the earlier box wrote: its
 -- undo takes that back, whoever calls it and however.
 ALTER TABLE kovar_pcp.lote_entrada ADD COLUMN IF NOT EXISTS id_conta_corrente_reprocesso numeric(12);
 
 -- The layout's use for a box's label; the box, when it is the caller's own,
 -- counts as printed. p_antes_do_envio = 1: the mark comes before the file is
--- sent (the session may still take the box back should the send fail).
+-- sent (the session may still take the box back should the send fail, but
+-- only for the box's first label: a second layout's mark finds the first
+-- out). The box this session marked before is out by now.
 CREATE OR REPLACE PROCEDURE pkg_lote_entrada.marca_etiqueta_impressa(
   p_id_lote_entrada numeric, p_id_layout_exp numeric, p_antes_do_envio numeric)
 LANGUAGE plpgsql AS $$
@@ -353,13 +372,11 @@ BEGIN
   END IF;
   v_sessao := kovar.session_key();
   UPDATE kovar_pcp.lote_entrada SET impressao_sessao = NULL
-   WHERE impressao_sessao = v_sessao AND id_lote_entrada <> p_id_lote_entrada;
-  -- A box printed already keeps no session (but the one marking it now, for
-  -- its second layout).
+   WHERE impressao_sessao = v_sessao AND impressa = 1 AND id_lote_entrada <> p_id_lote_entrada;
   UPDATE kovar_pcp.lote_entrada
      SET impressa = 1,
-         impressao_sessao = CASE WHEN p_antes_do_envio = 1
-                                  AND (coalesce(impressa, 0) = 0 OR impressao_sessao = v_sessao)
+         impressao_sessao = CASE WHEN p_antes_do_envio = 1 AND coalesce(impressa, 0) = 0
+                                  AND impressao_sessao = v_sessao
                                  THEN v_sessao END
    WHERE id_lote_entrada = p_id_lote_entrada
      AND (kovar.usuario_dono() OR upper(usuario_criacao) = upper(session_user::text));
@@ -426,17 +443,91 @@ BEGIN
   RETURN currval('kovar_pcp.sq_conta_corrente_lote');
 END $$;
 
+-- The columns of the ERP's tables that name a box, read from the catalog so
+-- that a table added later counts too: every column with a foreign key to
+-- the box, and every one named as the box's key is (id_lote_entrada,
+-- id_lote_entrada_..., but a table's own key) or id_lote_anterior. da_caixa:
+-- the box's own rows, which its delete takes along or lets go as its key
+-- says (its slaughter-lot counts, its automatic-production row, its internal
+-- labels, its shelf slot).
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.colunas_caixa()
+RETURNS TABLE (tabela regclass, coluna name, da_caixa boolean) LANGUAGE sql STABLE AS $$
+  SELECT c.oid::regclass, a.attname,
+         EXISTS (SELECT 1 FROM pg_catalog.pg_constraint f
+                  WHERE f.contype = 'f' AND f.conrelid = c.oid AND f.conkey = ARRAY[a.attnum]
+                    AND f.confrelid = 'kovar_pcp.lote_entrada'::regclass AND f.confdeltype IN ('c', 'n'))
+    FROM pg_catalog.pg_class c
+    JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+   WHERE c.relkind IN ('r', 'p') AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\_%')
+     AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_index i
+                      WHERE i.indrelid = c.oid AND i.indisprimary AND i.indkey[0] = a.attnum)
+     AND (a.attname IN ('id_lote_entrada', 'id_lote_anterior') OR a.attname LIKE 'id\_lote\_entrada\_%'
+          OR EXISTS (SELECT 1 FROM pg_catalog.pg_constraint f
+                      WHERE f.contype = 'f' AND f.conrelid = c.oid AND f.conkey = ARRAY[a.attnum]
+                        AND f.confrelid = 'kovar_pcp.lote_entrada'::regclass))
+$$;
+
+-- Whether the label job may take the box back (raises why not): the one rule
+-- of every undo, whoever asks. Only the box that job has just recorded: from
+-- the session that recorded it or the one that took it over when its
+-- connection went, within the job's minute by the server's clock, never
+-- once its label went out (but a fixed layout's file that the same session
+-- marked before a send that failed), and only while no other row names it.
+-- An operator: only a box of its own, of a company it is given, standing,
+-- never printed again. p_libera_prateleira = 1: the job placed the box on
+-- its shelf slot, which the undo frees; any other slot is another's.
+-- p_apaga_lote = 0: the box stays (only its slot is freed), so neither its
+-- session nor what names it matters.
+CREATE OR REPLACE FUNCTION pkg_lote_entrada.confere_desfazer(
+  l kovar_pcp.lote_entrada, p_motivo text, p_libera_prateleira numeric, p_apaga_lote numeric)
+RETURNS void LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_sessao text := kovar.session_key();
+  r record;
+  v_nomeia boolean;
+BEGIN
+  IF coalesce(l.impressa, 0) <> 0
+     AND NOT (p_motivo LIKE '04-%' AND l.impressao_sessao IS NOT DISTINCT FROM v_sessao) THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
+  END IF;
+  IF NOT kovar.usuario_dono() THEN
+    IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN
+      RAISE EXCEPTION 'A Etiqueta % não foi gravada pelo usuário %: não pode ser desfeita!', l.numero_caixa, session_user;
+    END IF;
+    PERFORM pkg_lote_entrada.confere_caixa(l, true);
+    IF coalesce(l.segunda_via, 0) <> 0
+       OR EXISTS (SELECT 1 FROM kovar_pcp.segunda_via v WHERE v.id_lote_entrada = l.id_lote_entrada) THEN
+      RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
+    END IF;
+  END IF;
+  IF p_apaga_lote IS DISTINCT FROM 1 THEN
+    RETURN;
+  END IF;
+  IF l.impressao_sessao IS DISTINCT FROM v_sessao
+     OR NOT (clock_timestamp()::timestamp(0) - l.data_criacao BETWEEN interval '0' AND interval '1 minute') THEN
+    RAISE EXCEPTION 'A Etiqueta % não é mais da gravação desta estação: não pode ser desfeita!', l.numero_caixa;
+  END IF;
+  FOR r IN SELECT * FROM pkg_lote_entrada.colunas_caixa() LOOP
+    CONTINUE WHEN r.da_caixa AND (r.tabela <> 'kovar_pcp.item_prateleira'::regclass OR p_libera_prateleira = 1);
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s x WHERE x.%I = $1%s)', r.tabela, r.coluna,
+                   CASE WHEN r.tabela = 'kovar_pcp.lote_entrada'::regclass THEN ' AND x.id_lote_entrada <> $1' END)
+      INTO v_nomeia USING l.id_lote_entrada;
+    IF v_nomeia THEN
+      RAISE EXCEPTION 'A Etiqueta % já está em uso (%.%): não pode ser desfeita!', l.numero_caixa, r.tabela, r.coluna;
+    END IF;
+  END LOOP;
+END $$;
+
 -- Takes back a failed label in one statement, so all of it applies or none:
 -- frees the box's shelf slot, deletes the box with the reason of the failure
 -- (the package variables tell the box's delete trigger), and restores the
 -- box a reprocessing had cancelled, removing the ledger row it wrote (the
 -- one the reprocessing box keeps, also when the caller does not name it).
 -- Returns 1 when the box was there and was taken back, 0 when there is no
--- such box (nothing to undo). Never a box whose label printed, whoever asks
--- (only the session that marked it before sending the file, for its last
--- box, when the send failed). An operator: only a box of its own, standing,
--- never printed again, and only the box it reprocessed with the ledger row
--- of that reprocessing: anything else is refused and nothing changes.
+-- such box (nothing to undo). Only a box confere_desfazer lets go; an
+-- operator restores only the box it reprocessed with the ledger row of that
+-- reprocessing: anything else is refused and nothing changes.
 CREATE OR REPLACE FUNCTION pkg_lote_entrada.desfazer_etiqueta(
   p_libera_prateleira numeric,
   p_apaga_lote numeric,
@@ -456,21 +547,6 @@ BEGIN
   IF NOT FOUND THEN
     -- 0 only when a box was to be removed: its caller then names it.
     RETURN CASE WHEN p_apaga_lote = 1 THEN 0 ELSE 1 END;
-  END IF;
-  IF coalesce(l.impressa, 0) <> 0
-     AND NOT (p_motivo LIKE '04-%' AND l.impressao_sessao IS NOT NULL
-              AND l.impressao_sessao = kovar.session_key()) THEN
-    RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
-  END IF;
-  IF NOT v_dono THEN
-    IF upper(l.usuario_criacao) IS DISTINCT FROM upper(session_user::text) THEN
-      RAISE EXCEPTION 'A Etiqueta % não foi gravada pelo usuário %: não pode ser desfeita!', l.numero_caixa, session_user;
-    END IF;
-    PERFORM pkg_lote_entrada.confere_caixa(l, true);
-    IF coalesce(l.segunda_via, 0) <> 0
-       OR EXISTS (SELECT 1 FROM kovar_pcp.segunda_via v WHERE v.id_lote_entrada = l.id_lote_entrada) THEN
-      RAISE EXCEPTION 'A Etiqueta % já foi impressa: não pode ser desfeita!', l.numero_caixa;
-    END IF;
   END IF;
   -- What this box's reprocessing cancelled comes back with it, and only
   -- with it: never while the box stays.
@@ -509,6 +585,7 @@ BEGIN
         coalesce(a.numero_caixa, v_anterior::text), l.numero_caixa;
     END IF;
   END IF;
+  PERFORM pkg_lote_entrada.confere_desfazer(l, p_motivo, p_libera_prateleira, p_apaga_lote);
   IF p_libera_prateleira = 1 THEN
     UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = p_id_lote_entrada;
   END IF;

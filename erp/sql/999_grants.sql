@@ -130,6 +130,8 @@ INSERT INTO direito_rotinas VALUES
   ('kovar_pcp.sq_conta_corrente_lote', 'USAGE'),
   ('kovar_pcp.sq_lote_entrada_nao_impresso', 'USAGE'),
   ('kovar_pcp.sq_solicitacao_estorno_producao', 'USAGE');
+-- A failed label's undo looks for every row that names its box.
+INSERT INTO direito_rotinas SELECT DISTINCT tabela::text, 'SELECT' FROM pkg_lote_entrada.colunas_caixa();
 INSERT INTO rotina_rotinas VALUES
   ('kovar.session_key'), ('kovar.permissao_empresa'), ('kovar.empresa_permitida'), ('kovar.usuario_dono'),
   ('kovar_sessao.chave'), ('kovar_sessao.inicio_da_chave'),
@@ -139,6 +141,7 @@ INSERT INTO rotina_rotinas VALUES
   ('pkg_lote_entrada.confere_caixa'), ('pkg_lote_entrada.ultima_caixa_estacao'),
   ('pkg_lote_entrada.confere_caixa_estorno'), ('pkg_lote_entrada.limite_estorno'),
   ('pkg_lote_entrada.confere_limite_estorno'), ('pkg_lote_entrada.oferta_estorno_etiqueta'),
+  ('pkg_lote_entrada.confere_desfazer'), ('pkg_lote_entrada.colunas_caixa'),
   ('pkg_lote_entrada.set_v_cancelando_impressao'), ('pkg_lote_entrada.set_v_motivo_nao_impressao'),
   ('pkg_lote_entrada.v_cancelando_impressao'), ('pkg_lote_entrada.v_motivo_nao_impressao');
 

@@ -166,6 +166,10 @@ void TDataModule_Library::GuardaSessao() {
     h.keepSessionStep(kPassoPapel, QStringLiteral("SELECT set_config('role', $1, false)"), {papel});
   h.keepSessionStep(kPassoNls, kSqlNls);
   h.keepSessionStep(kPassoEmpresa, kSqlEmpresa, {empresa});
+  GuardaChave(h, chave);
+}
+
+void TDataModule_Library::GuardaChave(db::Handle& h, const QString& chave) {
   h.keepSessionStep(QStringLiteral("sessao"), QStringLiteral("SELECT kovar.retoma_sessao($1)"), {chave});
 }
 

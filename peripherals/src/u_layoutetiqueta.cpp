@@ -485,6 +485,12 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     if (std::trunc(e.idLayoutImpressaoSecundaria) <= 0) return true;
     idLayout = e.idLayoutImpressaoSecundaria;
   }
+  // The second label comes only after the first went out: when it fails,
+  // its box stays (with the first label on it), as after a new-format
+  // failure.
+  const auto desfazerCaixa = [this, secundario](const QString& motivo) {
+    if (!secundario) DesfazerEtiqueta(motivo);
+  };
   const QString id = rtl::FloatToStr(idLayout);
   db::Database* banco = FindDatabase(dataBaseNameThread);
   if (!banco)
@@ -499,7 +505,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     const QString texto =
         QStringLiteral("Verifique a existência do Layout Informado(") + id + QStringLiteral(")!");
     Mensagem(texto, 20);
-    DesfazerEtiqueta(QStringLiteral("03-") + texto);
+    desfazerCaixa(QStringLiteral("03-") + texto);
     etiquetaImpressa = false;
     return false;
   }
@@ -535,7 +541,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
   const auto desfazer = [&](const QString& motivo) {
     desfeita = true;
     desfazendo = true;
-    DesfazerEtiqueta(motivo);
+    desfazerCaixa(motivo);
     desfazendo = false;
   };
   std::unique_ptr<db::Query> dados;
@@ -662,7 +668,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutEtiqueta(bool secundario) {
     impressa = e.usaSpoolImpressora
                    ? EnviarArquivoSpooler(arquivo, QString(), mostrar) == 0
                    : !EnviarArquivoPorta(arquivo, e.portaImpressora, mostrar, &lidas.MapaEstacao());
-    if (!impressa) DesfazerEtiqueta(QStringLiteral("04-Falha na impressão"));
+    if (!impressa) desfazerCaixa(QStringLiteral("04-Falha na impressão"));
   }
   // The carcass counts as printed only once its label went out.
   if (impressa && e.setaImpressaoClassificacaoFinalRastreabilidade && !rtl::Trim(e.cracha).isEmpty())

@@ -12,6 +12,7 @@
 #include "printersink.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/stationmapfile.h"
+#include "testsupport/stationsession.h"
 #include "testsupport/testdb.h"
 #include "ui/seam.h"
 
@@ -108,6 +109,39 @@ TEST_F(GeraEtiquetaTesteiraImpressa, ACaixaImpressaNaoEDesfeitaEAQueNaoSaiuE) {
     sink.clear();
     frame::LibExit();
   }
+}
+
+// A box's second label comes after its first went out: when the second
+// fails (its layout's data gives no row), the box stays with its first
+// label, nothing says it was not printed, and the job goes on with its next
+// label.
+TEST_F(GeraEtiquetaTesteiraImpressa, ASegundaEtiquetaQueFalhaDeixaACaixaDaPrimeira) {
+  tdb.exec(
+      "INSERT INTO kovar_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) "
+      "VALUES (74, 'sem dados', 1, 0, 'SELECT CAST(:NUMERO_CAIXA AS varchar) CAIXA FROM dual WHERE 1 = 0', "
+      "NULL);"
+      "INSERT INTO kovar_ven.layout_exp_registro VALUES (7401, 74, 1, 0, NULL);"
+      "INSERT INTO kovar_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
+      "formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (740101, 7401, 1, 'V', NULL, 10, 'CAIXA', "
+      "0)");
+  auto handle = testsupport::connectStation(tdb.params("ESTIMPRESSA", "senha-impressa"));
+  frame::DBSync(nullptr, handle.get(), nullptr);
+  ui::seam::Scope scope;
+  TEtiqueta e = caixa("S1", 71, "ZEBRA1");
+  e.idLayoutImpressaoSecundaria = 74;
+  e.qtdEtiquetas = 2;
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  TGeraEtiquetaTesteira::AguardarTodos();
+  EXPECT_TRUE(sink.waitForJobs(2));
+  EXPECT_EQ(
+      valor("SELECT string_agg(concat_ws('|', impressa, usuario_criacao), ',') FROM kovar_pcp.lote_entrada"),
+      "1|ESTIMPRESSA,1|ESTIMPRESSA");
+  EXPECT_EQ(valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso"), "0");
+  int semDados = 0;
+  for (const auto& m : scope.shown())
+    if (m.text.startsWith("Etiqueta não impressa, faça a pesagem novamente.Layout (74)")) ++semDados;
+  EXPECT_EQ(semDados, 2);
+  frame::LibExit();
 }
 
 }  // namespace

@@ -9,15 +9,19 @@ void PreparaEstacao(db::Handle& handle, double empresa) {
   db::Database banco(QStringLiteral("Estacao"));
   banco.setHandle(&handle);
   bool dada = false;
+  QString chave;
   {
     db::Query q(banco);
-    q.setSQL(QStringLiteral("SELECT kovar.permissao_empresa(:empresa) P FROM dual"));
+    q.setSQL(
+        QStringLiteral("SELECT kovar.permissao_empresa(:empresa) P, kovar.session_key() CHAVE FROM dual"));
     q.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.Open();
     dada = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
+    chave = q.FieldByName(QStringLiteral("CHAVE")).AsString();
   }
   banco.close();
   if (dada) TDataModule_Library::PoeEmpresa(handle, empresa);
+  TDataModule_Library::GuardaChave(handle, chave);
 }
 
 std::unique_ptr<db::Handle> connectStation(const db::ConnParams& params, double empresa) {

@@ -1,10 +1,12 @@
-// End to end on the demo plant: a hook rack weighed at the hook-rack
-// station goes onto a storage pallet. The piece is hung and weighed as the
-// operator does it (F6, the carcass label scanned, the load on the TOLEDO,
-// F5); its box is named by the carcass label and its stock label carries
-// that code. Then "Montar Gancheira": the storage pallet's label and the
-// box's label through the reader, the chamber typed, F5 and Yes; the box
-// leaves its rack for the pallet, which stands at the chamber's address.
+// End to end on the demo plant: hook pieces go onto a storage pallet. A
+// piece is hung and weighed as the operator does it (F6, the carcass label
+// scanned, the load on the TOLEDO, F5); its box is named by the carcass
+// label, its stock label carries that code, and it hangs on its rack. Then
+// "Montar Gancheira": the storage pallet's label, then through the reader
+// the piece just weighed, which the assembly refuses (its box has a
+// pallet, the rack), and a piece the ERP has taken off its rack, which
+// goes onto the pallet; the chamber typed, F5 and Yes: the pallet stands at
+// the chamber's address.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -36,6 +38,8 @@ const pesagemplanta::Estacao& G = pesagemplanta::kGancheira;
 
 // Record 1, side 2, P.A. piece: the half carcass the rack takes.
 const QString kPeca = QStringLiteral("R000000000000122");
+// Yesterday's record 6's, weighed then and taken off its rack since.
+const QString kForaDaGancheira = QStringLiteral("R000000000000622");
 
 // The assembly's reader is the station's COM2, as its PORT.INI names it.
 void LeitorDaMontagem(const QString& pastaTemporaria) {
@@ -58,7 +62,7 @@ QStringList linhasDaGrade(QWidget* tela) {
   return r;
 }
 
-TEST(MontagemGancheiraNaPlanta, APecaPesadaNaGancheiraVaiParaOPallet) {
+TEST(MontagemGancheiraNaPlanta, APecaNaGancheiraERecusadaEAQueSaiuDelaVaiParaOPallet) {
   QTemporaryDir temporaria;
   ASSERT_TRUE(temporaria.isValid());
   EnvGuard tmp("TMPDIR", temporaria.path().toUtf8());
@@ -96,11 +100,27 @@ TEST(MontagemGancheiraNaPlanta, APecaPesadaNaGancheiraVaiParaOPallet) {
     ASSERT_TRUE(Plant::waitFor([&] { return QApplication::focusWidget() == pallet; }));
     ASSERT_TRUE(plant.scan(QStringLiteral("P100")));
     ASSERT_TRUE(Plant::waitFor([&] { return pallet->text() == u"P100"; })) << pallet->text().toStdString();
+    // The piece on its rack: a box of a pallet already assembled.
+    const QString recusa = QStringLiteral("Esta Etiqueta pertence ao Pallet \"") + rack +
+                           QStringLiteral("\" que já esta montado!");
+    plant.answer(QStringLiteral("OK"));
     ASSERT_TRUE(plant.scan(kPeca));
+    ASSERT_TRUE(Plant::waitFor([&] { return plant.dialogsText().contains(recusa); }))
+        << plant.dialogsText().toStdString();
+    EXPECT_TRUE(linhasDaGrade(tela).isEmpty());
+    // The message gone, the screen is the operator's window again (as the
+    // window manager makes it), the cursor in the emptied code field.
+    auto* codigo = campo<QLineEdit>(tela, "EdtCodBar");
+    ASSERT_NE(codigo, nullptr);
+    EXPECT_EQ(tela->focusWidget(), codigo);
+    EXPECT_TRUE(codigo->text().isEmpty());
+    tela->activateWindow();
+    EXPECT_TRUE(Plant::waitFor([&] { return QApplication::focusWidget() == codigo; }));
+    ASSERT_TRUE(plant.scan(kForaDaGancheira));
     ASSERT_TRUE(Plant::waitFor([&] { return linhasDaGrade(tela).size() == 1; }))
         << plant.dialogsText().toStdString();
     EXPECT_EQ(linhasDaGrade(tela),
-              QStringList{QStringLiteral("100|Normal|MEIA CARCACA GANCHEIRA|119.2|1|") + kPeca});
+              QStringList{QStringLiteral("100|Normal|MEIA CARCACA GANCHEIRA|124.85|1|") + kForaDaGancheira});
     // The chamber: its first shared address comes with it.
     tecla(plant, tela, Qt::Key_F4);
     EXPECT_TRUE(plant.type(QStringLiteral("1"), true));
@@ -130,14 +150,23 @@ TEST(MontagemGancheiraNaPlanta, APecaPesadaNaGancheiraVaiParaOPallet) {
       << textos.join(u'\n').toStdString();
   EXPECT_TRUE(textos.contains(QStringLiteral("Processo de Entrada Concluído!")))
       << textos.join(u'\n').toStdString();
-  // The box on the pallet, the weighing still on its rack, the pallet at
-  // the address of the chamber.
-  EXPECT_EQ(plant.value(QStringLiteral(
-                            "SELECT concat_ws('|', l.id_pallet, q.id_pallet) FROM kovar_pcp.lote_entrada l "
-                            "JOIN kovar_pcp.quarteio q ON q.id_lote_entrada = l.id_lote_entrada "
-                            "WHERE l.numero_caixa = '") +
-                        kPeca + u'\''),
-            QStringLiteral("100|") + rack);
+  // The piece off its rack on the pallet (its weighing keeps the rack),
+  // the one on its rack still there, the pallet at the address of the
+  // chamber.
+  const auto palletEGancheira = [&](const QString& caixa) {
+    return plant.value(
+        QStringLiteral("SELECT concat_ws('|', l.id_pallet, q.id_pallet) FROM kovar_pcp.lote_entrada l "
+                       "JOIN kovar_pcp.quarteio q ON q.id_lote_entrada = l.id_lote_entrada "
+                       "WHERE l.numero_caixa = '") +
+        caixa + u'\'');
+  };
+  const QString gancheiraDeOntem =
+      plant.value(QStringLiteral("SELECT q.id_pallet FROM kovar_pcp.quarteio q JOIN kovar_pcp.lote_entrada l "
+                                 "ON l.id_lote_entrada = q.id_lote_entrada WHERE l.numero_caixa = '") +
+                  kForaDaGancheira + u'\'');
+  EXPECT_FALSE(gancheiraDeOntem.isEmpty());
+  EXPECT_EQ(palletEGancheira(kForaDaGancheira), QStringLiteral("100|") + gancheiraDeOntem);
+  EXPECT_EQ(palletEGancheira(kPeca), rack + u'|' + rack);
   EXPECT_EQ(plant.value(QStringLiteral("SELECT concat_ws('|', id_endereco_almoxarifado, id_camara) FROM "
                                        "kovar_pcp.pallet WHERE id_pallet = 100")),
             QStringLiteral("2|1"));

@@ -155,17 +155,11 @@ TF_PesagemGancheiraMontagemPallet::TF_PesagemGancheiraMontagemPallet(QWidget* ow
       "  FROM KOVAR_PCP.PALLET P\n"
       " WHERE P.ID_PALLET = :id_pallet"));
   // Boxes tied to an order item (shipped) come last: the stock box, with
-  // no order item, is the first row. NA_GANCHEIRA: the box still hangs on
-  // the hook rack its weighing put it on (every hook piece does until it is
-  // assembled), which is not a pallet already assembled.
+  // no order item, is the first row.
   Q_LoteEntrada->setSQL(QStringLiteral(
       "SELECT L.NUMERO_CAIXA, L.DATA_PRODUCAO, P.CODIGO_PRODUTO, P.DESCRICAO, L.SEQUENCIAL_PRODUTO,\n"
       "       L.ID_LOTE_ENTRADA, L.ID_PALLET, L.ID_ORDEM_VENDA, NVL(L.CANCELADO, 0) CANCELADO, L.LIBERADO,\n"
-      "       L.ID_ITEM_PEDIDO_LOTE, L.EXPEDIDO, OV.ID_DESTINO_ABATE, L.QUANTIDADE, L.PESO,\n"
-      "       CASE WHEN EXISTS (SELECT 1 FROM KOVAR_PCP.QUARTEIO Q\n"
-      "                          WHERE Q.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA AND Q.ID_PALLET = L.ID_PALLET\n"
-      "                            AND Q.ORIGEM IN ('G', 'C'))\n"
-      "            THEN 1 ELSE 0 END NA_GANCHEIRA\n"
+      "       L.ID_ITEM_PEDIDO_LOTE, L.EXPEDIDO, OV.ID_DESTINO_ABATE, L.QUANTIDADE, L.PESO\n"
       "  FROM KOVAR_PCP.LOTE_ENTRADA L\n"
       "  JOIN KOVAR_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
       "  LEFT JOIN KOVAR_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP\n"
@@ -510,7 +504,7 @@ void TF_PesagemGancheiraMontagemPallet::LeEtiquetaGarrao() {
     return;
   }
   const db::Field pallet = l.FieldByName(QStringLiteral("ID_PALLET"));
-  if (!pallet.IsNull() && l.FieldByName(QStringLiteral("NA_GANCHEIRA")).AsFloat() != 1) {
+  if (!pallet.IsNull()) {
     if (pallet.AsFloat() != v_id_pallet)
       RecusaGarrao(TextoOutroPallet(pallet.AsString()), true);
     else

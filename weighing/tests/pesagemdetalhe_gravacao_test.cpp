@@ -793,7 +793,7 @@ TEST_F(PesagemDetalheGravacao, CommitPresoComOPassoDaSessaoPresoLiberaATelaNoLim
     segura.startTransaction();
     abre(segura, QStringLiteral("SELECT pg_advisory_xact_lock(6902)"));
     passo.startTransaction();
-    abre(passo, QStringLiteral("LOCK TABLE kovar_sessao.sessao_retomada IN ACCESS EXCLUSIVE MODE"));
+    abre(passo, QStringLiteral("LOCK TABLE kovar_sessao.sessao_retomada IN SHARE MODE"));
     std::thread soltar([&] {
       const QString primeiro = passoEmEspera(QString(), 30000);
       if (r.aTempo)

@@ -67,15 +67,16 @@ INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_pro
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (1, 1, 900, LOCALTIMESTAMP(0), 10.5, 0, 10, 'G', 700, 101);
 -- Hook rack 810 as the hook screen leaves it: box 0000131 weighed onto it
--- (its weighing row names the rack); box 0000132 put on it otherwise, its
--- weighing on rack 811. Pallet 702 is empty.
+-- (its weighing row names the rack). Box 0000132 weighed onto rack 811 and
+-- taken off it by the ERP: the box names no pallet, its weighing the rack.
+-- Pallet 702 is empty.
 INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, destino,
                               codigo_almoxarifado)
 VALUES (702, LOCALTIMESTAMP(0), 'OPER1', 'I', 'N', NULL, 1), (810, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD', 1),
        (811, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 'PRD', 1);
 INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
                                     expedido, cancelado, estorno, codigo_almoxarifado)
-VALUES (131, '0000131', 900, 118.5, 1, 810, 0, 0, 0, 1), (132, '0000132', 900, 117.0, 1, 810, 0, 0, 0, 1);
+VALUES (131, '0000131', 900, 118.5, 1, 810, 0, 0, 0, 1), (132, '0000132', 900, 117.0, 1, NULL, 0, 0, 0, 1);
 INSERT INTO kovar_pcp.quarteio (id_quarteio, codigo_almoxarifado, sequencial_produto, data_movimentacao, peso, tara,
                                 id_linha_producao, origem, id_pallet, id_lote_entrada)
 VALUES (2, 1, 900, LOCALTIMESTAMP(0), 118.5, 3.2, 10, 'G', 810, 131),
@@ -284,26 +285,29 @@ TEST_F(MontagemPallet, ThePalletIsAllocatedAndItsBoxesAddedInOneTransaction) {
   EXPECT_TRUE(lista().isEmpty());
 }
 
-// A hook piece's box still hangs on the rack it was weighed onto: the
-// assembly takes it, and the confirmation moves it off the rack onto the
-// pallet, the weighing keeping its rack. A box on a rack it was not
-// weighed onto is another pallet's.
-TEST_F(MontagemPallet, AHookPieceGoesFromItsRackOntoThePallet) {
+// A hook piece's box still on the rack it was weighed onto has a pallet:
+// the assembly refuses it as a box of a pallet already assembled. Once the
+// ERP has taken the piece off its rack, it goes onto the pallet, and its
+// weighing keeps the rack.
+TEST_F(MontagemPallet, AHookPieceOnItsRackIsRefusedAndOneOffItGoesOntoThePallet) {
   EXPECT_TRUE(palete(QStringLiteral("P702")).isEmpty());
-  EXPECT_EQ(garrao(QStringLiteral("R000013201")), QStringList{Tela::TextoOutroPallet(QStringLiteral("810"))});
-  EXPECT_TRUE(garrao(QStringLiteral("R000013101")).isEmpty());
-  EXPECT_EQ(lista(), QStringList{QStringLiteral("0000131")});
+  EXPECT_EQ(garrao(QStringLiteral("R000013101")), QStringList{Tela::TextoOutroPallet(QStringLiteral("810"))});
+  EXPECT_TRUE(lista().isEmpty());
+  EXPECT_TRUE(garrao(QStringLiteral("R000013201")).isEmpty());
+  EXPECT_EQ(lista(), QStringList{QStringLiteral("0000132")});
   camaraEEndereco(1, 8);
   EXPECT_EQ(f5(),
             (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"), Tela::TextoConcluido()}));
   EXPECT_EQ(escritas(),
-            (QStringList{QStringLiteral("aloca 702 em 8"), QStringLiteral("caixa 0000131 no 702")}));
+            (QStringList{QStringLiteral("aloca 702 em 8"), QStringLiteral("caixa 0000132 no 702")}));
   EXPECT_EQ(outra(QStringLiteral("SELECT l.id_pallet || '/' || q.id_pallet FROM kovar_pcp.lote_entrada l "
                                  "JOIN kovar_pcp.quarteio q ON q.id_lote_entrada = l.id_lote_entrada "
                                  "WHERE l.id_lote_entrada = 131")),
-            QStringLiteral("702/810"));
-  EXPECT_EQ(outra(QStringLiteral("SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 132")),
-            QStringLiteral("810"));
+            QStringLiteral("810/810"));
+  EXPECT_EQ(outra(QStringLiteral("SELECT l.id_pallet || '/' || q.id_pallet FROM kovar_pcp.lote_entrada l "
+                                 "JOIN kovar_pcp.quarteio q ON q.id_lote_entrada = l.id_lote_entrada "
+                                 "WHERE l.id_lote_entrada = 132")),
+            QStringLiteral("702/811"));
   EXPECT_TRUE(lista().isEmpty());
 }
 

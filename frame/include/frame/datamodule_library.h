@@ -74,6 +74,9 @@ class TDataModule_Library : public QObject {
   // USER), then the NLS settings; and the session's company.
   static void PreparaSessao(db::Handle& h);
   static void PoeEmpresa(db::Handle& h, double codigo_empresa);
+  // Kept with the handle: a connection made again takes the session's key
+  // over (its private rows, the box its label job is recording).
+  static void GuardaChave(db::Handle& h, const QString& chave);
   // Also kept with the handle: a connection made again gets this company.
   void SetEmpresa(double codigo_empresa);
   // Keeps with Database1's handle the steps that make its session again as

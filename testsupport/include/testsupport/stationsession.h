@@ -1,7 +1,8 @@
 #pragma once
 // An operator's connection prepared as a station's own session is: the data
 // module's own connect steps (the login holds KOVAR_USER's rights and stays
-// the session's user, the NLS settings) and the session's company. The
+// the session's user, the NLS settings), the session's company, and the
+// key a connection made again takes over, as the data module keeps it. The
 // company is set when the login is given it: suites give their companies
 // after they connect, and then set it as a station's login screen does.
 #include <memory>
