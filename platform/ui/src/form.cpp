@@ -787,11 +787,12 @@ void centreOnScreen(QWidget* window) {
 void Form::showEvent(QShowEvent* e) {
   // Before the dialog picks its first push button as the default one.
   for (auto* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-  // Placed by its code before it shows (or where it was left last time).
-  const bool posta = testAttribute(Qt::WA_Moved);
   QDialog::showEvent(e);
   if (!e->spontaneous()) {
     Application::instance().runGuarded([this] { FormShow(); });
+    // Placed by its code, its show handler among it (or where it was left
+    // last time).
+    const bool posta = testAttribute(Qt::WA_Moved);
     // What the show handler showed or hid is in; the window is not on the
     // screen yet.
     giveMnemonicsBuddies(this);
