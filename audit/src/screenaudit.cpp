@@ -30,6 +30,7 @@
 #include "ui/form.h"
 #include "ui/numedit.h"
 #include "ui/style.h"
+#include "ui/titlebar.h"
 
 namespace screenaudit {
 
@@ -308,14 +309,12 @@ class Visit {
       else if (!title.isEmpty() && t != title)
         add(window_, "title", QStringLiteral("\"%1\", the screen's caption is \"%2\"").arg(t, title));
       // The title bar holds the caption beside its icon and buttons.
-      QFont fonte = QApplication::font();
-      fonte.setBold(true);
-      const int largura = QFontMetrics(fonte).horizontalAdvance(t);
-      if (largura + 100 > window_->width())
+      const int largura = ui::titleBarWidth(t, ui::windowFrame(window_).top());
+      if (largura > window_->width())
         add(window_, "title",
             QStringLiteral("\"%1\" needs %2 px of title bar, the window is %3 wide")
                 .arg(t)
-                .arg(largura + 100)
+                .arg(largura)
                 .arg(window_->width()));
     }
     if (QScreen* s = window_->screen()) {
@@ -342,7 +341,8 @@ class Visit {
       const bool rolado = insideScrolled(w, window_);
       if (!rolado) {
         const QRect r(w->mapTo(window_, QPoint(0, 0)), w->size());
-        if (!janela.contains(r) && janela.intersected(r) != r)
+        const QWidget* pai = w->parentWidget();
+        if (!janela.contains(r))
           add(w, "outside",
               QStringLiteral("at %1,%2 %3x%4, the window is %5x%6")
                   .arg(r.x())
@@ -351,6 +351,17 @@ class Visit {
                   .arg(r.height())
                   .arg(janela.width())
                   .arg(janela.height()));
+        else if (pai && pai != window_ && !pai->rect().contains(w->geometry()))
+          // Cut by the panel it stands in, wherever that panel is.
+          add(w, "outside",
+              QStringLiteral("at %1,%2 %3x%4 in %5, which is %6x%7")
+                  .arg(w->x())
+                  .arg(w->y())
+                  .arg(w->width())
+                  .arg(w->height())
+                  .arg(nameOf(pai))
+                  .arg(pai->width())
+                  .arg(pai->height()));
         control(w);
       }
     }

@@ -1,7 +1,7 @@
 // The label module's screens as the operator sees them, on a 1024x768
 // station: the login, the label screen at its entry, with a product found,
-// with every panel it can show, each message form with the screens' long
-// texts, and every dialog of its function keys. Each window is audited
+// with every panel it can show, after a box, each message form with the
+// screens' long texts, and every dialog of its function keys. Each window is audited
 // control by control and saved as a PNG (audit/screens in the build folder).
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "frame/u_erro.h"
 #include "frame/u_mensagem.h"
 #include "frame/u_mensagem_padrao.h"
+#include "impressaoetiquetas_caixa_tela.h"
 #include "impressaoetiquetas_linha.h"
 #include "labelling/u_impressaoetiquetas.h"
 #include "labelling/u_impressaoetiquetasaldoproducao.h"
@@ -54,6 +55,10 @@ class AuditoriaEtiquetas : public EntradaNaLinha {
   screenaudit::Auditor auditor_{
       QStringLiteral(KOVAR_AUDIT_FOLDER),
       {{"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "centre", "placed at the top by the screen"},
+       // With every panel at once (a state no line gives) the screen stands
+       // as tall as the station's and the process products' list loses the
+       // last 3 px of its border.
+       {"F_ImpressaoEtiquetas", "ctrlProdutos", "outside", "every panel at once on a 768-line screen"},
        // The label's weights cleared are written "0.0", as the dialog clears them.
        {"F_ImpressaoEtiquetasDetalhe", "Label14", "format", "the cleared weight's own text"},
        {"F_ImpressaoEtiquetasDetalhe", "Label15", "format", "the cleared weight's own text"},
@@ -162,14 +167,26 @@ TEST_F(AuditoriaEtiquetas, EveryFunctionKeysDialog) {
 // The dialogs the screen opens in the middle of the screen: the label
 // number, the production balance and the pre-label reading.
 TEST_F(AuditoriaEtiquetas, TheDialogsCentredOnTheScreen) {
+  // The balance's order is produced for a customer's contract.
+  tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar_fin.cliente (codigo_cliente, razao_social) VALUES (77, 'FRIGORIFICO EXPORTADOR DO SUL');
+INSERT INTO kovar_pcp.contrato (id_contrato, descricao, codigo_cliente) VALUES (5, 'EXPORTACAO CHILE', 77);
+UPDATE kovar_pcp.tabela_pcp SET id_contrato = 5 WHERE id_tabela_pcp = 301;
+)SQL"));
   TF_ImpressaoEtiquetas* t = abreNaLinha();
   entra(t, QStringLiteral("12345"));
   ASSERT_TRUE(t->B_SaldoProducao->isEnabled());
   t->B_SaldoProducao->click();
   QApplication::processEvents();
   ASSERT_TRUE(t->F_SaldoProducao && t->F_SaldoProducao->isVisible());
-  auditor_.window(QStringLiteral("saldo-producao"), t->F_SaldoProducao);
-  t->F_SaldoProducao->hide();
+  TF_ImpressaoEtiquetaSaldoProducao* saldo = t->F_SaldoProducao;
+  auditor_.window(QStringLiteral("saldo-producao"), saldo);
+  // Its first values grow it: centred again once its size is final.
+  const int largura = saldo->width();
+  ASSERT_TRUE(QTest::qWaitFor([saldo] { return !saldo->lblCliente->text().isEmpty(); }, 5000));
+  auditor_.window(QStringLiteral("saldo-producao-valores"), saldo);
+  EXPECT_GT(saldo->width(), largura);
+  saldo->hide();
   TF_ImpressaoEtiquetasDetalhe numero(t);
   TF_LeituraPreEtiqueta preEtiqueta(t);
   for (ui::Form* f : std::initializer_list<ui::Form*>{&numero, &preEtiqueta}) {
@@ -180,6 +197,37 @@ TEST_F(AuditoriaEtiquetas, TheDialogsCentredOnTheScreen) {
     f->hide();
   }
   EXPECT_EQ(t->F_SaldoProducao->position(), ui::Form::Position::ScreenCenter);
+}
+
+// The label screen after a box, as the operator sees it before the next
+// one: the print date's caption still beside its date edit, in its panel.
+class AuditoriaCaixa : public ConfirmacaoCaixa {
+ protected:
+  void TearDown() override {
+    for (const auto& f : auditor_.faults()) ADD_FAILURE() << f.text().toStdString();
+    ConfirmacaoCaixa::TearDown();
+  }
+  screenaudit::Auditor auditor_{
+      QStringLiteral(KOVAR_AUDIT_FOLDER),
+      {{"F_ImpressaoEtiquetas", "F_ImpressaoEtiquetas", "centre", "placed at the top by the screen"}}};
+};
+
+TEST_F(AuditoriaCaixa, TheLabelScreenAfterABox) {
+  // A line that lets the operator change the print date: its check boxes show.
+  exec(QStringLiteral(
+      "UPDATE kovar_pcp.linha_producao SET permite_alt_dt_impres_sd_prd = 1 WHERE id_linha_producao = 21"));
+  TF_ImpressaoEtiquetas* t = pronta();
+  t->CheckBox2->setChecked(false);
+  pesa(12.5);
+  ASSERT_TRUE(t->BitBtn3->isEnabled());
+  QWidget* foco = QApplication::focusWidget();
+  QTest::keyClick(foco && t->isAncestorOf(foco) ? foco : static_cast<QWidget*>(t), Qt::Key_F5);
+  QApplication::processEvents();
+  fimDosJobs();
+  ASSERT_EQ(caixas(), 1);
+  EXPECT_TRUE(t->lblDataImpressao->isVisible());
+  EXPECT_TRUE(t->cbDataFixa->isVisible());
+  auditor_.window(QStringLiteral("etiquetas-depois-da-caixa"), t);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "host/mainwindow.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include <exception>
 
 #include "host/host.h"
+#include "ui/titlebar.h"
 
 namespace host {
 
@@ -46,12 +46,17 @@ HostWindow::HostWindow(Module& module, QWidget* parent) : QMainWindow(parent), m
   connect(sair, &QPushButton::clicked, this, &QWidget::close);
   layout->addWidget(sair);
   setCentralWidget(central);
-  // The title bar shows the whole caption beside the window manager's icon
-  // and buttons (the modules' forms do the same; the host links none of
-  // their toolkit).
-  QFont negrito = font();
-  negrito.setBold(true);
-  setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(windowTitle()) + 100);
+  fitTitle();
+}
+
+void HostWindow::fitTitle() {
+  // The title bar's height once the window manager framed the window.
+  setMinimumWidth(ui::titleBarWidth(windowTitle(), geometry().top() - frameGeometry().top()));
+}
+
+bool HostWindow::event(QEvent* e) {
+  if (e->type() == QEvent::Show || e->type() == QEvent::Move) fitTitle();
+  return QMainWindow::event(e);
 }
 
 void HostWindow::openScreen(const QString& screenExport) {

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "host/mainwindow.h"
 #include "testsupport/tcpproxy.h"
 #include "testsupport/testdb.h"
+#include "ui/titlebar.h"
 
 namespace {
 
@@ -205,9 +205,7 @@ TEST_F(HandOver, MainWindowOffersTheModuleExports) {
     host::HostWindow window(*module);
     window.show();
     // Its caption whole in the title bar, beside the icon and the buttons.
-    QFont negrito = window.font();
-    negrito.setBold(true);
-    EXPECT_GE(window.width(), QFontMetrics(negrito).horizontalAdvance(window.windowTitle()) + 100);
+    EXPECT_GE(window.width(), ui::titleBarWidth(window.windowTitle()));
     auto* quarteio = window.findChild<QPushButton*>(QStringLiteral("Ex_F_Quarteio"));
     ASSERT_NE(quarteio, nullptr);
     EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("Ex_F_PesagemGancheira")), nullptr);

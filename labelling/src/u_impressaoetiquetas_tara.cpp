@@ -316,14 +316,15 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
     cbDataFixa->setEnabled(false);
     cbDataFixa->setVisible(false);
     lblFixar->setVisible(false);
-    lblDataImpressao->move(lblDataImpressao->x(), 125);
   } else {
     if (Checkbox_Data->isEnabled()) cbDataFixa->setEnabled(true);
     Checkbox_Data->setVisible(true);
     cbDataFixa->setVisible(true);
     lblFixar->setVisible(true);
-    lblDataImpressao->move(lblDataImpressao->x(), 117);
   }
+  // "Data Impressão" stays in its cell beside the date edit, with the check
+  // boxes or without them: the panel's grid places it, and a move of its own
+  // would put it where the panel no longer shows it.
   // The parameters of the line's company; the current company without a line.
   Q_Parametros->Close();
   if (Q_Parametros->FindParam(QStringLiteral("codigo_empresa"))) {

@@ -5,9 +5,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHideEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "db/database.h"
@@ -106,10 +104,7 @@ TF_ImpressaoEtiquetaSaldoProducao::TF_ImpressaoEtiquetaSaldoProducao(QWidget* ow
 
 TF_ImpressaoEtiquetaSaldoProducao::~TF_ImpressaoEtiquetaSaldoProducao() { TimerSaldo->setEnabled(false); }
 
-void TF_ImpressaoEtiquetaSaldoProducao::FormShow() {
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
-  TimerSaldo->setEnabled(true);
-}
+void TF_ImpressaoEtiquetaSaldoProducao::FormShow() { TimerSaldo->setEnabled(true); }
 
 void TF_ImpressaoEtiquetaSaldoProducao::FormClose() { TimerSaldo->setEnabled(false); }
 

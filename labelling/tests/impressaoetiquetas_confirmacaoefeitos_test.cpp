@@ -2,10 +2,12 @@
 // after F5 or the scale's own confirmation: the confirm button and its lamp
 // once the box is labelled (on a boning line and on a hanging-meat line), and
 // after refusals before and after the box is taken (the button goes with
-// it), with the weighing armed again in every case.
+// it), with the weighing armed again in every case; the print date's
+// caption still beside its edit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -114,6 +116,40 @@ TEST_F(EfeitosConfirmacao, BotaoELampadaDepoisDoF5) {
         QStringLiteral("UPDATE kovar_pcp.linha_producao SET tipo_processo = 'D' WHERE id_linha_producao = 21;"
                        "UPDATE kovar_ven.produto SET exige_etiqueta_interna = NULL"));
   }
+}
+
+// "Data Impressão" after a box: in its panel, beside its date edit, whether
+// the line lets the operator change the date (its check boxes shown) or not.
+TEST_F(EfeitosConfirmacao, ALegendaDaDataDeImpressaoFicaAoLadoDaDataDepoisDaCaixa) {
+  for (const int permite : {0, 1}) {
+    SCOPED_TRACE(permite);
+    exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada"));
+    exec(QStringLiteral("UPDATE kovar_pcp.linha_producao SET permite_alt_dt_impres_sd_prd = %1 WHERE "
+                        "id_linha_producao = 21")
+             .arg(permite));
+    Tela* t = pronta();
+    t->CheckBox2->setChecked(false);
+    pesa(12.5);
+    ASSERT_TRUE(t->BitBtn3->isEnabled());
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : t, Qt::Key_F5);
+    QApplication::processEvents();
+    fimDosJobs();
+    ASSERT_EQ(caixas(), 1);
+    EXPECT_EQ(t->cbDataFixa->isVisible(), permite == 1);
+    QLabel* legenda = t->lblDataImpressao;
+    const QRect onde = legenda->geometry(), data = t->TolvekDateTimeEdit1->geometry();
+    EXPECT_TRUE(legenda->isVisible());
+    EXPECT_EQ(legenda->text(), QStringLiteral("&Data Impressão"));
+    EXPECT_TRUE(t->pnlProduto->contentsRect().contains(onde))
+        << onde.x() << "," << onde.y() << " " << onde.width() << "x" << onde.height();
+    EXPECT_LE(onde.right(), data.left());
+    EXPECT_NEAR(onde.center().y(), data.center().y(), 2) << onde.y() << " against " << data.y();
+    fecha();
+  }
+  exec(
+      QStringLiteral("UPDATE kovar_pcp.linha_producao SET permite_alt_dt_impres_sd_prd = NULL WHERE "
+                     "id_linha_producao = 21"));
 }
 
 }  // namespace

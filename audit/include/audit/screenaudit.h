@@ -25,7 +25,7 @@ struct Exception {
 // than it), "contrast", "ampersand", "title", "screen" (the window with the
 // window manager's frame off the screen), "centre" (a form that opens in the
 // middle of the screen elsewhere), "outside" (a control beyond its window's
-// edge), "format" (a date not day/month/year or with a midnight time, a
+// edge or its panel's, where it is cut), "format" (a date not day/month/year or with a midnight time, a
 // weight without three decimals, two decimal separators in one window),
 // "align" (a grid's numbers not against the right edge), "editable" (a
 // read-only edit painted as one to type in).

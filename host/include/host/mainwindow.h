@@ -14,7 +14,12 @@ class HostWindow : public QMainWindow {
   explicit HostWindow(Module& module, QWidget* parent = nullptr);
   QCheckBox* modalBox() const { return modal_; }
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
+  // Wide enough for the whole caption in the window manager's title bar.
+  void fitTitle();
   void openScreen(const QString& screenExport);
   Module& module_;
   QCheckBox* modal_;

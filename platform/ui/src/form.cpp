@@ -23,6 +23,7 @@
 #include "rtl/exceptions.h"
 #include "seam_internal.h"
 #include "ui/dbgrid.h"
+#include "ui/titlebar.h"
 
 namespace ui {
 
@@ -508,9 +509,73 @@ void Form::Close() {
     close();
 }
 
+namespace {
+// move() places the frame's corner as the window system knows the frame,
+// which may be less than the frame counted here.
+void moveFrameTo(QWidget* window, const QPoint& canto) {
+  const QMargins m = windowFrame(window);
+  const QPoint cliente = canto + QPoint(m.left(), m.top());
+  window->move(cliente - (window->geometry().topLeft() - window->frameGeometry().topLeft()));
+}
+
+QRect freeArea(const QWidget* window) {
+  const QScreen* tela = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return tela ? tela->availableGeometry() : QRect();
+}
+
+// The corner of a frame of that size with its middle on the point, within
+// the area (its top-left corner on it when it is larger).
+QPoint cornerCentredOn(const QRect& area, const QSize& frame, const QPoint& meio) {
+  QRect g(QPoint(), frame);
+  g.moveCenter(meio);
+  if (g.right() > area.right()) g.moveRight(area.right());
+  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+  if (g.top() < area.top()) g.moveTop(area.top());
+  if (g.left() < area.left()) g.moveLeft(area.left());
+  return g.topLeft();
+}
+
+// The frame where centring would put it, give or take what the window
+// manager shifts when it adds its own frame.
+bool standsCentred(const QWidget* window, const QRect& frame) {
+  const QRect area = freeArea(window);
+  return (frame.topLeft() - cornerCentredOn(area, frame.size(), area.center())).manhattanLength() <= 4;
+}
+
+// The windows of this library the operator worked in, the latest last.
+std::vector<QPointer<QWidget>>& activeWindows() {
+  static std::vector<QPointer<QWidget>> janelas;
+  return janelas;
+}
+
+void noteActive(QWidget* window) {
+  auto& janelas = activeWindows();
+  std::erase_if(janelas, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+  janelas.emplace_back(window);
+}
+
+// The window a form opens over when its owner is not on the screen (the
+// library's hidden owner window): the active one, else the latest one
+// still shown. A question just answered leaves no window active until the
+// window manager gives the focus back.
+QWidget* windowInUse(const QWidget* form) {
+  const auto naTela = [form](const QWidget* w) {
+    return w && w != form && w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen);
+  };
+  if (QWidget* a = QApplication::activeWindow(); naTela(a)) return a;
+  const auto& janelas = activeWindows();
+  for (auto i = janelas.rbegin(); i != janelas.rend(); ++i)
+    if (naTela(i->data())) return i->data();
+  return nullptr;
+}
+}  // namespace
+
 bool Form::event(QEvent* e) {
   const bool r = QDialog::event(e);
-  if (e->type() == QEvent::WindowActivate) Application::instance().runGuarded([this] { FormActivate(); });
+  if (e->type() == QEvent::WindowActivate) {
+    noteActive(this);
+    Application::instance().runGuarded([this] { FormActivate(); });
+  }
   // A panel shown, a font grown: the window grows with what it holds.
   if (e->type() == QEvent::LayoutRequest && isVisible()) fitToContents(this);
   return r;
@@ -519,14 +584,17 @@ bool Form::event(QEvent* e) {
 void Form::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   // A centred form that settles its size once shown stays centred, unless
-  // it was moved from where it was put.
+  // it was moved from the middle. Read from its frame, at its old size or
+  // already grown about its centre, as the window manager may have shifted
+  // the window when it added its frame.
   if (centrado_ && isVisible()) {
-    if (pos() == *centrado_) {
+    const QRect agora = frameRect(this);
+    const QRect antes(agora.topLeft(),
+                      e->oldSize().isValid() ? e->oldSize().grownBy(windowFrame(this)) : agora.size());
+    if (standsCentred(this, antes) || standsCentred(this, agora))
       centreOnScreen(this);
-      centrado_ = pos();
-    } else {
-      centrado_.reset();
-    }
+    else
+      centrado_ = false;
   }
   Application::instance().runGuarded([this] { FormResize(); });
 }
@@ -641,16 +709,6 @@ void giveMnemonicsBuddies(QWidget* window) {
   }
 }
 
-namespace {
-// move() places the frame's corner as the window system knows the frame,
-// which may be less than the frame counted here.
-void moveFrameTo(QWidget* window, const QPoint& canto) {
-  const QMargins m = windowFrame(window);
-  const QPoint cliente = canto + QPoint(m.left(), m.top());
-  window->move(cliente - (window->geometry().topLeft() - window->frameGeometry().topLeft()));
-}
-}  // namespace
-
 QMargins windowFrame(const QWidget* window) {
   if (window->windowFlags() & Qt::FramelessWindowHint) return {};
   const QRect f = window->frameGeometry(), g = window->geometry();
@@ -671,9 +729,7 @@ void fitToContents(QWidget* window) {
   int w = window->width();
   // The title bar shows the whole caption beside its icon and buttons.
   if (!(window->windowFlags() & Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()) {
-    QFont negrito = QApplication::font();
-    negrito.setBold(true);
-    const int titulo = QFontMetrics(negrito).horizontalAdvance(window->windowTitle()) + 100;
+    const int titulo = titleBarWidth(window->windowTitle(), windowFrame(window).top());
     if (titulo > w) {
       if (fixedWidth) window->setFixedWidth(titulo);
       w = titulo;
@@ -723,14 +779,9 @@ void fitToContents(QWidget* window) {
 }
 
 void centreOnScreen(QWidget* window) {
-  const QScreen* tela = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!tela) return;
-  const QRect area = tela->availableGeometry();
-  QRect g = frameRect(window);
-  g.moveCenter(area.center());
-  if (g.top() < area.top()) g.moveTop(area.top());
-  if (g.left() < area.left()) g.moveLeft(area.left());
-  moveFrameTo(window, g.topLeft());
+  const QRect area = freeArea(window);
+  if (area.isEmpty()) return;
+  moveFrameTo(window, cornerCentredOn(area, frameRect(window).size(), area.center()));
 }
 
 void Form::showEvent(QShowEvent* e) {
@@ -739,13 +790,24 @@ void Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) {
     Application::instance().runGuarded([this] { FormShow(); });
+    // Placed by its code, its show handler among it (or where it was left
+    // last time).
+    const bool posta = testAttribute(Qt::WA_Moved);
     // What the show handler showed or hid is in; the window is not on the
     // screen yet.
     giveMnemonicsBuddies(this);
     fitToContents(this);
-    if (position_ == Position::ScreenCenter) {
+    centrado_ = position_ == Position::ScreenCenter;
+    if (centrado_) {
       centreOnScreen(this);
-      centrado_ = pos();
+    } else if (QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+               !posta && dono && (!dono->isVisible() || dono->testAttribute(Qt::WA_DontShowOnScreen))) {
+      // Its owner is not on the screen: over the window in use, else in the
+      // middle of the screen.
+      const QRect area = freeArea(this);
+      const QWidget* sobre = windowInUse(this);
+      const QPoint meio = sobre ? frameRect(sobre).center() : area.center();
+      if (!area.isEmpty()) moveFrameTo(this, cornerCentredOn(area, frameRect(this).size(), meio));
     }
   }
   seam::afterShow(this);

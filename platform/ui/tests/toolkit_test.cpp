@@ -507,3 +507,112 @@ TEST(Position, AFormOpensOverItsOwnerOrInTheMiddleOfTheScreen) {
     f.hide();
   }
 }
+
+// A centred form whose size settles once it shows (a value filled in, a
+// panel shown) is centred again, also when the window manager shifted it a
+// pixel as it added its frame; one the operator moved away stays where he
+// put it.
+TEST(Position, ACentredFormStaysCentredAsItsSizeSettles) {
+  struct Caso {
+    const char* nome;
+    QPoint desvio;  // moved after it showed
+    bool noMeio;
+  };
+  const Caso casos[] = {
+      {"as the toolkit put it", {0, 0}, true},
+      {"shifted by the window manager's frame", {1, 1}, true},
+      {"moved away by the operator", {-150, -90}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui::Form f;
+    f.setWindowTitle(QStringLiteral("Saldo"));
+    f.setPosition(ui::Form::Position::ScreenCenter);
+    auto* valor = new QLabel(QStringLiteral("0"), &f);
+    (new QVBoxLayout(&f))->addWidget(valor);
+    f.show();
+    QApplication::processEvents();
+    const QPoint meioDaTela = f.screen()->availableGeometry().center();
+    ASSERT_LE((ui::frameRect(&f).center() - meioDaTela).manhattanLength(), 2);
+    f.move(f.pos() + c.desvio);
+    const QPoint canto = ui::frameRect(&f).topLeft();
+    const int largura = f.width();
+    valor->setText(QStringLiteral("1.234.567,000 kg produzidos do contrato 42 - CLIENTE DE EXPORTACAO"));
+    for (int i = 0; i < 4; ++i) {
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QApplication::processEvents();
+    }
+    ASSERT_GT(f.width(), largura + 100);
+    const QPoint depois = c.noMeio ? ui::frameRect(&f).center() : ui::frameRect(&f).topLeft();
+    const QPoint esperado = c.noMeio ? meioDaTela : canto;
+    EXPECT_LE((depois - esperado).manhattanLength(), 2)
+        << depois.x() << "," << depois.y() << " against " << esperado.x() << "," << esperado.y();
+  }
+}
+
+// A form owned by the library's hidden window (the forms it creates, a
+// message with no active window) opens over the window the operator works
+// in, also right after a question over it was answered; with no window
+// shown, in the middle of the screen.
+TEST(Position, AFormOfTheHiddenOwnerOpensOverTheWindowInUse) {
+  ui::Application::instance().createHandle();
+  ui::Form tela;
+  tela.setWindowTitle(QStringLiteral("Montagem Pallet"));
+  tela.setGeometry(20, 30, 360, 260);
+  struct Caso {
+    const char* nome;
+    bool telaAberta;
+    bool pergunta;  // a question over the screen answered just before
+  };
+  const Caso casos[] = {
+      {"the screen active", true, false},
+      {"a question just answered", true, true},
+      {"no window shown", false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.telaAberta) {
+      tela.show();
+      tela.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    } else {
+      tela.hide();
+      QApplication::processEvents();
+    }
+    if (c.pergunta) {
+      ui::Form pergunta(&tela);
+      pergunta.resize(200, 80);
+      pergunta.show();
+      pergunta.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&pergunta));
+      pergunta.hide();
+      // As under a window manager: no window active until it gives the
+      // focus back.
+      QApplication::setActiveWindow(nullptr);
+      ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    }
+    ui::Form f(ui::Application::instance().handle());
+    f.setWindowTitle(QStringLiteral(".:: Informação ::."));
+    f.resize(220, 90);
+    f.show();
+    QApplication::processEvents();
+    const QPoint meio = ui::frameRect(&f).center();
+    const QPoint esperado =
+        c.telaAberta ? ui::frameRect(&tela).center() : f.screen()->availableGeometry().center();
+    EXPECT_LE((meio - esperado).manhattanLength(), 4)
+        << meio.x() << "," << meio.y() << " against " << esperado.x() << "," << esperado.y();
+    f.hide();
+  }
+}
+
+// The title bar's room for its caption: openbox (Clearlooks, the station's
+// 1024x768 display at 100 dpi) cut "KOVAR - libpesamod.so" to
+// "KOVAR - li... esamod.so" in a window narrower than 258 pixels.
+TEST(TitleBar, AFormIsWideEnoughForItsWholeCaption) {
+  ui::Form f;
+  f.setWindowTitle(QStringLiteral("KOVAR - libpesamod.so"));
+  (new QVBoxLayout(&f))->addWidget(new QLabel(QStringLiteral("x"), &f));
+  f.show();
+  QApplication::processEvents();
+  EXPECT_GE(f.width(), 258);
+}

@@ -219,7 +219,7 @@ class Form : public QDialog {
   bool inModal_ = false;
   bool closingNow_ = false;
   Position position_ = Position::Default;
-  std::optional<QPoint> centrado_;  // where a centred form was put
+  bool centrado_ = false;  // a centred form not moved from the middle since it showed
   int modalResult_ = mrNone;
   KeyMap keys_;
 };
