@@ -240,7 +240,8 @@ DECLARE
   v_alguma boolean := false;
 BEGIN
   FOR i IN 1 .. cardinality(p_tipos) LOOP
-    CONTINUE WHEN p_chaves[i] IS NULL;
+    -- The label station writes lot 0 for a box of no lot.
+    CONTINUE WHEN p_chaves[i] IS NULL OR (p_tipos[i] = 'lote' AND p_chaves[i] = 0);
     CASE p_tipos[i]
       WHEN 'empresa' THEN
         v_empresa := p_chaves[i];
