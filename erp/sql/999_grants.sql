@@ -397,19 +397,17 @@ END $$;
 -- written row names (the references above) is of one of them, and a row
 -- that names none is refused (a free shelf slot or internal label names no
 -- box and is anyone's). One predicate, kovar.referencias_permitidas, judges
--- every case: a new row while its statement runs (the policies' WITH
--- CHECK), the row an update or delete finds (kovar.confere_referencias,
--- before it), and at the end of the transaction the rows it named that the
--- statement itself was to write (the same trigger, deferred). The user's
--- companies are read once per statement (an initplan), the referenced rows
--- by their keys; reading stays open; the owner's-rights routines check
--- their rows themselves (their owner passes by the row checks).
+-- every case, in one trigger, kovar.confere_referencias: before a row is
+-- written, the row an update or delete finds and the row it leaves; at the
+-- end of the transaction, once more, a row naming a box or a pallet, which
+-- the same statement may write after it (the weighing writes its pallet,
+-- its box and itself in one statement). Reading stays open; the
+-- owner's-rights routines check their rows themselves (their owner passes).
 --
--- The row found by an update or delete is checked by the trigger rather
--- than by the policy's USING: a statement's own conditions on a table
--- whose policy filters rows serve as index keys only when their operators
--- are leak-proof, and the numeric ones are not. So no policy filters rows,
--- and every slot, box and weighing is found by its index.
+-- A trigger, not row-level security: under a policy, even one that lets
+-- every row through, a statement's own conditions serve as index keys only
+-- when their operators are leak-proof, and the numeric ones (every key
+-- here) are not; every slot, box and weighing would be read whole.
 CREATE OR REPLACE FUNCTION kovar.confere_referencias()
 RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -417,6 +415,7 @@ DECLARE
   -- kind and the column of each reference.
   tipos text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(2, TG_NARGS - 2, 2) i ORDER BY i);
   colunas text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(3, TG_NARGS - 1, 2) i ORDER BY i);
+  livre boolean := TG_ARGV[1]::boolean;
   linha jsonb;
 BEGIN
   -- The ERP's owner and the owner's-rights routines pass (those check
@@ -431,21 +430,29 @@ BEGIN
     RETURN NEW;
   END IF;
   IF TG_WHEN = 'BEFORE' THEN
-    linha := to_jsonb(OLD);
-    IF NOT kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                                        kovar.empresas_do_usuario(), TG_ARGV[1]::boolean, false) THEN
-      RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
-        TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+    IF TG_OP <> 'INSERT' THEN
+      linha := to_jsonb(OLD);
+      IF NOT kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
+                                          kovar.empresas_do_usuario(), livre, false) THEN
+        RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
+          TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+      END IF;
     END IF;
     IF TG_OP = 'DELETE' THEN
       RETURN OLD;
+    END IF;
+    linha := to_jsonb(NEW);
+    IF NOT kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
+                                        kovar.empresas_do_usuario(), livre, false) THEN
+      RAISE EXCEPTION 'Operação não permitida: a nova linha de %.% não é de uma empresa do usuário %!',
+        TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
     END IF;
     RETURN NEW;
   END IF;
   linha := to_jsonb(NEW);
   FOR volta IN 1 .. 2 LOOP
     IF kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                                    kovar.empresas_do_usuario(), TG_ARGV[1]::boolean, true) THEN
+                                    kovar.empresas_do_usuario(), livre, true) THEN
       RETURN NULL;
     END IF;
     EXIT WHEN volta = 2;
@@ -466,12 +473,9 @@ DO $$
 DECLARE
   r record;
   v_tabela text;
-  v_check text;
 BEGIN
   FOR r IN
-    SELECT o.tabela, string_agg(quote_literal(o.tipo), ', ' ORDER BY o.tipo, o.coluna) tipos,
-           string_agg(format('%I.%I', c.relname, o.coluna), ', ' ORDER BY o.tipo, o.coluna) colunas,
-           string_agg(format('%L, %L', o.tipo, o.coluna), ', ' ORDER BY o.tipo, o.coluna) argumentos,
+    SELECT o.tabela, string_agg(format('%L, %L', o.tipo, o.coluna), ', ' ORDER BY o.tipo, o.coluna) argumentos,
            string_agg(format('%I', o.coluna), ', ' ORDER BY o.coluna) FILTER (WHERE o.tipo IN ('caixa', 'pallet')) ate_o_fim,
            string_agg(format('NEW.%I IS NOT NULL', o.coluna), ' OR ' ORDER BY o.coluna)
              FILTER (WHERE o.tipo IN ('caixa', 'pallet')) quando,
@@ -486,19 +490,13 @@ BEGIN
     IF r.chave IS NULL THEN
       RAISE EXCEPTION 'grants: % has no one-column key for its row check', v_tabela;
     END IF;
-    v_check := format('(SELECT kovar.usuario_dono()) OR kovar.referencias_permitidas(ARRAY[%s]::text[], ARRAY[%s]::numeric[], '
-                      '(SELECT kovar.empresas_do_usuario()), %L, false)', r.tipos, r.colunas, r.livre);
-    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_tabela);
+    EXECUTE format('ALTER TABLE %s DISABLE ROW LEVEL SECURITY', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_apaga ON %s', v_tabela);
-    EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', v_tabela);
-    EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (%s)', v_tabela, v_check);
-    EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (true) WITH CHECK (%s)', v_tabela, v_check);
-    EXECUTE format('CREATE POLICY operador_apaga ON %s FOR DELETE USING (true)', v_tabela);
     EXECUTE format('DROP TRIGGER IF EXISTS confere_referencias ON %s', v_tabela);
-    EXECUTE format('CREATE TRIGGER confere_referencias BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
+    EXECUTE format('CREATE TRIGGER confere_referencias BEFORE INSERT OR UPDATE OR DELETE ON %s FOR EACH ROW '
                    'EXECUTE FUNCTION kovar.confere_referencias(%L, %L, %s)', v_tabela, r.chave, r.livre, r.argumentos);
     EXECUTE format('DROP TRIGGER IF EXISTS confere_referencias_no_fim ON %s', v_tabela);
     IF r.ate_o_fim IS NOT NULL THEN

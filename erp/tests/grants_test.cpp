@@ -179,22 +179,18 @@ SELECT coalesce(string_agg(o.tabela || '.' || o.coluna, '; '), '') FROM kovar.co
         OR NOT EXISTS (SELECT 1 FROM pg_attribute w WHERE w.attrelid = a.attrelid AND w.attnum > 0
                           AND has_column_privilege('KOVAR_USER', w.attrelid, w.attnum, 'UPDATE'))))SQL"),
             "");
-  // Each class is what the server applies: a reference in the new row's
-  // check of inserts and updates and in the trigger that judges the row an
-  // update finds and, for a box or a pallet, the rows at the commit; a
-  // who or when in the trigger that writes it.
+  // Each class is what the server applies: a reference in the trigger that
+  // judges the rows a statement writes and finds and, for a box or a
+  // pallet, the rows again at the commit; a who or when in the trigger
+  // that writes it.
   EXPECT_EQ(root.scalar(R"SQL(
 SELECT coalesce(string_agg(o.tabela || '.' || o.coluna, '; ' ORDER BY o.tabela, o.coluna), '')
   FROM kovar.coluna_operador o
  WHERE CASE o.classe
          WHEN 'referencia' THEN
-           NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = to_regclass(o.tabela) AND p.polcmd = 'a'
-                          AND pg_get_expr(p.polwithcheck, p.polrelid) ~ ('\m' || o.coluna || '\M'))
-           OR NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = to_regclass(o.tabela) AND p.polcmd = 'w'
-                             AND pg_get_expr(p.polwithcheck, p.polrelid) ~ ('\m' || o.coluna || '\M'))
-           OR NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
-                             AND g.tgname = 'confere_referencias'
-                             AND strpos(pg_get_triggerdef(g.oid), format('%L, %L', o.tipo, o.coluna)) > 0)
+           NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
+                          AND g.tgname = 'confere_referencias'
+                          AND strpos(pg_get_triggerdef(g.oid), format('%L, %L', o.tipo, o.coluna)) > 0)
            OR (o.tipo IN ('caixa', 'pallet')
                AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
                                   AND g.tgname = 'confere_referencias_no_fim' AND g.tginitdeferred

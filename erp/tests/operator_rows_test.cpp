@@ -280,7 +280,7 @@ const Abuso kAbusos[] = {
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "data_producao) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C99', 10, 2, LOCALTIMESTAMP(0) - interval '900 days')",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido) VALUES (99, 'C99', 1)",
      "permission denied"},
     // Every row a written row names is of the operator's companies, not only
@@ -292,49 +292,50 @@ const Abuso kAbusos[] = {
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_tabela_pcp) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_item_tabela_pcp) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
-     "row-level security"},
-    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada = 10", "row-level security"},
+     "não é de uma empresa do usuário"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada = 10",
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "reprocessamento, id_lote_anterior) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 1, 13)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, codigo_almoxarifado, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_registro_abate, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (13, 'EST1')",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 13 WHERE id_item_prateleira = 1",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 10 WHERE id_item_prateleira = 2",
      "não é de uma empresa do usuário ERPROWS1"},
     {"INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_lote_entrada) "
      "VALUES (nextval('kovar_pcp.sq_producao_automatica'), 1, 13)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
      "id_tabela_pcp) VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 1, 2)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     // ... a box with company 2's lot parameter, an order item given it; a box
     // at company 2's address; a weighing on company 2's pallet or of
     // company 2's carcass weighing.
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_parametro_lote) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 92)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"UPDATE kovar_pcp.item_tabela_pcp SET id_parametro_lote = 92 WHERE id_item_tabela_pcp = 1",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_endereco_almoxarifado) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_pallet, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_carcaca_pesagem, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     // A box or pallet named that no statement of the transaction wrote: a
     // later row with that id would be taken for it.
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_pallet) "
@@ -352,13 +353,13 @@ const Abuso kAbusos[] = {
     // A row of no company, or naming none, is no operator's.
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10, 777777)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao) "
      "VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 777777)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     // Reversing, cancelling and closing without the right.
     {"CALL pkg_lote_entrada.estorna_lote_entrada(10, 1)", "sem Permissão para Estornar Etiquetas"},
     {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(12)", "não foi reprocessada pelo usuário ERPROWS1"},
