@@ -415,57 +415,45 @@ DECLARE
   -- kind and the column of each reference.
   tipos text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(2, TG_NARGS - 2, 2) i ORDER BY i);
   colunas text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(3, TG_NARGS - 1, 2) i ORDER BY i);
-  livre boolean := TG_ARGV[1]::boolean;
+  ate_o_fim boolean := TG_WHEN = 'AFTER';
+  linhas jsonb[];
   linha jsonb;
 BEGIN
   -- The ERP's owner and the owner's-rights routines pass (those check
   -- their rows themselves); a call in an expression needs its right even
   -- when not reached.
-  IF kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS' THEN
-    IF TG_WHEN = 'AFTER' THEN
-      RETURN NULL;
+  IF NOT (kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS') THEN
+    IF ate_o_fim THEN
+      -- The row as the transaction leaves it: one deleted since names
+      -- nothing, one changed since is judged as it is now.
+      EXECUTE format('SELECT array_remove(ARRAY[(SELECT to_jsonb(t) FROM %I.%I t WHERE t.%I = $1)], NULL)',
+                     TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_ARGV[0])
+        INTO linhas USING (to_jsonb(NEW) ->> TG_ARGV[0])::numeric;
+    ELSIF TG_OP = 'INSERT' THEN
+      linhas := ARRAY[to_jsonb(NEW)];
     ELSIF TG_OP = 'DELETE' THEN
-      RETURN OLD;
+      linhas := ARRAY[to_jsonb(OLD)];
+    ELSE
+      linhas := ARRAY[to_jsonb(OLD), to_jsonb(NEW)];
     END IF;
-    RETURN NEW;
-  END IF;
-  IF TG_WHEN = 'BEFORE' THEN
-    IF TG_OP <> 'INSERT' THEN
-      linha := to_jsonb(OLD);
-      IF NOT kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                                          kovar.empresas_do_usuario(), livre, false) THEN
-        RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
-          TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+    FOREACH linha IN ARRAY linhas LOOP
+      CONTINUE WHEN kovar.referencias_permitidas(
+                      tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
+                      kovar.empresas_do_usuario(), TG_ARGV[1]::boolean, ate_o_fim);
+      IF ate_o_fim THEN
+        RAISE EXCEPTION 'Operação não permitida: a linha % de %.% nomeia caixa ou pallet inexistente ou de uma empresa que não é do usuário %!',
+          linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
       END IF;
-    END IF;
-    IF TG_OP = 'DELETE' THEN
-      RETURN OLD;
-    END IF;
-    linha := to_jsonb(NEW);
-    IF NOT kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                                        kovar.empresas_do_usuario(), livre, false) THEN
-      RAISE EXCEPTION 'Operação não permitida: a nova linha de %.% não é de uma empresa do usuário %!',
+      RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
         TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
-    END IF;
-    RETURN NEW;
+    END LOOP;
   END IF;
-  linha := to_jsonb(NEW);
-  FOR volta IN 1 .. 2 LOOP
-    IF kovar.referencias_permitidas(tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                                    kovar.empresas_do_usuario(), livre, true) THEN
-      RETURN NULL;
-    END IF;
-    EXIT WHEN volta = 2;
-    -- The row as the transaction leaves it: one deleted since names
-    -- nothing, one changed since is judged as it is now.
-    EXECUTE format('SELECT to_jsonb(t) FROM %I.%I t WHERE t.%I = $1', TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_ARGV[0])
-      INTO linha USING (linha ->> TG_ARGV[0])::numeric;
-    IF linha IS NULL THEN
-      RETURN NULL;
-    END IF;
-  END LOOP;
-  RAISE EXCEPTION 'Operação não permitida: a linha % de %.% nomeia caixa ou pallet inexistente ou de uma empresa que não é do usuário %!',
-    linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+  IF ate_o_fim THEN
+    RETURN NULL;
+  ELSIF TG_OP = 'DELETE' THEN
+    RETURN OLD;
+  END IF;
+  RETURN NEW;
 END $$;
 REVOKE ALL ON FUNCTION kovar.confere_referencias() FROM PUBLIC;
 
