@@ -421,7 +421,7 @@ DECLARE
 BEGIN
   -- The ERP's owner and the owner's-rights routines pass (those check
   -- their rows themselves); a call in an expression needs its right even
-  -- when not reached.
+  -- when not reached. A refusal is a missing right, as a refused column is.
   IF NOT (kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS') THEN
     IF ate_o_fim THEN
       -- The row as the transaction leaves it: one deleted since names
@@ -442,10 +442,10 @@ BEGIN
                       kovar.empresas_do_usuario(), TG_ARGV[1]::boolean, ate_o_fim);
       IF ate_o_fim THEN
         RAISE EXCEPTION 'Operação não permitida: a linha % de %.% nomeia caixa ou pallet inexistente ou de uma empresa que não é do usuário %!',
-          linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+          linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user USING ERRCODE = 'insufficient_privilege';
       END IF;
       RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
-        TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user;
+        TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user USING ERRCODE = 'insufficient_privilege';
     END LOOP;
   END IF;
   IF ate_o_fim THEN

@@ -64,6 +64,9 @@ VALUES (910, 5001, 'TRASEIRO ESTOQUE', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, 'N')
        (912, 5003, 'TRASEIRO SEM FORMA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, NULL),
        (913, 5004, 'TRASEIRO SEM PESO', '1', 500, NULL, NULL, NULL, NULL, NULL, 30, 0, 'N');
 INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, codigo_empresa) VALUES (41, 41, 1), (42, 42, 1);
+-- The carcass weighing the pieces name, of a carcass of the plant's company.
+INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem) VALUES (7);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, codigo_empresa, id_carcaca_pesagem) VALUES (7007, 1, 7);
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_parametro_lote)
 VALUES (1, 100, 910, 41), (2, 100, 911, NULL), (3, 100, 912, NULL), (4, 100, 913, NULL), (11, 210, 910, 42);
 INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado)
@@ -120,7 +123,7 @@ UPDATE kovar_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 912;
     t->id_endereco_almox = 5;
     t->U.TipoPeca = t->Tela() == TelaPesagem::CorteMenor ? 0 : 1;
     t->U.Banda = t->Tela() == TelaPesagem::CorteMenor ? 0 : 1;
-    t->U.IdCarcacaPesagem = t->Tela() == TelaPesagem::CorteMenor ? 0 : 900;
+    t->U.IdCarcacaPesagem = t->Tela() == TelaPesagem::CorteMenor ? 0 : 7;
     t->U.IdRegistroAbate = 0;
     t->U.HistoricoEstoque.clear();
     t->U.DataMovimento = rtl::EncodeDate(2026, 3, 10);
@@ -203,7 +206,7 @@ TEST_F(PesagemDetalheGravacao, QuarteioGravaPecaCaixaEEtiquetaDepoisDoCommit) {
             "id_tabela_pcp, nome_terminal, usuario_criacao, coalesce(id_pallet::text, '-'), "
             "coalesce(id_registro_abate::text, '-'), coalesce(historico_estoque, '-'), "
             "coalesce(id_lote_anterior::text, '-')) FROM kovar_pcp.quarteio"),
-      QStringLiteral("Q|Q|61.234|1.5000|1|1|900|1|5|910|10|100|ESTACAO01|OPER1|-|-|-|-"));
+      QStringLiteral("Q|Q|61.234|1.5000|1|1|7|1|5|910|10|100|ESTACAO01|OPER1|-|-|-|-"));
   EXPECT_EQ(
       valor(
           "SELECT concat_ws('|', numero_caixa, to_char(data_producao, 'YYYY-MM-DD'), peso, tipo_movimento, "
