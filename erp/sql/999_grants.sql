@@ -246,7 +246,7 @@ END $$;
 --   autoria     who or when, the server's: tipo usuario (the login) or agora
 --               (the server's clock), with "?" only when the statement gives
 --               one; estorno: the weighing reversal's own (its trigger);
---   valor       a plain value, for the reason motivo.
+--   valor       a plain value; tipo says why no row check applies.
 CREATE TABLE IF NOT EXISTS kovar.coluna_operador (
   tabela text,
   coluna name,
