@@ -413,33 +413,48 @@ RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   -- Arguments: the table's key, whether a row may name nothing, then the
   -- kind and the column of each reference.
-  tipos text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(2, TG_NARGS - 2, 2) i ORDER BY i);
-  colunas text[] := ARRAY(SELECT TG_ARGV[i] FROM generate_series(3, TG_NARGS - 1, 2) i ORDER BY i);
   ate_o_fim boolean := TG_WHEN = 'AFTER';
+  relida boolean := false;
+  tipos text[] := '{}';
+  chaves numeric[];
+  empresas numeric[];
   linhas jsonb[];
   linha jsonb;
+  i integer := 0;
 BEGIN
   -- The ERP's owner and the owner's-rights routines pass (those check
   -- their rows themselves); a call in an expression needs its right even
   -- when not reached. A refusal is a missing right, as a refused column is.
   IF NOT (kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS') THEN
-    IF ate_o_fim THEN
-      -- The row as the transaction leaves it: one deleted since names
-      -- nothing, one changed since is judged as it is now.
-      EXECUTE format('SELECT array_remove(ARRAY[(SELECT to_jsonb(t) FROM %I.%I t WHERE t.%I = $1)], NULL)',
-                     TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_ARGV[0])
-        INTO linhas USING (to_jsonb(NEW) ->> TG_ARGV[0])::numeric;
-    ELSIF TG_OP = 'INSERT' THEN
+    empresas := kovar.empresas_do_usuario();
+    FOR a IN 2 .. TG_NARGS - 2 BY 2 LOOP
+      tipos := tipos || TG_ARGV[a];
+    END LOOP;
+    IF ate_o_fim OR TG_OP = 'INSERT' THEN
       linhas := ARRAY[to_jsonb(NEW)];
     ELSIF TG_OP = 'DELETE' THEN
       linhas := ARRAY[to_jsonb(OLD)];
     ELSE
       linhas := ARRAY[to_jsonb(OLD), to_jsonb(NEW)];
     END IF;
-    FOREACH linha IN ARRAY linhas LOOP
-      CONTINUE WHEN kovar.referencias_permitidas(
-                      tipos, ARRAY(SELECT (linha ->> c)::numeric FROM unnest(colunas) WITH ORDINALITY u (c, n) ORDER BY n),
-                      kovar.empresas_do_usuario(), TG_ARGV[1]::boolean, ate_o_fim);
+    WHILE i < cardinality(linhas) LOOP
+      i := i + 1;
+      linha := linhas[i];
+      chaves := '{}';
+      FOR a IN 3 .. TG_NARGS - 1 BY 2 LOOP
+        chaves := chaves || (linha ->> TG_ARGV[a])::numeric;
+      END LOOP;
+      CONTINUE WHEN kovar.referencias_permitidas(tipos, chaves, empresas, TG_ARGV[1]::boolean, ate_o_fim);
+      IF ate_o_fim AND NOT relida THEN
+        -- Judged as the transaction leaves it: a row deleted since names
+        -- nothing, one changed since is judged as it is now.
+        EXECUTE format('SELECT to_jsonb(t) FROM %I.%I t WHERE t.%I = $1', TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_ARGV[0])
+          INTO linha USING (linha ->> TG_ARGV[0])::numeric;
+        relida := true;
+        EXIT WHEN linha IS NULL;
+        linhas := linhas || linha;
+        CONTINUE;
+      END IF;
       IF ate_o_fim THEN
         RAISE EXCEPTION 'Operação não permitida: a linha % de %.% nomeia caixa ou pallet inexistente ou de uma empresa que não é do usuário %!',
           linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user USING ERRCODE = 'insufficient_privilege';

@@ -622,16 +622,26 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
       "VALUES (36, 'C36', 10, 1, 36)");
   s->exec("INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao) VALUES (36, 1, 'I')");
   s->exec("COMMIT");
+  // A box that named a pallet not there, put on a real one before the end:
+  // judged as the transaction leaves it.
+  s->exec("BEGIN");
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_pallet) "
+      "VALUES (37, 'C37', 10, 1, 9299)");
+  s->exec("UPDATE kovar_pcp.lote_entrada SET id_pallet = 1 WHERE id_lote_entrada = 37");
+  s->exec("COMMIT");
   s->exec(
       "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_carcaca_pesagem, id_lote_entrada, "
       "id_pallet, peso) VALUES (36, 1, 1, 36, 36, 50)");
   s->exec("UPDATE kovar_pcp.item_tabela_pcp SET id_parametro_lote = 1 WHERE id_item_tabela_pcp = 1");
-  EXPECT_EQ(root.scalar(
-                "SELECT concat_ws('|', (SELECT string_agg(id_pallet::text, ',' ORDER BY id_lote_entrada) "
-                "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (35, 36)), (SELECT id_carcaca_pesagem "
-                "FROM kovar_pcp.quarteio WHERE id_quarteio = 36), (SELECT id_parametro_lote FROM "
-                "kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 1))"),
-            "35,36|1|1");
+  EXPECT_EQ(
+      root.scalar(
+          "SELECT concat_ws('|', (SELECT string_agg(id_pallet::text, ',' ORDER BY id_lote_entrada) "
+          "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (35, 36, 37)), (SELECT id_carcaca_pesagem "
+          "FROM kovar_pcp.quarteio WHERE id_quarteio = 36), (SELECT id_parametro_lote FROM "
+          "kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 1))"),
+      "35,36,1|1|1");
   // A carcass's print mark set again.
   s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
   root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");
