@@ -4,6 +4,8 @@
 -- a dead session's rows. The base tables live in kovar_sessao, which
 -- KOVAR_USER cannot reach; the views in the ERP schemas show and let a
 -- session change only its own rows (the view owner's rights reach the base).
+-- They are security barriers: a caller's own condition, however cheap it
+-- claims to be, sees only the rows the view lets through.
 
 CREATE OR REPLACE FUNCTION kovar_sessao.chave(p_pid integer, p_inicio timestamptz)
 RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
@@ -101,7 +103,7 @@ CREATE TABLE IF NOT EXISTS kovar_sessao.kovar_session (
   c_value varchar(4000)
 );
 CREATE INDEX IF NOT EXISTS kovar_session_sessao_ix ON kovar_sessao.kovar_session (sessao, name);
-CREATE OR REPLACE VIEW kovar.kovar_session AS
+CREATE OR REPLACE VIEW kovar.kovar_session WITH (security_barrier) AS
   SELECT name, n_value, c_value FROM kovar_sessao.kovar_session
    WHERE sessao = kovar.session_key()
   WITH CHECK OPTION;
@@ -116,7 +118,7 @@ CREATE TABLE IF NOT EXISTS kovar_sessao.clausula_in (
   caracter varchar(4000)
 );
 CREATE INDEX IF NOT EXISTS clausula_in_sessao_ix ON kovar_sessao.clausula_in (sessao, chave);
-CREATE OR REPLACE VIEW kovar.clausula_in AS
+CREATE OR REPLACE VIEW kovar.clausula_in WITH (security_barrier) AS
   SELECT chave, numero, data, caracter FROM kovar_sessao.clausula_in
    WHERE sessao = kovar.session_key()
   WITH CHECK OPTION;
@@ -134,7 +136,7 @@ CREATE TABLE IF NOT EXISTS kovar_sessao.inconsistencia_contabilizacao (
   descricao_erro varchar(4000)
 );
 CREATE INDEX IF NOT EXISTS inconsistencia_sessao_ix ON kovar_sessao.inconsistencia_contabilizacao (sessao);
-CREATE OR REPLACE VIEW kovar_fis.inconsistencia_contabilizacao AS
+CREATE OR REPLACE VIEW kovar_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
     FROM kovar_sessao.inconsistencia_contabilizacao
    WHERE sessao = kovar.session_key()

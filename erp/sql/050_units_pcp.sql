@@ -224,21 +224,24 @@ END $$;
 
 -- Whether every row a written row names (p_chaves[i], a row of the kind
 -- p_tipos[i]; null: none) is of one of the companies p_empresas: a line, an
--- order, an order item, a warehouse, an address, a pallet, a box, a carcass,
--- or a company itself. A key that names no row, or a row of no company, is
--- not; but a box or a pallet the same statement writes is not there yet for
--- the check (the weighing writes its pallet, its box and itself in one
--- statement): a box or pallet not found counts for nothing either way. A
--- written row that names no company passes only when p_sem_referencia.
+-- order, an order item, a lot parameter, a warehouse, an address, a pallet,
+-- a box, a carcass, a carcass's weighing, or a company itself. A key that
+-- names no row, or a row of no company, is not; but a box or a pallet the
+-- same statement writes is not there yet while the statement runs (the
+-- weighing writes its pallet, its box and itself in one statement): until
+-- the end of the transaction (p_ate_o_fim) a box or pallet not found counts
+-- for nothing either way. A written row that names no company passes only
+-- when p_sem_referencia.
 CREATE OR REPLACE FUNCTION kovar.referencias_permitidas(p_tipos text[], p_chaves numeric[], p_empresas numeric[],
-                                                        p_sem_referencia boolean)
+                                                        p_sem_referencia boolean, p_ate_o_fim boolean)
 RETURNS boolean LANGUAGE plpgsql STABLE AS $$
 DECLARE
   v_empresa numeric;
   v_alguma boolean := false;
 BEGIN
   FOR i IN 1 .. cardinality(p_tipos) LOOP
-    CONTINUE WHEN p_chaves[i] IS NULL;
+    -- The label station writes lot 0 for a box of no lot.
+    CONTINUE WHEN p_chaves[i] IS NULL OR (p_tipos[i] = 'lote' AND p_chaves[i] = 0);
     CASE p_tipos[i]
       WHEN 'empresa' THEN
         v_empresa := p_chaves[i];
@@ -272,8 +275,16 @@ BEGIN
          WHERE x.id_lote_entrada = p_chaves[i];
       WHEN 'carcaca' THEN
         SELECT x.codigo_empresa INTO v_empresa FROM kovar_pec.registro_abate x WHERE x.id_registro_abate = p_chaves[i];
+      WHEN 'lote' THEN
+        SELECT x.codigo_empresa INTO v_empresa FROM kovar_pcp.parametro_lote x WHERE x.id_parametro_lote = p_chaves[i];
+      WHEN 'pesagem_carcaca' THEN
+        -- The company of the carcasses weighed so: of none, or of more than
+        -- one, is no company.
+        SELECT CASE WHEN count(DISTINCT x.codigo_empresa) = 1 AND count(x.codigo_empresa) = count(*)
+                    THEN min(x.codigo_empresa) END INTO v_empresa
+          FROM kovar_pec.registro_abate x WHERE x.id_carcaca_pesagem = p_chaves[i];
     END CASE;
-    CONTINUE WHEN NOT FOUND AND p_tipos[i] IN ('caixa', 'pallet');
+    CONTINUE WHEN NOT FOUND AND NOT p_ate_o_fim AND p_tipos[i] IN ('caixa', 'pallet');
     IF v_empresa IS NULL OR NOT v_empresa = ANY (p_empresas) THEN
       RETURN false;
     END IF;

@@ -43,6 +43,8 @@ ALTER TABLE kovar_pec.lote_abate ADD COLUMN IF NOT EXISTS id_destino_abate numer
 
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS id_lote_abate numeric(12);
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS id_carcaca_pesagem numeric(13);
+-- A weighing's row check finds the carcass of the carcass weighing it names.
+CREATE INDEX IF NOT EXISTS registro_abate_carcaca_pesagem_ix ON kovar_pec.registro_abate (id_carcaca_pesagem);
 ALTER TABLE kovar_pec.registro_abate ADD COLUMN IF NOT EXISTS resultado_classificacao varchar(2);
 
 CREATE TABLE IF NOT EXISTS kovar_ven.ordem_venda (

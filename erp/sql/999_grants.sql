@@ -243,82 +243,276 @@ BEGIN
   END LOOP;
 END $$;
 
--- Rows an operator writes belong to the companies it is given: every line,
--- order, order item, warehouse, address, pallet, box and carcass a row names
--- is of one of them, and a row that names none is refused (a free shelf slot
--- or internal label names no box and is anyone's). The user's companies are
--- read once per statement (an initplan), the referenced rows by their keys;
--- reading stays open; the owner's-rights routines check their rows themselves.
---
--- A row check must not keep a statement from its indexes: the planner uses
--- a statement's own conditions on a table with row checks as index keys only
--- when their operators are leak-proof, and the numeric comparisons (every
--- key here is numeric) are: they raise nothing and have no side effect.
-ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_ne(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_lt(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_le(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_gt(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_ge(numeric, numeric) LEAKPROOF;
-
-CREATE TEMPORARY TABLE referencia_tabela (tabela text, tipo text, coluna text) ON COMMIT DROP;
-CREATE TEMPORARY TABLE livre_tabela (tabela text) ON COMMIT DROP;
--- What each table's rows name.
-INSERT INTO referencia_tabela VALUES
-  ('kovar_pcp.lote_entrada', 'linha', 'id_linha_producao'), ('kovar_pcp.lote_entrada', 'ordem', 'id_tabela_pcp'),
-  ('kovar_pcp.lote_entrada', 'item', 'id_item_tabela_pcp'), ('kovar_pcp.lote_entrada', 'pallet', 'id_pallet'),
-  ('kovar_pcp.lote_entrada', 'almoxarifado', 'codigo_almoxarifado'),
-  ('kovar_pcp.lote_entrada', 'endereco', 'id_endereco_almoxarifado'),
-  ('kovar_pcp.lote_entrada', 'caixa', 'id_lote_anterior'),
-  ('kovar_pcp.lote_entrada_lote_abate', 'caixa', 'id_lote_entrada'),
-  ('kovar_pcp.etiqueta_interna', 'caixa', 'id_lote_entrada'),
-  ('kovar_pcp.item_prateleira', 'caixa', 'id_lote_entrada'),
-  ('kovar_pcp.segunda_via', 'caixa', 'id_lote_entrada'),
-  ('kovar_pcp.producao_automatica', 'linha', 'id_linha_producao'),
-  ('kovar_pcp.producao_automatica', 'ordem', 'id_tabela_pcp'),
-  ('kovar_pcp.producao_automatica', 'caixa', 'id_lote_entrada'),
-  ('kovar_pcp.controle_parada_producao', 'linha', 'id_linha_producao'),
-  ('kovar_pcp.controle_parada_producao', 'ordem', 'id_tabela_pcp'),
-  ('kovar_pcp.quarteio', 'linha', 'id_linha_producao'), ('kovar_pcp.quarteio', 'ordem', 'id_tabela_pcp'),
-  ('kovar_pcp.quarteio', 'almoxarifado', 'codigo_almoxarifado'),
-  ('kovar_pcp.quarteio', 'endereco', 'id_endereco_almoxarifado'), ('kovar_pcp.quarteio', 'pallet', 'id_pallet'),
-  ('kovar_pcp.quarteio', 'caixa', 'id_lote_entrada'), ('kovar_pcp.quarteio', 'caixa', 'id_lote_entrada_saida'),
-  ('kovar_pcp.quarteio', 'caixa', 'id_lote_anterior'), ('kovar_pcp.quarteio', 'carcaca', 'id_registro_abate'),
-  ('kovar_pcp.pallet', 'almoxarifado', 'codigo_almoxarifado'),
-  ('kovar_pcp.pallet', 'endereco', 'id_endereco_almoxarifado'), ('kovar_pcp.pallet', 'item', 'id_item_tabela_pcp'),
-  ('kovar_mat.endereco_almoxarifado', 'almoxarifado', 'codigo_almoxarifado'),
-  ('kovar_pcp.item_tabela_pcp', 'ordem', 'id_tabela_pcp'),
-  ('kovar_pcp.parametro_balanca', 'empresa', 'codigo_empresa'),
-  ('kovar_pec.registro_abate', 'empresa', 'codigo_empresa');
+-- Every column an operator may write, and every column that gives a row it
+-- updates its company, in exactly one class (the catalog's column rights
+-- are checked against this list by erp_grants_test):
+--   referencia  names a row of the kind tipo, which exists by the end of
+--               the transaction and is of the user's companies;
+--   autoria     who or when, the server's: tipo usuario (the login) or agora
+--               (the server's clock), with "?" only when the statement gives
+--               one; estorno: the weighing reversal's own (its trigger);
+--   valor       a plain value; tipo says why no row check applies.
+CREATE TABLE IF NOT EXISTS kovar.coluna_operador (
+  tabela text,
+  coluna name,
+  classe text NOT NULL CHECK (classe IN ('referencia', 'autoria', 'valor')),
+  tipo text,
+  PRIMARY KEY (tabela, coluna)
+);
+DELETE FROM kovar.coluna_operador;
+INSERT INTO kovar.coluna_operador (tabela, coluna, classe, tipo)
+SELECT t.tabela, unnest(t.colunas), t.classe, t.tipo FROM (VALUES
+  -- Session-private scratch rows: their views show a session only its own.
+  ('kovar.clausula_in', ARRAY['chave', 'numero', 'data', 'caracter'], 'valor', 'the session''s own scratch row'),
+  ('kovar.kovar_session', ARRAY['name', 'n_value', 'c_value'], 'valor', 'the session''s own scratch row'),
+  ('kovar_fis.inconsistencia_contabilizacao',
+   ARRAY['codigo_empresa', 'data', 'chave', 'especie', 'documento', 'descricao_erro'], 'valor',
+   'the session''s own scratch row'),
+  ('kovar_mat.endereco_almoxarifado', ARRAY['codigo_almoxarifado'], 'referencia', 'almoxarifado'),
+  ('kovar_mat.endereco_almoxarifado', ARRAY['alocado'], 'valor', 'the address''s occupied mark'),
+  ('kovar_pcp.arquivos_grf_impressao', ARRAY['id_arquivos_grf_impressao'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.arquivos_grf_impressao', ARRAY['id_arquivos_grf', 'descricao_pacote', 'nome_arquivo'], 'valor',
+   'the print file sent: the plant''s files are every company''s'),
+  ('kovar_pcp.arquivos_grf_impressao', ARRAY['estacao_trabalho', 'porta_impressao'], 'valor',
+   'where the station sent it, in the station''s words'),
+  ('kovar_pcp.arquivos_grf_impressao', ARRAY['usuario_impressao'], 'autoria', 'usuario'),
+  ('kovar_pcp.arquivos_grf_impressao', ARRAY['data_impressao'], 'autoria', 'agora'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['id_controle_parada_producao'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['id_linha_producao'], 'referencia', 'linha'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['id_tabela_pcp'], 'referencia', 'ordem'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['estacao_trabalho', 'origem_parada'], 'valor',
+   'the station and the way the stop was taken, in the station''s words'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['data_hora_inicio'], 'valor',
+   'the stop''s start as the station saw it: the line stood before the stop is recorded'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['id_categoria_parada_motivo'], 'valor',
+   'the plant''s list of motives, every company''s'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['operador'], 'autoria', 'usuario'),
+  ('kovar_pcp.controle_parada_producao', ARRAY['data_hora_final'], 'autoria', 'agora?'),
+  ('kovar_pcp.etiqueta_interna', ARRAY['id_lote_entrada'], 'referencia', 'caixa'),
+  ('kovar_pcp.item_prateleira', ARRAY['id_lote_entrada'], 'referencia', 'caixa'),
+  ('kovar_pcp.item_tabela_pcp', ARRAY['id_tabela_pcp'], 'referencia', 'ordem'),
+  ('kovar_pcp.item_tabela_pcp', ARRAY['id_parametro_lote'], 'referencia', 'lote'),
+  ('kovar_pcp.item_tabela_pcp', ARRAY['situacao'], 'valor', 'the item''s state'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_lote_entrada'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_linha_producao'], 'referencia', 'linha'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_tabela_pcp'], 'referencia', 'ordem'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_item_tabela_pcp'], 'referencia', 'item'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_parametro_lote'], 'referencia', 'lote'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_pallet'], 'referencia', 'pallet'),
+  ('kovar_pcp.lote_entrada', ARRAY['codigo_almoxarifado'], 'referencia', 'almoxarifado'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_endereco_almoxarifado'], 'referencia', 'endereco'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_lote_anterior'], 'referencia', 'caixa'),
+  ('kovar_pcp.lote_entrada',
+   ARRAY['numero_caixa', 'data_producao', 'peso', 'tipo_movimento', 'especie_movimento', 'data_validade',
+         'quantidade', 'tipo_embalagem', 'tara_total', 'reimpressao', 'producao', 'reprocessamento', 'quarteio',
+         'segunda_via', 'tara_embalagem', 'tara_caixa', 'data_impressa', 'data_abate', 'data_congelamento', 'sexo',
+         'codigo_sif', 'peso_padrao_real', 'agruparprocesso', 'utiliza_processo_producao', 'qtde_vara',
+         'tara_total_vara', 'peso_recipiente', 'corte_menor', 'quarteio_sem_corte_menor', 'id_gancheira',
+         'quantidade_gancheira'],
+   'valor', 'what the label says of the box'),
+  ('kovar_pcp.lote_entrada', ARRAY['nome_terminal'], 'valor', 'the station''s name, the client''s word'),
+  ('kovar_pcp.lote_entrada',
+   ARRAY['sequencial_produto', 'id_idioma', 'id_processo', 'id_recipiente_industrial', 'id_camara',
+         'id_local_producao', 'id_ordem_venda'],
+   'valor', 'a record of the plant''s, every company''s'),
+  ('kovar_pcp.lote_entrada', ARRAY['id_recepcao_origem', 'id_rastreio_origem', 'id_item_recepcao_produto'],
+   'valor', 'the receiving the box is traced to, as the station read it'),
+  ('kovar_pcp.lote_entrada_lote_abate', ARRAY['id_lote_entrada_lote_abate'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.lote_entrada_lote_abate', ARRAY['id_lote_entrada'], 'referencia', 'caixa'),
+  ('kovar_pcp.lote_entrada_lote_abate', ARRAY['id_lote_abate', 'quantidade_peca'], 'valor',
+   'the slaughter lot and pieces the box holds, as the station read them'),
+  ('kovar_pcp.pallet', ARRAY['id_pallet'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.pallet', ARRAY['codigo_almoxarifado'], 'referencia', 'almoxarifado'),
+  ('kovar_pcp.pallet', ARRAY['id_endereco_almoxarifado'], 'referencia', 'endereco'),
+  ('kovar_pcp.pallet', ARRAY['id_item_tabela_pcp'], 'referencia', 'item'),
+  ('kovar_pcp.pallet', ARRAY['usuario_abertura', 'usuario_encerramento', 'usuario_alocacao'], 'autoria',
+   'usuario?'),
+  ('kovar_pcp.pallet', ARRAY['data_abertura', 'data_encerramento', 'data_alocacao'], 'autoria', 'agora?'),
+  ('kovar_pcp.pallet',
+   ARRAY['situacao', 'desmontar_automatico', 'tipo', 'tara_pallet', 'tara_rack', 'tara_strech', 'tara_cantoneira',
+         'origem', 'destino', 'peso'],
+   'valor', 'what the pallet''s label says of it'),
+  ('kovar_pcp.pallet', ARRAY['nome_terminal'], 'valor', 'the station''s name, the client''s word'),
+  ('kovar_pcp.pallet',
+   ARRAY['sequencial_produto', 'codigo_cliente', 'id_camara', 'id_ordem_venda', 'id_destino_abate', 'id_contrato'],
+   'valor', 'a record of the plant''s, every company''s'),
+  ('kovar_pcp.parametro_balanca', ARRAY['codigo_empresa'], 'referencia', 'empresa'),
+  ('kovar_pcp.parametro_balanca', ARRAY['porta_impressora_1'], 'valor',
+   'a port name: only the station map makes it a device'),
+  ('kovar_pcp.producao_automatica', ARRAY['id_producao_automatica'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.producao_automatica', ARRAY['id_linha_producao'], 'referencia', 'linha'),
+  ('kovar_pcp.producao_automatica', ARRAY['id_tabela_pcp'], 'referencia', 'ordem'),
+  ('kovar_pcp.producao_automatica', ARRAY['id_lote_entrada'], 'referencia', 'caixa'),
+  ('kovar_pcp.producao_automatica',
+   ARRAY['id_pre_etiqueta', 'data_producao', 'string_plc', 'mensagem_erro', 'origem_automatica'], 'valor',
+   'what the automation sent, as the station read it'),
+  ('kovar_pcp.producao_automatica', ARRAY['usuario_criacao'], 'autoria', 'usuario'),
+  ('kovar_pcp.producao_automatica', ARRAY['data_criacao'], 'autoria', 'agora'),
+  ('kovar_pcp.quarteio', ARRAY['id_quarteio'], 'valor', 'the row''s own key'),
+  ('kovar_pcp.quarteio', ARRAY['id_linha_producao'], 'referencia', 'linha'),
+  ('kovar_pcp.quarteio', ARRAY['id_tabela_pcp'], 'referencia', 'ordem'),
+  ('kovar_pcp.quarteio', ARRAY['codigo_almoxarifado'], 'referencia', 'almoxarifado'),
+  ('kovar_pcp.quarteio', ARRAY['id_endereco_almoxarifado'], 'referencia', 'endereco'),
+  ('kovar_pcp.quarteio', ARRAY['id_pallet'], 'referencia', 'pallet'),
+  ('kovar_pcp.quarteio', ARRAY['id_lote_entrada', 'id_lote_entrada_saida', 'id_lote_anterior'], 'referencia',
+   'caixa'),
+  ('kovar_pcp.quarteio', ARRAY['id_registro_abate'], 'referencia', 'carcaca'),
+  ('kovar_pcp.quarteio', ARRAY['id_carcaca_pesagem'], 'referencia', 'pesagem_carcaca'),
+  ('kovar_pcp.quarteio',
+   ARRAY['peso', 'tara', 'forma_pesagem', 'tipo_peca', 'banda', 'origem', 'historico_estoque'], 'valor',
+   'what the scale and the screen say of the piece'),
+  ('kovar_pcp.quarteio', ARRAY['data_movimentacao'], 'valor',
+   'the movement''s date as the entry screen gives it (no time limit counts from it)'),
+  ('kovar_pcp.quarteio', ARRAY['nome_terminal'], 'valor', 'the station''s name, the client''s word'),
+  ('kovar_pcp.quarteio', ARRAY['sequencial_produto'], 'valor', 'a record of the plant''s, every company''s'),
+  ('kovar_pcp.quarteio', ARRAY['usuario_criacao'], 'autoria', 'usuario'),
+  ('kovar_pcp.quarteio', ARRAY['data_estorno', 'usuario_estorno'], 'autoria', 'estorno'),
+  ('kovar_pcp.segunda_via', ARRAY['id_lote_entrada'], 'referencia', 'caixa'),
+  ('kovar_pcp.segunda_via', ARRAY['id_motivo_segunda_via'], 'valor', 'a record of the plant''s, every company''s'),
+  ('kovar_pcp.segunda_via', ARRAY['estacao'], 'valor', 'the station''s name, the client''s word'),
+  ('kovar_pec.registro_abate', ARRAY['codigo_empresa'], 'referencia', 'empresa'),
+  ('kovar_pec.registro_abate', ARRAY['imprimiu', 'segunda_via'], 'valor', 'marks that once set stay set'),
+  ('kovar_pec.registro_abate', ARRAY['usuario_segunda_via'], 'autoria', 'usuario')
+) AS t (tabela, colunas, classe, tipo);
 -- Rows that may name no box at all (a free slot, a free label).
+CREATE TEMPORARY TABLE livre_tabela (tabela text) ON COMMIT DROP;
 INSERT INTO livre_tabela VALUES ('kovar_pcp.etiqueta_interna'), ('kovar_pcp.item_prateleira');
+
+-- A name in the list that is no column, or a kind no check knows, is a
+-- mistake: the rights are not given at all.
+DO $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN
+    SELECT o.tabela, o.coluna, o.classe, o.tipo FROM kovar.coluna_operador o
+     WHERE to_regclass(o.tabela) IS NULL
+        OR NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = to_regclass(o.tabela) AND a.attname = o.coluna
+                                                      AND a.attnum > 0 AND NOT a.attisdropped)
+        OR (o.classe = 'referencia' AND o.tipo NOT IN ('empresa', 'linha', 'ordem', 'item', 'lote', 'almoxarifado',
+                                                      'endereco', 'pallet', 'caixa', 'carcaca', 'pesagem_carcaca'))
+        OR (o.classe = 'autoria' AND o.tipo NOT IN ('usuario', 'agora', 'usuario?', 'agora?', 'estorno'))
+        OR (o.classe = 'valor' AND coalesce(o.tipo, '') = '')
+  LOOP
+    RAISE EXCEPTION 'grants: %.% (%, %) is no column of a known class', r.tabela, r.coluna, r.classe, r.tipo;
+  END LOOP;
+END $$;
+
+-- Rows an operator writes belong to the companies it is given: every row a
+-- written row names (the references above) is of one of them, and a row
+-- that names none is refused (a free shelf slot or internal label names no
+-- box and is anyone's). One predicate, kovar.referencias_permitidas, judges
+-- every case, in one trigger, kovar.confere_referencias: before a row is
+-- written, the row an update or delete finds and the row it leaves; at the
+-- end of the transaction, once more, a row naming a box or a pallet, which
+-- the same statement may write after it (the weighing writes its pallet,
+-- its box and itself in one statement). Reading stays open; the
+-- owner's-rights routines check their rows themselves (their owner passes).
+--
+-- A trigger, not row-level security: under a policy, even one that lets
+-- every row through, a statement's own conditions serve as index keys only
+-- when their operators are leak-proof, and the numeric ones (every key
+-- here) are not; every slot, box and weighing would be read whole.
+CREATE OR REPLACE FUNCTION kovar.confere_referencias()
+RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  -- Arguments: the table's key, whether a row may name nothing, then the
+  -- kind and the column of each reference.
+  ate_o_fim boolean := TG_WHEN = 'AFTER';
+  relida boolean := false;
+  tipos text[] := '{}';
+  chaves numeric[];
+  empresas numeric[];
+  linhas jsonb[];
+  linha jsonb;
+  i integer := 0;
+BEGIN
+  -- The ERP's owner and the owner's-rights routines pass (those check
+  -- their rows themselves); a call in an expression needs its right even
+  -- when not reached. A refusal is a missing right, as a refused column is.
+  IF NOT (kovar.usuario_dono() OR current_user = 'KOVAR_ROTINAS') THEN
+    empresas := kovar.empresas_do_usuario();
+    FOR a IN 2 .. TG_NARGS - 2 BY 2 LOOP
+      tipos := tipos || TG_ARGV[a];
+    END LOOP;
+    IF ate_o_fim OR TG_OP = 'INSERT' THEN
+      linhas := ARRAY[to_jsonb(NEW)];
+    ELSIF TG_OP = 'DELETE' THEN
+      linhas := ARRAY[to_jsonb(OLD)];
+    ELSE
+      linhas := ARRAY[to_jsonb(OLD), to_jsonb(NEW)];
+    END IF;
+    WHILE i < cardinality(linhas) LOOP
+      i := i + 1;
+      linha := linhas[i];
+      chaves := '{}';
+      FOR a IN 3 .. TG_NARGS - 1 BY 2 LOOP
+        chaves := chaves || (linha ->> TG_ARGV[a])::numeric;
+      END LOOP;
+      CONTINUE WHEN kovar.referencias_permitidas(tipos, chaves, empresas, TG_ARGV[1]::boolean, ate_o_fim);
+      IF ate_o_fim AND NOT relida THEN
+        -- Judged as the transaction leaves it: a row deleted since names
+        -- nothing, one changed since is judged as it is now.
+        EXECUTE format('SELECT to_jsonb(t) FROM %I.%I t WHERE t.%I = $1', TG_TABLE_SCHEMA, TG_TABLE_NAME, TG_ARGV[0])
+          INTO linha USING (linha ->> TG_ARGV[0])::numeric;
+        relida := true;
+        EXIT WHEN linha IS NULL;
+        linhas := linhas || linha;
+        CONTINUE;
+      END IF;
+      IF ate_o_fim THEN
+        RAISE EXCEPTION 'Operação não permitida: a linha % de %.% nomeia caixa ou pallet inexistente ou de uma empresa que não é do usuário %!',
+          linha ->> TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user USING ERRCODE = 'insufficient_privilege';
+      END IF;
+      RAISE EXCEPTION 'Operação não permitida: a linha de %.% não é de uma empresa do usuário %!',
+        TG_TABLE_SCHEMA, TG_TABLE_NAME, session_user USING ERRCODE = 'insufficient_privilege';
+    END LOOP;
+  END IF;
+  IF ate_o_fim THEN
+    RETURN NULL;
+  ELSIF TG_OP = 'DELETE' THEN
+    RETURN OLD;
+  END IF;
+  RETURN NEW;
+END $$;
+REVOKE ALL ON FUNCTION kovar.confere_referencias() FROM PUBLIC;
 
 DO $$
 DECLARE
   r record;
   v_tabela text;
-  v_check text;
 BEGIN
   FOR r IN
-    SELECT t.tabela, string_agg(quote_literal(t.tipo), ', ' ORDER BY t.tipo, t.coluna) tipos,
-           string_agg(format('%I.%I', c.relname, t.coluna), ', ' ORDER BY t.tipo, t.coluna) colunas,
-           EXISTS (SELECT 1 FROM livre_tabela l WHERE l.tabela = t.tabela) livre
-      FROM referencia_tabela t JOIN pg_class c ON c.oid = t.tabela::regclass
-     GROUP BY t.tabela
+    SELECT o.tabela, string_agg(format('%L, %L', o.tipo, o.coluna), ', ' ORDER BY o.tipo, o.coluna) argumentos,
+           string_agg(format('%I', o.coluna), ', ' ORDER BY o.coluna) FILTER (WHERE o.tipo IN ('caixa', 'pallet')) ate_o_fim,
+           string_agg(format('NEW.%I IS NOT NULL', o.coluna), ' OR ' ORDER BY o.coluna)
+             FILTER (WHERE o.tipo IN ('caixa', 'pallet')) quando,
+           (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]
+             WHERE i.indrelid = c.oid AND i.indisprimary AND i.indnkeyatts = 1) chave,
+           EXISTS (SELECT 1 FROM livre_tabela l WHERE l.tabela = o.tabela) livre
+      FROM kovar.coluna_operador o JOIN pg_class c ON c.oid = o.tabela::regclass
+     WHERE o.classe = 'referencia'
+     GROUP BY o.tabela, c.oid
   LOOP
     v_tabela := r.tabela::regclass::text;
-    v_check := format('(SELECT kovar.usuario_dono()) OR kovar.referencias_permitidas(ARRAY[%s]::text[], ARRAY[%s]::numeric[], '
-                      '(SELECT kovar.empresas_do_usuario()), %L)', r.tipos, r.colunas, r.livre);
-    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_tabela);
+    IF r.chave IS NULL THEN
+      RAISE EXCEPTION 'grants: % has no one-column key for its row check', v_tabela;
+    END IF;
+    EXECUTE format('ALTER TABLE %s DISABLE ROW LEVEL SECURITY', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_le ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_insere ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_altera ON %s', v_tabela);
     EXECUTE format('DROP POLICY IF EXISTS operador_apaga ON %s', v_tabela);
-    EXECUTE format('CREATE POLICY operador_le ON %s FOR SELECT USING (true)', v_tabela);
-    EXECUTE format('CREATE POLICY operador_insere ON %s FOR INSERT WITH CHECK (%s)', v_tabela, v_check);
-    EXECUTE format('CREATE POLICY operador_altera ON %s FOR UPDATE USING (%s) WITH CHECK (%s)', v_tabela, v_check,
-                   v_check);
-    EXECUTE format('CREATE POLICY operador_apaga ON %s FOR DELETE USING (%s)', v_tabela, v_check);
+    EXECUTE format('DROP TRIGGER IF EXISTS confere_referencias ON %s', v_tabela);
+    EXECUTE format('CREATE TRIGGER confere_referencias BEFORE INSERT OR UPDATE OR DELETE ON %s FOR EACH ROW '
+                   'EXECUTE FUNCTION kovar.confere_referencias(%L, %L, %s)', v_tabela, r.chave, r.livre, r.argumentos);
+    EXECUTE format('DROP TRIGGER IF EXISTS confere_referencias_no_fim ON %s', v_tabela);
+    IF r.ate_o_fim IS NOT NULL THEN
+      EXECUTE format('CREATE CONSTRAINT TRIGGER confere_referencias_no_fim AFTER INSERT OR UPDATE OF %s ON %s '
+                     'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (current_user <> ''KOVAR_ROTINAS'' AND (%s)) '
+                     'EXECUTE FUNCTION kovar.confere_referencias(%L, %L, %s)',
+                     r.ate_o_fim, v_tabela, r.quando, r.chave, r.livre, r.argumentos);
+    END IF;
   END LOOP;
 END $$;
 
@@ -418,6 +612,9 @@ BEGIN
   END IF;
   FOREACH a IN ARRAY TG_ARGV LOOP
     c := split_part(a, '=', 1);
+    IF NOT novo ? c THEN
+      RAISE EXCEPTION 'grava_autoria: % não é coluna de %.%!', c, TG_TABLE_SCHEMA, TG_TABLE_NAME;
+    END IF;
     CONTINUE WHEN TG_OP = 'UPDATE' AND (novo -> c) IS NOT DISTINCT FROM (antigo -> c);
     CONTINUE WHEN right(a, 1) = '?' AND (novo ->> c) IS NULL;
     valores := valores || jsonb_build_object(c, CASE WHEN rtrim(split_part(a, '=', 2), '?') = 'usuario'
@@ -430,23 +627,31 @@ BEGIN
   RETURN NEW;
 END $$;
 REVOKE ALL ON FUNCTION kovar.grava_autoria() FROM PUBLIC;
+-- The triggers, from the list above: on the verbs by which an operator may
+-- write those columns. The reversal's user and moment are its own trigger's.
 DO $$
 DECLARE
   r record;
 BEGIN
-  FOR r IN SELECT * FROM (VALUES
-      ('kovar_pcp.quarteio', 'INSERT', '''usuario_criacao=usuario'''),
-      ('kovar_pcp.arquivos_grf_impressao', 'INSERT', '''usuario_impressao=usuario'', ''data_impressao=agora'''),
-      ('kovar_pcp.controle_parada_producao', 'INSERT OR UPDATE',
-       '''operador=usuario'', ''data_hora_final=agora?'''),
-      ('kovar_pcp.pallet', 'INSERT',
-       '''usuario_abertura=usuario?'', ''usuario_encerramento=usuario?'', ''usuario_alocacao=usuario?'','
-       ' ''data_abertura=agora?'', ''data_encerramento=agora?'', ''data_alocacao=agora?'''),
-      ('kovar_pcp.producao_automatica', 'INSERT', '''usuario_criacao=usuario'', ''data_criacao=agora'''),
-      ('kovar_pec.registro_abate', 'UPDATE', '''usuario_segunda_via=usuario''')) AS t (tabela, quando, colunas)
+  FOR r IN
+    SELECT t.oid::regclass tabela,
+           concat_ws(' OR ', CASE WHEN bool_or(has_column_privilege('KOVAR_USER', t.oid, o.coluna, 'INSERT')) THEN 'INSERT' END,
+                     CASE WHEN bool_or(has_column_privilege('KOVAR_USER', t.oid, o.coluna, 'UPDATE')) THEN 'UPDATE' END) quando,
+           string_agg(quote_literal(o.coluna || '=' || o.tipo), ', ' ORDER BY o.coluna) colunas
+      FROM kovar.coluna_operador o JOIN pg_class t ON t.oid = o.tabela::regclass
+     WHERE o.classe = 'autoria' AND o.tipo <> 'estorno'
+     GROUP BY t.oid
   LOOP
-    EXECUTE format('DROP TRIGGER IF EXISTS grava_autoria ON %s', r.tabela::regclass);
+    EXECUTE format('DROP TRIGGER IF EXISTS grava_autoria ON %s', r.tabela);
+    CONTINUE WHEN r.quando = '';
     EXECUTE format('CREATE TRIGGER grava_autoria BEFORE %s ON %s FOR EACH ROW EXECUTE FUNCTION kovar.grava_autoria(%s)',
-                   r.quando, r.tabela::regclass, r.colunas);
+                   r.quando, r.tabela, r.colunas);
+  END LOOP;
+  FOR r IN
+    SELECT DISTINCT o.tabela FROM kovar.coluna_operador o
+     WHERE o.classe = 'autoria' AND o.tipo = 'estorno'
+       AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = o.tabela::regclass AND g.tgname = 'marca_so_se_liga')
+  LOOP
+    RAISE EXCEPTION 'grants: % has no reversal trigger for its reversal''s user and moment', r.tabela;
   END LOOP;
 END $$;

@@ -146,4 +146,83 @@ TEST_F(OperatorGrants, RoutinesWithTheOwnersRightsHaveAFixedSearchPathAndAnOwner
             "f");
 }
 
+// Every column an operator may write, as the catalog's rights say, with the
+// number of classes it is in (anything but one is listed).
+const char* const kColunasSemClasse = R"SQL(
+WITH escrita AS (
+  SELECT c.oid, n.nspname || '.' || c.relname tabela, a.attname coluna
+    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+   WHERE c.relkind IN ('r', 'v', 'p', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema')
+     AND (has_column_privilege('KOVAR_USER', c.oid, a.attnum, 'INSERT')
+          OR has_column_privilege('KOVAR_USER', c.oid, a.attnum, 'UPDATE')))
+SELECT coalesce(string_agg(format('%s.%s: %s', e.tabela, e.coluna, e.classes), '; ' ORDER BY e.tabela, e.coluna), '')
+  FROM (SELECT e.tabela, e.coluna, count(o.classe) classes
+          FROM escrita e LEFT JOIN kovar.coluna_operador o ON to_regclass(o.tabela) = e.oid AND o.coluna = e.coluna
+         GROUP BY e.tabela, e.coluna) e
+ WHERE e.classes <> 1
+)SQL";
+
+// Each column is in exactly one class: a reference checked by the row rules,
+// a who or when the server writes, or a plain value with its reason; and the
+// list names only columns an operator writes, or that give a row it writes
+// its company.
+TEST_F(OperatorGrants, EveryColumnAnOperatorMayWriteIsInExactlyOneClass) {
+  PgSession root(db_->adminParams());
+  EXPECT_EQ(root.scalar(kColunasSemClasse), "");
+  EXPECT_EQ(root.scalar(R"SQL(
+SELECT coalesce(string_agg(o.tabela || '.' || o.coluna, '; '), '') FROM kovar.coluna_operador o
+  JOIN pg_attribute a ON a.attrelid = to_regclass(o.tabela) AND a.attname = o.coluna
+ WHERE NOT has_column_privilege('KOVAR_USER', a.attrelid, a.attnum, 'INSERT')
+   AND NOT has_column_privilege('KOVAR_USER', a.attrelid, a.attnum, 'UPDATE')
+   AND (o.classe <> 'referencia'
+        OR NOT EXISTS (SELECT 1 FROM pg_attribute w WHERE w.attrelid = a.attrelid AND w.attnum > 0
+                          AND has_column_privilege('KOVAR_USER', w.attrelid, w.attnum, 'UPDATE'))))SQL"),
+            "");
+  // Each class is what the server applies: a reference in the trigger that
+  // judges the rows a statement writes and finds and, for a box or a
+  // pallet, the rows again at the commit; a who or when in the trigger
+  // that writes it.
+  EXPECT_EQ(root.scalar(R"SQL(
+SELECT coalesce(string_agg(o.tabela || '.' || o.coluna, '; ' ORDER BY o.tabela, o.coluna), '')
+  FROM kovar.coluna_operador o
+ WHERE CASE o.classe
+         WHEN 'referencia' THEN
+           NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
+                          AND g.tgname = 'confere_referencias'
+                          AND strpos(pg_get_triggerdef(g.oid), format('%L, %L', o.tipo, o.coluna)) > 0)
+           OR (o.tipo IN ('caixa', 'pallet')
+               AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
+                                  AND g.tgname = 'confere_referencias_no_fim' AND g.tginitdeferred
+                                  AND strpos(pg_get_triggerdef(g.oid), format('%L, %L', o.tipo, o.coluna)) > 0))
+         WHEN 'autoria' THEN
+           NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(o.tabela)
+                          AND CASE WHEN o.tipo = 'estorno' THEN g.tgname = 'marca_so_se_liga'
+                                   ELSE g.tgname = 'grava_autoria'
+                                        AND strpos(pg_get_triggerdef(g.oid), quote_literal(o.coluna || '=' || o.tipo)) > 0
+                              END)
+         ELSE coalesce(o.tipo, '') = ''
+       END)SQL"),
+            "");
+  // A column granted later, that nobody classed, is found.
+  root.exec("BEGIN");
+  root.exec("GRANT UPDATE (expedido) ON kovar_pcp.lote_entrada TO \"KOVAR_USER\"");
+  EXPECT_EQ(root.scalar(kColunasSemClasse), "kovar_pcp.lote_entrada.expedido: 0");
+  root.exec("ROLLBACK");
+}
+
+// A view an operator reads is a security barrier: a condition of the
+// operator's own never runs before the view's filter.
+TEST_F(OperatorGrants, EveryViewAnOperatorReadsIsASecurityBarrier) {
+  PgSession root(db_->adminParams());
+  const auto vistas = root.query(R"SQL(
+SELECT n.nspname || '.' || c.relname, coalesce('security_barrier=true' = ANY (c.reloptions), false)
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind = 'v' AND (n.nspname LIKE 'kovar%' OR n.nspname LIKE 'pkg\_%')
+   AND has_table_privilege('KOVAR_USER', c.oid, 'SELECT')
+ ORDER BY 1)SQL");
+  EXPECT_GE(vistas.size(), 3u);
+  for (const auto& v : vistas) EXPECT_EQ(v[1].value_or(""), "t") << v[0].value_or("?");
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('ERPROWS1', 
 INSERT INTO kovar_pcp.linha_producao (id_linha_producao, codigo_empresa) VALUES (1, 1), (2, 2);
 INSERT INTO kovar_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao) VALUES (1, 1, 'A'), (2, 2, 'A'), (3, 1, 'C');
 INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, operacao, codigo_empresa)
-VALUES (1, 10, 'RP', 1), (2, 20, 'RP', 1);
+VALUES (1, 10, 'RP', 1), (2, 20, 'RP', 1), (92, 920, 'RP', 2);
 INSERT INTO kovar_pcp.parametro_lote_usuario (id_parametro_lote, usuario) VALUES (1, 'ERPROWS1');
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, situacao, quantidade_produzir,
                                        limite_minimo_peso, limite_maximo_peso)
@@ -85,8 +85,9 @@ INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (14, 'EST1')
 INSERT INTO kovar_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, tipo_lancamento, estorno,
                                            data_criacao, usuario_criacao)
 VALUES (500, 16, 'S', 0, LOCALTIMESTAMP(0), 'ERPROWS1'), (501, 17, 'S', 0, LOCALTIMESTAMP(0), 'ERPROWS2');
-INSERT INTO kovar_pec.registro_abate (id_registro_abate, codigo_empresa, imprimiu, a1, b1)
-VALUES (1, 1, 1, 1, 1), (2, 2, 0, 0, 0);
+INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem) VALUES (1), (2);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, codigo_empresa, imprimiu, a1, b1, id_carcaca_pesagem)
+VALUES (1, 1, 1, 1, 1, 1), (2, 2, 0, 0, 0, 2);
 INSERT INTO kovar_mat.almoxarifado (codigo_almoxarifado, codigo_empresa) VALUES (1, 1), (2, 2);
 INSERT INTO kovar_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, ativo, situacao, alocado)
 VALUES (1, 1, 0, 'B', 1), (2, 2, 1, 'L', 1);
@@ -261,19 +262,25 @@ const Abuso kAbusos[] = {
     {"UPDATE kovar_pcp.quarteio SET data_estorno = LOCALTIMESTAMP(0) WHERE id_quarteio = 2",
      "sem Permissão para Estornar"},
     {"UPDATE kovar_pcp.pallet SET peso = 1", "permission denied"},
-    // Rows of the company the operator is not given.
-    {"UPDATE kovar_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2", ""},
+    // Rows of the company the operator is not given: the row found is
+    // judged before anything changes.
+    {"UPDATE kovar_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2",
+     "não é de uma empresa do usuário ERPROWS1"},
     {"UPDATE kovar_pcp.parametro_balanca SET porta_impressora_1 = 'tcp://10.6.6.6:9100' WHERE codigo_empresa "
      "= 2",
-     ""},
-    {"UPDATE kovar_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = 13", ""},
-    {"UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 2", ""},
-    {"UPDATE kovar_mat.endereco_almoxarifado SET alocado = 0 WHERE id_endereco_almoxarifado = 2", ""},
-    {"UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 2", ""},
+     "não é de uma empresa do usuário ERPROWS1"},
+    {"UPDATE kovar_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = 13",
+     "não é de uma empresa do usuário ERPROWS1"},
+    {"UPDATE kovar_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 2",
+     "não é de uma empresa do usuário ERPROWS1"},
+    {"UPDATE kovar_mat.endereco_almoxarifado SET alocado = 0 WHERE id_endereco_almoxarifado = 2",
+     "não é de uma empresa do usuário ERPROWS1"},
+    {"UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 2",
+     "não é de uma empresa do usuário ERPROWS1"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "data_producao) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C99', 10, 2, LOCALTIMESTAMP(0) - interval '900 days')",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido) VALUES (99, 'C99', 1)",
      "permission denied"},
     // Every row a written row names is of the operator's companies, not only
@@ -285,41 +292,74 @@ const Abuso kAbusos[] = {
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_tabela_pcp) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "id_item_tabela_pcp) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
-     "row-level security"},
-    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada = 10", "row-level security"},
+     "não é de uma empresa do usuário"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada = 10",
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
      "reprocessamento, id_lote_anterior) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 1, 13)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, codigo_almoxarifado, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_registro_abate, peso) "
      "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.segunda_via (id_lote_entrada, estacao) VALUES (13, 'EST1')",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 13 WHERE id_item_prateleira = 1",
-     "row-level security"},
-    {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 10 WHERE id_item_prateleira = 2", ""},
+     "não é de uma empresa do usuário"},
+    {"UPDATE kovar_pcp.item_prateleira SET id_lote_entrada = 10 WHERE id_item_prateleira = 2",
+     "não é de uma empresa do usuário ERPROWS1"},
     {"INSERT INTO kovar_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_lote_entrada) "
      "VALUES (nextval('kovar_pcp.sq_producao_automatica'), 1, 13)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
      "id_tabela_pcp) VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 1, 2)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
+    // ... a box with company 2's lot parameter, an order item given it; a box
+    // at company 2's address; a weighing on company 2's pallet or of
+    // company 2's carcass weighing.
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_parametro_lote) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 92)",
+     "não é de uma empresa do usuário"},
+    {"UPDATE kovar_pcp.item_tabela_pcp SET id_parametro_lote = 92 WHERE id_item_tabela_pcp = 1",
+     "não é de uma empresa do usuário"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "id_endereco_almoxarifado) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 2)",
+     "não é de uma empresa do usuário"},
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_pallet, peso) "
+     "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
+     "não é de uma empresa do usuário"},
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_carcaca_pesagem, peso) "
+     "VALUES (nextval('kovar_pcp.sq_quarteio'), 1, 2, 50)",
+     "não é de uma empresa do usuário"},
+    // A box or pallet named that no statement of the transaction wrote: a
+    // later row with that id would be taken for it.
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, id_pallet) "
+     "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 9299)",
+     "nomeia caixa ou pallet inexistente"},
+    {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+     "reprocessamento, id_lote_anterior) VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C98', 10, 1, 1, "
+     "99999999)",
+     "nomeia caixa ou pallet inexistente"},
+    {"UPDATE kovar_pcp.lote_entrada SET id_pallet = 9299 WHERE id_lote_entrada = 10",
+     "nomeia caixa ou pallet inexistente"},
+    {"INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_lote_entrada, peso) "
+     "VALUES (98, 1, 99999999, 50)",
+     "nomeia caixa ou pallet inexistente"},
     // A row of no company, or naming none, is no operator's.
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10, 777777)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso) "
      "VALUES (nextval('kovar_pcp.sq_lote_entrada'), 'C97', 10)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     {"INSERT INTO kovar_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao) "
      "VALUES (nextval('kovar_pcp.sq_controle_parada_producao'), 777777)",
-     "row-level security"},
+     "não é de uma empresa do usuário"},
     // Reversing, cancelling and closing without the right.
     {"CALL pkg_lote_entrada.estorna_lote_entrada(10, 1)", "sem Permissão para Estornar Etiquetas"},
     {"SELECT pkg_lote_entrada.cancela_lote_reprocessado(12)", "não foi reprocessada pelo usuário ERPROWS1"},
@@ -580,6 +620,41 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
                   "34), (SELECT id_pallet FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 10), (SELECT "
                   "count(*) FROM kovar_pcp.item_prateleira WHERE id_lote_entrada IS NULL))"),
       "1|1|1");
+  // A box and the pallet it names written by one statement, and by two of
+  // one transaction (the pallet after the box); a weighing of the own
+  // carcass weighing; an order item's own company's lot.
+  s->exec(
+      "WITH p AS (INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao) VALUES (35, 1, "
+      "'I') "
+      "RETURNING id_pallet) INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, "
+      "id_linha_producao, id_pallet, id_parametro_lote) SELECT 35, 'C35', 10, 1, id_pallet, 1 FROM p");
+  s->exec("BEGIN");
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_pallet) "
+      "VALUES (36, 'C36', 10, 1, 36)");
+  s->exec("INSERT INTO kovar_pcp.pallet (id_pallet, codigo_almoxarifado, situacao) VALUES (36, 1, 'I')");
+  s->exec("COMMIT");
+  // A box that named a pallet not there, put on a real one before the end:
+  // judged as the transaction leaves it.
+  s->exec("BEGIN");
+  s->exec(
+      "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
+      "id_pallet) "
+      "VALUES (37, 'C37', 10, 1, 9299)");
+  s->exec("UPDATE kovar_pcp.lote_entrada SET id_pallet = 1 WHERE id_lote_entrada = 37");
+  s->exec("COMMIT");
+  s->exec(
+      "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, id_carcaca_pesagem, id_lote_entrada, "
+      "id_pallet, peso) VALUES (36, 1, 1, 36, 36, 50)");
+  s->exec("UPDATE kovar_pcp.item_tabela_pcp SET id_parametro_lote = 1 WHERE id_item_tabela_pcp = 1");
+  EXPECT_EQ(
+      root.scalar(
+          "SELECT concat_ws('|', (SELECT string_agg(id_pallet::text, ',' ORDER BY id_lote_entrada) "
+          "FROM kovar_pcp.lote_entrada WHERE id_lote_entrada IN (35, 36, 37)), (SELECT id_carcaca_pesagem "
+          "FROM kovar_pcp.quarteio WHERE id_quarteio = 36), (SELECT id_parametro_lote FROM "
+          "kovar_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 1))"),
+      "35,36,1|1|1");
   // A carcass's print mark set again.
   s->exec("UPDATE kovar_pec.registro_abate SET imprimiu = 1 WHERE id_registro_abate = 1");
   root.exec("DELETE FROM kovar_pcp.parametro_usuario_estorno");

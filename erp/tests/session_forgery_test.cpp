@@ -78,4 +78,49 @@ TEST_F(SessionKeyForgery, AKeyWithTheOwnPidAndAnotherStartReachesNoOtherSessions
   EXPECT_EQ(op->scalar("SELECT numero FROM kovar.clausula_in WHERE chave = 3"), "7");
 }
 
+// A condition of the operator's own that claims to cost nothing, so that
+// the planner would run it before the view's own filter, and tells what it
+// is given: it sees only the operator's own session's rows, never those of
+// another live session.
+struct Vazamento {
+  const char* view;
+  const char* insert;  // one row, its secret as $1
+  const char* arguments;
+};
+
+const Vazamento kVazamentos[] = {
+    {"kovar.kovar_session", "INSERT INTO kovar.kovar_session (name, c_value) VALUES ('SEGREDO', $1)",
+     "name, c_value"},
+    {"kovar.clausula_in", "INSERT INTO kovar.clausula_in (chave, caracter) VALUES (1, $1)",
+     "chave::text, caracter"},
+    {"kovar_fis.inconsistencia_contabilizacao",
+     "INSERT INTO kovar_fis.inconsistencia_contabilizacao (codigo_empresa, descricao_erro) VALUES (2, $1)",
+     "codigo_empresa::text, descricao_erro"},
+};
+
+TEST_F(SessionKeyForgery, ALeakyConditionSeesOnlyTheOwnSessionsRows) {
+  auto outra = user();
+  auto op = user();
+  for (const Vazamento& v : kVazamentos) {
+    outra->exec(v.insert, {std::string("valor-de-outro")});
+    op->exec(v.insert, {std::string("valor-proprio")});
+  }
+  op->exec(
+      "CREATE FUNCTION pg_temp.vaza(text, text) RETURNS boolean LANGUAGE plpgsql COST 0.0000001 AS "
+      "$$ BEGIN RAISE NOTICE 'vazou: % = %', $1, $2; RETURN true; END $$");
+  op->exec("SET enable_indexscan = off");
+  op->exec("SET enable_bitmapscan = off");
+  for (const Vazamento& v : kVazamentos) {
+    SCOPED_TRACE(v.view);
+    const std::size_t antes = op->notices().size();
+    EXPECT_EQ(op->scalar(std::string("SELECT count(*) FROM ") + v.view + " WHERE pg_temp.vaza(" +
+                         v.arguments + ")"),
+              "1");
+    std::string vistos;
+    for (std::size_t i = antes; i < op->notices().size(); ++i) vistos += op->notices()[i];
+    EXPECT_NE(vistos.find("valor-proprio"), std::string::npos) << vistos;
+    EXPECT_EQ(vistos.find("valor-de-outro"), std::string::npos) << vistos;
+  }
+}
+
 }  // namespace

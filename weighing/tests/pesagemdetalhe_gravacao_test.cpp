@@ -63,6 +63,10 @@ VALUES (910, 5001, 'TRASEIRO ESTOQUE', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, 'N')
        (911, 5002, 'TRASEIRO SEM CAIXA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, 'S'),
        (912, 5003, 'TRASEIRO SEM FORMA', '1', 500, 1, 1, 0.2, 0.5, 60, 30, 1, NULL),
        (913, 5004, 'TRASEIRO SEM PESO', '1', 500, NULL, NULL, NULL, NULL, NULL, 30, 0, 'N');
+INSERT INTO kovar_pcp.parametro_lote (id_parametro_lote, numero_lote, codigo_empresa) VALUES (41, 41, 1), (42, 42, 1);
+-- The carcass weighing the pieces name, of a carcass of the plant's company.
+INSERT INTO kovar_pec.carcaca_pesagem (id_carcaca_pesagem) VALUES (7);
+INSERT INTO kovar_pec.registro_abate (id_registro_abate, codigo_empresa, id_carcaca_pesagem) VALUES (7007, 1, 7);
 INSERT INTO kovar_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_parametro_lote)
 VALUES (1, 100, 910, 41), (2, 100, 911, NULL), (3, 100, 912, NULL), (4, 100, 913, NULL), (11, 210, 910, 42);
 INSERT INTO kovar_pcp.parametro_quarteio_especie (sequencial_produto, id_especie_gado)

@@ -14,7 +14,9 @@ PgSession::PgSession(const db::ConnParams& params) : conn_(db::connectLibpq(para
     conn_ = nullptr;
     throw std::runtime_error("connection refused: " + msg);
   }
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void* self, const char* m) { static_cast<PgSession*>(self)->notices_.emplace_back(m); },
+      this);
 }
 
 PgSession::~PgSession() {
@@ -26,7 +28,8 @@ std::vector<Row> PgSession::query(const std::string& sql, const std::vector<Valu
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
   std::unique_ptr<PGresult, decltype(&PQclear)> r(
-      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                   nullptr, 0),
       &PQclear);
   const ExecStatusType st = PQresultStatus(r.get());
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {

@@ -30,9 +30,12 @@ class PgSession {
   void exec(const std::string& sql, const std::vector<Value>& params = {}) { query(sql, params); }
 
   int backendPid();
+  // The server's notices so far, in order.
+  const std::vector<std::string>& notices() const { return notices_; }
 
  private:
   pg_conn* conn_ = nullptr;
+  std::vector<std::string> notices_;
 };
 
 // Tries to connect; returns the server's message, or an empty string when the
