@@ -510,7 +510,7 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
       "VALUES (30, 'C30', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, NULL, NULL), "
       "(31, 'C31', 10, 1, 'ERPROWS1', 0, 0, 0, NULL, 1, 'EST1')");
   // Weighings as their screens make them: 9 on the quartering screen of a
-  // product moved without a stock box; 4 of stock box 35; 12's box 14 of a
+  // product moved without a stock box; 4 of stock box 45; 12's box 14 of a
   // product.
   root.exec(
       "INSERT INTO kovar_ven.produto (sequencial_produto, codigo_produto, descricao, forma_movimentacao) "
@@ -518,9 +518,9 @@ TEST_F(OperatorRows, TheStationsOwnUndoReversalAndCloseStillWork) {
   root.exec(
       "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao, "
       "id_tabela_pcp, sequencial_produto, usuario_criacao, expedido) "
-      "VALUES (35, 'C35', 10, 1, 1, 1, 'ERPROWS1', 0)");
+      "VALUES (45, 'C45', 10, 1, 1, 1, 'ERPROWS1', 0)");
   root.exec("UPDATE kovar_pcp.lote_entrada SET sequencial_produto = 1 WHERE id_lote_entrada = 14");
-  root.exec("UPDATE kovar_pcp.quarteio SET origem = 'Q', id_lote_entrada = 35 WHERE id_quarteio = 4");
+  root.exec("UPDATE kovar_pcp.quarteio SET origem = 'Q', id_lote_entrada = 45 WHERE id_quarteio = 4");
   root.exec(
       "INSERT INTO kovar_pcp.quarteio (id_quarteio, id_linha_producao, peso, usuario_criacao, "
       "data_movimentacao, origem, sequencial_produto) "
