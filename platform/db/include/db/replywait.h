@@ -16,21 +16,27 @@ namespace db {
 // (this one or the handle's). Scopes nest. Whole: the bound is for all the
 // scope's waits together (a connection made again among them: connecting,
 // its session prepared), each statement's ending at the scope's end at the
-// latest.
+// latest. The wait for the handle itself, while another thread's statement
+// holds the shared connection, is part of the statement's: within the bound
+// (past it the statement is not sent, and fails) and told by notice. ended,
+// when given, runs once a statement that notice told of is over, on this
+// thread, the handle free again.
 class KOVARDB_EXPORT ReplyWait {
  public:
   enum class Span { EachStatement, Whole };
   ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {},
-            Span span = Span::EachStatement);
+            Span span = Span::EachStatement, std::function<void()> ended = {});
   ~ReplyWait();
   ReplyWait(const ReplyWait&) = delete;
   ReplyWait& operator=(const ReplyWait&) = delete;
 
  private:
   std::function<void()> notice_;
+  std::function<void()> ended_;
   int previousBoundMs_;
   int previousNoticeMs_;
   const std::function<void()>* previousNotice_;
+  const std::function<void()>* previousEnded_;
   std::chrono::steady_clock::time_point previousEnd_;
 };
 
