@@ -13,5 +13,16 @@ namespace testsupport {
 QString backendAtWork(db::Database& d, const QString& role, const QString& pattern, int waitMs = 5000);
 // Whether the server still lists the backend.
 bool backendListed(db::Database& d, const QString& pid);
+// The pid of a backend of role whose commit waits for the synchronous
+// standby, looked for as backendAtWork does; empty when none showed.
+QString backendWaitingForStandby(db::Database& d, const QString& role, int waitMs = 5000);
+
+class TestDatabase;
+// The cluster of tdb with a synchronous standby named that is not there
+// (every commit that wrote waits for it, as on a plant whose standby is
+// gone), or with none named again (the waiting commits go on); once the
+// server has taken the setting. The test clusters commit without waiting:
+// gone also sets synchronous_commit on, back resets it.
+void synchronousStandbyGone(const TestDatabase& tdb, bool gone);
 
 }  // namespace testsupport

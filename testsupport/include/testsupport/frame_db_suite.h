@@ -15,7 +15,7 @@
 class FrameDbSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tdb_ = new testsupport::TestDatabase;
+    tdb_ = clusterDir_.isEmpty() ? new testsupport::TestDatabase : new testsupport::TestDatabase(clusterDir_);
     tdb_->createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
     handle_ = tdb_->connect(QStringLiteral("OPER1"), QStringLiteral("senha1")).release();
   }
@@ -60,6 +60,9 @@ class FrameDbSuite : public ::testing::Test {
     }
   }
 
+  // A suite on a cluster of its own (a PrivateCluster's folder) sets it
+  // before its set-up runs.
+  static inline QString clusterDir_;
   static inline testsupport::TestDatabase* tdb_ = nullptr;
   static inline db::Handle* handle_ = nullptr;
 };
