@@ -47,17 +47,33 @@ QString backendWaitingForStandby(db::Database& d, const QString& role, int waitM
 }
 
 void synchronousStandbyGone(const TestDatabase& tdb, bool gone) {
-  if (gone) {
-    tdb.exec(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on"));
-    tdb.exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'fantasma'"));
-  } else {
-    tdb.exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
-    tdb.exec(QStringLiteral("ALTER SYSTEM RESET synchronous_commit"));
-  }
+  tdb.exec(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on"));
+  tdb.exec(gone ? QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'fantasma'")
+                : QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
   tdb.exec(QStringLiteral("SELECT pg_reload_conf()"));
-  const QString wanted = gone ? QStringLiteral("fantasma") : QString();
-  for (int i = 0; i < 500 && tdb.value(QStringLiteral("SHOW synchronous_standby_names")) != wanted; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The server takes the standby's name (its checkpointer) a moment after
+  // the reload: a commit of a probe of its own waits for the standby from
+  // then on, or no longer does.
+  constexpr const char* kProbe = "SET synchronous_commit = on; SELECT txid_current() /* kovar standby probe */";
+  if (!gone) {
+    tdb.exec(QString::fromLatin1(kProbe));
+    return;
+  }
+  std::thread probe([&] {
+    try {
+      tdb.exec(QString::fromLatin1(kProbe));
+    } catch (...) {
+    }
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QString pid;
+  while (pid.isEmpty() && std::chrono::steady_clock::now() < until) {
+    pid = tdb.value(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep'"
+                                   " AND query LIKE '%kovar standby probe%'"));
+    if (pid.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!pid.isEmpty()) tdb.exec(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
+  probe.join();
 }
 
 }  // namespace testsupport

@@ -172,18 +172,35 @@ ReplyWait::~ReplyWait() {
   tReplyWait.end = previousEnd_;
 }
 
-Turn::Turn(Handle::Impl& d, Past past) : d_(d), previousEnd_(tReplyWait.end) {
+Turn::Turn(Handle::Impl& d, Past past) : d_(d) {
   using Clock = std::chrono::steady_clock;
   const auto from = Clock::now();
   tNoticeGiven = false;
   const int boundMs = tReplyWait.boundMs;
+  const bool operatorWaits = tReplyWait.notice != nullptr;
+  // A screen waiting for the connection takes it before a thread no
+  // operator waits for takes it again (its wait is bounded: this one is too).
+  while (!operatorWaits && d_.operatorsWaiting.load() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!d_.mutex.try_lock()) {
+    struct Waiting {
+      std::atomic<int>& n;
+      const bool counted;
+      Waiting(std::atomic<int>& n, bool counted) : n(n), counted(counted) {
+        if (counted) ++n;
+      }
+      ~Waiting() {
+        if (counted) --n;
+      }
+    } waiting{d_.operatorsWaiting, operatorWaits};
     if (boundMs <= 0 && tReplyWait.end == Clock::time_point::max()) {
       d_.mutex.lock();
     } else {
       // The connection is another thread's for its statement: waited for
-      // as a slow reply is, and given up at the same bound.
-      auto until = boundMs > 0 ? from + std::chrono::milliseconds(boundMs) : Clock::time_point::max();
+      // as a slow reply is. That statement has the same bound, and the end
+      // of its backend when it is given up: so long, then this one is given up.
+      auto until = boundMs > 0 ? from + std::chrono::milliseconds(boundMs + kLostBackendEndMs)
+                               : Clock::time_point::max();
       until = std::min(until, tReplyWait.end);
       auto noticeAt =
           tReplyWait.notice ? from + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
@@ -215,13 +232,13 @@ Turn::Turn(Handle::Impl& d, Past past) : d_(d), previousEnd_(tReplyWait.end) {
       }
     }
   }
+  // The statement's own bound counts from its sending: a connection that
+  // another thread's given-up statement left lost is made again in its
+  // own bounded time, not in what the wait for it left over.
   tTurnFrom = from;
-  // The turn's wait and the statement's together within the bound.
-  if (boundMs > 0) tReplyWait.end = std::min(tReplyWait.end, from + std::chrono::milliseconds(boundMs));
 }
 
 Turn::~Turn() {
-  tReplyWait.end = previousEnd_;
   tTurnFrom = std::chrono::steady_clock::time_point::min();
   const bool noticed = tNoticeGiven;
   tNoticeGiven = false;

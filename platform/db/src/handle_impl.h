@@ -58,6 +58,9 @@ struct Handle::Impl {
   // Held for one statement (or one transaction step) only; taken through
   // Turn where a caller's operator may wait.
   std::timed_mutex mutex;
+  // Threads whose operator waits for the mutex (a Turn under a notice): the
+  // others let them go first.
+  std::atomic<int> operatorsWaiting{0};
   std::atomic<bool> inTx{false};
   bool beginSent = false;             // under mutex: BEGIN of the open transaction went out
   bool txLost = false;                // under mutex: the open transaction could not be kept after a failure
@@ -162,8 +165,8 @@ struct Handle::Impl {
 
 // The handle's mutex for one statement. Under the thread's ReplyWait the
 // wait for it (another thread's statement under way on the shared
-// connection) counts in the statement's bound and is told as a slow reply
-// is; when the bound passes first, nothing was sent and EDatabaseError is
+// connection) has the statement's bound and is told as a slow reply is;
+// when the bound passes first, nothing was sent and EDatabaseError is
 // thrown. Without a bound it waits as a plain lock does; so does a turn
 // that must not be given up (a rollback), told of all the same.
 class Turn {
@@ -176,7 +179,6 @@ class Turn {
 
  private:
   Handle::Impl& d_;
-  std::chrono::steady_clock::time_point previousEnd_;
 };
 
 [[noreturn]] void throwResultError(PGconn* conn, const PGresult* r);

@@ -20,9 +20,10 @@ QString backendWaitingForStandby(db::Database& d, const QString& role, int waitM
 class TestDatabase;
 // The cluster of tdb with a synchronous standby named that is not there
 // (every commit that wrote waits for it, as on a plant whose standby is
-// gone), or with none named again (the waiting commits go on); once the
-// server has taken the setting. The test clusters commit without waiting:
-// gone also sets synchronous_commit on, back resets it.
+// gone), or with none named again (the waiting commits go on); returns once
+// the server commits so. The test clusters commit without waiting: this
+// sets synchronous_commit on for good, which a session takes at its next
+// statements (a suite calls it before its station's session works).
 void synchronousStandbyGone(const TestDatabase& tdb, bool gone);
 
 }  // namespace testsupport

@@ -17,8 +17,11 @@ namespace db {
 // scope's waits together (a connection made again among them: connecting,
 // its session prepared), each statement's ending at the scope's end at the
 // latest. The wait for the handle itself, while another thread's statement
-// holds the shared connection, is part of the statement's: within the bound
-// (past it the statement is not sent, and fails) and told by notice. ended,
+// holds the shared connection, is told by notice as part of the
+// statement's wait and bounded: by the bound and the 5 s that the other
+// statement, should it be given up at the same bound, takes to have its
+// backend ended (past them the statement is not sent, and fails). The
+// statement's own bound counts from its sending. ended,
 // when given, runs once a statement that notice told of is over, on this
 // thread, the handle free again.
 class KOVARDB_EXPORT ReplyWait {
