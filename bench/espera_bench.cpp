@@ -63,7 +63,8 @@ struct Bancada {
   // A statement of the station's waiting for the standby at the server.
   bool esperandoStandby() {
     for (int i = 0; i < 3000; ++i) {
-      if (!db.value("SELECT pid FROM pg_stat_activity WHERE usename = 'kovar_admin' AND wait_event = 'SyncRep'")
+      if (!db.value(
+                 "SELECT pid FROM pg_stat_activity WHERE usename = 'kovar_admin' AND wait_event = 'SyncRep'")
                .isEmpty())
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

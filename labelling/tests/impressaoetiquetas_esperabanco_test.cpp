@@ -46,7 +46,9 @@ class EsperaDoBanco : public ConfirmacaoCaixa {
   static inline testsupport::PrivateCluster* cluster_ = nullptr;
 };
 
-QString numeroImpresso(const QByteArray& job) { return QString::fromUtf8(job).section("^FD", 1).section("^FS", 0, 0); }
+QString numeroImpresso(const QByteArray& job) {
+  return QString::fromUtf8(job).section("^FD", 1).section("^FS", 0, 0);
+}
 
 TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimite) {
   struct Caso {
@@ -69,7 +71,8 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // sequences' values) is drawn, so that only the box's own write waits.
     pesa(11.0);
     fimDosJobs();
-    tdb().exec(QStringLiteral("DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
+    tdb().exec(QStringLiteral(
+        "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
     sink_.clear();
     mostradas();
     le(0);
@@ -105,12 +108,15 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // What the screen said is what the database holds.
     QStringList impressas;
     for (const auto& j : jobs) impressas << numeroImpresso(j);
-    const QStringList gravadas = tdb().column(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada"));
-    for (const QString& n : gravadas) EXPECT_TRUE(impressas.contains(n)) << n.toStdString() << ": recorded, no label";
-    const QStringList desfeitas = tdb().column(
-        QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada_nao_impresso WHERE motivo LIKE '05-%'"));
+    const QStringList gravadas =
+        tdb().column(QStringLiteral("SELECT numero_caixa FROM kovar_pcp.lote_entrada"));
+    for (const QString& n : gravadas)
+      EXPECT_TRUE(impressas.contains(n)) << n.toStdString() << ": recorded, no label";
+    const QStringList desfeitas = tdb().column(QStringLiteral(
+        "SELECT numero_caixa FROM kovar_pcp.lote_entrada_nao_impresso WHERE motivo LIKE '05-%'"));
     if (!desfeitas.isEmpty()) {
-      EXPECT_TRUE(ditas.contains(QStringLiteral("Problemas ao gerar Etiqueta Testeira!"))) << ditas.toStdString();
+      EXPECT_TRUE(ditas.contains(QStringLiteral("Problemas ao gerar Etiqueta Testeira!")))
+          << ditas.toStdString();
     }
     for (const QString& n : desfeitas) EXPECT_FALSE(gravadas.contains(n)) << n.toStdString();
     for (const QString& v : vistas)
@@ -129,10 +135,11 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
       EXPECT_LT(gravadas.size(), 2) << ditas.toStdString();
       EXPECT_FALSE(vistas.isEmpty());
     }
-    std::printf("%s: screen without input %.0f ms at most, the wait painted %d times; recorded %lld, "
-                "undone %lld; said: %s\n",
-                c.nome, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
-                ditas.toUtf8().replace('\n', " | ").constData());
+    std::printf(
+        "%s: screen without input %.0f ms at most, the wait painted %d times; recorded %lld, "
+        "undone %lld; said: %s\n",
+        c.nome, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
+        ditas.toUtf8().replace('\n', " | ").constData());
     fecha();
   }
 }

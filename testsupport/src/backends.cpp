@@ -33,8 +33,9 @@ bool backendListed(db::Database& d, const QString& pid) {
 
 QString backendWaitingForStandby(db::Database& d, const QString& role, int waitMs) {
   db::Query q(d);
-  q.setSQL(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND wait_event = 'SyncRep'"
-                          " AND pid <> pg_backend_pid()"));
+  q.setSQL(
+      QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND wait_event = 'SyncRep'"
+                     " AND pid <> pg_backend_pid()"));
   q.ParamByName(QStringLiteral("role")).setAsString(role);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
@@ -54,7 +55,8 @@ void synchronousStandbyGone(const TestDatabase& tdb, bool gone) {
   // The server takes the standby's name (its checkpointer) a moment after
   // the reload: a commit of a probe of its own waits for the standby from
   // then on, or no longer does.
-  constexpr const char* kProbe = "SET synchronous_commit = on; SELECT txid_current() /* kovar standby probe */";
+  constexpr const char* kProbe =
+      "SET synchronous_commit = on; SELECT txid_current() /* kovar standby probe */";
   if (!gone) {
     tdb.exec(QString::fromLatin1(kProbe));
     return;
@@ -68,8 +70,9 @@ void synchronousStandbyGone(const TestDatabase& tdb, bool gone) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   QString pid;
   while (pid.isEmpty() && std::chrono::steady_clock::now() < until) {
-    pid = tdb.value(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep'"
-                                   " AND query LIKE '%kovar standby probe%'"));
+    pid =
+        tdb.value(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep'"
+                                 " AND query LIKE '%kovar standby probe%'"));
     if (pid.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!pid.isEmpty()) tdb.exec(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));

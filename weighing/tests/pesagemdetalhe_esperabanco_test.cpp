@@ -80,8 +80,9 @@ TEST_F(EsperaDoBancoPesagem, APecaLidaNaEsperaDoStandbyMostraAEsperaETerminaNoLi
     q->PortaImpressora()->setEditText(QStringLiteral("ZEBRA"));
     const QString numero = QString::number(++caixa);
     // The box as the weighing recorded it, by the station's login.
-    exec(QStringLiteral("INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
-                        "VALUES (%1, '%1', 61.234, 10)")
+    exec(QStringLiteral(
+             "INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, id_linha_producao) "
+             "VALUES (%1, '%1', 61.234, 10)")
              .arg(caixa));
     sink_.clear();
     testsupport::synchronousStandbyGone(tdb(), true);
@@ -134,19 +135,21 @@ TEST_F(EsperaDoBancoPesagem, APecaLidaNaEsperaDoStandbyMostraAEsperaETerminaNoLi
     const auto jobs = sink_.jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].contains(numero.toLatin1())) << jobs[0].toStdString();
-    EXPECT_EQ(tdb().value(QStringLiteral("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = %1")
-                              .arg(caixa)),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        tdb().value(QStringLiteral("SELECT impressa FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                        .arg(caixa)),
+        QStringLiteral("1"));
     if (c.voltaMs < kEsperaCommitMs) {
       EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     } else {
       ASSERT_EQ(ditas.size(), 1) << ditas.join(u'|').toStdString();
       EXPECT_TRUE(ditas[0].contains(QStringLiteral("did not answer"))) << ditas[0].toStdString();
     }
-    std::printf("%s: screen without input %.0f ms at most, the wait painted %d times; the read said \"%s\"; "
-                "the job said: %s\n",
-                c.nome, paradaMs, pinturas, lidas[0].simplified().toUtf8().constData(),
-                ditas.join(u'|').toUtf8().constData());
+    std::printf(
+        "%s: screen without input %.0f ms at most, the wait painted %d times; the read said \"%s\"; "
+        "the job said: %s\n",
+        c.nome, paradaMs, pinturas, lidas[0].simplified().toUtf8().constData(),
+        ditas.join(u'|').toUtf8().constData());
     fechaTelas();
   }
 }

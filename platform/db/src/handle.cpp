@@ -202,8 +202,8 @@ Turn::Turn(Handle::Impl& d, Past past) : d_(d) {
       auto until = boundMs > 0 ? from + std::chrono::milliseconds(boundMs + kLostBackendEndMs)
                                : Clock::time_point::max();
       until = std::min(until, tReplyWait.end);
-      auto noticeAt =
-          tReplyWait.notice ? from + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
+      auto noticeAt = tReplyWait.notice ? from + std::chrono::milliseconds(tReplyWait.noticeMs)
+                                        : Clock::time_point::max();
       for (;;) {
         if (noticeAt < until) {
           if (d_.mutex.try_lock_until(noticeAt)) break;
@@ -292,7 +292,7 @@ Handle::Impl::Clock::time_point Handle::Impl::deadline() const {
   // A statement that waited for its turn is told of from when it began to.
   const auto from = tTurnFrom != Clock::time_point::min() ? tTurnFrom : now;
   tNoticeAt = tReplyWait.notice && !tNoticeGiven ? from + std::chrono::milliseconds(tReplyWait.noticeMs)
-                                                  : Clock::time_point::max();
+                                                 : Clock::time_point::max();
   auto until = ms > 0 ? now + std::chrono::milliseconds(ms) : Clock::time_point::max();
   if (tReplyWait.end < until) {
     until = std::max(now, tReplyWait.end);

@@ -55,10 +55,13 @@ class SharedTurn : public DbSuite {
     auto vigia = tdb->connectAdmin();
     db::Database v;
     v.setHandle(vigia.get());
-    ASSERT_FALSE(testsupport::backendAtWork(v, "kovar_admin", "SELECT pg_advisory_xact_lock(7801)").isEmpty());
+    ASSERT_FALSE(
+        testsupport::backendAtWork(v, "kovar_admin", "SELECT pg_advisory_xact_lock(7801)").isEmpty());
   }
 
-  QString conta(int id) { return scalarElsewhere(QStringLiteral("SELECT count(*) FROM st_item WHERE id = %1").arg(id)); }
+  QString conta(int id) {
+    return scalarElsewhere(QStringLiteral("SELECT count(*) FROM st_item WHERE id = %1").arg(id));
+  }
 };
 
 TEST_F(SharedTurn, AStatementWaitingForTheConnectionIsToldAndEndsWithinItsBound) {

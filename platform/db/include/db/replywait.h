@@ -27,8 +27,8 @@ namespace db {
 class KOVARDB_EXPORT ReplyWait {
  public:
   enum class Span { EachStatement, Whole };
-  ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {},
-            Span span = Span::EachStatement, std::function<void()> ended = {});
+  ReplyWait(int boundMs, int noticeMs = 0, std::function<void()> notice = {}, Span span = Span::EachStatement,
+            std::function<void()> ended = {});
   ~ReplyWait();
   ReplyWait(const ReplyWait&) = delete;
   ReplyWait& operator=(const ReplyWait&) = delete;
