@@ -15,7 +15,6 @@
 #include "impressaoetiquetas_caixa_tela.h"
 #include "testsupport/backends.h"
 #include "testsupport/esperavista.h"
-#include "testsupport/privatecluster.h"
 #include "ui/stallmeter.h"
 
 namespace {
@@ -23,8 +22,7 @@ namespace {
 class EsperaDoBanco : public ConfirmacaoCaixa {
  protected:
   static void SetUpTestSuite() {
-    cluster_ = new testsupport::PrivateCluster;
-    clusterDir_ = cluster_->dir();
+    UsaClusterProprio();
     ConfirmacaoCaixa::SetUpTestSuite();
     // Commits wait for a standby when one is named, as a plant's do; the
     // station's session takes it with its set-up's statements.
@@ -33,17 +31,13 @@ class EsperaDoBanco : public ConfirmacaoCaixa {
   static void TearDownTestSuite() {
     testsupport::synchronousStandbyGone(tdb(), false);
     ConfirmacaoCaixa::TearDownTestSuite();
-    clusterDir_.clear();
-    delete cluster_;
-    cluster_ = nullptr;
+    LargaClusterProprio();
   }
   void TearDown() override {
     testsupport::synchronousStandbyGone(tdb(), false);
     ui::Application::instance().setOnException(nullptr);
     ConfirmacaoCaixa::TearDown();
   }
-
-  static inline testsupport::PrivateCluster* cluster_ = nullptr;
 };
 
 QString numeroImpresso(const QByteArray& job) {
@@ -80,11 +74,8 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // The first box: the scale confirms it, its job's write waits at the server.
     pesa(12.5);
     ASSERT_FALSE(testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty());
-    const auto inicio = std::chrono::steady_clock::now();
-    std::thread volta([&] {
-      std::this_thread::sleep_until(inicio + std::chrono::milliseconds(c.voltaMs));
-      testsupport::synchronousStandbyGone(tdb(), false);
-    });
+    testsupport::StandbyBackAt volta(tdb(),
+                                     std::chrono::steady_clock::now() + std::chrono::milliseconds(c.voltaMs));
     // The second box, weighed during the hold: its confirmation waits for the connection.
     testsupport::EsperaVista espera;
     ui::StallMeter::reset();

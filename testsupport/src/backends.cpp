@@ -7,12 +7,11 @@
 
 namespace testsupport {
 
-QString backendAtWork(db::Database& d, const QString& role, const QString& pattern, int waitMs) {
-  db::Query q(d);
-  q.setSQL(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND state = 'active'"
-                          " AND query LIKE :pattern AND pid <> pg_backend_pid()"));
-  q.ParamByName(QStringLiteral("role")).setAsString(role);
-  q.ParamByName(QStringLiteral("pattern")).setAsString(pattern);
+namespace {
+
+// The first pid a query of the server's list finds, looked for again (each
+// look a fresh reading) for up to waitMs; empty when none showed.
+QString firstPid(db::Query& q, int waitMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     q.Open();
@@ -21,6 +20,17 @@ QString backendAtWork(db::Database& d, const QString& role, const QString& patte
     if (std::chrono::steady_clock::now() >= until) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+}  // namespace
+
+QString backendAtWork(db::Database& d, const QString& role, const QString& pattern, int waitMs) {
+  db::Query q(d);
+  q.setSQL(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND state = 'active'"
+                          " AND query LIKE :pattern AND pid <> pg_backend_pid()"));
+  q.ParamByName(QStringLiteral("role")).setAsString(role);
+  q.ParamByName(QStringLiteral("pattern")).setAsString(pattern);
+  return firstPid(q, waitMs);
 }
 
 bool backendListed(db::Database& d, const QString& pid) {
@@ -37,14 +47,19 @@ QString backendWaitingForStandby(db::Database& d, const QString& role, int waitM
       QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND wait_event = 'SyncRep'"
                      " AND pid <> pg_backend_pid()"));
   q.ParamByName(QStringLiteral("role")).setAsString(role);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
-    q.Open();
-    if (!q.Eof()) return q.Fields(0).AsString();
-    q.Close();
-    if (std::chrono::steady_clock::now() >= until) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  return firstPid(q, waitMs);
+}
+
+StandbyBackAt::StandbyBackAt(const TestDatabase& tdb, std::chrono::steady_clock::time_point at)
+    : thread_([&tdb, at] {
+        std::this_thread::sleep_until(at);
+        synchronousStandbyGone(tdb, false);
+      }) {}
+
+StandbyBackAt::~StandbyBackAt() { join(); }
+
+void StandbyBackAt::join() {
+  if (thread_.joinable()) thread_.join();
 }
 
 void synchronousStandbyGone(const TestDatabase& tdb, bool gone) {

@@ -18,7 +18,6 @@
 #include "printersink.h"
 #include "testsupport/backends.h"
 #include "testsupport/esperavista.h"
-#include "testsupport/privatecluster.h"
 #include "ui/stallmeter.h"
 
 namespace {
@@ -26,8 +25,7 @@ namespace {
 class EsperaDoBancoPesagem : public PesagemDetalheTela {
  protected:
   static void SetUpTestSuite() {
-    cluster_ = new testsupport::PrivateCluster;
-    clusterDir_ = cluster_->dir();
+    UsaClusterProprio();
     FrameDbSuite::SetUpTestSuite();
     SemeiaTelas();
     SemeiaOrdens();
@@ -39,9 +37,7 @@ class EsperaDoBancoPesagem : public PesagemDetalheTela {
   static void TearDownTestSuite() {
     testsupport::synchronousStandbyGone(tdb(), false);
     PesagemDetalheTela::TearDownTestSuite();
-    clusterDir_.clear();
-    delete cluster_;
-    cluster_ = nullptr;
+    LargaClusterProprio();
   }
   void SetUp() override {
     PesagemDetalheTela::SetUp();
@@ -54,7 +50,6 @@ class EsperaDoBancoPesagem : public PesagemDetalheTela {
     PesagemDetalheTela::TearDown();
   }
 
-  static inline testsupport::PrivateCluster* cluster_ = nullptr;
   printersink::PrinterSink sink_;
 };
 
@@ -89,11 +84,8 @@ TEST_F(EsperaDoBancoPesagem, APecaLidaNaEsperaDoStandbyMostraAEsperaETerminaNoLi
     // The weighed box's stock label: it goes out, and its mark waits.
     q->Imprime_Etiquetas(caixa, 3, 0, 0);
     ASSERT_FALSE(testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty());
-    const auto inicio = std::chrono::steady_clock::now();
-    std::thread volta([&] {
-      std::this_thread::sleep_until(inicio + std::chrono::milliseconds(c.voltaMs));
-      testsupport::synchronousStandbyGone(tdb(), false);
-    });
+    testsupport::StandbyBackAt volta(tdb(),
+                                     std::chrono::steady_clock::now() + std::chrono::milliseconds(c.voltaMs));
     // The next piece's label, read as the operator types it.
     testsupport::EsperaVista espera;
     std::vector<ui::seam::Shown> leitura;

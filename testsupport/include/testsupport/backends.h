@@ -2,6 +2,8 @@
 // The server's backends as a test watches them, for faults that need a
 // session still at work at the server (a statement given up by its client).
 #include <QString>
+#include <chrono>
+#include <thread>
 
 #include "db/database.h"
 
@@ -25,5 +27,19 @@ class TestDatabase;
 // sets synchronous_commit on for good, which a session takes at its next
 // statements (a suite calls it before its station's session works).
 void synchronousStandbyGone(const TestDatabase& tdb, bool gone);
+
+// The standby back at a moment, from a thread of its own; join (or the
+// end of the object) waits for it.
+class StandbyBackAt {
+ public:
+  StandbyBackAt(const TestDatabase& tdb, std::chrono::steady_clock::time_point at);
+  ~StandbyBackAt();
+  StandbyBackAt(const StandbyBackAt&) = delete;
+  StandbyBackAt& operator=(const StandbyBackAt&) = delete;
+  void join();
+
+ private:
+  std::thread thread_;
+};
 
 }  // namespace testsupport
