@@ -136,8 +136,9 @@ TEST_F(SharedTurn, ARollbackWaitsForTheConnectionPastTheBound) {
   Segura segura;
   std::thread outra = presa();
   esperaPresa();
+  // Held past the bound and the 5 s a given-up statement's backend takes to end.
   std::thread soltar([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + 5000 + 1200));
     segura.solta();
   });
   int avisos = 0;
