@@ -49,8 +49,9 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     const char* nome;
     int voltaMs;  // the standby back this long after the first box's write began to wait
   };
+  // Past the bound the standby stays away while the given-up box is decided.
   const Caso casos[] = {{"within the bound", 2500},
-                        {"past the bound", kEsperaCommitMs + kEsperaConfirmacaoMs + 2000}};
+                        {"past the bound", kEsperaCommitMs + kEsperaConfirmacaoMs + 5000}};
   auto vigiaHandle = tdb().connectAdmin();
   db::Database vigia;
   vigia.setHandle(vigiaHandle.get());
@@ -64,16 +65,26 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // A box with the standby there: what a station draws ahead (its
     // sequences' values) is drawn, so that only the box's own write waits.
     pesa(11.0);
-    fimDosJobs();
-    tdb().exec(QStringLiteral(
-        "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
-    sink_.clear();
-    mostradas();
-    le(0);
+    const auto semCaixas = [&] {
+      fimDosJobs();
+      tdb().exec(QStringLiteral(
+          "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
+      sink_.clear();
+      mostradas();
+      le(0);
+    };
+    semCaixas();
     testsupport::synchronousStandbyGone(tdb(), true);
-    // The first box: the scale confirms it, its job's write waits at the server.
-    pesa(12.5);
-    ASSERT_FALSE(testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty());
+    // The first box: the scale confirms it, its job's write waits at the
+    // server. Now and then the server lets the first commit after the
+    // standby's name through unheld: that box goes and another is weighed.
+    bool presa = false;
+    for (int tentativa = 0; tentativa < 3 && !presa; ++tentativa) {
+      if (tentativa > 0) semCaixas();
+      pesa(12.5);
+      presa = !testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty();
+    }
+    ASSERT_TRUE(presa);
     testsupport::StandbyBackAt volta(tdb(),
                                      std::chrono::steady_clock::now() + std::chrono::milliseconds(c.voltaMs));
     // The second box, weighed during the hold: its confirmation waits for the connection.
@@ -83,8 +94,9 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     pesa(13.75);
     const double paradaMs = ui::StallMeter::report().longestMs;
     const int pinturas = espera.pinturas;
-    volta.join();
+    // The jobs end (past the bound, before the standby is back), then it is back.
     const auto jobs = fimDosJobs();
+    volta.join();
     QApplication::processEvents();
     const QStringList vistas = mostradas();
     const QString ditas = vistas.join(u'\n');

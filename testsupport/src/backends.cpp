@@ -26,8 +26,9 @@ QString firstPid(db::Query& q, int waitMs) {
 
 QString backendAtWork(db::Database& d, const QString& role, const QString& pattern, int waitMs) {
   db::Query q(d);
-  q.setSQL(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND state = 'active'"
-                          " AND query LIKE :pattern AND pid <> pg_backend_pid()"));
+  q.setSQL(
+      QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = :role AND state = 'active'"
+                     " AND query LIKE :pattern AND pid <> pg_backend_pid()"));
   q.ParamByName(QStringLiteral("role")).setAsString(role);
   q.ParamByName(QStringLiteral("pattern")).setAsString(pattern);
   return firstPid(q, waitMs);
