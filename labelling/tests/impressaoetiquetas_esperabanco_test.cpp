@@ -134,9 +134,11 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
       EXPECT_EQ(impressas.size(), 2);
       EXPECT_TRUE(vistas.isEmpty()) << ditas.toStdString();
     } else {
-      // The first box's write was given up and decided.
+      // The first box's write was given up and decided by its undo, whose
+      // own commit does not wait for the standby that is gone: never "may be".
       EXPECT_LT(gravadas.size(), 2) << ditas.toStdString();
       EXPECT_FALSE(vistas.isEmpty());
+      EXPECT_FALSE(ditas.contains(QStringLiteral("pode ter ficado gravada"))) << ditas.toStdString();
     }
     std::printf(
         "%s: screen without input %.0f ms at most, the wait painted %d times; recorded %lld, "
