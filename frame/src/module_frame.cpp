@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "frame/datamodule_library.h"
 #include "frame/shared_forms.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "rtl/datetime.h"
 #include "rtl/format.h"
@@ -80,6 +81,8 @@ int idiomaDe(const db::Database& banco) {
 
 void CreateSharedObjects() {
   auto& app = ui::Application::instance();
+  // No handler of the library waits blind for the database.
+  app.setHandlerScope(EsperaDaTela);
   try {
     if (!F_PesquisaGlobal) app.CreateForm(F_PesquisaGlobal);
     if (!F_PesquisaGlobal2) app.CreateForm(F_PesquisaGlobal2);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "db/database.h"
+#include "db/replywait.h"
 #include "frame/module_frame.h"
 #include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
@@ -271,6 +272,9 @@ void TGeraEtiquetaTesteira::Execute() {
     ~Fecho() { job->Encerrar(); }
   } fecho{this};
   const db::LockWaitBound limiteTravas(kEsperaMaximaTravaMs);
+  // The screens share the job's connection: none of its statements, a
+  // write's wait for the standby included, holds it past a COMMIT's bound.
+  const db::ReplyWait limiteResposta(kEsperaCommitMs);
   if (usaLock_) TFixCriticalSection::Instancia().Aguardar(senha_);
   PrepararExecucao();
   for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
@@ -371,8 +375,14 @@ void TGeraEtiquetaTesteira::MarcarRegistroAbateImpresso() {
   ::MarcarRegistroAbateImpresso(etiqueta, dataBaseNameThread);
 }
 void TGeraEtiquetaTesteira::DesfazerEtiqueta(const QString& motivo) {
-  // An undo that found no box leaves the box in doubt: the warning names it.
-  caixaDesfeita_ = ::DesfazerEtiqueta(*this, motivo);
+  // The decision on a box whose write was given up, bounded as a COMMIT's
+  // is (the connection made again, the old backend ended first): what the
+  // undo finds is final. Taken back, or found absent (not recorded); when
+  // it fails the box stays in doubt and the warning names it.
+  const db::ReplyWait decisao(kEsperaConfirmacaoMs, 0, {}, db::ReplyWait::Span::Whole);
+  const bool removida = ::DesfazerEtiqueta(*this, motivo);
+  caixaDesfeita_ = caixaDesfeita_ || removida;
+  caixaAusente_ = caixaAusente_ || !removida;
 }
 
 // ---- a box left recorded when the connection was lost ----
@@ -389,18 +399,21 @@ std::uint64_t perdasDaConexao(const QString& banco) {
 void TGeraEtiquetaTesteira::IniciarAcompanhamentoCaixa() {
   caixaGravada_ = false;
   caixaDesfeita_ = false;
+  caixaAusente_ = false;
   perdasNoInicio_ = perdasDaConexao(dataBaseNameThread);
 }
 
 void TGeraEtiquetaTesteira::AvisarCaixaSemEtiqueta(bool etiquetaSaiu) {
   // A box recorded by this label, neither printed nor undone, while the
-  // connection went: its label and its undo are both in doubt, so the
-  // operator is told the number to look for.
+  // connection went: the operator is told its number, as not recorded when
+  // the undo found no box, else as one to look for.
   if (!caixaGravada_ || caixaDesfeita_ || etiquetaSaiu) return;
   if (perdasDaConexao(dataBaseNameThread) == perdasNoInicio_) return;
   caixaGravada_ = false;
   try {
-    Mensagem(TextoCaixaTalvezSemEtiqueta(etiqueta.numeroCaixa), 20);
+    Mensagem(caixaAusente_ ? TextoCaixaNaoGravada(etiqueta.numeroCaixa)
+                           : TextoCaixaTalvezSemEtiqueta(etiqueta.numeroCaixa),
+             20);
   } catch (...) {
   }
 }

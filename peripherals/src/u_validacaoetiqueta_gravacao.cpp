@@ -415,12 +415,16 @@ bool DesfazerEtiqueta(TGeraEtiquetaTesteira& job, const QString& motivo) {
   if (!e.atualizaPrateleira && !e.geraLoteEntrada && !restaura) return true;
   db::Database& b = banco(job.dataBaseNameThread);
   // One statement, so the slot, the box and the earlier box come back
-  // together or not at all.
+  // together or not at all. On its own its commit waits for no synchronous
+  // standby: the undo follows a write given up for a standby that did not
+  // answer, and must not wait for it in turn.
   db::Query q(b);
   q.add(kTag + QStringLiteral(" SELECT pkg_lote_entrada.desfazer_etiqueta(:libera_prateleira, :apaga_lote,"));
   q.add(QStringLiteral(
       " CAST(:id_lote_entrada AS numeric), CAST(:motivo AS text), CAST(:id_lote_anterior AS numeric),"));
-  q.add(QStringLiteral(" CAST(:id_conta_corrente_lote AS numeric)) FROM dual"));
+  q.add(QStringLiteral(" CAST(:id_conta_corrente_lote AS numeric))"));
+  if (!b.inTransaction()) q.add(QStringLiteral(", set_config('synchronous_commit', 'local', true)"));
+  q.add(QStringLiteral(" FROM dual"));
   q.ParamByName(QStringLiteral("libera_prateleira")).setAsInteger(e.atualizaPrateleira ? 1 : 0);
   q.ParamByName(QStringLiteral("apaga_lote")).setAsInteger(e.geraLoteEntrada ? 1 : 0);
   numeroOuNulo(q.ParamByName(QStringLiteral("id_lote_entrada")), e.idLoteEntradaGerado);

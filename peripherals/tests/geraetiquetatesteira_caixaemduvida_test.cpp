@@ -108,10 +108,12 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACo
 
       const QString avisos = textos(scope);
       EXPECT_TRUE(avisos.contains("Problemas ao gerar Etiqueta Testeira!")) << avisos.toStdString();
-      // The undo removed the box the server had; with none there, the box is
-      // in doubt to the station and the operator is told its number.
-      EXPECT_EQ(avisos.contains(TextoCaixaTalvezSemEtiqueta(c.numero)), c.naoImpressa == QLatin1String("0"))
+      // The undo removed the box the server had; with none there (the old
+      // backend ended first), the operator is told its number as not
+      // recorded. Never "may be": the undo's answer is final.
+      EXPECT_EQ(avisos.contains(TextoCaixaNaoGravada(c.numero)), c.naoImpressa == QLatin1String("0"))
           << avisos.toStdString();
+      EXPECT_FALSE(avisos.contains(TextoCaixaTalvezSemEtiqueta(c.numero))) << avisos.toStdString();
       // Nothing of the box is left that the station does not know of.
       EXPECT_EQ(tdb.value("SELECT count(*) FROM kovar_pcp.lote_entrada WHERE numero_caixa = '" +
                           QString::fromLatin1(c.numero) + "'"),
@@ -141,7 +143,8 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoSemRespostaEDesfeitaQuandoACo
 // the reply in time (the box printed), just as the station gives up (the
 // insert commits before its backend is ended: the box undone, "05-"), or
 // later (the backend ended first: no box, and the undo finds none, so the
-// operator is told the number). Never a box kept, unlabelled and untold.
+// operator is told the number as not recorded). Never a box kept,
+// unlabelled and untold, nor one told "may be" when the undo knew.
 TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvisadaDepoisDoFimDaSessao) {
   auto handle = testsupport::connectStation(tdb.params("ESTDUVIDA", "senha-duvida"));
   handle->setReplyTimeout(400);
@@ -187,7 +190,8 @@ TEST_F(GeraEtiquetaTesteiraCaixaEmDuvida, AInsercaoPresaNoServidorEDesfeitaOuAvi
       EXPECT_FALSE(testsupport::backendListed(vigia, velho)) << "the given-up insert is still at work";
     }
     const QString avisos = textos(scope);
-    const bool avisada = avisos.contains(TextoCaixaTalvezSemEtiqueta(numero));
+    const bool avisada = avisos.contains(TextoCaixaNaoGravada(numero));
+    EXPECT_FALSE(avisos.contains(TextoCaixaTalvezSemEtiqueta(numero))) << avisos.toStdString();
     const bool desfeita =
         valor("SELECT count(*) FROM kovar_pcp.lote_entrada_nao_impresso WHERE numero_caixa = '" + numero +
               "' AND motivo LIKE '05-Problemas ao gerar Etiqueta%'") == "1";

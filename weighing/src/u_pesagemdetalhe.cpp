@@ -11,6 +11,7 @@
 #include "devices/clientsocket.h"
 #include "devices/datapacket.h"
 #include "devices/serialport.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_kovar.h"
 #include "frame/u_mensagem.h"
 #include "peripherals/rotinas.h"
@@ -306,6 +307,7 @@ void TF_PesagemDetalhe::layoutTela() {
   lblMensagem->setAlignment(Qt::AlignCenter);
   pnlMensagem->layout()->addWidget(lblMensagem);
   corpo->addWidget(pnlMensagem);
+  DefineLinhaDeEspera(this, lblMensagem);
 
   // Grids.
   if (perfil_.gancheira) {

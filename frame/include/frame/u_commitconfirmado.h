@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QWidget;
 namespace db {
 class Database;
 }  // namespace db
@@ -34,5 +35,16 @@ bool CommitEmDuvida(const std::exception& e);
 bool ExisteRegistro(db::Database& banco, const QString& sql, double id);
 // The warning for a box the database may hold without its label.
 QString TextoCaixaTalvezSemEtiqueta(const QString& numeroCaixa);
+// The warning for a box the database is known not to hold.
+QString TextoCaixaNaoGravada(const QString& numeroCaixa);
 // The screens' line while the station waits for the database.
 QString TextoAguardandoBanco();
+// The line of tela that shows TextoAguardandoBanco while the station waits;
+// a screen of none shows it on a band across its foot.
+void DefineLinhaDeEspera(QWidget* tela, QLabel* linha);
+// What each of the library's handlers runs inside: every statement it runs
+// (its own, or one waiting for the connection while the label thread's
+// holds it) is given up after kEsperaCommitMs, and one slower than
+// kAvisoCommitMs shows the hourglass and TextoAguardandoBanco on the line
+// of the window in front until it is over.
+void EsperaDaTela(const std::function<void()>& handler);

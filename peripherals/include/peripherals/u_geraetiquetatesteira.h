@@ -184,6 +184,7 @@ class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaT
   bool painelMostrado_ = false;                  // set on the GUI thread while the job waits for it
   bool caixaGravada_ = false;                    // this label recorded a box row
   bool caixaDesfeita_ = false;                   // and undid it
+  bool caixaAusente_ = false;                    // or its undo found no box: it was not recorded
   std::uint64_t perdasNoInicio_ = 0;             // connection losses of the job's handle when the label began
   std::unique_ptr<TLeiturasEtiqueta> leituras_;  // what the job reads once
   // The screen's hooks the request gave, seen on the requester's thread.

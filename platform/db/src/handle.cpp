@@ -106,6 +106,7 @@ struct ReplyWaitState {
   int boundMs = 0;
   int noticeMs = 0;
   const std::function<void()>* notice = nullptr;
+  const std::function<void()>* ended = nullptr;
   // The end of the innermost whole scope: no wait of this thread goes past it.
   std::chrono::steady_clock::time_point end = std::chrono::steady_clock::time_point::max();
 };
@@ -127,18 +128,37 @@ class WaitEndsBy {
   std::chrono::steady_clock::time_point previous_;
 };
 thread_local std::chrono::steady_clock::time_point tNoticeAt = std::chrono::steady_clock::time_point::max();
+// While this thread holds a Turn: when it began waiting for it (the notice
+// counts from there), and whether the notice ran (once per turn).
+thread_local std::chrono::steady_clock::time_point tTurnFrom = std::chrono::steady_clock::time_point::min();
+thread_local bool tNoticeGiven = false;
+
+void giveNotice() {
+  tNoticeAt = std::chrono::steady_clock::time_point::max();
+  tNoticeGiven = true;
+  try {
+    (*tReplyWait.notice)();
+  } catch (...) {
+  }
+}
+
+const QString kBusyState = QStringLiteral("55006");  // object in use: nothing was sent
 
 }  // namespace
 
-ReplyWait::ReplyWait(int boundMs, int noticeMs, std::function<void()> notice, Span span)
+ReplyWait::ReplyWait(int boundMs, int noticeMs, std::function<void()> notice, Span span,
+                     std::function<void()> ended)
     : notice_(std::move(notice)),
+      ended_(std::move(ended)),
       previousBoundMs_(tReplyWait.boundMs),
       previousNoticeMs_(tReplyWait.noticeMs),
       previousNotice_(tReplyWait.notice),
+      previousEnded_(tReplyWait.ended),
       previousEnd_(tReplyWait.end) {
   tReplyWait.boundMs = boundMs > 0 ? boundMs : 0;
   tReplyWait.noticeMs = noticeMs > 0 && notice_ ? noticeMs : 0;
   tReplyWait.notice = tReplyWait.noticeMs > 0 ? &notice_ : nullptr;
+  tReplyWait.ended = tReplyWait.notice && ended_ ? &ended_ : nullptr;
   if (span == Span::Whole && boundMs > 0)
     tReplyWait.end =
         std::min(tReplyWait.end, std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs));
@@ -148,7 +168,87 @@ ReplyWait::~ReplyWait() {
   tReplyWait.boundMs = previousBoundMs_;
   tReplyWait.noticeMs = previousNoticeMs_;
   tReplyWait.notice = previousNotice_;
+  tReplyWait.ended = previousEnded_;
   tReplyWait.end = previousEnd_;
+}
+
+Turn::Turn(Handle::Impl& d, Past past) : d_(d) {
+  using Clock = std::chrono::steady_clock;
+  const auto from = Clock::now();
+  tNoticeGiven = false;
+  const int boundMs = tReplyWait.boundMs;
+  const bool operatorWaits = tReplyWait.notice != nullptr;
+  // A screen waiting for the connection takes it before a thread no
+  // operator waits for takes it again (its wait is bounded: this one is too).
+  while (!operatorWaits && d_.operatorsWaiting.load() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!d_.mutex.try_lock()) {
+    struct Waiting {
+      std::atomic<int>& n;
+      const bool counted;
+      Waiting(std::atomic<int>& n, bool counted) : n(n), counted(counted) {
+        if (counted) ++n;
+      }
+      ~Waiting() {
+        if (counted) --n;
+      }
+    } waiting{d_.operatorsWaiting, operatorWaits};
+    if (boundMs <= 0 && tReplyWait.end == Clock::time_point::max()) {
+      d_.mutex.lock();
+    } else {
+      // The connection is another thread's for its statement: waited for
+      // as a slow reply is. That statement has the same bound, and the end
+      // of its backend when it is given up: so long, then this one is given up.
+      auto until = boundMs > 0 ? from + std::chrono::milliseconds(boundMs + kLostBackendEndMs)
+                               : Clock::time_point::max();
+      until = std::min(until, tReplyWait.end);
+      auto noticeAt = tReplyWait.notice ? from + std::chrono::milliseconds(tReplyWait.noticeMs)
+                                        : Clock::time_point::max();
+      for (;;) {
+        if (noticeAt < until) {
+          if (d_.mutex.try_lock_until(noticeAt)) break;
+          noticeAt = Clock::time_point::max();
+          giveNotice();
+          continue;
+        }
+        if (past == Past::Wait) {
+          d_.mutex.lock();
+          break;
+        }
+        if (d_.mutex.try_lock_until(until)) break;
+        const bool noticed = tNoticeGiven;
+        tNoticeGiven = false;
+        if (noticed && tReplyWait.ended) {
+          try {
+            (*tReplyWait.ended)();
+          } catch (...) {
+          }
+        }
+        throw EDatabaseError(
+            QStringLiteral("The database connection was busy with another task for %1 ms: the statement was "
+                           "not sent")
+                .arg(std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - from).count()),
+            kBusyState);
+      }
+    }
+  }
+  // The statement's own bound counts from its sending: a connection that
+  // another thread's given-up statement left lost is made again in its
+  // own bounded time, not in what the wait for it left over.
+  tTurnFrom = from;
+}
+
+Turn::~Turn() {
+  tTurnFrom = std::chrono::steady_clock::time_point::min();
+  const bool noticed = tNoticeGiven;
+  tNoticeGiven = false;
+  d_.mutex.unlock();
+  if (noticed && tReplyWait.ended) {
+    try {
+      (*tReplyWait.ended)();
+    } catch (...) {
+    }
+  }
 }
 
 static thread_local std::uint64_t tThreadEpoch = 0;
@@ -189,8 +289,10 @@ Handle::Impl::Clock::time_point Handle::Impl::deadline() const {
   int ms = replyTimeoutMs.load();
   if (tReplyWait.boundMs > 0 && (ms == 0 || tReplyWait.boundMs < ms)) ms = tReplyWait.boundMs;
   const auto now = Clock::now();
-  tNoticeAt =
-      tReplyWait.notice ? now + std::chrono::milliseconds(tReplyWait.noticeMs) : Clock::time_point::max();
+  // A statement that waited for its turn is told of from when it began to.
+  const auto from = tTurnFrom != Clock::time_point::min() ? tTurnFrom : now;
+  tNoticeAt = tReplyWait.notice && !tNoticeGiven ? from + std::chrono::milliseconds(tReplyWait.noticeMs)
+                                                 : Clock::time_point::max();
   auto until = ms > 0 ? now + std::chrono::milliseconds(ms) : Clock::time_point::max();
   if (tReplyWait.end < until) {
     until = std::max(now, tReplyWait.end);
@@ -215,11 +317,7 @@ PGresult* Handle::Impl::nextResult(Clock::time_point until) {
       if (n < 0 && errno == EINTR) continue;
       if (n == 0 && noticing && toNotice < left) {
         // Slow: the caller tells its operator, once per statement.
-        tNoticeAt = Clock::time_point::max();
-        try {
-          (*tReplyWait.notice)();
-        } catch (...) {
-        }
+        giveNotice();
         continue;
       }
       if (n == 0) {
@@ -486,7 +584,7 @@ PgResult Handle::Impl::execAutocommit(const char* sql, int nParams, const Oid* t
 
 PgResult Handle::Impl::exec(const char* sql, int nParams, const Oid* types, const char* const* values,
                             std::uint64_t* epochAfter, bool moves) {
-  std::lock_guard lock(mutex);
+  const Turn turn(*this);
   PgResult r = execLocked(sql, nParams, types, values, moves);
   if (epochAfter) *epochAfter = epoch.load();
   return r;
@@ -507,7 +605,7 @@ PgResult Handle::Impl::execLocked(const char* sql, int nParams, const Oid* types
 
 PgResult Handle::Impl::execForConnection(const std::string& key, const char* sql, int nParams,
                                          const Oid* types, const char* const* values) {
-  std::lock_guard lock(mutex);
+  const Turn turn(*this);
   // Taken only where the statement itself would run on this connection
   // now: not on one found lost, not in a transaction that can only fail.
   const bool usable = !broken && !looksDead() && !(inTx && (txLost || txGoneWithConnection));
@@ -673,7 +771,7 @@ std::vector<BatchOutcome> Handle::Impl::execBatch(const std::vector<BatchStateme
                                                   std::uint64_t* epochAfter, size_t applied) {
   std::vector<BatchOutcome> out(list.size());
   if (list.empty()) return out;
-  std::lock_guard lock(mutex);
+  const Turn turn(*this);
   // Read as the lock goes: a statement of another thread after it is one
   // the batch's readings did not see.
   struct EpochOut {
@@ -880,12 +978,12 @@ void Handle::Impl::finishTransaction(const char* sql) {
 }
 
 void Handle::Impl::commitPending() {
-  std::lock_guard lock(mutex);
+  const Turn turn(*this);
   if (inTx) finishTransaction("COMMIT");
 }
 
 void Handle::Impl::rollbackPending() {
-  std::lock_guard lock(mutex);
+  const Turn turn(*this, Turn::Past::Wait);
   if (inTx) finishTransaction("ROLLBACK");
 }
 
@@ -948,7 +1046,7 @@ std::unique_ptr<Handle> Handle::connect(const ConnParams& params) {
 bool Handle::inTransaction() const { return d_->inTx.load(); }
 
 void Handle::startTransaction() {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   if (d_->inTx) throw EDatabaseError(QStringLiteral("A user transaction is already in progress"));
   d_->beginSent = false;
   d_->txLost = false;
@@ -957,14 +1055,14 @@ void Handle::startTransaction() {
 }
 
 void Handle::commit() {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   if (!d_->inTx) return;
   d_->inTx = false;
   d_->finishTransaction("COMMIT");
 }
 
 void Handle::rollback() {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_, Turn::Past::Wait);
   if (!d_->inTx) return;
   d_->inTx = false;
   d_->finishTransaction("ROLLBACK");
@@ -1006,7 +1104,7 @@ void Handle::runSessionStep(const QString& name, const QString& sql, const QStri
   for (size_t i = 0; i < step.values.size(); ++i)
     binds.push_back(step.nulls[i] ? nullptr : step.values[i].c_str());
   // Under one lock: a reconnect between running and keeping would miss it.
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   d_->countStatements();
   d_->moved();
   d_->prepareConnection();
@@ -1019,17 +1117,17 @@ void Handle::runSessionStep(const QString& name, const QString& sql, const QStri
 }
 
 void Handle::keepSessionStep(const QString& name, const QString& sql, const QStringList& values) {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   keep(d_->steps, makeStep(name, sql, values));
 }
 
 void Handle::dropSessionStep(const QString& name) {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   std::erase_if(d_->steps, [&](const SessionStep& s) { return s.name == name; });
 }
 
 QStringList Handle::sessionSteps() const {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   QStringList names;
   for (const SessionStep& s : d_->steps) names << s.name;
   return names;
@@ -1052,23 +1150,23 @@ void Handle::resetStats() {
 }
 
 QString Handle::userName() const {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   const char* user = PQparameterStatus(d_->conn, "session_authorization");
   return QString::fromUtf8(user ? user : PQuser(d_->conn));
 }
 
 QString Handle::serverHost() const {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   return QString::fromUtf8(PQhost(d_->conn));
 }
 
 QString Handle::serverPort() const {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   return QString::fromUtf8(PQport(d_->conn));
 }
 
 QString Handle::databaseName() const {
-  std::lock_guard lock(d_->mutex);
+  const Turn turn(*d_);
   return QString::fromUtf8(PQdb(d_->conn));
 }
 

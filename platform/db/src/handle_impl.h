@@ -55,7 +55,12 @@ struct Handle::Impl {
   using Clock = std::chrono::steady_clock;
 
   PGconn* conn = nullptr;
-  std::mutex mutex;  // held for one statement (or one transaction step) only
+  // Held for one statement (or one transaction step) only; taken through
+  // Turn where a caller's operator may wait.
+  std::timed_mutex mutex;
+  // Threads whose operator waits for the mutex (a Turn under a notice): the
+  // others let them go first.
+  std::atomic<int> operatorsWaiting{0};
   std::atomic<bool> inTx{false};
   bool beginSent = false;             // under mutex: BEGIN of the open transaction went out
   bool txLost = false;                // under mutex: the open transaction could not be kept after a failure
@@ -156,6 +161,24 @@ struct Handle::Impl {
   void noteLost();
   bool looksDead();
   [[noreturn]] void throwFailure(const PGresult* r);
+};
+
+// The handle's mutex for one statement. Under the thread's ReplyWait the
+// wait for it (another thread's statement under way on the shared
+// connection) has the statement's bound and is told as a slow reply is;
+// when the bound passes first, nothing was sent and EDatabaseError is
+// thrown. Without a bound it waits as a plain lock does; so does a turn
+// that must not be given up (a rollback), told of all the same.
+class Turn {
+ public:
+  enum class Past { GiveUp, Wait };
+  explicit Turn(Handle::Impl& d, Past past = Past::GiveUp);
+  ~Turn();
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  Handle::Impl& d_;
 };
 
 [[noreturn]] void throwResultError(PGconn* conn, const PGresult* r);

@@ -313,25 +313,18 @@ TEST(LostBackendStandby, ACommitHeldByAStandbyThatIsGoneIsFoundWithinTheBound) {
   }();
   h->keepSessionStep(QStringLiteral("sessao"), QStringLiteral("SELECT kovar.retoma_sessao($1)"), {chave});
   // The test clusters commit without waiting: this one as a plant's would.
-  tdb.exec("ALTER SYSTEM SET synchronous_commit = on");
-  tdb.exec("ALTER SYSTEM SET synchronous_standby_names = 'fantasma'");
-  tdb.exec("SELECT pg_reload_conf()");
+  testsupport::synchronousStandbyGone(tdb, true);
   // The standby's name goes before the database and the cluster do: their
   // end writes too.
   struct SemStandby {
     const testsupport::TestDatabase& tdb;
     ~SemStandby() {
       try {
-        tdb.exec("ALTER SYSTEM RESET synchronous_standby_names");
-        tdb.exec("SELECT pg_reload_conf()");
-        for (int i = 0; i < 500 && !tdb.value("SHOW synchronous_standby_names").isEmpty(); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::synchronousStandbyGone(tdb, false);
       } catch (...) {
       }
     }
   } semStandby{tdb};
-  for (int i = 0; i < 500 && tdb.value("SHOW synchronous_standby_names") != "fantasma"; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(tdb.value("SHOW synchronous_standby_names"), "fantasma");
 
   constexpr int kRodadas = 3;

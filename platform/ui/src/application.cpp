@@ -103,7 +103,10 @@ void Application::handleException(const std::exception_ptr& e) noexcept {
 
 bool Application::runGuarded(const std::function<void()>& f) noexcept {
   try {
-    if (f) f();
+    if (f && handlerScope_)
+      handlerScope_(f);
+    else if (f)
+      f();
     return true;
   } catch (const rtl::EAbort&) {
     return false;

@@ -9,13 +9,14 @@
 #include "db/database.h"
 #include "frame/datamodule_library.h"
 #include "frame/module_frame.h"
+#include "testsupport/privatecluster.h"
 #include "testsupport/stationsession.h"
 #include "testsupport/testdb.h"
 
 class FrameDbSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tdb_ = new testsupport::TestDatabase;
+    tdb_ = clusterDir_.isEmpty() ? new testsupport::TestDatabase : new testsupport::TestDatabase(clusterDir_);
     tdb_->createLoginRole(QStringLiteral("OPER1"), QStringLiteral("senha1"));
     handle_ = tdb_->connect(QStringLiteral("OPER1"), QStringLiteral("senha1")).release();
   }
@@ -60,6 +61,21 @@ class FrameDbSuite : public ::testing::Test {
     }
   }
 
+  // A suite on a cluster of its own (one whose synchronous standby its
+  // tests take away): its set-up calls the first before the suite's, its
+  // tear-down the second after.
+  static void UsaClusterProprio() {
+    cluster_ = new testsupport::PrivateCluster;
+    clusterDir_ = cluster_->dir();
+  }
+  static void LargaClusterProprio() {
+    clusterDir_.clear();
+    delete cluster_;
+    cluster_ = nullptr;
+  }
+
+  static inline testsupport::PrivateCluster* cluster_ = nullptr;
+  static inline QString clusterDir_;  // set: the suite's database is made there
   static inline testsupport::TestDatabase* tdb_ = nullptr;
   static inline db::Handle* handle_ = nullptr;
 };

@@ -241,7 +241,8 @@ class KOVARDB_EXPORT QueryBatch {
   void addApplied(Query& q);
   int size() const { return static_cast<int>(applied_.size() + queries_.size()); }
   // One round trip for every query added; raises only an error of the
-  // database object itself (not connected). The batch may be used again.
+  // database object itself (not connected), or the connection busy with
+  // another thread's statement past the caller's bound (see ReplyWait). The batch may be used again.
   void open();
 
  private:

@@ -52,6 +52,11 @@ class Application : public QObject {
   // Runs f inside the event guard: EAbort is silent, anything else goes to
   // handleException. Returns false when f threw.
   bool runGuarded(const std::function<void()>& f) noexcept;
+  // What every guarded handler of this library runs inside (the library's
+  // bound and notice for the database's waits): scope calls its argument
+  // once, inside the guard. Empty: the handler runs alone.
+  using HandlerScope = std::function<void(const std::function<void()>&)>;
+  void setHandlerScope(HandlerScope scope) { handlerScope_ = std::move(scope); }
 
   // Serves pending events, the frees of released forms among them.
   void ProcessMessages();
@@ -107,6 +112,7 @@ class Application : public QObject {
   QPointer<QObject> lastReceiver_;
   QPointer<QWidget> handle_;
   ExceptionHandler onException_;
+  HandlerScope handlerScope_;
   bool handling_ = false;
   std::deque<std::exception_ptr> pending_;
 };
