@@ -34,7 +34,8 @@ QWidget* JanelaDaFrente() {
 // or a band across its foot.
 class AvisoEspera {
  public:
-  explicit AvisoEspera(QLabel* linha) : linha_(linha), dada_(linha != nullptr) {}
+  explicit AvisoEspera(QLabel* linha)
+      : linha_(linha), dada_(linha != nullptr), inicio_(dada_ ? nullptr : JanelaDaFrente()) {}
   ~AvisoEspera() { Ocultar(); }
   AvisoEspera(const AvisoEspera&) = delete;
   AvisoEspera& operator=(const AvisoEspera&) = delete;
@@ -67,6 +68,10 @@ class AvisoEspera {
  private:
   QLabel* LinhaDaFrente() {
     QWidget* janela = JanelaDaFrente();
+    // A dialog the handler closed leaves no window active until the window
+    // manager's word is read, which the wait does not do: the window the
+    // operator acted on is still the one in front.
+    if (!janela && inicio_ && inicio_->isVisible()) janela = inicio_;
     if (!janela) return nullptr;
     if (auto* linha = qobject_cast<QLabel*>(janela->property(kLinhaDeEspera).value<QObject*>()))
       if (linha->isVisibleTo(janela)) return linha;
@@ -87,6 +92,7 @@ class AvisoEspera {
 
   QPointer<QLabel> linha_;
   bool dada_;
+  QPointer<QWidget> inicio_;
   QPointer<QLabel> faixa_;
   QString antes_;
   bool mostrado_ = false;

@@ -151,6 +151,10 @@ void TF_PesagemGancheiraMontagemPallet::b_confirmaClick() {
   }
   if (!ValidaEnderecoMontagem()) return;
   db::Database& banco = BancoDaBiblioteca();
+  // A row another session holds fails its statement with the server's word
+  // and the whole assembly is rolled back, the connection kept; waiting it
+  // out to the statement's bound would lose the connection and say less.
+  const db::LockWaitBound limiteTravas(kEsperaMaximaTravaMs);
   try {
     if (!banco.inTransaction()) banco.startTransaction();
     Q_EnderecamentoPallet->First();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,12 +13,15 @@
 
 #include "db/database.h"
 #include "frame/c_pesquisaglobal5.h"
+#include "frame/u_commitconfirmado.h"
 #include "frame/u_impressao_etiquetas_mensagem.h"
 #include "pesagemdetalhe_semente.h"
 #include "rtl/exceptions.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/errors.h"
+#include "testsupport/esperavista.h"
 #include "testsupport/frame_db_suite.h"
+#include "testsupport/stationsession.h"
 #include "ui/application.h"
 #include "ui/inputbox.h"
 #include "ui/messages.h"
@@ -623,6 +627,106 @@ TEST_F(MontagemPallet, F9OpensThePalletAddressQuery) {
   ASSERT_EQ(scope.shown().size(), 1u);
   EXPECT_EQ(scope.shown()[0].name, QStringLiteral("F_ConsultaPallet"));
   EXPECT_EQ(F_ConsultaPallet, nullptr) << "released";
+}
+
+// Another operator, at a psql prompt, holds a row the confirmation writes
+// (SELECT ... FOR UPDATE left open). The screen shows the wait, is free
+// again well within a statement's bound with the server's word on the error
+// form, and has written nothing; the list stays, and once the other lets go
+// F5 puts the box on the pallet.
+TEST_F(MontagemPallet, ARowHeldByAnotherOperatorIsToldWithinTheBoundAndF5AgainPutsTheBoxOn) {
+  tdb().createLoginRole(QStringLiteral("OPER2"), QStringLiteral("senha2"));
+  tdb().exec(QStringLiteral(R"SQL(
+INSERT INTO kovar.usuario_empresa (usuario, codigo_empresa) VALUES ('OPER2', 1);
+INSERT INTO kovar_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, tipo, codigo_almoxarifado)
+VALUES (720, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 1), (721, LOCALTIMESTAMP(0), 'OPER1', 'C', 'M', 1);
+INSERT INTO kovar_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, quantidade, id_pallet,
+                                    expedido, cancelado, estorno, codigo_almoxarifado)
+VALUES (121, '0000121', 900, 8.0, 1, NULL, 0, 0, 0, 1), (122, '0000122', 900, 8.0, 1, NULL, 0, 0, 0, 1);
+)SQL"));
+  struct Caso {
+    const char* nome;
+    const char* pallet;
+    const char* caixa;
+    const char* prende;  // what the other operator holds
+  };
+  const Caso casos[] = {
+      {"the pallet's row", "720", "121", "SELECT 1 FROM kovar_pcp.pallet WHERE id_pallet = 720 FOR UPDATE"},
+      {"the box's row", "721", "122",
+       "SELECT 1 FROM kovar_pcp.lote_entrada WHERE id_lote_entrada = 122 FOR UPDATE"},
+  };
+  auto outroHandle =
+      testsupport::connectStation(tdb().params(QStringLiteral("OPER2"), QStringLiteral("senha2")));
+  db::Database outro(QStringLiteral("OutroOperador"));
+  outro.setHandle(outroHandle.get());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString pallet = QString::fromLatin1(c.pallet);
+    const QString caixa = QString::fromLatin1(c.caixa);
+    tdb().exec(QStringLiteral("DELETE FROM kovar_pcp.teste_escritas"));
+    ASSERT_TRUE(palete(QStringLiteral("P") + pallet).isEmpty());
+    ASSERT_EQ(garrao(QStringLiteral("R0000") + caixa + QStringLiteral("01")), QStringList{});
+    ASSERT_EQ(lista(), QStringList{QStringLiteral("0000") + caixa});
+    camaraEEndereco(1, 8);
+
+    outro.startTransaction();
+    {
+      db::Query q(outro);
+      q.setSQL(QString::fromLatin1(c.prende));
+      q.Open();
+      ASSERT_FALSE(q.Eof());
+    }
+    // The screen in front, as the operator has it.
+    QApplication::setActiveWindow(tela_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_));
+    testsupport::EsperaVista espera;
+    QStringList erros;
+    QElapsedTimer relogio;
+    relogio.start();
+    const QStringList mostrado = f5(&erros);
+    const qint64 paradaMs = relogio.elapsed();
+
+    // The wait shown while it lasted; the screen free within the lock's
+    // bound (a statement's own bound is far longer), with the server's word.
+    EXPECT_GT(espera.pinturas, 0);
+    EXPECT_EQ(espera.onde, QStringLiteral("lblAguardandoBanco"));
+    EXPECT_LT(paradaMs, kEsperaCommitMs) << "the screen waited out the statement's bound";
+    EXPECT_EQ(mostrado, QStringList{QStringLiteral("Deseja realmente Confirmar o processo?")});
+    ASSERT_EQ(erros.size(), 1) << erros.join(u'|').toStdString();
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("lock timeout"))) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].endsWith(QStringLiteral("Operação cancelada!"))) << erros[0].toStdString();
+    // Nothing half-written; the list and the pallet kept for another try.
+    EXPECT_FALSE(banco().inTransaction());
+    EXPECT_TRUE(escritas().isEmpty()) << escritas().join(u'|').toStdString();
+    EXPECT_EQ(
+        outra(QStringLiteral("SELECT coalesce(id_endereco_almoxarifado::text, '-') || '/' || "
+                             "coalesce(id_camara::text, '-') FROM kovar_pcp.pallet WHERE id_pallet = ") +
+              pallet),
+        QStringLiteral("-/-"));
+    EXPECT_EQ(outra(QStringLiteral("SELECT coalesce(id_pallet::text, '-') FROM kovar_pcp.lote_entrada "
+                                   "WHERE id_lote_entrada = ") +
+                    caixa),
+              QStringLiteral("-"));
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("0000") + caixa});
+    EXPECT_EQ(tela_->v_id_pallet, pallet.toDouble());
+    // The other operator's transaction is as it left it.
+    EXPECT_TRUE(outro.inTransaction());
+    outro.rollback();
+
+    EXPECT_EQ(f5(), (QStringList{QStringLiteral("Deseja realmente Confirmar o processo?"),
+                                 Tela::TextoConcluido()}));
+    EXPECT_EQ(escritas(),
+              (QStringList{QStringLiteral("aloca ") + pallet + QStringLiteral(" em 8"),
+                           QStringLiteral("caixa 0000") + caixa + QStringLiteral(" no ") + pallet}));
+    EXPECT_EQ(outra(QStringLiteral("SELECT coalesce(id_pallet::text, '-') FROM kovar_pcp.lote_entrada "
+                                   "WHERE id_lote_entrada = ") +
+                    caixa),
+              pallet);
+    EXPECT_TRUE(lista().isEmpty());
+    std::printf("%s held: the screen took no input for %lld ms; the error form said \"%s\"\n", c.nome,
+                static_cast<long long>(paradaMs), erros.value(0).simplified().toUtf8().constData());
+  }
+  outro.setHandle(nullptr);
 }
 
 }  // namespace

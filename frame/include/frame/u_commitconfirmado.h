@@ -21,6 +21,12 @@ inline constexpr int kAvisoCommitMs = 500;
 // How long, all told, finding out a given-up COMMIT's outcome may take:
 // making the connection again (its session prepared) and the look-up.
 inline constexpr int kEsperaConfirmacaoMs = 5000;
+// The longest a statement of a label job or of a screen's write waits for a
+// row another session holds (a login at a psql prompt may hold one
+// indefinitely): past it the statement fails with the server's text and its
+// work is undone, the connection kept. Well within a statement's bound, so
+// the operator is told what held it rather than that the server was silent.
+inline constexpr int kEsperaMaximaTravaMs = 3000;
 
 // Commits the open transaction of banco. A slow COMMIT shows
 // TextoAguardandoBanco on linha (when given) and the hourglass until its

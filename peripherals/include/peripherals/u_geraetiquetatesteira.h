@@ -200,7 +200,3 @@ using PGeraEtiquetaTesteira = std::shared_ptr<TGeraEtiquetaTesteira>;
 
 // How long the confirmation panel stays up after a confirmed label.
 inline constexpr int kTempoConfirmacaoPesagemMs = 800;
-// The longest a statement of a label job waits for a lock another session
-// holds (the screen waits behind it for the shared handle); past it the
-// statement fails with the server's text and the label is undone.
-inline constexpr int kEsperaMaximaTravaMs = 3000;
