@@ -67,8 +67,10 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     pesa(11.0);
     const auto semCaixas = [&] {
       fimDosJobs();
+      // Committed locally: the standby may already be named and gone.
       tdb().exec(QStringLiteral(
-          "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
+          "SELECT set_config('synchronous_commit', 'local', true); DELETE FROM kovar_pcp.lote_entrada; "
+          "DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
       sink_.clear();
       mostradas();
       le(0);
@@ -108,6 +110,14 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     EXPECT_LT(paradaMs, kEsperaCommitMs + kEsperaConfirmacaoMs + 4000.0);
     EXPECT_EQ(F_ImpressaoEtiquetas->findChild<QLabel*>(QStringLiteral("lblAguardandoBanco")), nullptr);
 
+    // The screen keeps its order and product, and no box is refused as one
+    // with no order: a box not recorded is told why.
+    EXPECT_EQ(F_ImpressaoEtiquetas->vIdTabelaPcP, 410);
+    EXPECT_EQ(F_ImpressaoEtiquetas->Detalhe(QStringLiteral("ID_TABELA_PCP")).toString(),
+              QStringLiteral("410"));
+    EXPECT_EQ(F_ImpressaoEtiquetas->Edit2->text(), QStringLiteral("3001"));
+    EXPECT_FALSE(ditas.contains(QStringLiteral("Ordem de Produção não informada!"))) << ditas.toStdString();
+
     // What the screen said is what the database holds.
     QStringList impressas;
     for (const auto& j : jobs) impressas << numeroImpresso(j);
@@ -138,6 +148,10 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
       // own commit does not wait for the standby that is gone: never "may be".
       EXPECT_LT(gravadas.size(), 2) << ditas.toStdString();
       EXPECT_FALSE(vistas.isEmpty());
+      // Neither box recorded: the second is told apart from the first.
+      if (gravadas.isEmpty()) {
+        EXPECT_GE(vistas.size(), 2) << ditas.toStdString();
+      }
       EXPECT_FALSE(ditas.contains(QStringLiteral("pode ter ficado gravada"))) << ditas.toStdString();
     }
     std::printf(

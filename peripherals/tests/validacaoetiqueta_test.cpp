@@ -556,9 +556,8 @@ TEST_F(ValidacaoEtiqueta, LeituraQueFalhaRecusaComOErroDoBanco) {
     const char* tabela;
     bool idioma;
   };
-  const Caso casos[] = {{"kovar_pcp.tabela_pcp", false},
-                        {"kovar_pcp.parametro_lote", false},
-                        {"kovar_ven.produto_pcp", true}};
+  const Caso casos[] = {
+      {"kovar_pcp.tabela_pcp", false}, {"kovar_pcp.parametro_lote", false}, {"kovar_ven.produto_pcp", true}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tabela);
     const QString tabela = QString::fromLatin1(c.tabela);
