@@ -81,7 +81,8 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // server. Now and then the server lets the first commit after the
     // standby's name through unheld: that box goes and another is weighed.
     bool presa = false;
-    for (int tentativa = 0; tentativa < 3 && !presa; ++tentativa) {
+    int tentativa = 0;
+    for (; tentativa < 3 && !presa; ++tentativa) {
       if (tentativa > 0) semCaixas();
       pesa(12.5);
       presa = !testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty();
@@ -155,9 +156,9 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
       EXPECT_FALSE(ditas.contains(QStringLiteral("pode ter ficado gravada"))) << ditas.toStdString();
     }
     std::printf(
-        "%s: screen without input %.0f ms at most, the wait painted %d times; recorded %lld, "
-        "undone %lld; said: %s\n",
-        c.nome, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
+        "%s: first box held at weighing %d; screen without input %.0f ms at most, the wait painted %d "
+        "times; recorded %lld, undone %lld; said: %s\n",
+        c.nome, tentativa, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
         ditas.toUtf8().replace('\n', " | ").constData());
     fecha();
   }
