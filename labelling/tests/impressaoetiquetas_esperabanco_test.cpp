@@ -67,8 +67,10 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     pesa(11.0);
     const auto semCaixas = [&] {
       fimDosJobs();
+      // Committed locally: the standby may already be named and gone.
       tdb().exec(QStringLiteral(
-          "DELETE FROM kovar_pcp.lote_entrada; DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
+          "SELECT set_config('synchronous_commit', 'local', true); DELETE FROM kovar_pcp.lote_entrada; "
+          "DELETE FROM kovar_pcp.lote_entrada_nao_impresso"));
       sink_.clear();
       mostradas();
       le(0);
@@ -79,7 +81,8 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     // server. Now and then the server lets the first commit after the
     // standby's name through unheld: that box goes and another is weighed.
     bool presa = false;
-    for (int tentativa = 0; tentativa < 3 && !presa; ++tentativa) {
+    int tentativa = 0;
+    for (; tentativa < 3 && !presa; ++tentativa) {
       if (tentativa > 0) semCaixas();
       pesa(12.5);
       presa = !testsupport::backendWaitingForStandby(vigia, QStringLiteral("OPER1"), 10000).isEmpty();
@@ -107,6 +110,14 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     EXPECT_EQ(espera.onde, QStringLiteral("lblAguardandoBanco"));
     EXPECT_LT(paradaMs, kEsperaCommitMs + kEsperaConfirmacaoMs + 4000.0);
     EXPECT_EQ(F_ImpressaoEtiquetas->findChild<QLabel*>(QStringLiteral("lblAguardandoBanco")), nullptr);
+
+    // The screen keeps its order and product, and no box is refused as one
+    // with no order: a box not recorded is told why.
+    EXPECT_EQ(F_ImpressaoEtiquetas->vIdTabelaPcP, 410);
+    EXPECT_EQ(F_ImpressaoEtiquetas->Detalhe(QStringLiteral("ID_TABELA_PCP")).toString(),
+              QStringLiteral("410"));
+    EXPECT_EQ(F_ImpressaoEtiquetas->Edit2->text(), QStringLiteral("3001"));
+    EXPECT_FALSE(ditas.contains(QStringLiteral("Ordem de Produção não informada!"))) << ditas.toStdString();
 
     // What the screen said is what the database holds.
     QStringList impressas;
@@ -138,12 +149,16 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
       // own commit does not wait for the standby that is gone: never "may be".
       EXPECT_LT(gravadas.size(), 2) << ditas.toStdString();
       EXPECT_FALSE(vistas.isEmpty());
+      // Neither box recorded: the second is told apart from the first.
+      if (gravadas.isEmpty()) {
+        EXPECT_GE(vistas.size(), 2) << ditas.toStdString();
+      }
       EXPECT_FALSE(ditas.contains(QStringLiteral("pode ter ficado gravada"))) << ditas.toStdString();
     }
     std::printf(
-        "%s: screen without input %.0f ms at most, the wait painted %d times; recorded %lld, "
-        "undone %lld; said: %s\n",
-        c.nome, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
+        "%s: first box held at weighing %d; screen without input %.0f ms at most, the wait painted %d "
+        "times; recorded %lld, undone %lld; said: %s\n",
+        c.nome, tentativa, paradaMs, pinturas, (long long)gravadas.size(), (long long)desfeitas.size(),
         ditas.toUtf8().replace('\n', " | ").constData());
     fecha();
   }

@@ -372,13 +372,12 @@ void Validacao::saldoDePecas() {
 void Validacao::ordemLoteProdutoQuantidade() {
   rtl::Variant ordem = rtl::Variant::null();
   rtl::Variant lote = rtl::Variant::null();
+  // A read that failed found no order or lot missing: the operator is told its error.
   try {
     ordem = ValorBuscaCampo(*ordemQ_);
-  } catch (...) {
-  }
-  try {
     lote = ValorBuscaCampo(*loteQ_);
   } catch (...) {
+    if (valida()) recusar(erroAtual(), 12);
   }
   if (valida() && ordem.isEmpty())
     recusar(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
@@ -447,6 +446,9 @@ void Validacao::idiomaEPeso() {
     try {
       if (idiomaQ_) descricao = ValorBuscaCampo(*idiomaQ_);
     } catch (...) {
+      // Not an unknown language: the read's own error.
+      recusar(erroAtual(), 12);
+      return;
     }
     if (descricao.isEmpty()) recusar(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
   }

@@ -549,6 +549,37 @@ TEST_F(ValidacaoEtiqueta, ErroNoSaldoDePecasRecusaComMensagem) {
   EXPECT_TRUE(scope.shown()[0].text.contains(QLatin1String("pesagem_desossa")));
 }
 
+// A read of the order, the lot or the product's language that fails is
+// told as its error, never as an order, a lot or a language missing.
+TEST_F(ValidacaoEtiqueta, LeituraQueFalhaRecusaComOErroDoBanco) {
+  struct Caso {
+    const char* tabela;
+    bool idioma;
+  };
+  const Caso casos[] = {
+      {"kovar_pcp.tabela_pcp", false}, {"kovar_pcp.parametro_lote", false}, {"kovar_ven.produto_pcp", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tabela);
+    const QString tabela = QString::fromLatin1(c.tabela);
+    const QString nome = tabela.section(u'.', 1);
+    ui::seam::Scope scope;
+    bench->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2_fora").arg(tabela, nome));
+    TEtiqueta e = pedido();
+    if (c.idioma) {
+      e.validaIdiomaProduto = true;
+      e.idIdioma = rtl::Variant(2.0);
+    }
+    JobDireto job(e);
+    job.validouEtq = true;
+    ValidarEtiqueta(job);
+    bench->exec(QStringLiteral("ALTER TABLE %1_fora RENAME TO %2").arg(tabela, nome));
+    EXPECT_FALSE(job.validouEtq);
+    ASSERT_EQ(scope.shown().size(), 1u);
+    EXPECT_TRUE(scope.shown()[0].text.contains(nome)) << scope.shown()[0].text.toStdString();
+    EXPECT_EQ(scope.shown()[0].fontSize, 12);
+  }
+}
+
 TEST_F(ValidacaoEtiqueta, SaldoDePecasRecusaAlemDoRestante) {
   ui::seam::Scope scope;
   bench->exec(
