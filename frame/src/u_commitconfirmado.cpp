@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "db/replywait.h"
 #include "ui/cursor.h"
+#include "ui/form.h"
 #include "ui/style.h"
 
 bool CommitEmDuvida(const std::exception& e) {
@@ -26,7 +27,7 @@ QWidget* JanelaDaFrente() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   if (QWidget* w = QApplication::activeWindow()) return w;
   if (QWidget* f = QApplication::focusWidget()) return f->window();
-  return nullptr;
+  return ui::windowInUse();
 }
 
 // The line shows the wait while a statement is slow, and what it showed

@@ -49,8 +49,10 @@ TEST_F(EsperaDoBanco, ASegundaCaixaNaEsperaDoStandbyMostraAEsperaETerminaNoLimit
     const char* nome;
     int voltaMs;  // the standby back this long after the first box's write began to wait
   };
+  // Within the bound the hold lasts long enough for the scale to bring the
+  // second box to its confirmation, on a loaded machine too.
   // Past the bound the standby stays away while the given-up box is decided.
-  const Caso casos[] = {{"within the bound", 2500},
+  const Caso casos[] = {{"within the bound", 5000},
                         {"past the bound", kEsperaCommitMs + kEsperaConfirmacaoMs + 5000}};
   auto vigiaHandle = tdb().connectAdmin();
   db::Database vigia;

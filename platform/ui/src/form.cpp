@@ -554,10 +554,10 @@ void noteActive(QWidget* window) {
   janelas.emplace_back(window);
 }
 
-// The window a form opens over when its owner is not on the screen (the
-// library's hidden owner window): the active one, else the latest one
-// still shown. A question just answered leaves no window active until the
-// window manager gives the focus back.
+}  // namespace
+
+// Also the window a form opens over when its owner is not on the screen
+// (the library's hidden owner window).
 QWidget* windowInUse(const QWidget* form) {
   const auto naTela = [form](const QWidget* w) {
     return w && w != form && w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen);
@@ -568,7 +568,6 @@ QWidget* windowInUse(const QWidget* form) {
     if (naTela(i->data())) return i->data();
   return nullptr;
 }
-}  // namespace
 
 bool Form::event(QEvent* e) {
   const bool r = QDialog::event(e);

@@ -101,6 +101,10 @@ class DBGrid;
 // width and stays within its screen.
 void giveMnemonicsBuddies(QWidget* window);
 void fitToContents(QWidget* window);
+// The window the operator is at: the active one, else the latest form of
+// this library that was active and is still shown (a question just
+// answered leaves none active for a while); never `except`.
+QWidget* windowInUse(const QWidget* except = nullptr);
 // The frame a window manager puts around a window with a title bar: what the
 // window system reports once it is mapped, and before that (or when it
 // reports less) at least a title bar and thin borders.
